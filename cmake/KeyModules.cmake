@@ -1,0 +1,28 @@
+# key_library(<name> DIR <dir> [DEPS <libs...>] [PUBLIC_INCLUDE <dirs...>])
+# One static library per module; sources are the .cpp/.c files of DIR.
+function(key_library name)
+  cmake_parse_arguments(K "" "DIR" "DEPS;PUBLIC_INCLUDE" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${K_DIR}/*.cpp ${K_DIR}/*.c)
+  add_library(${name} STATIC ${_src})
+  if(K_PUBLIC_INCLUDE)
+    target_include_directories(${name} PUBLIC ${K_PUBLIC_INCLUDE})
+  else()
+    target_include_directories(${name} PUBLIC ${K_DIR})
+  endif()
+  target_link_libraries(${name} PUBLIC ${K_DEPS})
+endfunction()
+
+# key_test(<name> SOURCES <files...> DEPS <libs...>)
+# A GoogleTest program run through CTest; the shared test main makes sure every
+# test runs on a simulated board (KEY_ROOT is never left unset).
+function(key_test name)
+  cmake_parse_arguments(K "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${K_SOURCES})
+  target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_main)
+  if(NOT K_TIMEOUT)
+    set(K_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT ${K_TIMEOUT}
+    ENVIRONMENT "KEY_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()

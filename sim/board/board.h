@@ -1,0 +1,25 @@
+// Lays a fresh simulated board under a folder: the device's folder tree, the
+// sysfs attributes and device nodes the programs touch, and the stand-in
+// scripts of the platform's tools (see the README's "Simulated board").
+#pragma once
+
+#include <string>
+
+namespace simboard {
+
+// Builds the board under dir (created when missing). Returns 0 or an errno.
+int build(const std::string& dir);
+
+// Small helpers for the board's layers. rel is an absolute device path such
+// as "/sys/zol/self_reset"; parent folders are created. Return 0 or an errno.
+int makeDir(const std::string& dir, const std::string& rel);
+int writeFile(const std::string& dir, const std::string& rel, const std::string& content,
+              unsigned mode = 0644);
+int makeFifo(const std::string& dir, const std::string& rel);
+int makeSymlink(const std::string& dir, const std::string& rel, const std::string& target);
+
+// A stand-in for a platform tool: a shell script at rel that appends
+// "<name> <arguments>" to /var/log/commands.log and then runs body.
+int writeStandIn(const std::string& dir, const std::string& rel, const std::string& body);
+
+}  // namespace simboard

@@ -1,0 +1,13 @@
+// One function per area of the board; board.cpp calls them in order.
+#pragma once
+
+#include <string>
+
+namespace simboard {
+
+using LayerFn = int (*)(const std::string& dir);
+
+// Folder tree, logs, clock, watchdog and the common stand-in tools.
+int layBase(const std::string& dir);
+
+}  // namespace simboard
