@@ -10,4 +10,7 @@ using LayerFn = int (*)(const std::string& dir);
 // Folder tree, logs, clock, watchdog and the common stand-in tools.
 int layBase(const std::string& dir);
 
+// Device control's attributes, GPIO lines and the touch event node.
+int layDevctrl(const std::string& dir);
+
 }  // namespace simboard
