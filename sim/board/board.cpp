@@ -43,6 +43,7 @@ std::string parentOf(const std::string& p)
 constexpr LayerFn kLayers[] = {
     layBase,
     layDevctrl,
+    layFactory,
 };
 
 }  // namespace

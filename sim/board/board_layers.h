@@ -13,4 +13,7 @@ int layBase(const std::string& dir);
 // Device control's attributes, GPIO lines and the touch event node.
 int layDevctrl(const std::string& dir);
 
+// Attributes the factory programs read: USB cable state, hardware variant.
+int layFactory(const std::string& dir);
+
 }  // namespace simboard

@@ -1,0 +1,14 @@
+#include "pmq_handlers.h"
+#include "pmq_log.h"
+#include "pmq_reply.h"
+#include "pmq_server_state.h"
+
+int pmq_alive(char*, std::atomic<int>*)
+{
+    if (g_pmq_state.spi_ready.load() == 0) {
+        pmq_log("qes_spi init error\n");
+    }
+    send_response(nullptr, PMQ_STATUS_OK);
+    pmq_log("run pmq_alive\n");
+    return 0;
+}

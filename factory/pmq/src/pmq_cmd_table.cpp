@@ -1,0 +1,175 @@
+#include "pmq_cmd_table.h"
+
+#include "pmq_handlers.h"
+
+#include <atomic>
+#include <string.h>
+#include <strings.h>
+
+// Order matters: a name that begins another name stands after it, since the
+// first row that matches the line wins ("LCM Backlight Level", "LCM
+// Backlight", "LCM Power", "LCM").
+constexpr pmq_cmd_t g_pmq_cmds[PMQ_CMD_COUNT] = {
+    /*  0 */ {"SetTimeout", "<timeout in milliseconds>", pmq_set_timeout, 30000, THREAD_CANCEL},
+    /*  1 */ {"RCP Version", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /*  2 */ {"Versions2", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /*  3 */ {"Versions", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /*  4 */ {"BootFlag Set", "<NORMAL|RUNIN|FQC|RUNINHL>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /*  5 */ {"BootFlag Get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /*  6 */ {"ProductID get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /*  7 */ {"ProductID set", "<PID>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /*  8 */ {"DefaultTime get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /*  9 */ {"DefaultTime set", "<TIME(yyyyMMddhhmmss)>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 10 */ {"ProductID2 get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 11 */ {"ProductID2 set", "<PID>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 12 */ {"CustomerSKUID get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 13 */ {"CustomerSKUID set", "<PID>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 14 */ {"AP GetVersion", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 15 */ {"PMQ Alive", "", pmq_alive, 30000, THREAD_CANCEL},
+    /* 16 */ {"ReBoot", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 17 */ {"DeepSleep", "", pmq_not_implemented, 30000, THREAD_NO_TIMEOUT},
+    /* 18 */ {"FQCTestFlag Get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 19 */ {"RuninTestFlag Get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 20 */ {"Halt", "power off without usb connected", pmq_not_implemented, 30000, THREAD_NO_TIMEOUT},
+    /* 21 */ {"help", ": help [cmd]", pmq_help, 30000, THREAD_CANCEL},
+    /* 22 */ {"CtrlBit Set", "<Station><Status>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 23 */ {"CtrlBit Get", "<Station>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 24 */ {"GasGauge Ping", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 25 */ {"Charging SetCurrent", "<0|100|500|750|1000>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 26 */ {"Charging", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 27 */ {"WL Charging SetCurrent", " <0|100|500|750|1000>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 28 */ {"WL Charging", "(on|off|BL|SL|GetStatus)", pmq_not_implemented, 9000000, THREAD_NO_TIMEOUT},
+    /* 29 */ {"Battery GetCurrent", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 30 */ {"BatteryLow Ping", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 31 */ {"Battery GetCapacity", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 32 */ {"Battery GetTemp", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 33 */ {"Battery GetADC", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 34 */ {"BatteryID Get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 35 */ {"GasGauge Programming", "", pmq_not_implemented, 30000, THREAD_NO_TIMEOUT},
+    /* 36 */ {"GasGauge CheckDFIVersion", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 37 */ {"MCU Programming", "", pmq_not_implemented, 30000, THREAD_NO_TIMEOUT},
+    /* 38 */ {"MCU Bootloader Updater", "", pmq_not_implemented, 30000, THREAD_NO_TIMEOUT},
+    /* 39 */ {"MCU Ping", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 40 */ {"LED", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 41 */ {"LCM Backlight Level", "(0-100)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 42 */ {"LCM Backlight", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 43 */ {"LCM Power", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 44 */ {"LCM", "(black|white|red|green|blue|rgb|bw|gray)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 45 */ {"TouchPanel SelfTest", "", pmq_not_implemented, 30000, THREAD_NO_TIMEOUT},
+    /* 46 */ {"TouchPanelCap", "(on|off)", pmq_not_implemented, 30000, THREAD_NO_TIMEOUT},
+    /* 47 */ {"Vkey Test", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 48 */ {"TouchPanel Ping", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 49 */ {"TouchPanel GetVersion", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 50 */ {"TouchPanel Programming", "(Version)", pmq_not_implemented, 40000, THREAD_NO_TIMEOUT},
+    /* 51 */ {"TouchPanel GetReportRate", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 52 */ {"TouchPanel AutoRunTest", "(0-1)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 53 */ {"TouchPanel Power", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 54 */ {"NorFlash ReadWrite", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 55 */ {"NorFlash GetSize", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 56 */ {"Ram Selftest Full", "", pmq_not_implemented, 2400000, THREAD_CANCEL},
+    /* 57 */ {"Ram Selftest Quick", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 58 */ {"RTC SetCurrentTime", "<20100305192105>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 59 */ {"RTC ReadTime", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 60 */ {"NFC Ping", "", pmq_not_implemented, 600000, THREAD_CANCEL},
+    /* 61 */ {"NFC Card Mode SWP", "", pmq_not_implemented, 900000, THREAD_CANCEL},
+    /* 62 */ {"Keypad", "(on|off)", pmq_not_implemented, 30000, THREAD_NO_TIMEOUT},
+    /* 63 */ {"SPI Ping", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 64 */ {"RKE GetRSSI", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 65 */ {"RF GetVersion", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 66 */ {"RKE SetRequest", "00 00 00 00 00 00 00 00", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 67 */ {"RKE GetResponse", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 68 */ {"RKE SetTxmode", "<Frequency Index><Tx Power Index>", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 69 */ {"RKE 88 TxPower", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 70 */ {"RKE 89 TxPower", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 71 */ {"RKE 90 TxPower", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 72 */ {"RKE 91 TxPower", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 73 */ {"RKE 92 TxPower", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 74 */ {"RKE Rxmode", "<Frequency Index> (on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 75 */ {"RKE GetBER", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 76 */ {"SystemLog Get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 77 */ {"UILog Get", "", pmq_not_implemented, 600000, THREAD_CANCEL},
+    /* 78 */ {"RKELog Get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 79 */ {"RUNINLog Get", "", pmq_not_implemented, 600000, THREAD_CANCEL},
+    /* 80 */ {"RUNINUILog Get", "", pmq_not_implemented, 600000, THREAD_CANCEL},
+    /* 81 */ {"Penetration Protect", "USB(0|1) Serial(0|1) HID(0|1)", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 82 */ {"BatteryInfo Get", "", pmq_not_implemented, 30000, THREAD_CANCEL},
+    /* 83 */ {"Enable_Download_mode", "(on|off)", pmq_not_implemented, 30000, THREAD_CANCEL},
+};
+
+const int g_pmq_cmds_num = PMQ_CMD_COUNT;
+
+namespace {
+
+constexpr char lowerCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True when a begins b, without letter case.
+constexpr bool beginsWithoutCase(const char* a, const char* b)
+{
+    for (; *a != '\0'; ++a, ++b) {
+        if (*b == '\0' || lowerCase(*a) != lowerCase(*b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool everyRowReachable()
+{
+    for (int i = 0; i < PMQ_CMD_COUNT; ++i) {
+        for (int j = i + 1; j < PMQ_CMD_COUNT; ++j) {
+            if (beginsWithoutCase(g_pmq_cmds[i].name, g_pmq_cmds[j].name)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+constexpr int rowsOfType(uint32_t type)
+{
+    int n = 0;
+    for (const pmq_cmd_t& row : g_pmq_cmds) {
+        n += row.thread_type == type ? 1 : 0;
+    }
+    return n;
+}
+
+static_assert(everyRowReachable(), "a row is hidden behind an earlier row that begins its name");
+static_assert(rowsOfType(THREAD_NO_TIMEOUT) == 10, "ten rows run without a time-out");
+static_assert(rowsOfType(THREAD_FLAG) == 0, "no row only flags its time-out");
+
+// 0 while every row keeps its own time-out.
+std::atomic<uint32_t> g_timeoutOverride{0};
+
+}  // namespace
+
+int pmq_find_cmd(const char* line)
+{
+    if (line == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < PMQ_CMD_COUNT; ++i) {
+        const char* name = g_pmq_cmds[i].name;
+        if (strncasecmp(line, name, strlen(name)) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+uint32_t pmq_cmd_timeout(int index)
+{
+    if (index < 0 || index >= PMQ_CMD_COUNT) {
+        return 0;
+    }
+    const uint32_t override = g_timeoutOverride.load();
+    return override != 0 ? override : g_pmq_cmds[index].timeout_ms;
+}
+
+void pmq_set_all_timeouts(uint32_t ms)
+{
+    g_timeoutOverride.store(ms);
+}

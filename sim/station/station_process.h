@@ -1,0 +1,35 @@
+// A program of the board started by the station, always with the board as
+// its KEY_ROOT, its standard output and error appended to a file.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace simstation {
+
+class StationProcess {
+public:
+    StationProcess() = default;
+    ~StationProcess();
+    StationProcess(const StationProcess&) = delete;
+    StationProcess& operator=(const StationProcess&) = delete;
+
+    // Starts program with args. Returns 0 or an errno; refuses (EINVAL) an
+    // empty board folder, so that nothing runs against the host.
+    int start(const std::string& boardDir, const std::string& program, const std::vector<std::string>& args,
+              const std::string& outputFile);
+    // Ends the program (SIGTERM, then SIGKILL after a grace period) and reaps it.
+    void stop();
+    // True while the program runs; once it has ended, exitStatus holds its
+    // wait status.
+    bool running();
+    int exitStatus() const { return status_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+}  // namespace simstation
