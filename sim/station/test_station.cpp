@@ -6,6 +6,8 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace simstation {
@@ -45,6 +47,7 @@ TestStation::TestStation(std::string boardDir) : board_(std::move(boardDir)) {}
 TestStation::~TestStation()
 {
     program_.stop();
+    mcu_.stop();
     port_.close();
 }
 
@@ -79,6 +82,24 @@ int TestStation::startProgram(const std::string& binDir, const std::string& name
 {
     programName_ = name;
     return program_.start(board_, binDir + "/" + name, args, board_ + "/var/log/" + name + ".out");
+}
+
+int TestStation::startMcu(const std::string& binDir, const std::vector<std::string>& args)
+{
+    const std::string socketPath = board_ + "/dev/spidev1.0";
+    if (const int rc = mcu_.start(board_, binDir + "/mcusim", args, board_ + "/var/log/mcusim.out")) {
+        return rc;
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    struct stat st;
+    while (stat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        if (!mcu_.running() || Clock::now() >= deadline) {
+            mcu_.stop();
+            return ETIMEDOUT;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
 }
 
 std::string TestStation::programOutput() const

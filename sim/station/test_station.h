@@ -49,6 +49,11 @@ public:
     StationProcess& program() { return program_; }
     std::string programOutput() const;
 
+    // Starts the MCU simulator (mcusim of binDir) so that the key's SPI link
+    // can come up, and waits until it serves. Returns 0 or an errno.
+    int startMcu(const std::string& binDir, const std::vector<std::string>& args = {});
+    StationProcess& mcu() { return mcu_; }
+
     // Reads until text arrives; everything up to and including it is
     // consumed. False after timeoutMs.
     bool waitFor(const std::string& text, int timeoutMs);
@@ -78,6 +83,7 @@ private:
     Line line_ = Line::Usb;
     StationPort port_;
     StationProcess program_;
+    StationProcess mcu_;
     std::string programName_;
     std::string received_;
 };
