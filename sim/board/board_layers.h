@@ -10,6 +10,9 @@ using LayerFn = int (*)(const std::string& dir);
 // Folder tree, logs, clock, watchdog and the common stand-in tools.
 int layBase(const std::string& dir);
 
+// GPIO wake-up line and SPI DMA readiness nodes of the MCU link.
+int laySpi(const std::string& dir);
+
 // Device control's attributes, GPIO lines and the touch event node.
 int layDevctrl(const std::string& dir);
 

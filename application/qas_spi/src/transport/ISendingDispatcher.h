@@ -1,0 +1,38 @@
+// The send queue of the link as the request interface and the vehicle-data
+// layer see it.
+#pragma once
+
+#include "spi_message.h"
+
+#include <stdint.h>
+
+namespace spi {
+
+class ISendingDispatcher {
+public:
+    class IListener {
+    public:
+        // Called with every frame that went out.
+        virtual void messageSent(const Message& message) = 0;
+
+    protected:
+        ~IListener() = default;
+    };
+
+    class MessageFilter {
+    public:
+        // True: remove the queued frame.
+        virtual bool operator()(uint8_t priority, const Message& message) const = 0;
+
+    protected:
+        ~MessageFilter() = default;
+    };
+
+    virtual void subscribeListener(IListener* listener) = 0;
+    virtual int enqueMessage(const Message& message, uint8_t priority, bool needAck) = 0;
+    virtual int clearQueue() = 0;
+    virtual int filterQueue(const MessageFilter& filter) = 0;
+    virtual ~ISendingDispatcher() = default;
+};
+
+}  // namespace spi

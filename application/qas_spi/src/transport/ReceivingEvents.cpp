@@ -1,0 +1,64 @@
+#include "ReceivingEvents.h"
+
+namespace spi {
+
+namespace {
+constexpr unsigned kWriteStatusSliceMs = 5;
+}
+
+ReceivingEvents::ReceivingEvents(os_api::OsApi& osApi) : _osApi(osApi) {}
+
+int ReceivingEvents::handleMessageRequest(unsigned, int result)
+{
+    _sendingRequest.setResult(result);
+    return 0;
+}
+
+int ReceivingEvents::messageSentResult(int result)
+{
+    _sentResult.setResult(result);
+    return 0;
+}
+
+int ReceivingEvents::ackReceived(uint8_t value)
+{
+    _ack.setResult(value);
+    return 0;
+}
+
+int ReceivingEvents::waitForSendingRequest(unsigned ms, int& result)
+{
+    const int rc = _sendingRequest.waitForResult(ms, result);
+    _sendingRequest.reset();
+    return rc;
+}
+
+int ReceivingEvents::waitForSentResult(unsigned ms, int& result)
+{
+    const int rc = _sentResult.waitForResult(ms, result);
+    _sentResult.reset();
+    return rc;
+}
+
+int ReceivingEvents::waitForAck(unsigned ms, uint8_t& value)
+{
+    const int rc = _ack.waitForResult(ms, value);
+    _ack.reset();
+    return rc;
+}
+
+int ReceivingEvents::waitForWriteStatusUpdate(unsigned ms)
+{
+    const unsigned slices = ms / kWriteStatusSliceMs;
+    for (unsigned i = 0; i < slices; ++i) {
+        if (_sentResult.waitForResultAvailable(kWriteStatusSliceMs) == 0) {
+            return 2;
+        }
+        if (_osApi.waitForTxDmaIrqReady(1) == 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace spi

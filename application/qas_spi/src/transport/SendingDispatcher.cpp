@@ -1,0 +1,242 @@
+#include "SendingDispatcher.h"
+
+#include "logging.h"
+#include "message_ids.h"
+#include "spi_message_debug.h"
+#include "utility/ScopedLocker.h"
+#include "utility/timespec_utils.h"
+
+#include <errno.h>
+
+namespace spi {
+
+bool SendingDispatcher::FilterWrapper::operator()(const ProtocolMessage& queued) const
+{
+    if (queued.inProgress || queued.message.getId() == MSG_ID_ACK) {
+        return false;
+    }
+    return _filter(queued.priority, queued.message);
+}
+
+SendingDispatcher::SendingDispatcher(ISpiSender& sender, IReceivingEvents& receivingEvents)
+    : _sender(sender),
+      _state(STATE_STOPPED),
+      _receivingEvents(receivingEvents),
+      _attemptCounter(0),
+      _aliveCounter(0),
+      _thread(),
+      _threadRunning(false)
+{
+    pthread_mutex_init(&_mutex, nullptr);
+    utility::init_monotonic_cond(_cond);
+}
+
+SendingDispatcher::~SendingDispatcher()
+{
+    stop();
+    pthread_cond_destroy(&_cond);
+    pthread_mutex_destroy(&_mutex);
+}
+
+void SendingDispatcher::subscribeListener(IListener* listener)
+{
+    threads::ScopedLocker lock(_mutex);
+    _listeners.push_back(listener);
+}
+
+int SendingDispatcher::enqueMessage(const Message& message, uint8_t priority, bool needAck)
+{
+    threads::ScopedLocker lock(_mutex);
+    if (_state == STATE_SUSPENDED) {
+        return 0;
+    }
+    log_debug(LOG_MODULE_SPI, "%s(): enqueing, current size is %d, state is %d", __func__,
+              static_cast<int>(_queue.getSize()), static_cast<int>(_state));
+    _queue.push(ProtocolMessage{message, needAck, priority, false});
+    pthread_cond_broadcast(&_cond);
+    return 0;
+}
+
+int SendingDispatcher::filterQueue(const MessageFilter& filter)
+{
+    threads::ScopedLocker lock(_mutex);
+    _queue.removeIf(FilterWrapper(filter));
+    log_debug(LOG_MODULE_SPI, "%s(): filtering, new size is %d", __func__, static_cast<int>(_queue.getSize()));
+    return 0;
+}
+
+int SendingDispatcher::clearQueue()
+{
+    log_debug(LOG_MODULE_SPI, "%s(): entering", __func__);
+    threads::ScopedLocker lock(_mutex);
+    // The frame in progress is the send thread's; it removes it when done.
+    _queue.removeIf([](const ProtocolMessage& queued) { return !queued.inProgress; });
+    return 0;
+}
+
+size_t SendingDispatcher::queueSize()
+{
+    threads::ScopedLocker lock(_mutex);
+    return _queue.getSize();
+}
+
+int SendingDispatcher::start()
+{
+    threads::ScopedLocker lock(_mutex);
+    if (_threadRunning) {
+        _state = STATE_RUNNING;
+        return 0;
+    }
+    _state = STATE_RUNNING;
+    if (pthread_create(&_thread, nullptr, threadEntry, this) != 0) {
+        _state = STATE_STOPPED;
+        return 1;
+    }
+    _threadRunning = true;
+    return 0;
+}
+
+int SendingDispatcher::suspend()
+{
+    log_info(LOG_MODULE_SPI, "%s(): suspending SendingDispatcher", __func__);
+    {
+        threads::ScopedLocker lock(_mutex);
+        log_info(LOG_MODULE_SPI, "%s(): suspending SendingDispatcher started", __func__);
+        if (_state == STATE_STOPPED) {
+            // No thread will ever drain the queue.
+            return ECANCELED;
+        }
+        _state = STATE_SUSPENDED;
+        if (_queue.isEmpty()) {
+            log_info(LOG_MODULE_SPI, "%s(): queue is empty, ready for suspend", __func__);
+            return 0;
+        }
+    }
+    int result = 0;
+    _suspendReady.waitForResult(result);
+    log_info(LOG_MODULE_SPI, "%s(): SendingDispatcher is ready for suspend with result %d", __func__, result);
+    return result;
+}
+
+int SendingDispatcher::resume()
+{
+    log_info(LOG_MODULE_SPI, "%s(): resuming SendingDispatcher", __func__);
+    threads::ScopedLocker lock(_mutex);
+    _suspendReady.reset();
+    if (_state != STATE_STOPPED) {
+        _state = STATE_RUNNING;
+    }
+    return 0;
+}
+
+int SendingDispatcher::stop()
+{
+    {
+        threads::ScopedLocker lock(_mutex);
+        if (_state == STATE_STOPPED) {
+            return 0;
+        }
+        _state = STATE_STOPPED;
+        pthread_cond_broadcast(&_cond);
+    }
+    if (_threadRunning) {
+        pthread_join(_thread, nullptr);
+        _threadRunning = false;
+    }
+    return 0;
+}
+
+void* SendingDispatcher::threadEntry(void* self)
+{
+    static_cast<SendingDispatcher*>(self)->threadWorker();
+    return nullptr;
+}
+
+bool SendingDispatcher::takeNextMessage(Message& message, bool& needAck)
+{
+    threads::ScopedLocker lock(_mutex);
+    while (_queue.isEmpty() && _state != STATE_STOPPED) {
+        pthread_cond_wait(&_cond, &_mutex);
+    }
+    if (_state == STATE_STOPPED) {
+        return false;
+    }
+    ProtocolMessage& top = _queue.getTop();
+    top.inProgress = true;
+    message = top.message;
+    needAck = top.needAck;
+    return true;
+}
+
+bool SendingDispatcher::pauseBeforeRetry()
+{
+    const struct timespec deadline = utility::monotonic_deadline(kRetryPauseMs);
+    threads::ScopedLocker lock(_mutex);
+    while (_state != STATE_STOPPED) {
+        if (pthread_cond_timedwait(&_cond, &_mutex, &deadline) == ETIMEDOUT) {
+            break;
+        }
+    }
+    return _state != STATE_STOPPED;
+}
+
+bool SendingDispatcher::transmit(Message& message, bool needAck)
+{
+    while (_attemptCounter < kAttempts) {
+        message.setAliveCounter(_aliveCounter++);
+        const int rc = _sender.sendMessage(&message);
+        if (rc == 0) {
+            if (!needAck) {
+                return true;
+            }
+            uint8_t ack = 0;
+            if (_receivingEvents.waitForAck(kAckTimeoutMs, ack) == 0) {
+                return true;
+            }
+        }
+        ++_attemptCounter;
+        // A stop gives up the frame rather than keep the caller waiting
+        // through the remaining attempts.
+        if (!pauseBeforeRetry()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void SendingDispatcher::finishMessage(const Message& message, bool sent)
+{
+    if (!sent) {
+        _sender.withdrawMessage(&message);
+    }
+    threads::ScopedLocker lock(_mutex);
+    if (sent) {
+        log_info(LOG_MODULE_SPI, "(T) %s", debug::messageToHexString(message).c_str());
+        for (IListener* listener : _listeners) {
+            listener->messageSent(message);
+        }
+    } else {
+        log_warn(LOG_MODULE_SPI, "%s(): Message transmission failed, will be dropped", __func__);
+    }
+    _queue.popTop();
+    _attemptCounter = 0;
+    if (_queue.isEmpty() && _state == STATE_SUSPENDED) {
+        log_info(LOG_MODULE_SPI, "%s(): SendingDispatcher queue is ready for suspend", __func__);
+        _suspendReady.setResult(0);
+    }
+}
+
+void SendingDispatcher::threadWorker()
+{
+    Message message;
+    bool needAck = false;
+    while (takeNextMessage(message, needAck)) {
+        const bool sent = transmit(message, needAck);
+        finishMessage(message, sent);
+    }
+    // A suspend still waiting for the queue to drain learns that it never
+    // will.
+    _suspendReady.setResult(ECANCELED);
+}
+
+}  // namespace spi

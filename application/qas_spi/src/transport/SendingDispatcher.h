@@ -1,0 +1,81 @@
+// The send thread of the link and its priority queue. Each frame gets up to
+// ten hand-shakes, 300 ms apart, and waits for the MCU's acknowledgement
+// where it asks for one; a frame that never gets through is dropped.
+#pragma once
+
+#include "IReceivingEvents.h"
+#include "ISendingDispatcher.h"
+#include "ISpiSender.h"
+#include "PriorityQueue.h"
+#include "ProtocolMessage.h"
+#include "lifecycle/ILifecycleComponent.h"
+#include "utility/OperationResult.h"
+
+#include <pthread.h>
+
+#include <vector>
+
+namespace spi {
+
+class SendingDispatcher : public ISendingDispatcher, public lifecycle::ILifecycleComponent {
+public:
+    static constexpr unsigned kAttempts = 10;
+    static constexpr unsigned kAckTimeoutMs = 500;
+    static constexpr unsigned kRetryPauseMs = 300;
+
+    enum State : unsigned { STATE_RUNNING = 0, STATE_SUSPENDED = 1, STATE_STOPPED = 2 };
+
+    // Never removes the frame in progress nor a queued acknowledgement.
+    class FilterWrapper {
+    public:
+        explicit FilterWrapper(const MessageFilter& filter) : _filter(filter) {}
+        bool operator()(const ProtocolMessage& queued) const;
+
+    private:
+        const MessageFilter& _filter;
+    };
+
+    SendingDispatcher(ISpiSender& sender, IReceivingEvents& receivingEvents);
+    ~SendingDispatcher() override;
+    SendingDispatcher(const SendingDispatcher&) = delete;
+    SendingDispatcher& operator=(const SendingDispatcher&) = delete;
+
+    void subscribeListener(IListener* listener) override;
+    int enqueMessage(const Message& message, uint8_t priority, bool needAck) override;
+    int clearQueue() override;
+    int filterQueue(const MessageFilter& filter) override;
+
+    int start() override;
+    int suspend() override;
+    int resume() override;
+    int stop() override;
+
+    // Frames waiting, the one in progress included.
+    size_t queueSize();
+
+private:
+    static void* threadEntry(void* self);
+    void threadWorker();
+    // Takes the next frame; false when the thread must end.
+    bool takeNextMessage(Message& message, bool& needAck);
+    // One frame through all its attempts; true when it went out.
+    bool transmit(Message& message, bool needAck);
+    // The pause between attempts; false when a stop cut it short.
+    bool pauseBeforeRetry();
+    void finishMessage(const Message& message, bool sent);
+
+    ISpiSender& _sender;
+    unsigned _state;
+    threads::async::OperationResult<int> _suspendReady;
+    IReceivingEvents& _receivingEvents;
+    pthread_mutex_t _mutex;
+    pthread_cond_t _cond;
+    PriorityQueue<ProtocolMessage> _queue;
+    uint8_t _attemptCounter;
+    uint8_t _aliveCounter;
+    pthread_t _thread;
+    bool _threadRunning;
+    std::vector<IListener*> _listeners;
+};
+
+}  // namespace spi

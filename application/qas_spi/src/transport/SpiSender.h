@@ -1,0 +1,37 @@
+// The hand-shake for one frame: put it in the mailbox, lower the wake-up line
+// once the receive DMA is armed, wait for the master's poll (answered by the
+// receive thread), watch the write complete, release the line.
+#pragma once
+
+#include "IReceivingDispatcher.h"
+#include "IReceivingEvents.h"
+#include "ISpiSender.h"
+#include "os_api.h"
+
+namespace spi {
+
+class SpiSender : public ISpiSender {
+public:
+    // Receive-DMA wait, in microseconds.
+    static constexpr unsigned IrqReadyTimeout = 30000;
+    static constexpr unsigned TimeoutBlockingWriteMs = 100;
+    static constexpr unsigned PollTimeoutMs = 100;
+    static constexpr unsigned LateSentResultMs = 30;
+    static constexpr unsigned WriteStatusTimeoutMs = 100;
+
+    SpiSender(os_api::OsApi& osApi, IReceivingEvents& receivingEvents,
+              IReceivingDispatcher::IMessageProvider& messageProvider);
+
+    int sendMessage(const Message* message) override;
+    void withdrawMessage(const Message* message) override;
+
+private:
+    int handshake(const Message& message);
+    void cancelTransfer();
+
+    os_api::OsApi& _osApi;
+    IReceivingEvents& _receivingEvents;
+    IReceivingDispatcher::IMessageProvider& _messageProvider;
+};
+
+}  // namespace spi

@@ -1,0 +1,59 @@
+#include "link_bench_support.h"
+
+#include "board.h"
+
+#include <stdlib.h>
+
+namespace linkbench {
+
+std::string layBoard()
+{
+    char tmpl[] = "/tmp/keybench.XXXXXX";
+    if (mkdtemp(tmpl) == nullptr || simboard::build(tmpl) != 0) {
+        return std::string();
+    }
+    setenv("KEY_ROOT", tmpl, 1);
+    return tmpl;
+}
+
+void removeBoard(const std::string& dir)
+{
+    if (dir.size() > 6 && dir.rfind("/tmp/keybench.", 0) == 0) {
+        const std::string cmd = "rm -rf '" + dir + "'";
+        const int rc = system(cmd.c_str());
+        (void)rc;
+    }
+}
+
+Percentiles percentiles(std::vector<int64_t> samplesNs)
+{
+    if (samplesNs.empty()) {
+        return Percentiles{0, 0};
+    }
+    std::sort(samplesNs.begin(), samplesNs.end());
+    const size_t n = samplesNs.size();
+    const size_t p99 = std::min(n - 1, (n * 99) / 100);
+    return Percentiles{samplesNs[n / 2] / 1000.0, samplesNs[p99] / 1000.0};
+}
+
+Link::Link(const std::string& boardDir) : mcu(boardDir)
+{
+    if (mcu.start() != 0 || osApi.init() != 0 || !mcu.waitForKey(2000)) {
+        return;
+    }
+    mcu.setPollDelayMs(0);
+    receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IAckListener*>(&events));
+    receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IMessageRequestListener*>(&events));
+    receiver.setMessageProvider(&provider);
+    _ok = true;
+}
+
+Link::~Link()
+{
+    dispatcher.stop();
+    receiver.stop();
+    osApi.dispose();
+    mcu.stop();
+}
+
+}  // namespace linkbench

@@ -1,0 +1,53 @@
+// A board with the simulated MCU and the key's side of the link, for the
+// link's benchmarks. The benchmark programs lay their own board and set
+// KEY_ROOT before anything runs, so they never touch the host's devices.
+#pragma once
+
+#include "linux_api.h"
+#include "mcu_simulator.h"
+#include "transport/MessageProvider.h"
+#include "transport/ReceivingDispatcher.h"
+#include "transport/ReceivingEvents.h"
+#include "transport/SendingDispatcher.h"
+#include "transport/SpiSender.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace linkbench {
+
+// Lays a fresh board under a temporary folder and makes it KEY_ROOT.
+// Returns the folder, or an empty string.
+std::string layBoard();
+void removeBoard(const std::string& dir);
+
+// Median and 99th percentile of samples, in microseconds.
+struct Percentiles {
+    double medianUs;
+    double p99Us;
+};
+Percentiles percentiles(std::vector<int64_t> samplesNs);
+
+class Link {
+public:
+    explicit Link(const std::string& boardDir);
+    ~Link();
+    bool ok() const { return _ok; }
+
+    mcusim::McuSimulator mcu;
+    os_api::LinuxApi osApi{"/dev/spidev1.0"};
+    spi::ReceivingEvents events{osApi};
+    spi::MessageProvider provider;
+    spi::SpiSender sender{osApi, events, provider};
+    spi::ReceivingDispatcher receiver{osApi};
+    spi::SendingDispatcher dispatcher{sender, events};
+
+private:
+    bool _ok = false;
+};
+
+}  // namespace linkbench

@@ -1,0 +1,162 @@
+// mcusim: the MCU of the key's SPI link on a simulated board, as a process
+// of its own. It serves "$KEY_ROOT/dev/spidev1.0", runs a script of frames
+// and faults, and writes every frame the key hands over to a log:
+//
+//   mcusim [--board DIR] [--script FILE] [--log FILE]
+//
+// The board defaults to $KEY_ROOT; without either, mcusim refuses to run.
+// The log defaults to $board/var/log/mcusim.log, one line a frame:
+// "rx <ms since start> <hex bytes>" from the key, "tx ..." for scripted
+// frames. It serves until SIGTERM or SIGINT.
+#include "mcu_script.h"
+#include "mcu_simulator.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0;
+
+void onSignal(int)
+{
+    g_stop = 1;
+}
+
+int usage()
+{
+    fprintf(stderr, "usage: mcusim [--board DIR] [--script FILE] [--log FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string board;
+    std::string scriptPath;
+    std::string logPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) {
+            return usage();
+        }
+        if (a == "--board") {
+            board = argv[++i];
+        } else if (a == "--script") {
+            scriptPath = argv[++i];
+        } else if (a == "--log") {
+            logPath = argv[++i];
+        } else {
+            return usage();
+        }
+    }
+    if (board.empty()) {
+        const char* root = getenv("KEY_ROOT");
+        if (root == nullptr || root[0] == '\0') {
+            fprintf(stderr, "mcusim: no board (set KEY_ROOT or pass --board)\n");
+            return 2;
+        }
+        board = root;
+    }
+    while (board.size() > 1 && board.back() == '/') {
+        board.pop_back();
+    }
+    if (logPath.empty()) {
+        logPath = board + "/var/log/mcusim.log";
+    }
+
+    std::vector<mcusim::ScriptLine> script;
+    if (!scriptPath.empty()) {
+        std::ifstream in(scriptPath);
+        if (!in) {
+            fprintf(stderr, "mcusim: cannot read %s\n", scriptPath.c_str());
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> errors;
+        script = mcusim::parseScript(text.str(), errors);
+        if (!errors.empty()) {
+            for (const std::string& e : errors) {
+                fprintf(stderr, "mcusim: %s: %s\n", scriptPath.c_str(), e.c_str());
+            }
+            return 1;
+        }
+    }
+
+    FILE* log = fopen(logPath.c_str(), "a");
+    if (log == nullptr) {
+        fprintf(stderr, "mcusim: cannot open %s: %s\n", logPath.c_str(), strerror(errno));
+        return 1;
+    }
+    std::mutex logMutex;
+    const int64_t startNs = mcusim::monotonicNs();
+    auto logLine = [&](const char* dir, const std::vector<uint8_t>& bytes, int64_t atNs) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        fprintf(log, "%s %lld %s\n", dir, static_cast<long long>((atNs - startNs) / 1000000),
+                mcusim::toHex(bytes).c_str());
+        fflush(log);
+    };
+
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onSignal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    mcusim::McuSimulator mcu(board);
+    mcu.setFrameObserver([&](const mcusim::KeyFrame& f) { logLine("rx", f.bytes, f.atNs); });
+    const int rc = mcu.start();
+    if (rc != 0) {
+        fprintf(stderr, "mcusim: cannot serve %s/dev/spidev1.0: %s\n", board.c_str(), strerror(rc));
+        fclose(log);
+        return 1;
+    }
+
+    int status = 0;
+    for (const mcusim::ScriptLine& line : script) {
+        if (g_stop) {
+            break;
+        }
+        const int r = mcusim::runScriptLine(mcu, line);
+        if (line.words[0] == "frame" || line.words[0] == "raw") {
+            std::string joined;
+            for (size_t i = 1; i < line.words.size(); ++i) {
+                joined += (i > 1 ? " " : "") + line.words[i];
+            }
+            std::lock_guard<std::mutex> lock(logMutex);
+            fprintf(log, "tx %lld %s %s\n", static_cast<long long>((mcusim::monotonicNs() - startNs) / 1000000),
+                    line.words[0].c_str(), joined.c_str());
+            fflush(log);
+        }
+        if (r != 0) {
+            fprintf(stderr, "mcusim: line %d: %s\n", line.number, strerror(r));
+            std::lock_guard<std::mutex> lock(logMutex);
+            fprintf(log, "error line %d: %s\n", line.number, strerror(r));
+            fflush(log);
+            status = 1;
+        }
+    }
+    while (!g_stop) {
+        const struct timespec tick = {0, 20000000L};
+        nanosleep(&tick, nullptr);
+    }
+    mcu.stop();
+    for (const std::string& e : mcu.protocolErrors()) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        fprintf(log, "protocol %s\n", e.c_str());
+    }
+    fclose(log);
+    return status;
+}

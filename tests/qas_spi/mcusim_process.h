@@ -1,0 +1,30 @@
+// Runs the mcusim program as its own process on a board.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace linktest {
+
+class McusimProcess {
+public:
+    // Starts bin/mcusim with KEY_ROOT = boardDir and the given script text;
+    // waits until it serves the SPI node.
+    McusimProcess(const std::string& boardDir, const std::string& script);
+    ~McusimProcess();
+    McusimProcess(const McusimProcess&) = delete;
+    McusimProcess& operator=(const McusimProcess&) = delete;
+
+    bool serving() const { return _serving; }
+    // SIGTERM, then the exit status (or -1).
+    int terminate();
+    std::string log() const;
+
+private:
+    std::string _board;
+    pid_t _pid = -1;
+    bool _serving = false;
+};
+
+}  // namespace linktest

@@ -1,0 +1,90 @@
+// The MCU simulator as its own process, serving a board laid by the board
+// builder, with the key's side of the link in this process.
+#include "mcusim_process.h"
+
+#include "link_fixture.h"
+#include "mcu_script.h"
+#include "transport/message_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace linktest {
+namespace {
+
+class McusimProgram : public ::testing::Test {
+protected:
+    keytest::TempBoard board;
+};
+
+TEST_F(McusimProgram, ServesTheKeyFromAScriptAndLogsEveryFrameItTakes)
+{
+    McusimProcess mcusim(board.dir(),
+                         "# range data, then wait for the key's request\n"
+                         "frame 0x11 1 01 02 03 04 05 06 07 08\n"
+                         "expect 0x55 5000\n"
+                         "frame 0x7a 1 00 00 00 00 00 00 01 02\n");
+    ASSERT_TRUE(mcusim.serving());
+
+    os_api::LinuxApi osApi("/dev/spidev1.0");
+    ASSERT_EQ(0, osApi.init());
+    spi::ReceivingEvents events(osApi);
+    spi::MessageProvider provider;
+    spi::SpiSender sender(osApi, events, provider);
+    spi::ReceivingDispatcher receiver(osApi);
+    spi::SendingDispatcher dispatcher(sender, events);
+    RecordingListener listener;
+    receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IAckListener*>(&events));
+    receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IMessageRequestListener*>(&events));
+    receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IMessageListener*>(&listener));
+    receiver.setMessageProvider(&provider);
+    ASSERT_EQ(0, receiver.start());
+    ASSERT_EQ(0, dispatcher.start());
+
+    ASSERT_TRUE(listener.waitForFrames(1, 5000));
+    EXPECT_EQ(spi::MSG_ID_RANGE, listener.frames()[0].getId());
+    const spi::Message request = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0x04, 0});
+    ASSERT_EQ(0, dispatcher.enqueMessage(request, 10, false));
+    ASSERT_TRUE(listener.waitForFrames(2, 5000));
+    EXPECT_EQ(spi::MSG_ID_SWV, listener.frames()[1].getId());
+
+    dispatcher.stop();
+    receiver.stop();
+    osApi.dispose();
+    EXPECT_EQ(0, mcusim.terminate());
+    const std::string log = mcusim.log();
+    EXPECT_NE(std::string::npos, log.find("03 00 00 55 03 00 04 00")) << log;
+    EXPECT_NE(std::string::npos, log.find("tx ")) << log;
+    EXPECT_EQ(std::string::npos, log.find("error")) << log;
+    EXPECT_EQ("0", board.read("/sys/spi/dmairq_rx"));
+}
+
+TEST(McusimScript, BadLinesAreReportedWithTheirNumber)
+{
+    std::vector<std::string> errors;
+    const auto lines = mcusim::parseScript("wait 10\nbogus 1\n\n# note\nack late 600\n", errors);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(5, lines[1].number);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ("2: unknown command bogus", errors[0]);
+
+    keytest::TempBoard board;
+    mcusim::McuSimulator mcu(board.dir());
+    const struct {
+        const char* line;
+        int expected;
+    } cases[] = {
+        {"ack late", EINVAL}, {"ack late 600", 0}, {"crc x", EINVAL}, {"poll maybe", EINVAL},
+        {"frame 0x11 1 1ff", EINVAL}, {"repeat 2", EINVAL}, {"silence off", 0}, {"expect 0x55 1", ETIMEDOUT},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> errs;
+        const auto parsed = mcusim::parseScript(c.line, errs);
+        ASSERT_EQ(1u, parsed.size()) << c.line;
+        EXPECT_EQ(c.expected, mcusim::runScriptLine(mcu, parsed[0])) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace linktest
