@@ -42,6 +42,7 @@ std::string parentOf(const std::string& p)
 // The layers of the board, each laying what one area of the product touches.
 constexpr LayerFn kLayers[] = {
     layBase,
+    layDirectfb,
     laySpi,
     layDevctrl,
     layFactory,

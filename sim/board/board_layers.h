@@ -19,4 +19,6 @@ int layDevctrl(const std::string& dir);
 // Attributes the factory programs read: USB cable state, hardware variant.
 int layFactory(const std::string& dir);
 
+// DirectFB module folder of the board and the screenshot folder.
+int layDirectfb(const std::string& dir);
 }  // namespace simboard

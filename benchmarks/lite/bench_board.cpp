@@ -1,0 +1,76 @@
+#include "bench_board.h"
+
+#include "board.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace litebench {
+
+namespace {
+
+std::string gBoard;
+IDirectFBSurface* gPicture = nullptr;
+
+}  // namespace
+
+bool openOnBoard()
+{
+    char tmpl[] = "/tmp/litebench.XXXXXX";
+    if (mkdtemp(tmpl) == nullptr || simboard::build(tmpl) != 0) {
+        fprintf(stderr, "cannot lay a simulated board\n");
+        return false;
+    }
+    gBoard = tmpl;
+    setenv("KEY_ROOT", tmpl, 1);
+    const std::string args = "system=dummy,mode=240x320,no-cursor-updates,quiet,module-dir=" + gBoard +
+                             "/usr/lib/directfb,screenshot-dir=" + gBoard + "/var/screens";
+    setenv("DFBARGS", args.c_str(), 1);
+    setenv("LITE_NO_THEME", "1", 1);
+    setenv("LITE_NO_CURSOR", "1", 1);
+    return lite_open(nullptr, nullptr) == DFB_OK;
+}
+
+void closeBoard()
+{
+    if (gPicture != nullptr) {
+        gPicture->Release(gPicture);
+        gPicture = nullptr;
+    }
+    lite_close();
+    if (!gBoard.empty()) {
+        const std::string cmd = "rm -rf '" + gBoard + "'";
+        if (system(cmd.c_str()) != 0) {
+            fprintf(stderr, "cannot remove %s\n", gBoard.c_str());
+        }
+    }
+}
+
+IDirectFBSurface* backgroundPicture()
+{
+    if (gPicture != nullptr) {
+        return gPicture;
+    }
+    IDirectFB* dfb = lite_get_dfb_interface();
+    DFBSurfaceDescription desc{};
+    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
+    desc.width = 240;
+    desc.height = 320;
+    desc.pixelformat = DSPF_ARGB;
+    if (dfb->CreateSurface(dfb, &desc, &gPicture) != DFB_OK) {
+        return nullptr;
+    }
+    for (int y = 0; y < 320; y += 8) {
+        gPicture->SetColor(gPicture, static_cast<u8>(y * 255 / 320), 0x40, 0x80, 0xFF);
+        gPicture->FillRectangle(gPicture, 0, y, 240, 8);
+    }
+    return gPicture;
+}
+
+void waitIdle()
+{
+    IDirectFB* dfb = lite_get_dfb_interface();
+    dfb->WaitIdle(dfb);
+}
+
+}  // namespace litebench

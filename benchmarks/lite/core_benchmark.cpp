@@ -1,0 +1,109 @@
+// Redrawing a page window and sliding windows, against the floor of one
+// full-screen blit on the same DirectFB system.
+#include "bench_board.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A 240x320 ARGB surface blitted onto another: the least any full redraw
+// of the screen can cost here.
+void BM_FullScreenBlitFloor(benchmark::State& state)
+{
+    IDirectFB* dfb = lite_get_dfb_interface();
+    IDirectFBSurface* src = litebench::backgroundPicture();
+    DFBSurfaceDescription desc{};
+    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
+    desc.width = 240;
+    desc.height = 320;
+    desc.pixelformat = DSPF_ARGB;
+    IDirectFBSurface* dst = nullptr;
+    if (src == nullptr || dfb->CreateSurface(dfb, &desc, &dst) != DFB_OK) {
+        state.SkipWithError("no surfaces");
+        return;
+    }
+    if (state.range(0) != 0) {
+        dst->SetBlittingFlags(dst, DSBLIT_BLEND_ALPHACHANNEL);
+    }
+    for (auto _ : state) {
+        dst->Blit(dst, src, nullptr, 0, 0);
+        litebench::waitIdle();
+    }
+    dst->Release(dst);
+}
+// 0: a plain copy (the floor the ratios are given against); 1: the same
+// blit blending by the alpha channel, as windows and pictures are drawn.
+BENCHMARK(BM_FullScreenBlitFloor)->Arg(0)->Arg(1);
+
+DFBResult drawPicture(LiteBox* box)
+{
+    box->surface->SetBlittingFlags(box->surface, DSBLIT_BLEND_ALPHACHANNEL);
+    return box->surface->Blit(box->surface, litebench::backgroundPicture(), nullptr, 0, 0);
+}
+
+DFBResult drawTile(LiteBox* box)
+{
+    box->surface->SetDrawingFlags(box->surface, DSDRAW_BLEND);
+    box->surface->SetColor(box->surface, 0xFF, 0xFF, 0xFF, 0xC0);
+    return box->surface->FillRectangle(box->surface, 0, 0, box->rect.w, box->rect.h);
+}
+
+// A page: an alpha window with a full-size background picture and 20 boxes.
+LiteWindow* pageWindow(int x)
+{
+    LiteWindow* w = nullptr;
+    const DFBRectangle rect{x, 0, 240, 320};
+    if (lite_new_window(nullptr, &rect, DWCAPS_ALPHACHANNEL, nullptr, nullptr, &w) != DFB_OK) {
+        return nullptr;
+    }
+    LiteBox* picture = nullptr;
+    lite_new_box(&picture, w->box, 0, 0, 240, 320);
+    picture->Draw = drawPicture;
+    for (int i = 0; i < 20; ++i) {
+        LiteBox* tile = nullptr;
+        lite_new_box(&tile, picture, 10 + (i % 4) * 56, 10 + (i / 4) * 60, 50, 50);
+        tile->Draw = drawTile;
+    }
+    lite_set_window_opacity(w, 255);
+    return w;
+}
+
+void BM_FullRedrawOfPageWindow(benchmark::State& state)
+{
+    LiteWindow* w = pageWindow(0);
+    if (w == nullptr) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        lite_draw_box(w->box, nullptr, DFB_TRUE);
+        litebench::waitIdle();
+    }
+    lite_destroy_window(w);
+}
+BENCHMARK(BM_FullRedrawOfPageWindow);
+
+// One step of a swipe: three neighbouring pages move by 8 pixels and the
+// screen is composed again.
+void BM_SlideThreePageWindowsBy8(benchmark::State& state)
+{
+    LiteWindow* w[3] = {pageWindow(-240), pageWindow(0), pageWindow(240)};
+    int dx = -8;
+    int travelled = 0;
+    for (auto _ : state) {
+        for (LiteWindow* win : w) {
+            win->window->Move(win->window, dx, 0);
+        }
+        litebench::waitIdle();
+        travelled += dx;
+        if (travelled <= -240 || travelled >= 0) {
+            dx = -dx;
+        }
+    }
+    for (LiteWindow* win : w) {
+        lite_destroy_window(win);
+    }
+}
+BENCHMARK(BM_SlideThreePageWindowsBy8);
+
+}  // namespace

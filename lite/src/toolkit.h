@@ -1,0 +1,70 @@
+// The toolkit's process-wide state and its one lock.
+//
+// Every public call takes the lock through a CallLock and releases it before
+// any user callback runs. Thread cancellation is disabled while the lock is
+// held: animation threads that draw are cancelled with pthread_cancel, and a
+// thread cancelled inside the lock would leave it held for good.
+#pragma once
+
+#include <lite/types.h>
+
+#include <atomic>
+#include <mutex>
+#include <pthread.h>
+#include <vector>
+
+namespace lite {
+
+struct Toolkit {
+    std::mutex mutex;
+    int openCount = 0;
+    IDirectFB* dfb = nullptr;
+    IDirectFBDisplayLayer* layer = nullptr;
+    std::atomic<IDirectFBEventBuffer*> events{nullptr};
+    int screenWidth = 0;
+    int screenHeight = 0;
+    bool noTheme = false;
+    std::vector<LiteWindow*> windows;
+    // The box that took the last button-down; motion and button-up go to it
+    // until the button is released.
+    LiteBox* grab = nullptr;
+};
+
+Toolkit& toolkit();
+
+// Disables cancellation for the guard's life and restores the previous state.
+class NoCancel {
+public:
+    NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old_); }
+    ~NoCancel()
+    {
+        int ignored = 0;
+        pthread_setcancelstate(old_, &ignored);
+    }
+    NoCancel(const NoCancel&) = delete;
+    NoCancel& operator=(const NoCancel&) = delete;
+
+private:
+    int old_ = PTHREAD_CANCEL_ENABLE;
+};
+
+// Holds the toolkit lock; unlock()/lock() bracket a user callback.
+class CallLock {
+public:
+    explicit CallLock(const char* function);
+    ~CallLock();
+    CallLock(const CallLock&) = delete;
+    CallLock& operator=(const CallLock&) = delete;
+
+    void unlock();
+    void lock();
+
+private:
+    NoCancel noCancel_;
+    bool held_ = false;
+};
+
+// Counts a public call when tracing is on (test hook).
+void traceCall(const char* function);
+
+}  // namespace lite

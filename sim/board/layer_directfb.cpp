@@ -1,0 +1,100 @@
+// DirectFB on the board: the module folder that DFBARGS' module-dir names,
+// mirroring the system's modules by symbolic links, and the folder that
+// receives screenshots.
+#include "board.h"
+#include "board_layers.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#ifndef KEY_DIRECTFB_MODULE_DIR
+#define KEY_DIRECTFB_MODULE_DIR "/usr/lib/x86_64-linux-gnu/directfb-1.7-7"
+#endif
+#ifndef KEY_BOARD_INPUT_DRIVER
+#define KEY_BOARD_INPUT_DRIVER ""
+#endif
+
+namespace simboard {
+
+namespace {
+
+// Module kinds taken over from the system. Input drivers are not: the
+// system's would read the host's own input devices; the board brings its
+// own driver for its event FIFO. Only the systems that run headless or in a
+// host window are linked.
+constexpr const char* kMirroredKinds[] = {"wm", "interfaces", "gfxdrivers"};
+constexpr const char* kSystems[] = {"libdirectfb_dummy.so", "libdirectfb_x11.so"};
+
+bool isDir(const std::string& p)
+{
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const std::string& p)
+{
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Links every .so below from (one or two folder levels) under to.
+int mirror(const std::string& dir, const std::string& from, const std::string& to)
+{
+    DIR* d = opendir(from.c_str());
+    if (d == nullptr) {
+        return 0;
+    }
+    int rc = 0;
+    while (struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string path = from + "/" + name;
+        if (isDir(path)) {
+            rc = mirror(dir, path, to + "/" + name);
+        } else if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) {
+            rc = makeSymlink(dir, to + "/" + name, path);
+        }
+        if (rc != 0) {
+            break;
+        }
+    }
+    closedir(d);
+    return rc;
+}
+
+}  // namespace
+
+int layDirectfb(const std::string& dir)
+{
+    const std::string modules = "/usr/lib/directfb";
+    const std::string system = KEY_DIRECTFB_MODULE_DIR;
+    for (const char* kind : kMirroredKinds) {
+        if (int rc = mirror(dir, system + "/" + kind, modules + "/" + kind)) {
+            return rc;
+        }
+    }
+    for (const char* so : kSystems) {
+        if (isFile(system + "/systems/" + so)) {
+            if (int rc = makeSymlink(dir, modules + "/systems/" + so, system + "/systems/" + so)) {
+                return rc;
+            }
+        }
+    }
+    if (int rc = makeDir(dir, modules + "/inputdrivers")) {
+        return rc;
+    }
+    const std::string driver = KEY_BOARD_INPUT_DRIVER;
+    if (!driver.empty() && isFile(driver)) {
+        const std::string base = driver.substr(driver.rfind('/') + 1);
+        if (int rc = makeSymlink(dir, modules + "/inputdrivers/" + base, driver)) {
+            return rc;
+        }
+    }
+    return makeDir(dir, "/var/screens");
+}
+
+}  // namespace simboard

@@ -1,0 +1,155 @@
+// Windows seen on the composited screen: stacking, opacity, background,
+// positions off the screen, and the window rectangle.
+#include "solid_box.h"
+#include "ui_harness.h"
+
+using namespace keytest::ui;
+
+namespace {
+
+class Windows : public UiTest {};
+
+constexpr uint32_t kRed = argb(0xFF, 0xFF, 0, 0);
+constexpr uint32_t kGreen = argb(0xFF, 0, 0xFF, 0);
+constexpr uint32_t kBlue = argb(0xFF, 0, 0, 0xFF);
+
+TEST_F(Windows, LaterWindowsStackAboveEarlierOnes)
+{
+    LiteWindow* bottom = window(0, 0, 240, 320, false, 255, DFBColor{0xFF, 0xFF, 0, 0});
+    LiteWindow* middle = window(0, 0, 240, 320, true, 255);
+    LiteWindow* top = window(0, 0, 240, 320, true, 255);
+    solidBox(middle->box, 20, 20, 100, 100, 0x00FF00);
+    solidBox(top->box, 60, 60, 100, 100, 0x0000FF);
+    lite_update_window(middle);
+    lite_update_window(top);
+
+    EXPECT_EQ(kRed, pixel(200, 300));   // only the bottom window
+    EXPECT_EQ(kGreen, pixel(30, 30));   // middle over bottom
+    EXPECT_EQ(kBlue, pixel(70, 70));    // top over middle
+    EXPECT_EQ(kBlue, pixel(150, 150));  // top's transparent background elsewhere
+    EXPECT_EQ(kRed, pixel(180, 40));
+    (void)bottom;
+}
+
+TEST_F(Windows, OpacityZeroHidesOneIsAlmostInvisibleFullShows)
+{
+    window(0, 0, 240, 320, false, 255, DFBColor{0xFF, 0, 0, 0});
+    LiteWindow* w = window(0, 0, 240, 320, false, 0, DFBColor{0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(argb(0xFF, 0, 0, 0), pixel(100, 100));
+
+    lite_set_window_opacity(w, 1);
+    EXPECT_TRUE(near(argb(0xFF, 0, 0, 0), pixel(100, 100), 2)) << std::hex << pixel(100, 100);
+
+    lite_set_window_opacity(w, 255);
+    EXPECT_EQ(argb(0xFF, 0xFF, 0xFF, 0xFF), pixel(100, 100));
+
+    lite_set_window_opacity(w, 0);
+    EXPECT_EQ(argb(0xFF, 0, 0, 0), pixel(100, 100));
+}
+
+TEST_F(Windows, TransparentBackgroundLetsLowerWindowsShowThrough)
+{
+    window(0, 0, 240, 320, false, 255, DFBColor{0xFF, 0, 0, 0xFF});
+    LiteWindow* fade = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0xFF, 0xFF, 0});
+    EXPECT_EQ(argb(0xFF, 0xFF, 0xFF, 0), pixel(10, 10));
+
+    lite_set_window_background_color(fade, 0, 0, 0, 0);
+    lite_update_window(fade);
+    EXPECT_EQ(kBlue, pixel(10, 10));
+}
+
+TEST_F(Windows, PartlyOffScreenAndOversizedWindowsDrawAtTheirPlace)
+{
+    window(0, 0, 240, 320, false, 255, DFBColor{0xFF, 0, 0, 0});
+    // The strip of main pages: 40 px left of the screen, far wider and taller.
+    LiteWindow* strip = window(-40, 0, 1240, 839, true, 255);
+    solidBox(strip->box, 40, 0, 10, 10, 0x00FF00);     // screen (0, 0)
+    solidBox(strip->box, 270, 300, 10, 10, 0xFF0000);  // screen (230, 300)
+    solidBox(strip->box, 300, 100, 10, 10, 0x0000FF);  // off the screen
+    lite_update_window(strip);
+
+    EXPECT_EQ(kGreen, pixel(5, 5));
+    EXPECT_EQ(kRed, pixel(235, 305));
+
+    strip->window->MoveTo(strip->window, -280, 0);
+    EXPECT_EQ(kBlue, pixel(25, 105));
+    EXPECT_EQ(argb(0xFF, 0, 0, 0), pixel(5, 5));
+}
+
+TEST_F(Windows, RectangleFollowsMovesMadeDirectlyOnTheWindow)
+{
+    LiteWindow* w = window(0, 0, 240, 320);
+    int x = 0;
+    int y = 0;
+    w->window->MoveTo(w->window, -240, 17);
+    w->window->GetPosition(w->window, &x, &y);
+    EXPECT_EQ(-240, x);
+    ASSERT_TRUE(pumpUntil(w, [&] { return w->x == -240 && w->y == 17; }));
+
+    w->window->Move(w->window, 8, 0);
+    ASSERT_TRUE(pumpUntil(w, [&] { return w->x == -232; }));
+
+    lite_set_window_position(w, 5, 6);
+    EXPECT_EQ(5, w->x);
+    EXPECT_EQ(6, w->y);
+}
+
+TEST_F(Windows, RectangleStaysRightWhenQueuedEventsAreDropped)
+{
+    LiteWindow* w = window(0, 0, 240, 320);
+    w->window->MoveTo(w->window, 240, 0);
+    // The position event is dropped with the touches.
+    lite_Clean_touch_event();
+    EXPECT_EQ(240, w->x);
+
+    w->window->MoveTo(w->window, -240, 0);
+    IDirectFBEventBuffer* events = nullptr;
+    ASSERT_EQ(DFB_OK, lite_get_event_buffer(&events));
+    events->Reset(events);
+    lite_window_event_loop_non_cyclic(w, 0);
+    EXPECT_EQ(-240, w->x);
+}
+
+TEST_F(Windows, DestroyedWindowLeavesTheScreenAndTakesNoEvents)
+{
+    window(0, 0, 240, 320, false, 255, DFBColor{0xFF, 0, 0, 0});
+    LiteWindow* w = nullptr;
+    const DFBRectangle rect{0, 0, 240, 320};
+    ASSERT_EQ(DFB_OK, lite_new_window(nullptr, &rect, DWCAPS_ALPHACHANNEL, nullptr, nullptr, &w));
+    DFBColor white{0xFF, 0xFF, 0xFF, 0xFF};
+    lite_set_window_background(w, &white);
+    lite_set_window_opacity(w, 255);
+    EXPECT_EQ(argb(0xFF, 0xFF, 0xFF, 0xFF), pixel(50, 50));
+
+    static int downs = 0;
+    downs = 0;
+    w->box->OnButtonDown = [](LiteBox*, int, int, DFBInputDeviceButtonIdentifier) { return ++downs; };
+    ASSERT_TRUE(touch(w, Touch::Down, 10, 10));
+    EXPECT_EQ(DFB_OK, lite_close_window(w));
+    EXPECT_TRUE(w->flags & LITE_WINDOW_CLOSED);
+    EXPECT_EQ(argb(0xFF, 0, 0, 0), pixel(50, 50));
+    pumpFor(nullptr, 50);
+    EXPECT_EQ(0, downs);
+    EXPECT_EQ(DFB_OK, lite_destroy_window(w));
+    EXPECT_EQ(DFB_IDNOTFOUND, lite_destroy_window(w));
+}
+
+TEST_F(Windows, BackgroundWindowWithEventsDisabledGetsNone)
+{
+    LiteWindow* back = window(-40, 0, 960, 839, false, 255);
+    static int events = 0;
+    events = 0;
+    back->OnWindowEvent = [](LiteWindow*, DFBWindowEvent* ev) {
+        if (ev->type & (DWET_BUTTONDOWN | DWET_BUTTONUP | DWET_MOTION | DWET_KEYDOWN | DWET_KEYUP)) {
+            ++events;
+        }
+        return 0;
+    };
+    back->window->DisableEvents(back->window, DWET_ALL);
+    ASSERT_TRUE(touch(back, Touch::Down, 10, 10));
+    ASSERT_TRUE(key(back, true, 116));
+    pumpFor(back, 50);
+    EXPECT_EQ(0, events);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The headless UI harness: the toolkit on DirectFB's dummy system at 240x320
+// on the process's simulated board, with window events injected, the loop
+// pumped until a condition holds, and the composited screen read back.
+#pragma once
+
+#include <lite/lite.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+namespace keytest {
+namespace ui {
+
+constexpr int kScreenWidth = 240;
+constexpr int kScreenHeight = 320;
+
+// Opens the toolkit once per process (DFBARGS as the board's programs use
+// them, LITE_NO_THEME and LITE_NO_CURSOR set). True when it is open.
+bool openToolkit();
+
+enum class Touch { Down, Move, Up };
+
+// A touch at a screen point, sent to window as DirectFB's window manager
+// would: as a button or motion event with window-relative coordinates.
+bool touch(LiteWindow* window, Touch kind, int screenX, int screenY);
+// A key going down (or up) on window; codes as the kernel gives them
+// (116 on/off, 104 back).
+bool key(LiteWindow* window, bool down, int keyCode);
+
+// Runs non-blocking passes of the loop until done() holds or timeoutMs
+// passed. Returns done()'s last answer.
+bool pumpUntil(LiteWindow* window, const std::function<bool()>& done, int timeoutMs = 3000);
+// Runs passes for ms.
+void pumpFor(LiteWindow* window, int ms);
+
+// The composited screen as 0xAARRGGBB, row by row.
+std::vector<uint32_t> screen();
+uint32_t pixel(int x, int y);
+// Writes the composited screen as a PNG file. True on success.
+bool dumpPng(const std::string& path);
+
+// 0xAARRGGBB of a colour.
+constexpr uint32_t argb(uint8_t a, uint8_t r, uint8_t g, uint8_t b)
+{
+    return (uint32_t{a} << 24) | (uint32_t{r} << 16) | (uint32_t{g} << 8) | uint32_t{b};
+}
+// Whether two pixels differ by at most tolerance in each colour channel.
+bool near(uint32_t a, uint32_t b, int tolerance = 2);
+
+// A test with the toolkit open; the windows made through window() are
+// destroyed after the test.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    LiteWindow* window(int x, int y, int w, int h, bool alpha = true, uint8_t opacity = 255,
+                       DFBColor background = DFBColor{0, 0, 0, 0});
+
+    std::vector<LiteWindow*> windows_;
+};
+
+}  // namespace ui
+}  // namespace keytest
