@@ -1,0 +1,123 @@
+// Wall time of a firmware update (`gaugetool -f`) against the simulated gauge,
+// over a stream of 2,000 byte writes and 50 delays, set against the floor:
+// the sum of the stream's delays and the tool's own fixed waits. What is left
+// over, per transfer, is the tool's and the bus layer's cost, to be compared
+// with a transfer's time on the 100 kHz bus (about 290 us for a byte write).
+#include "board.h"
+#include "gauge_model.h"
+#include "gauge_server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kStream = "/etc/20-Tollard-48qnPlus+-20160128-1120_520_0329_GOLDEN.dffs";
+constexpr int kBlocks = 50;
+constexpr int kBytesPerBlock = 40;  // 50 x 40 = 2,000 writes
+constexpr int kDelayMs = 10;
+// Finish 250 ms, reset 3 s, IT enable 50 ms, seal 50 ms (the gauge starts in
+// full access, so no unseal waits).
+constexpr double kFixedWaitMs = 250 + 3000 + 50 + 50;
+
+std::string gBoard;
+std::string gTool;
+
+std::string makeStream()
+{
+    std::string s;
+    char buf[16];
+    for (int b = 0; b < kBlocks; ++b) {
+        s += "W: 16 00";
+        for (int i = 0; i < kBytesPerBlock; ++i) {
+            snprintf(buf, sizeof buf, " %02X", (b * kBytesPerBlock + i) & 0xFF);
+            s += buf;
+        }
+        snprintf(buf, sizeof buf, "\nX: %d\n", kDelayMs);
+        s += buf;
+    }
+    return s;
+}
+
+int runTool()
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execl(gTool.c_str(), gTool.c_str(), "-f", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+
+double nowSeconds()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void BM_FirmwareUpdate(benchmark::State& state)
+{
+    gaugesim::GaugeModel gauge;
+    gaugesim::GaugeServer server(gauge);
+    if (server.start(gBoard + "/dev/i2c-1") != 0 || simboard::writeFile(gBoard, kStream, makeStream()) != 0) {
+        state.SkipWithError("cannot set up the simulated gauge");
+        return;
+    }
+    double wallTotal = 0;
+    double transfers = 0;
+    for (auto _ : state) {
+        gauge.setSecurity(gaugesim::Security::FullAccess);
+        gauge.clearTranscript();
+        const double t0 = nowSeconds();
+        const int rc = runTool();
+        const double wall = nowSeconds() - t0;
+        if (rc != 0) {
+            state.SkipWithError("gaugetool -f failed");
+            return;
+        }
+        state.SetIterationTime(wall);
+        wallTotal += wall;
+        transfers = static_cast<double>(gauge.transcript().size());
+    }
+    const double floorMs = kFixedWaitMs + kBlocks * kDelayMs;
+    const double wallMs = wallTotal * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorMs;
+    state.counters["wall_ms"] = wallMs;
+    state.counters["transfers"] = transfers;
+    state.counters["overhead_us_per_transfer"] = (wallMs - floorMs) * 1000.0 / transfers;
+}
+
+BENCHMARK(BM_FirmwareUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Everything runs on a board of its own; KEY_ROOT is never left unset.
+    char tmpl[] = "/tmp/gaugebench.XXXXXX";
+    if (mkdtemp(tmpl) == nullptr || simboard::build(tmpl) != 0) {
+        fprintf(stderr, "cannot lay a simulated board\n");
+        return 1;
+    }
+    gBoard = tmpl;
+    setenv("KEY_ROOT", tmpl, 1);
+    gTool = GAUGETOOL_PATH;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const std::string rm = "rm -rf '" + gBoard + "'";
+    return system(rm.c_str()) == 0 ? 0 : 1;
+}
