@@ -1,0 +1,299 @@
+#include "key_input.h"
+#include "key_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Shortened long-press times for most tests; the product's own are tested once.
+constexpr long kOnOffMs = 500;
+constexpr long kBackMs = 250;
+// The thread notices an expiry at once; allow for a busy test machine.
+constexpr long kLateMs = 250 + 200;
+
+struct Record {
+    Key key;
+    Event event;
+    long ms;  // since the test's start
+    bool onTestThread;
+};
+
+std::mutex gMutex;
+std::vector<Record> gRecords;
+Clock::time_point gStart;
+pthread_t gTestThread;
+
+int recordEvent(Key key, Event event)
+{
+    const long ms = static_cast<long>(std::chrono::duration_cast<milliseconds>(Clock::now() - gStart).count());
+    std::lock_guard<std::mutex> guard(gMutex);
+    gRecords.push_back({key, event, ms, pthread_equal(pthread_self(), gTestThread) != 0});
+    return 1;
+}
+
+int addTen(Key, Event)
+{
+    return 10;
+}
+
+std::vector<Record> records()
+{
+    std::lock_guard<std::mutex> guard(gMutex);
+    return gRecords;
+}
+
+DFBWindowEvent windowEvent(int keyCode, DFBWindowEventType type)
+{
+    DFBWindowEvent e{};
+    e.clazz = DFEC_WINDOW;
+    e.type = type;
+    e.key_code = keyCode;
+    return e;
+}
+
+int press(int keyCode)
+{
+    DFBWindowEvent e = windowEvent(keyCode, DWET_KEYDOWN);
+    return handleWindowEvent(nullptr, &e);
+}
+
+int release(int keyCode)
+{
+    DFBWindowEvent e = windowEvent(keyCode, DWET_KEYUP);
+    return handleWindowEvent(nullptr, &e);
+}
+
+void sleepMs(long ms)
+{
+    std::this_thread::sleep_for(milliseconds(ms));
+}
+
+class KeyManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { startWith(kOnOffMs, kBackMs); }
+
+    // init forgets every callback, so the releases below reach nobody; they
+    // disarm whatever a previous test left armed.
+    void startWith(long onOffMs, long backMs)
+    {
+        KeyManager& km = KeyManager::getInstance();
+        ASSERT_EQ(0, km.init(onOffMs, backMs));
+        km.handleKeyEvent(KEY_ON_OFF, EVENT_RELEASE);
+        km.handleKeyEvent(KEY_BACK, EVENT_RELEASE);
+        {
+            std::lock_guard<std::mutex> guard(gMutex);
+            gRecords.clear();
+            gStart = Clock::now();
+            gTestThread = pthread_self();
+        }
+        ASSERT_EQ(0, addKeyEventCallback(recordEvent));
+    }
+};
+
+TEST_F(KeyManagerTest, WindowKeyEventsBecomeLogicalKeyEvents)
+{
+    struct Case {
+        int code;
+        DFBWindowEventType type;
+        Key key;
+        Event event;
+    } cases[] = {
+        {116, DWET_KEYDOWN, KEY_ON_OFF, EVENT_PRESS},
+        {116, DWET_KEYUP, KEY_ON_OFF, EVENT_RELEASE},
+        {104, DWET_KEYDOWN, KEY_BACK, EVENT_PRESS},
+        {104, DWET_KEYUP, KEY_BACK, EVENT_RELEASE},
+        {30, DWET_KEYDOWN, KEY_NONE, EVENT_PRESS},
+        {30, DWET_KEYUP, KEY_NONE, EVENT_RELEASE},
+        {-1, DWET_KEYDOWN, KEY_NONE, EVENT_PRESS},
+        {116, DWET_BUTTONDOWN, KEY_ON_OFF, EVENT_NONE},
+        {117, DWET_WHEEL, KEY_NONE, EVENT_NONE},
+    };
+    KeyManager& km = KeyManager::getInstance();
+    for (const Case& c : cases) {
+        DFBWindowEvent e = windowEvent(c.code, c.type);
+        EXPECT_EQ(1, handleWindowEvent(nullptr, &e)) << c.code;
+        const std::vector<Record> r = records();
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(c.key, r.back().key) << c.code << " type " << c.type;
+        EXPECT_EQ(c.event, r.back().event) << c.code << " type " << c.type;
+        EXPECT_TRUE(r.back().onTestThread);
+    }
+    EXPECT_EQ(sizeof cases / sizeof cases[0], records().size());
+    // Unknown codes and types are answered from the maps without growing them.
+    EXPECT_EQ(2u, km.keyCodeCount());
+    EXPECT_EQ(2u, km.eventTypeCount());
+    EXPECT_EQ(2u, km.longPressTimerCount());
+
+    EXPECT_EQ(-1, handleWindowEvent(nullptr, nullptr));
+    EXPECT_EQ(sizeof cases / sizeof cases[0], records().size());
+}
+
+TEST_F(KeyManagerTest, ResultIsTheSumOfAllCallbacksEachHeldOnce)
+{
+    addKeyEventCallback(recordEvent);
+    addKeyEventCallback(addTen);
+    addKeyEventCallback(nullptr);
+    EXPECT_EQ(11, press(104));
+    EXPECT_EQ(11, release(104));
+    EXPECT_EQ(2u, records().size()) << "a callback added twice is called once";
+
+    // A new init forgets the callbacks.
+    ASSERT_EQ(0, KeyManager::getInstance().init(kOnOffMs, kBackMs));
+    EXPECT_EQ(0, press(116));
+    EXPECT_EQ(0, release(116));
+    EXPECT_EQ(2u, records().size());
+}
+
+TEST_F(KeyManagerTest, LongPressFollowsOnlyAHoldPastTheKeysOwnTime)
+{
+    struct Case {
+        int code;
+        Key key;
+        long holdMs;
+        long longPressMs;  // 0: none expected
+    } cases[] = {
+        {116, KEY_ON_OFF, kOnOffMs - 250, 0},
+        {116, KEY_ON_OFF, kOnOffMs + 250, kOnOffMs},
+        {104, KEY_BACK, kBackMs - 150, 0},
+        {104, KEY_BACK, kBackMs + 250, kBackMs},
+        // however long it is held, one long press only
+        {104, KEY_BACK, 4 * kBackMs, kBackMs},
+        // an unknown key has no long press
+        {30, KEY_NONE, kOnOffMs + 250, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key code " << c.code << " held " << c.holdMs << " ms");
+        {
+            std::lock_guard<std::mutex> guard(gMutex);
+            gRecords.clear();
+            gStart = Clock::now();
+        }
+        press(c.code);
+        sleepMs(c.holdMs);
+        release(c.code);
+        sleepMs(100);
+        const std::vector<Record> r = records();
+        ASSERT_EQ(c.longPressMs != 0 ? 3u : 2u, r.size());
+        EXPECT_EQ(c.key, r.front().key);
+        EXPECT_EQ(EVENT_PRESS, r.front().event);
+        EXPECT_EQ(c.key, r.back().key);
+        EXPECT_EQ(EVENT_RELEASE, r.back().event);
+        if (c.longPressMs != 0) {
+            EXPECT_EQ(c.key, r[1].key);
+            EXPECT_EQ(EVENT_LONG_PRESS, r[1].event);
+            EXPECT_GE(r[1].ms, c.longPressMs);
+            EXPECT_LE(r[1].ms, c.longPressMs + kLateMs);
+            EXPECT_FALSE(r[1].onTestThread) << "long presses come from the key manager's thread";
+        }
+    }
+}
+
+TEST_F(KeyManagerTest, SecondPressRearmsFromTheNewPress)
+{
+    press(104);
+    sleepMs(kBackMs - 100);
+    const long second = static_cast<long>(std::chrono::duration_cast<milliseconds>(Clock::now() - gStart).count());
+    press(104);
+    sleepMs(kBackMs + 200);
+    release(104);
+    const std::vector<Record> r = records();
+    ASSERT_EQ(4u, r.size());
+    EXPECT_EQ(EVENT_LONG_PRESS, r[2].event);
+    EXPECT_GE(r[2].ms, second + kBackMs);
+}
+
+TEST_F(KeyManagerTest, HardKeyRecordsPressTheLowestOfTheFirstFiveButtons)
+{
+    struct Case {
+        uint8_t mode;
+        uint8_t buttons;
+        Key key;  // KEY_NONE: nothing fired
+    } cases[] = {
+        {0x00, 0x0A, KEY_BUTTON_2},  // button_2 and button_4
+        {0x00, 0x01, KEY_BUTTON_1},
+        {0x00, 0x10, KEY_BUTTON_5},
+        {0xFF, 0x1F, KEY_BUTTON_1},
+        {0x00, 0x40, KEY_NONE},  // button_7 alone
+        {0x00, 0xE0, KEY_NONE},
+        {0xFF, 0x00, KEY_NONE},
+    };
+    for (const Case& c : cases) {
+        const size_t before = records().size();
+        const hard_key_t rec = {0xAA, c.mode, c.buttons};
+        EXPECT_EQ(c.key != KEY_NONE ? 1 : 0, handleHardkeyEvent(&rec)) << int(c.buttons);
+        const std::vector<Record> r = records();
+        if (c.key == KEY_NONE) {
+            EXPECT_EQ(before, r.size()) << int(c.buttons);
+        } else {
+            ASSERT_EQ(before + 1, r.size()) << int(c.buttons);
+            EXPECT_EQ(c.key, r.back().key);
+            EXPECT_EQ(EVENT_PRESS, r.back().event);
+        }
+    }
+    EXPECT_EQ(-1, handleHardkeyEvent(nullptr));
+    // Hard keys have neither release nor long press.
+    const size_t fired = records().size();
+    sleepMs(kOnOffMs + 100);
+    EXPECT_EQ(fired, records().size());
+}
+
+TEST_F(KeyManagerTest, DeinitStopsLongPressesAndInitStartsThemAgain)
+{
+    KeyManager& km = KeyManager::getInstance();
+    press(104);
+    const auto t0 = Clock::now();
+    ASSERT_EQ(0, km.deinit());
+    EXPECT_LT(Clock::now() - t0, milliseconds(250 + 200)) << "the thread leaves within its wait";
+    EXPECT_FALSE(km.isRunning());
+    press(116);
+    sleepMs(kOnOffMs + 100);
+    ASSERT_EQ(2u, records().size()) << "key events still flow, long presses do not";
+
+    startWith(kOnOffMs, kBackMs);
+    EXPECT_TRUE(km.isRunning());
+    press(104);
+    sleepMs(kBackMs + 150);
+    release(104);
+    const std::vector<Record> r = records();
+    ASSERT_EQ(3u, r.size());
+    EXPECT_EQ(EVENT_LONG_PRESS, r[1].event);
+}
+
+// The product's own long-press times: both keys pressed together.
+TEST_F(KeyManagerTest, ProductTimesAreFourSecondsForOnOffAndTwoForBack)
+{
+    startWith(KeyManager::DEFAULT_KEY_ON_OFF_TIMEOUT_MS, KeyManager::DEFAULT_KEY_BACK_TIMEOUT_MS);
+    press(116);
+    press(104);
+    sleepMs(3900);
+    std::vector<Record> r = records();
+    ASSERT_EQ(3u, r.size()) << "at 3.9 s only the back key has a long press";
+    EXPECT_EQ(KEY_BACK, r[2].key);
+    EXPECT_EQ(EVENT_LONG_PRESS, r[2].event);
+    EXPECT_GE(r[2].ms, 2000);
+    EXPECT_LE(r[2].ms, 2000 + kLateMs);
+
+    sleepMs(300);
+    release(116);
+    release(104);
+    r = records();
+    ASSERT_EQ(6u, r.size());
+    EXPECT_EQ(KEY_ON_OFF, r[3].key);
+    EXPECT_EQ(EVENT_LONG_PRESS, r[3].event);
+    EXPECT_GE(r[3].ms, 4000);
+    EXPECT_LE(r[3].ms, 4000 + kLateMs);
+    EXPECT_EQ(EVENT_RELEASE, r[4].event);
+    EXPECT_EQ(EVENT_RELEASE, r[5].event);
+}
+
+}  // namespace
