@@ -20,12 +20,12 @@ struct Entry {
 std::array<uint8_t, 150> cbsSection(std::initializer_list<Entry> entries, int firstSlot = 0)
 {
     std::array<uint8_t, 150> cbs{};
-    for (int i = 0; i < RKE_CBS_ENTRY_COUNT; ++i) {
-        cbs[RKE_CBS_HEADER_SIZE + i * RKE_CBS_ENTRY_SIZE + 1] = 0xFF;
+    for (int i = 0; i < CBS_ENTRY_COUNT; ++i) {
+        cbs[CBS_HEAD_SIZE + i * CBS_ENTRY_SIZE + 1] = 0xFF;
     }
     int slot = firstSlot;
     for (const Entry& e : entries) {
-        uint8_t* p = cbs.data() + RKE_CBS_HEADER_SIZE + slot * RKE_CBS_ENTRY_SIZE;
+        uint8_t* p = cbs.data() + CBS_HEAD_SIZE + slot * CBS_ENTRY_SIZE;
         p[0] = e.flags;
         p[1] = e.id;
         p[2] = e.dist;

@@ -17,12 +17,12 @@ constexpr int kTotalIds[] = {17, 100};
 
 const uint8_t* entryAt(const uint8_t* cbs, int index)
 {
-    return cbs + RKE_CBS_HEADER_SIZE + index * RKE_CBS_ENTRY_SIZE;
+    return cbs + CBS_HEAD_SIZE + index * CBS_ENTRY_SIZE;
 }
 
 const uint8_t* findEntry(const uint8_t* cbs, int id)
 {
-    for (int i = 0; i < RKE_CBS_ENTRY_COUNT; ++i) {
+    for (int i = 0; i < CBS_ENTRY_COUNT; ++i) {
         const uint8_t* e = entryAt(cbs, i);
         if (e[1] == id) {
             return e;
@@ -126,7 +126,7 @@ uint32_t rke_decode_cbs_status(const uint8_t* cbs, int id)
     if (get_cbs_entry_field(cbs, id, CBS_FIELD_VALUE) == kOverdueValue) {
         return 3;
     }
-    for (int i = 0; i < RKE_CBS_ENTRY_COUNT; ++i) {
+    for (int i = 0; i < CBS_ENTRY_COUNT; ++i) {
         const uint8_t* e = entryAt(cbs, i);
         if (e[1] != id) {
             continue;

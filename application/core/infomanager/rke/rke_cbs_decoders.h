@@ -3,11 +3,9 @@
 // A decoder given an id with no entry answers RKE_NONE.
 #pragma once
 
-#include <stdint.h>
+#include "vehicle_update_record.h"
 
-constexpr int RKE_CBS_HEADER_SIZE = 10;
-constexpr int RKE_CBS_ENTRY_SIZE = 10;
-constexpr int RKE_CBS_ENTRY_COUNT = 14;
+#include <stdint.h>
 
 // Fields of an entry as get_cbs_entry_field reads them.
 enum RkeCbsField {

@@ -1,0 +1,38 @@
+#include "rke_assistor.h"
+
+const RkeAssistor g_rke_assistor = {
+    rke_decode_lock_status,
+    rke_decode_door_flaps_locked,
+    rke_decode_door_locked,
+    rke_decode_left_window_closed,
+    rke_decode_right_window_closed,
+    rke_decode_sunroof_state,
+    rke_decode_windows_closed,
+    rke_decode_center_locked,
+    rke_decode_trunk_closed,
+    rke_decode_hood_closed,
+    rke_decode_sides_swapped,
+    get_vehicle_type_record,
+    get_max_fule_level,
+    rke_decode_range,
+    rke_decode_range_electric,
+    rke_decode_fuel_level,
+    rke_decode_range_word,
+    rke_decode_soc_hvs,
+    rke_log_hook,
+    rke_decode_clima_status,
+    rke_decode_clima_status_flag,
+    rke_decode_cbs_flag_bit7,
+    rke_decode_cbs_flag_bit6,
+    rke_decode_cbs_kind,
+    rke_decode_cbs_unit_scale,
+    rke_decode_cbs_distance,
+    rke_decode_cbs_distance_sign,
+    rke_decode_cbs_value,
+    rke_decode_cbs_due_year,
+    rke_decode_cbs_due_month,
+    rke_decode_cbs_status,
+    rke_decode_cbs_total_status,
+};
+
+static_assert(sizeof(RkeAssistor) == RKE_ASSISTOR_SLOTS * sizeof(void (*)()), "one pointer per decoder");
