@@ -3,6 +3,8 @@
 #include "box_tree.h"
 #include "window_impl.h"
 
+#include <string.h>
+
 namespace lite {
 
 namespace {
@@ -78,6 +80,18 @@ MouseCall mouseCall(LiteWindow* window, const DFBWindowEvent& event)
     return call;
 }
 
+// The button of a button event. Motion events leave the field unset, and a
+// touch panel has only the one button.
+DFBInputDeviceButtonIdentifier buttonOf(const DFBWindowEvent& event)
+{
+    if (event.type != DWET_BUTTONDOWN && event.type != DWET_BUTTONUP) {
+        return DIBI_LEFT;
+    }
+    int raw = 0;
+    memcpy(&raw, &event.button, sizeof(raw));
+    return raw >= DIBI_FIRST && raw <= DIBI_LAST ? static_cast<DFBInputDeviceButtonIdentifier>(raw) : DIBI_LEFT;
+}
+
 bool stillOpen(DFBWindowID id, LiteWindow* window)
 {
     return findWindow(id) == window;
@@ -134,7 +148,7 @@ void dispatchWindowEvent(CallLock& lock, LiteWindow* window, DFBWindowEvent& eve
     const MouseCall call = mouseCall(window, event);
     if (call.func != nullptr) {
         lock.unlock();
-        call.func(call.box, call.x, call.y, event.button);
+        call.func(call.box, call.x, call.y, buttonOf(event));
         lock.lock();
     }
 }

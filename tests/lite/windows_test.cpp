@@ -3,6 +3,12 @@
 #include "solid_box.h"
 #include "ui_harness.h"
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
 using namespace keytest::ui;
 
 namespace {
@@ -150,6 +156,23 @@ TEST_F(Windows, BackgroundWindowWithEventsDisabledGetsNone)
     ASSERT_TRUE(key(back, true, 116));
     pumpFor(back, 50);
     EXPECT_EQ(0, events);
+}
+
+TEST_F(Windows, ScreenDumpIsAPngOfTheWholeScreen)
+{
+    window(0, 0, 240, 320, false, 255, DFBColor{0xFF, 0x10, 0x20, 0x30});
+    const std::string path = std::string(getenv("KEY_ROOT")) + "/var/screens/harness.png";
+    ASSERT_TRUE(dumpPng(path));
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(nullptr, f);
+    unsigned char head[24] = {};
+    ASSERT_EQ(sizeof(head), fread(head, 1, sizeof(head), f));
+    fclose(f);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_EQ(0, memcmp(head, signature, sizeof(signature)));
+    // IHDR: big-endian width and height.
+    EXPECT_EQ(240u, (head[16] << 24u) | (head[17] << 16u) | (head[18] << 8u) | head[19]);
+    EXPECT_EQ(320u, (head[20] << 24u) | (head[21] << 16u) | (head[22] << 8u) | head[23]);
 }
 
 }  // namespace

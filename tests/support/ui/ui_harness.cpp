@@ -200,3 +200,12 @@ extern "C" const char* __tsan_default_suppressions()
            "deadlock:libfusion-1.7.so\n"
            "thread:libdirect-1.7.so\n";
 }
+
+// The toolkit stays open until the test process ends; what DirectFB keeps
+// for its own life then counts as leaked.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdirect-1.7.so\n"
+           "leak:libfusion-1.7.so\n"
+           "leak:libdirectfb-1.7.so\n";
+}

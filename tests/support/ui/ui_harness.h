@@ -1,6 +1,11 @@
 // The headless UI harness: the toolkit on DirectFB's dummy system at 240x320
 // on the process's simulated board, with window events injected, the loop
 // pumped until a condition holds, and the composited screen read back.
+//
+// Two ways in for input: touch()/key() hand an event straight to a window;
+// keyinput::EventWriter (event_writer.h) writes into the board's input node,
+// from where DirectFB's input core and window manager deliver it to
+// whichever window lies under the finger or has the focus.
 #pragma once
 
 #include <lite/lite.h>

@@ -1,0 +1,152 @@
+#include "event_writer.h"
+
+#include "key_root.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/input.h>
+#include <string.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace keyinput {
+
+EventWriter::EventWriter() : EventWriter(keyroot::resolve("/dev/input/event1")) {}
+
+EventWriter::EventWriter(const std::string& fifoPath)
+{
+    // Without a reader a non-blocking open fails (ENXIO) instead of hanging.
+    fd_ = open(fifoPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    // Writes of whole records wait for room rather than fail.
+    const int flags = fcntl(fd_, F_GETFL);
+    fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+EventWriter::~EventWriter()
+{
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+int EventWriter::emit(int type, int code, int value)
+{
+    if (fd_ < 0) {
+        return error_ != 0 ? error_ : EBADF;
+    }
+    struct input_event ev;
+    memset(&ev, 0, sizeof(ev));
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    ev.input_event_sec = tv.tv_sec;
+    ev.input_event_usec = tv.tv_usec;
+    ev.type = static_cast<__u16>(type);
+    ev.code = static_cast<__u16>(code);
+    ev.value = value;
+    // One record is far below PIPE_BUF, so it arrives whole.
+    for (;;) {
+        const ssize_t n = write(fd_, &ev, sizeof(ev));
+        if (n == static_cast<ssize_t>(sizeof(ev))) {
+            return 0;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        return n < 0 ? errno : EIO;
+    }
+}
+
+int EventWriter::sync()
+{
+    return emit(EV_SYN, SYN_REPORT, 0);
+}
+
+int EventWriter::touchDown(int x, int y)
+{
+    if (int rc = emit(EV_ABS, ABS_X, x)) {
+        return rc;
+    }
+    if (int rc = emit(EV_ABS, ABS_Y, y)) {
+        return rc;
+    }
+    if (int rc = emit(EV_KEY, BTN_TOUCH, 1)) {
+        return rc;
+    }
+    return sync();
+}
+
+int EventWriter::touchMove(int x, int y)
+{
+    if (int rc = emit(EV_ABS, ABS_X, x)) {
+        return rc;
+    }
+    if (int rc = emit(EV_ABS, ABS_Y, y)) {
+        return rc;
+    }
+    return sync();
+}
+
+int EventWriter::touchUp()
+{
+    if (int rc = emit(EV_KEY, BTN_TOUCH, 0)) {
+        return rc;
+    }
+    return sync();
+}
+
+int EventWriter::tap(int x, int y, int holdMs)
+{
+    if (int rc = touchDown(x, y)) {
+        return rc;
+    }
+    usleep(static_cast<useconds_t>(holdMs > 0 ? holdMs : 0) * 1000);
+    return touchUp();
+}
+
+int EventWriter::drag(int x1, int y1, int x2, int y2, int ms, int steps)
+{
+    if (steps < 1) {
+        steps = 1;
+    }
+    if (int rc = touchDown(x1, y1)) {
+        return rc;
+    }
+    for (int i = 1; i <= steps; ++i) {
+        usleep(static_cast<useconds_t>(ms > 0 ? ms : 0) * 1000 / static_cast<useconds_t>(steps));
+        if (int rc = touchMove(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps)) {
+            return rc;
+        }
+    }
+    return touchUp();
+}
+
+int EventWriter::keyDown(int code)
+{
+    if (int rc = emit(EV_KEY, code, 1)) {
+        return rc;
+    }
+    return sync();
+}
+
+int EventWriter::keyUp(int code)
+{
+    if (int rc = emit(EV_KEY, code, 0)) {
+        return rc;
+    }
+    return sync();
+}
+
+int EventWriter::key(int code, int holdMs)
+{
+    if (int rc = keyDown(code)) {
+        return rc;
+    }
+    usleep(static_cast<useconds_t>(holdMs > 0 ? holdMs : 0) * 1000);
+    return keyUp(code);
+}
+
+}  // namespace keyinput

@@ -1,0 +1,49 @@
+// Writes touches and key presses into the board's input FIFO
+// ($KEY_ROOT/dev/input/event1) as the kernel's event node would deliver
+// them: ABS_X, ABS_Y, BTN_TOUCH and SYN_REPORT for a touch, EV_KEY for keys.
+#pragma once
+
+#include <string>
+
+namespace keyinput {
+
+// Key codes of the device.
+constexpr int kOnOffKey = 116;
+constexpr int kBackKey = 104;
+// Makes DirectFB write a screenshot of the composed screen.
+constexpr int kPrintKey = 210;
+
+class EventWriter {
+public:
+    // Opens the board's FIFO; fails (ok() false) when no program reads it.
+    EventWriter();
+    explicit EventWriter(const std::string& fifoPath);
+    ~EventWriter();
+    EventWriter(const EventWriter&) = delete;
+    EventWriter& operator=(const EventWriter&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    int error() const { return error_; }
+
+    // Each returns 0 or an errno value.
+    int touchDown(int x, int y);
+    int touchMove(int x, int y);
+    int touchUp();
+    // Down at (x, y), held for holdMs, up.
+    int tap(int x, int y, int holdMs = 50);
+    // Down at the start, steps moves spread over ms, up at the end.
+    int drag(int x1, int y1, int x2, int y2, int ms = 300, int steps = 10);
+    int keyDown(int code);
+    int keyUp(int code);
+    // Down, held for holdMs, up.
+    int key(int code, int holdMs = 100);
+
+private:
+    int emit(int type, int code, int value);
+    int sync();
+
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+}  // namespace keyinput
