@@ -86,7 +86,9 @@ int exchange(int fd, const uint8_t* req, size_t reqLen, uint8_t* in, size_t inLe
     if (static_cast<size_t>(got) != 1 + inLen) {
         return EIO;
     }
-    memcpy(in, reply + 1, inLen);
+    if (inLen > 0) {
+        memcpy(in, reply + 1, inLen);
+    }
     return 0;
 }
 
