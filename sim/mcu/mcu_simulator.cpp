@@ -25,6 +25,7 @@ constexpr const char* kGpioDir = "/sys/class/gpio/gpio4";
 constexpr const char* kDmaRx = "/sys/spi/dmairq_rx";
 constexpr const char* kDmaTx = "/sys/spi/dmairq_tx";
 constexpr size_t kMaxTransfer = 256;
+constexpr int64_t kSendPatienceMs = 2000;
 
 // How the key acknowledges the MCU's data frames: the section length of the
 // vehicle-data record, or nothing.
@@ -229,10 +230,23 @@ int McuSimulator::writeTransferLocked(const std::vector<uint8_t>& bytes)
     if (_keyFd < 0) {
         return ENOTCONN;
     }
-    if (send(_keyFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) {
-        return errno;
+    // The link is not lossy: a burst waits for the key to read, as a master
+    // waits for the slave's DMA, but never for ever.
+    const int64_t deadline = monotonicNs() + kSendPatienceMs * 1000000LL;
+    for (;;) {
+        if (send(_keyFd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) {
+            return 0;
+        }
+        if (errno != EAGAIN && errno != EINTR) {
+            return errno;
+        }
+        const int64_t left = (deadline - monotonicNs()) / 1000000;
+        if (left <= 0) {
+            return ETIMEDOUT;
+        }
+        struct pollfd p = {_keyFd, POLLOUT, 0};
+        poll(&p, 1, static_cast<int>(left));
     }
-    return 0;
 }
 
 int McuSimulator::sendFrame(uint16_t id, uint8_t type, const std::vector<uint8_t>& payload)

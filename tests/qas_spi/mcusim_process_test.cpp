@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace linktest {
 namespace {
@@ -58,6 +60,41 @@ TEST_F(McusimProgram, ServesTheKeyFromAScriptAndLogsEveryFrameItTakes)
     EXPECT_NE(std::string::npos, log.find("tx ")) << log;
     EXPECT_EQ(std::string::npos, log.find("error")) << log;
     EXPECT_EQ("0", board.read("/sys/spi/dmairq_rx"));
+}
+
+// Two processes on one board: mcusim and a program that brings the link up
+// with qas_spi_init, asks for data and waits for it.
+TEST_F(McusimProgram, AProgramOnTheLinkTalksToMcusimAcrossProcesses)
+{
+    McusimProcess mcusim(board.dir(),
+                         "expect 0x55 10000\n"
+                         "frame 0x11 1 01 02 03 04 05 06 07 08\n"
+                         "frame 0x7a 1 01 02 03 04 05 06 07 08\n");
+    ASSERT_TRUE(mcusim.serving());
+    const pid_t probe = fork();
+    if (probe == 0) {
+        setenv("KEY_ROOT", board.dir().c_str(), 1);
+        const std::string program = keytest::binDir() + "/qas_link_probe";
+        execl(program.c_str(), "qas_link_probe", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(probe, waitpid(probe, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(0, mcusim.terminate());
+    const std::string log = mcusim.log();
+    // The request, the acknowledgements of both data frames (the power-off
+    // notification drains the queue), then the notification.
+    EXPECT_NE(std::string::npos, log.find(" 00 55 03 00 04 04 ")) << log;
+    size_t acks = 0;
+    for (size_t at = log.find(" 00 9a 01 08 "); at != std::string::npos; at = log.find(" 00 9a 01 08 ", at + 1)) {
+        ++acks;
+    }
+    EXPECT_EQ(2u, acks) << log;
+    EXPECT_NE(std::string::npos, log.find(" 00 a5 01 01 ")) << log;
+    EXPECT_EQ(std::string::npos, log.find("protocol")) << log;
+    EXPECT_EQ("4", board.read("/sys/class/gpio/unexport"));
 }
 
 TEST(McusimScript, BadLinesAreReportedWithTheirNumber)

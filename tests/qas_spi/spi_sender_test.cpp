@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,63 +41,105 @@ public:
     int waitForTxDmaIrqReady(unsigned) override { return txReady ? 0 : ETIMEDOUT; }
 };
 
+// The send thread's view of the receive side, scripted: whether the poll
+// came, what the write status says, and the outcome of each successive wait
+// for the sent result.
+class ScriptedEvents : public spi::IReceivingEvents {
+public:
+    struct Wait {
+        int rc;
+        int value;
+    };
+    int pollRc = 0;
+    int writeStatus = 0;
+    std::vector<Wait> sentWaits;
+    size_t sentWaitsTaken = 0;
+
+    int waitForSendingRequest(unsigned, int& result) override { return result = 0, pollRc; }
+    int waitForSentResult(unsigned, int& result) override
+    {
+        const Wait w = sentWaitsTaken < sentWaits.size() ? sentWaits[sentWaitsTaken] : Wait{ETIMEDOUT, 0};
+        ++sentWaitsTaken;
+        if (w.rc == 0) {
+            result = w.value;
+        }
+        return w.rc;
+    }
+    int waitForAck(unsigned, uint8_t&) override { return ETIMEDOUT; }
+    int waitForWriteStatusUpdate(unsigned) override { return writeStatus; }
+};
+
 struct Case {
     const char* name;
     int rxReadyResult;
-    int pollAtMs;    // -1: the master never polls
-    int resultAtMs;  // -1: the write never completes
-    int sentResult;
-    bool txReady;
+    int pollRc;
+    int writeStatus;
+    std::vector<ScriptedEvents::Wait> sentWaits;
     int expected;
     int cancels;
     int releases;
+    size_t sentWaitsTaken;
 };
 
 TEST(SpiSenderHandshake, EveryBranchEndsAsTheProtocolSays)
 {
     const Case cases[] = {
-        {"transmit DMA done, then the result", 0, 5, 40, 0, true, 0, 0, 1},
-        {"transmit DMA done, write failed", 0, 5, 40, EIO, true, EIO, 0, 1},
-        {"transmit DMA done, write never returns", 0, 5, -1, 0, true, ETIMEDOUT, 1, 1},
-        {"result already in at the poll", 0, 5, 5, 0, false, 0, 0, 1},
-        {"mailbox empty at the poll", 0, 5, 5, EINVAL, false, EINVAL, 0, 1},
-        {"poll but neither DMA nor result", 0, 5, -1, 0, false, ETIMEDOUT, 1, 1},
-        {"no poll, result within 30 ms more", 0, -1, 110, EIO, false, EIO, 0, 1},
-        {"no poll at all", 0, -1, -1, 0, false, ETIMEDOUT, 0, 1},
-        {"receive DMA never ready", ETIMEDOUT, -1, -1, 0, false, ETIMEDOUT, 0, 0},
+        {"transmit DMA done, then the result", 0, 0, 1, {{0, 0}}, 0, 0, 1, 1},
+        {"transmit DMA done, write failed", 0, 0, 1, {{0, EIO}}, EIO, 0, 1, 1},
+        {"transmit DMA done, write never returns", 0, 0, 1, {}, ETIMEDOUT, 1, 1, 2},
+        {"result already in at the poll", 0, 0, 2, {{0, 0}}, 0, 0, 1, 1},
+        {"mailbox empty at the poll", 0, 0, 2, {{0, EINVAL}}, EINVAL, 0, 1, 1},
+        {"poll but neither DMA nor result", 0, 0, 0, {}, ETIMEDOUT, 1, 1, 1},
+        {"no poll, result within 30 ms more", 0, ETIMEDOUT, 0, {{0, EIO}}, EIO, 0, 1, 1},
+        {"no poll at all", 0, ETIMEDOUT, 0, {}, ETIMEDOUT, 0, 1, 1},
+        {"receive DMA never ready", ETIMEDOUT, 0, 0, {}, ETIMEDOUT, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedOsApi os;
         os.rxReadyResult = c.rxReadyResult;
-        os.txReady = c.txReady;
-        spi::ReceivingEvents events(os);
+        ScriptedEvents events;
+        events.pollRc = c.pollRc;
+        events.writeStatus = c.writeStatus;
+        events.sentWaits = c.sentWaits;
         spi::MessageProvider provider;
         spi::SpiSender sender(os, events, provider);
         const uint8_t payload[] = {0, 0, 5};
         const spi::Message m(0x55, 3, payload, 3, 7);
 
-        std::thread receiveSide([&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            if (c.pollAtMs >= 0) {
-                std::this_thread::sleep_until(t0 + std::chrono::milliseconds(c.pollAtMs));
-                events.handleMessageRequest(1000, 0);
-            }
-            if (c.resultAtMs >= 0) {
-                std::this_thread::sleep_until(t0 + std::chrono::milliseconds(c.resultAtMs));
-                events.messageSentResult(c.sentResult);
-            }
-        });
         EXPECT_EQ(c.expected, sender.sendMessage(&m));
-        receiveSide.join();
         EXPECT_EQ(c.cancels, os.cancels.load());
         EXPECT_EQ(c.releases, os.releases.load());
+        EXPECT_EQ(c.sentWaitsTaken, events.sentWaitsTaken);
 
         // The frame was left in the mailbox for the master's poll.
         spi::Message pending;
         EXPECT_EQ(0, provider.tryGetMessageToSend(pending));
         EXPECT_TRUE(pending == m);
     }
+}
+
+// The real slots: the transmit DMA reads done before the receive thread
+// reports the write, and the result comes in afterwards.
+TEST(SpiSenderHandshake, TransmitDmaFirstThenTheResultOnTheRealSlots)
+{
+    ScriptedOsApi os;
+    os.txReady = true;
+    spi::ReceivingEvents events(os);
+    spi::MessageProvider provider;
+    spi::SpiSender sender(os, events, provider);
+    const uint8_t payload[] = {1};
+    const spi::Message m(0xF5, 1, payload, 1, 3);
+    std::thread receiveSide([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        events.handleMessageRequest(1000, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        events.messageSentResult(0);
+    });
+    EXPECT_EQ(0, sender.sendMessage(&m));
+    receiveSide.join();
+    EXPECT_EQ(1, os.releases.load());
+    EXPECT_EQ(0, os.cancels.load());
 }
 
 TEST(SpiSenderHandshake, AStalePollAndResultCountAsAlreadySent)

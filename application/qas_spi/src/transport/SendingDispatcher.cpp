@@ -80,6 +80,12 @@ size_t SendingDispatcher::queueSize()
     return _queue.getSize();
 }
 
+std::vector<ProtocolMessage> SendingDispatcher::queuedMessages()
+{
+    threads::ScopedLocker lock(_mutex);
+    return std::vector<ProtocolMessage>(_queue.begin(), _queue.end());
+}
+
 int SendingDispatcher::start()
 {
     threads::ScopedLocker lock(_mutex);

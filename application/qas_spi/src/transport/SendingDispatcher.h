@@ -50,8 +50,9 @@ public:
     int resume() override;
     int stop() override;
 
-    // Frames waiting, the one in progress included.
+    // Frames waiting, the one in progress included, in sending order.
     size_t queueSize();
+    std::vector<ProtocolMessage> queuedMessages();
 
 private:
     static void* threadEntry(void* self);

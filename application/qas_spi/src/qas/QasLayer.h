@@ -1,0 +1,68 @@
+// The application protocol on top of the transport: every frame the receive
+// path passes on is queued here and decoded on a thread of its own. Data
+// messages are acknowledged, copied into their section of a fresh update
+// record and handed, with the section's bit, to every vehicle-data callback.
+#pragma once
+
+#include "IQasLayer.h"
+#include "lifecycle/ILifecycleComponent.h"
+#include "spi_message.h"
+#include "transport/IReceivingDispatcher.h"
+#include "transport/ISendingDispatcher.h"
+#include "utility/OperationResult.h"
+
+#include <pthread.h>
+
+#include <deque>
+#include <vector>
+
+namespace spi {
+namespace qas {
+
+class QasLayer : public IQasLayer, public lifecycle::ILifecycleComponent, public IReceivingDispatcher::IMessageListener {
+public:
+    QasLayer();
+    // The layer must be stopped first; the SPI system sees to that.
+    ~QasLayer();
+    QasLayer(const QasLayer&) = delete;
+    QasLayer& operator=(const QasLayer&) = delete;
+
+    void setRkeCallback(rke_callback_t callback) override;
+    void setSender(ISendingDispatcher* sender);
+    int messageReceived(const Message& message) override;
+
+    int start() override;
+    int suspend() override;
+    int resume() override;
+    int stop() override;
+
+    // Decodes one frame on the caller's thread.
+    void forwardMessage(const Message& message);
+
+private:
+    static void* threadEntry(void* self);
+    void threadWorker();
+    // False once stopped.
+    bool parkIfSuspended();
+    bool takeMessage(Message& message);
+    void sendAck(uint8_t length);
+    void distributeUpdate(update_request_action_t action, const up_all_t_tag& record);
+
+    ISendingDispatcher* _sender;
+    pthread_t _thread;
+    bool _threadRunning;
+    pthread_mutex_t _mutex;
+    pthread_cond_t _cond;
+    bool _stopped;
+    bool _suspendRequested;
+    threads::async::OperationResult<int> _suspendReady;
+    std::deque<Message> _incoming;
+    std::vector<rke_callback_t> _callbacks;
+};
+
+// True when one payload byte is below 0xFF: an all-0xFF payload carries no
+// data worth delivering.
+bool shouldForward(const Message& message);
+
+}  // namespace qas
+}  // namespace spi

@@ -1,0 +1,158 @@
+// Bringing the whole link up and down, suspending and resuming it.
+#include "lifecycle/ISpiSystem.h"
+#include "mcu_simulator.h"
+#include "qas/QasLayer.h"
+#include "qas_message.h"
+#include "temp_board.h"
+#include "transport/message_ids.h"
+#include "update_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace linktest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST(SpiSystemInit, DeviceThatCannotBeOpenedLeavesTheLinkDown)
+{
+    keytest::TempBoard board;  // no MCU simulator: no device node
+    install_linux_api();
+    EXPECT_EQ(ENOENT, qas_spi_init());
+    EXPECT_EQ("4", board.read("/sys/class/gpio/unexport"));
+    EXPECT_EQ(nullptr, spi::lifecycle::getSpiSystem());
+
+    // Without a link the OS adaptation is still there to build one on.
+    spi::lifecycle::ISpiSystem* first = spi::lifecycle::resetSpiSystem();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, spi::lifecycle::resetSpiSystem());
+    EXPECT_EQ(first, spi::lifecycle::getSpiSystem());
+    spi::lifecycle::disposeSpiSystem();
+    EXPECT_EQ(nullptr, spi::lifecycle::getSpiSystem());
+}
+
+class SpiSystemLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearUpdates();
+        isRCPheroPage(0);
+        mcu.reset(new mcusim::McuSimulator(board.dir()));
+        ASSERT_EQ(0, mcu->start());
+        install_linux_api();
+        ASSERT_EQ(0, qas_spi_init());
+        ASSERT_TRUE(mcu->waitForKey(2000));
+        ASSERT_EQ(0, set_rke_callback(recordUpdate));
+    }
+    void TearDown() override
+    {
+        qas_spi_uninit();
+        mcu->stop();
+    }
+    size_t framesWithId(uint16_t id)
+    {
+        size_t n = 0;
+        for (const mcusim::KeyFrame& f : mcu->framesReceived()) {
+            n += f.id() == id ? 1 : 0;
+        }
+        return n;
+    }
+
+    keytest::TempBoard board;
+    std::unique_ptr<mcusim::McuSimulator> mcu;
+};
+
+TEST_F(SpiSystemLink, SuspendDrainsRequestsDropsDataAndResumeRestartsTheLink)
+{
+    // The MCU is slow to poll, so the suspend has to wait for the queue.
+    mcu->setPolling(false);
+    ASSERT_EQ(0, request_info_update(UR_CL));
+    while (mcu->lineLowCount() < 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(0, check_status_of_connection(true, false));
+    ASSERT_EQ(0, soc_and_soh_of_key_battery(70, 95));
+    auto suspended = std::async(std::launch::async, [] { return notification_shutdown(1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(std::future_status::timeout, suspended.wait_for(std::chrono::milliseconds(0)));
+    // Data read while the queue drains is not delivered.
+    ASSERT_EQ(0, mcu->sendFrame(spi::MSG_ID_RANGE, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    mcu->setPolling(true);
+    ASSERT_EQ(std::future_status::ready, suspended.wait_for(std::chrono::seconds(10)));
+    EXPECT_EQ(0, suspended.get());
+    // The frame in progress and the key-battery frame went out before the
+    // notification; other requests were dropped.
+    EXPECT_EQ(1u, framesWithId(spi::MSG_ID_INFO_REQUEST));
+    EXPECT_EQ(0u, framesWithId(spi::MSG_ID_CONNECTION_CHECK));
+    EXPECT_EQ(1u, framesWithId(spi::MSG_ID_KEY_BATTERY));
+    ASSERT_EQ(1u, framesWithId(spi::MSG_ID_STATE_NOTIFICATION));
+    EXPECT_EQ(spi::MSG_ID_STATE_NOTIFICATION, mcu->framesReceived().back().id());
+
+    // Suspended: requests are dropped.
+    ASSERT_EQ(0, request_info_update(UR_SWV));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(1u, framesWithId(spi::MSG_ID_INFO_REQUEST));
+
+    ASSERT_EQ(0, notification_shutdown(3));
+    ASSERT_EQ(0, mcu->sendFrame(spi::MSG_ID_TIRE, 1, {9, 9, 9, 9, 9, 9, 9, 9}));
+    ASSERT_EQ(0, request_info_update(UR_SWV));
+    ASSERT_TRUE(waitForUpdates(1, 3000));
+    const auto t0 = Clock::now();
+    while (framesWithId(spi::MSG_ID_INFO_REQUEST) < 2 && Clock::now() - t0 < std::chrono::seconds(3)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(2u, framesWithId(spi::MSG_ID_INFO_REQUEST));
+    ASSERT_EQ(1u, updates().size());
+    EXPECT_EQ(UR_TIRE, updates()[0].action);
+}
+
+TEST_F(SpiSystemLink, StopDuringAPendingHandshakeReturnsPromptly)
+{
+    mcu->setPolling(false);
+    ASSERT_EQ(0, request_info_update(UR_ALL));
+    while (mcu->lineLowCount() < 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto t0 = Clock::now();
+    EXPECT_EQ(0, qas_spi_uninit());
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+    EXPECT_EQ(nullptr, spi::lifecycle::getSpiSystem());
+    EXPECT_EQ("4", board.read("/sys/class/gpio/unexport"));
+}
+
+TEST_F(SpiSystemLink, StoppingASuspendedLinkWakesItsParkedThreads)
+{
+    ASSERT_EQ(0, notification_shutdown(1));
+    const auto t0 = Clock::now();
+    EXPECT_EQ(0, qas_spi_uninit());
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+}
+
+// A stop or suspend signalled just before the decode thread waits must not
+// be missed; repeated often enough to meet that moment.
+TEST(QasLayerLifecycle, SuspendResumeAndStopNeverHang)
+{
+    for (int i = 0; i < 200; ++i) {
+        spi::qas::QasLayer layer;
+        ASSERT_EQ(0, layer.start());
+        if (i % 2 == 0) {
+            ASSERT_EQ(0, layer.suspend());
+            if (i % 4 == 0) {
+                ASSERT_EQ(0, layer.resume());
+            }
+        }
+        ASSERT_EQ(0, layer.stop());
+    }
+    spi::qas::QasLayer never;
+    EXPECT_EQ(0, never.stop());
+}
+
+}  // namespace
+}  // namespace linktest

@@ -1,0 +1,29 @@
+// Vehicle-data callbacks for tests: every update they receive is kept.
+#pragma once
+
+#include "vehicle_update_record.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+namespace linktest {
+
+struct Update {
+    update_request_action_t action;
+    up_all_t_tag record;
+    int64_t atNs;
+};
+
+// Registered with set_rke_callback; keeps the update.
+int recordUpdate(update_request_action_t action, up_all_t_tag record);
+// A second, distinct callback that counts only.
+int countUpdate(update_request_action_t action, up_all_t_tag record);
+
+void clearUpdates();
+std::vector<Update> updates();
+size_t countedUpdates();
+bool waitForUpdates(size_t count, unsigned timeoutMs);
+
+}  // namespace linktest
