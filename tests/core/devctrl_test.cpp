@@ -1,6 +1,7 @@
 #include "dev_ctrl_ops.h"
 #include "devctrl.h"
 
+#include "board.h"
 #include "temp_board.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,22 @@ TEST(DevCtrl, InitdevFillsAllSlotsInOrder)
     EXPECT_EQ(reinterpret_cast<void (*)()>(&devctrl_do_suspend), slots[22]);
     EXPECT_EQ(reinterpret_cast<void (*)()>(&devctrl_set_mcu_wlc_pins), slots[32]);
     EXPECT_EQ(ops->log, static_cast<void (*)(const char*, const char*, const char*)>(&log));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DevCtrl, UnloadingTheMassStorageGadgetRunsRmmodAndSwallowsAFailure)
+{
+    keytest::TempBoard board;
+    devctrl_unload_file_storage_module();
+    EXPECT_EQ("rmmod g_file_storage\n", board.read("/var/log/commands.log"));
+
+    // A module that is not loaded: rmmod fails, the caller never hears of it.
+    ASSERT_EQ(0, simboard::writeStandIn(board.dir(), "/sbin/rmmod", "exit 1"));
+    devctrl_unload_file_storage_module();
+    EXPECT_EQ("rmmod g_file_storage\nrmmod g_file_storage\n", board.read("/var/log/commands.log"));
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ int devctrl_get_hwid();
 bool devctrl_support_wl_real_suspend();
 void devctrl_do_suspend();
 
+// Removes the USB mass-storage gadget; a failure is logged only.
+void devctrl_unload_file_storage_module();
+
 // Power-switch bookkeeping of the board.
 int devctrl_lock_pswitch();
 int devctrl_pmgui_start();
