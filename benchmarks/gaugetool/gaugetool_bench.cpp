@@ -1,8 +1,9 @@
 // Wall time of a firmware update (`gaugetool -f`) against the simulated gauge,
 // over a stream of 2,000 byte writes and 50 delays, set against the floor:
 // the sum of the stream's delays and the tool's own fixed waits. What is left
-// over, per transfer, is the tool's and the bus layer's cost, to be compared
-// with a transfer's time on the 100 kHz bus (about 290 us for a byte write).
+// over is the tool's start, the sleeps' overshoot and the bus layer; the cost
+// of one write is to be compared with its time on the 100 kHz bus (about
+// 290 us for an SMBus byte write).
 #include "board.h"
 #include "gauge_model.h"
 #include "gauge_server.h"
@@ -30,13 +31,13 @@ constexpr double kFixedWaitMs = 250 + 3000 + 50 + 50;
 std::string gBoard;
 std::string gTool;
 
-std::string makeStream()
+std::string makeStream(int bytesPerBlock)
 {
     std::string s;
     char buf[16];
     for (int b = 0; b < kBlocks; ++b) {
         s += "W: 16 00";
-        for (int i = 0; i < kBytesPerBlock; ++i) {
+        for (int i = 0; i < bytesPerBlock; ++i) {
             snprintf(buf, sizeof buf, " %02X", (b * kBytesPerBlock + i) & 0xFF);
             s += buf;
         }
@@ -67,36 +68,59 @@ double nowSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// Runs one update over a stream with bytesPerBlock writes per block.
+// Returns the wall time in seconds (negative on failure) and the transfers.
+double timedUpdate(gaugesim::GaugeModel& gauge, int bytesPerBlock, double& transfers)
+{
+    if (simboard::writeFile(gBoard, kStream, makeStream(bytesPerBlock)) != 0) {
+        return -1;
+    }
+    gauge.setSecurity(gaugesim::Security::FullAccess);
+    gauge.clearTranscript();
+    const double t0 = nowSeconds();
+    const int rc = runTool();
+    const double wall = nowSeconds() - t0;
+    transfers = static_cast<double>(gauge.transcript().size());
+    return rc == 0 ? wall : -1;
+}
+
+// Each iteration times the full stream, and the same delays without the
+// writes, so that the tool's start and its fixed waits cancel out of the
+// per-write figure.
 void BM_FirmwareUpdate(benchmark::State& state)
 {
     gaugesim::GaugeModel gauge;
     gaugesim::GaugeServer server(gauge);
-    if (server.start(gBoard + "/dev/i2c-1") != 0 || simboard::writeFile(gBoard, kStream, makeStream()) != 0) {
+    if (server.start(gBoard + "/dev/i2c-1") != 0) {
         state.SkipWithError("cannot set up the simulated gauge");
         return;
     }
     double wallTotal = 0;
+    double delaysOnlyTotal = 0;
     double transfers = 0;
+    double baseTransfers = 0;
     for (auto _ : state) {
-        gauge.setSecurity(gaugesim::Security::FullAccess);
-        gauge.clearTranscript();
-        const double t0 = nowSeconds();
-        const int rc = runTool();
-        const double wall = nowSeconds() - t0;
-        if (rc != 0) {
+        const double wall = timedUpdate(gauge, kBytesPerBlock, transfers);
+        const double delaysOnly = timedUpdate(gauge, 0, baseTransfers);
+        if (wall < 0 || delaysOnly < 0) {
             state.SkipWithError("gaugetool -f failed");
             return;
         }
         state.SetIterationTime(wall);
         wallTotal += wall;
-        transfers = static_cast<double>(gauge.transcript().size());
+        delaysOnlyTotal += delaysOnly;
     }
+    const double n = static_cast<double>(state.iterations());
     const double floorMs = kFixedWaitMs + kBlocks * kDelayMs;
-    const double wallMs = wallTotal * 1000.0 / static_cast<double>(state.iterations());
+    const double wallMs = wallTotal * 1000.0 / n;
+    const double delaysOnlyMs = delaysOnlyTotal * 1000.0 / n;
     state.counters["floor_ms"] = floorMs;
     state.counters["wall_ms"] = wallMs;
     state.counters["transfers"] = transfers;
-    state.counters["overhead_us_per_transfer"] = (wallMs - floorMs) * 1000.0 / transfers;
+    // Everything above the floor (start, sleep overshoot, bus) per transfer.
+    state.counters["over_floor_us_per_transfer"] = (wallMs - floorMs) * 1000.0 / transfers;
+    // The cost of one more write on the simulated bus.
+    state.counters["us_per_write"] = (wallMs - delaysOnlyMs) * 1000.0 / (transfers - baseTransfers);
 }
 
 BENCHMARK(BM_FirmwareUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
