@@ -25,12 +25,20 @@ TEST(GaugetoolErrors, UnknownOptionPrintsUsageAndTouchesNoGauge)
     }
 }
 
-TEST(GaugetoolErrors, MissingBusFailsInit)
+TEST(GaugetoolErrors, MissingBusFailsInitAndAPlainNodeIsNoBus)
 {
-    GaugeRig rig(false);
-    const gaugetest::ToolRun r = rig.run({"-a"});
-    EXPECT_EQ(1, r.status);
-    EXPECT_EQ("i2c_init failed\n", r.out);
+    GaugeRig missing(false);
+    const gaugetest::ToolRun a = missing.run({"-a"});
+    EXPECT_EQ(1, a.status);
+    EXPECT_EQ("i2c_init failed\n", a.out);
+
+    // A node that is not the simulator's socket takes the i2c-dev path, whose
+    // address request a plain file cannot answer.
+    GaugeRig plain(false);
+    plain.board.write("/dev/i2c-1", "");
+    const gaugetest::ToolRun b = plain.run({"-a"});
+    EXPECT_EQ(1, b.status);
+    EXPECT_EQ("ioctl failed 25 at 167\n", b.out.substr(b.out.find("ioctl")));
 }
 
 struct RefusalCase {
