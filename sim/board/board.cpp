@@ -46,6 +46,7 @@ constexpr LayerFn kLayers[] = {
     laySpi,
     layDevctrl,
     layFactory,
+    layFonts,
 };
 
 }  // namespace

@@ -19,6 +19,9 @@ int layDevctrl(const std::string& dir);
 // Attributes the factory programs read: USB cable state, hardware variant.
 int layFactory(const std::string& dir);
 
+// The six .pac fonts (stand-ins) where the product looks for them.
+int layFonts(const std::string& dir);
+
 // DirectFB module folder of the board and the screenshot folder.
 int layDirectfb(const std::string& dir);
 }  // namespace simboard

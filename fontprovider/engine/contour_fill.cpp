@@ -1,0 +1,164 @@
+#include "contour_fill.h"
+
+namespace zef {
+
+namespace {
+
+// Halves and quarters of fixed-point sums, rounded half away from zero.
+int32_t half(int32_t s) { return s >= 0 ? (s + 1) >> 1 : -((1 - s) >> 1); }
+int32_t quarter(int32_t s) { return s >= 0 ? (s + 2) >> 2 : -((2 - s) >> 2); }
+int32_t toWhole(int32_t v) { return v >= 0 ? (v + 128) >> 8 : -((128 - v) >> 8); }
+int32_t absolute(int32_t v) { return v < 0 ? -v : v; }
+
+enum Word { kX0, kY0, kCX, kCY, kX2, kY2, kMX, kMY, kState };
+
+struct Walker {
+    Raster& r;
+    int32_t* stack;
+    int32_t curX = 0;  // current point, 8 fraction bits
+    int32_t curY = 0;
+    int result = 0;
+
+    void line(int32_t toX, int32_t toY)
+    {
+        const int x0 = toWhole(curX);
+        const int y0 = toWhole(curY);
+        const int x1 = toWhole(toX);
+        const int y1 = toWhole(toY);
+        if (result == 0) {
+            const int rc = r.factor == 1 ? monoEdge(r, x0, y0, x1, y1) : edgeToCrossings(r, x0, y0, x1, y1);
+            if (rc < 0) {
+                result = -1;
+            }
+        }
+        curX = toX;
+        curY = toY;
+    }
+
+    void push(int level, int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x2, int32_t y2)
+    {
+        int32_t* s = stack + level * kLevelWords;
+        s[kX0] = x0;
+        s[kY0] = y0;
+        s[kCX] = cx;
+        s[kCY] = cy;
+        s[kX2] = x2;
+        s[kY2] = y2;
+        s[kMX] = quarter(x0 + 2 * cx + x2);
+        s[kMY] = quarter(y0 + 2 * cy + y2);
+        s[kState] = 0;
+    }
+
+    static bool flat(const int32_t* s, int level)
+    {
+        if ((s[kCX] == s[kX0] && s[kCY] == s[kY0]) || (s[kCX] == s[kX2] && s[kCY] == s[kY2])) {
+            return true;
+        }
+        const int32_t d = absolute(s[kCX] - (s[kX0] + s[kX2]) / 2) + absolute(s[kCY] - (s[kY0] + s[kY2]) / 2);
+        return d < 129 || level > 30;
+    }
+
+    // A quadratic piece from the current point, in whole units.
+    void quad(int32_t cx, int32_t cy, int32_t ex, int32_t ey)
+    {
+        push(0, curX, curY, cx * 256, cy * 256, ex * 256, ey * 256);
+        int top = 0;
+        while (top >= 0) {
+            int32_t* s = stack + top * kLevelWords;
+            if (s[kState] == 0 && flat(s, top)) {
+                line(s[kX2], s[kY2]);
+                --top;
+            } else if (s[kState] == 0) {
+                s[kState] = 1;
+                push(top + 1, s[kX0], s[kY0], half(s[kX0] + s[kCX]), half(s[kY0] + s[kCY]), s[kMX], s[kMY]);
+                ++top;
+            } else if (s[kState] == 1) {
+                s[kState] = 2;
+                push(top + 1, s[kMX], s[kMY], half(s[kCX] + s[kX2]), half(s[kCY] + s[kY2]), s[kX2], s[kY2]);
+                ++top;
+            } else {
+                --top;
+            }
+        }
+    }
+};
+
+bool onCurve(const OutlinePoint& p) { return (p.type & 1) != 0; }
+
+}  // namespace
+
+int prepareFill(Raster& r, WorkSpace& w, int32_t*& stack)
+{
+    stack = nullptr;
+    WorkSpace probe = w;
+    if (!probe.align(4) || probe.remaining() < static_cast<uint32_t>(kStackLevels * kLevelWords * 4)) {
+        return -1;
+    }
+    const uint32_t tableBytes = probe.remaining() - kStackLevels * kLevelWords * 4;
+    uint8_t* base = probe.next();
+    if (layCrossingTable(r, base, tableBytes) < 0) {
+        return -1;
+    }
+    stack = reinterpret_cast<int32_t*>(base + (tableBytes & ~3u));
+    return 0;
+}
+
+int walkMainContours(Raster& r, const OutlinePoint* points, const Contour* contours, uint32_t count,
+                     int32_t* stack)
+{
+    Walker w{r, stack};
+    for (uint32_t c = 0; c < count && w.result == 0; ++c) {
+        const OutlinePoint* p = points + contours[c].first;
+        const uint32_t n = contours[c].count;
+        if (n < 2) {
+            continue;
+        }
+        r.remembered = kDown;
+        int32_t sx = p[0].x;
+        int32_t sy = p[0].y;
+        if (!onCurve(p[0])) {
+            sx = (p[0].x + p[1].x) / 2;
+            sy = (p[0].y + p[1].y) / 2;
+        }
+        if (r.factor == 1) {
+            pixelSet(r, sx + r.shiftX, sy + r.shiftY);
+        }
+        w.curX = sx * 256;
+        w.curY = sy * 256;
+        uint32_t i = 1;
+        while (i < n && w.result == 0) {
+            const OutlinePoint& q = p[i];
+            if (onCurve(q)) {
+                w.line(q.x * 256, q.y * 256);
+                ++i;
+                continue;
+            }
+            if (i == n - 1) {
+                w.quad(q.x, q.y, sx, sy);
+                ++i;
+            } else if (onCurve(p[i + 1])) {
+                w.quad(q.x, q.y, p[i + 1].x, p[i + 1].y);
+                i += 2;
+            } else {
+                w.quad(q.x, q.y, (q.x + p[i + 1].x) / 2, (q.y + p[i + 1].y) / 2);
+                ++i;
+            }
+        }
+        if (w.result == 0 && r.remembered == kUp) {
+            insertShiftedCrossing(r, sx, sy, kDown);
+        }
+    }
+    return w.result;
+}
+
+void finishFill(Raster& r)
+{
+    sortCrossingRows(r);
+    if (r.factor == 1) {
+        fillRows(r);
+    } else {
+        reduceRows(r);
+    }
+}
+
+}  // namespace zef

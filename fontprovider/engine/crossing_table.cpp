@@ -1,0 +1,92 @@
+#include "raster.h"
+
+namespace zef {
+
+int bandRows(const Raster& r)
+{
+    return r.bandLast >= r.bandFirst ? r.bandLast - r.bandFirst + 1 : 0;
+}
+
+int layCrossingTable(Raster& r, void* space, uint32_t bytes)
+{
+    const int rows = bandRows(r);
+    if (rows <= 0 || space == nullptr) {
+        return -1;
+    }
+    const int64_t perRow = (static_cast<int64_t>(bytes / static_cast<uint32_t>(rows)) - 2) / 2;
+    if (perRow < 2) {
+        return -1;
+    }
+    r.table = static_cast<uint16_t*>(space);
+    r.perRow = perRow > 0x7FFF ? 0x7FFF : static_cast<int>(perRow);
+    clearCrossingTable(r);
+    return 0;
+}
+
+void clearCrossingTable(Raster& r)
+{
+    const int rows = bandRows(r);
+    for (int i = 0; i < rows; ++i) {
+        r.table[i * r.perRow] = 0;
+    }
+}
+
+uint16_t* crossingRow(const Raster& r, int y)
+{
+    if (r.table == nullptr || y < r.bandFirst || y > r.bandLast) {
+        return nullptr;
+    }
+    return r.table + (y - r.bandFirst) * r.perRow;
+}
+
+int insertCrossing(Raster& r, int x, int y, int direction)
+{
+    uint16_t* row = crossingRow(r, y);
+    if (row == nullptr) {
+        return 0;
+    }
+    if (row[0] + 2 >= r.perRow) {
+        return -1;
+    }
+    if (x < 0) {
+        x = 0;
+    } else if (x > r.lastColumn) {
+        x = r.lastColumn;
+    }
+    if (x > kCrossingX) {
+        x = kCrossingX;
+    }
+    row[1 + row[0]] = static_cast<uint16_t>(x | (direction == kDown ? kCrossingDown : 0));
+    ++row[0];
+    return 0;
+}
+
+int insertShiftedCrossing(Raster& r, int x, int y, int direction)
+{
+    return insertCrossing(r, x + r.shiftX, y + r.shiftY, direction);
+}
+
+void sortCrossingRows(Raster& r)
+{
+    const int rows = bandRows(r);
+    for (int i = 0; i < rows; ++i) {
+        uint16_t* row = r.table + i * r.perRow;
+        uint16_t* c = row + 1;
+        for (int pass = row[0] - 1; pass > 0; --pass) {
+            bool swapped = false;
+            for (int k = 0; k < pass; ++k) {
+                if ((c[k] & kCrossingX) > (c[k + 1] & kCrossingX)) {
+                    const uint16_t t = c[k];
+                    c[k] = c[k + 1];
+                    c[k + 1] = t;
+                    swapped = true;
+                }
+            }
+            if (!swapped) {
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace zef

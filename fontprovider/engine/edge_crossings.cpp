@@ -1,0 +1,74 @@
+// Edge conversion at factors 2 and 4: one crossing for every row an edge
+// passes, the start row only when the edge turns the contour's direction.
+#include "raster.h"
+
+#include <stdlib.h>
+
+namespace zef {
+
+int edgeToCrossings(Raster& r, int x0, int y0, int x1, int y1)
+{
+    x0 += r.shiftX;
+    x1 += r.shiftX;
+    y0 += r.shiftY;
+    y1 += r.shiftY;
+    if (y0 == y1) {
+        // A horizontal edge closes its own row at supersampled resolution.
+        if (x0 != x1) {
+            insertCrossing(r, x0 < x1 ? x0 : x1, y0, kUp);
+            insertCrossing(r, x0 < x1 ? x1 : x0, y0, kDown);
+        }
+        return 0;
+    }
+    const int direction = y1 > y0 ? kDown : kUp;
+    if (direction != r.remembered) {
+        insertCrossing(r, x0, y0, direction);
+        r.remembered = direction;
+    }
+    insertCrossing(r, x1, y1, direction);
+
+    const int adx = abs(x1 - x0);
+    const int ady = abs(y1 - y0);
+    if (ady <= adx) {
+        // Walk from the smaller x so that both directions give the same rows.
+        const bool fromStart = x0 <= x1;
+        int x = fromStart ? x0 : x1;
+        int y = fromStart ? y0 : y1;
+        const int xe = fromStart ? x1 : x0;
+        const int ye = fromStart ? y1 : y0;
+        const int sy = ye > y ? 1 : -1;
+        int e = -adx;
+        while (x != xe) {
+            ++x;
+            e += 2 * ady;
+            if (e > 0) {
+                y += sy;
+                e -= 2 * adx;
+                if (y != ye && insertCrossing(r, x, y, direction) < 0) {
+                    return -1;
+                }
+            }
+        }
+    } else {
+        const bool fromStart = y0 < y1;
+        int x = fromStart ? x0 : x1;
+        const int ys = fromStart ? y0 : y1;
+        const int xe = fromStart ? x1 : x0;
+        const int ye = fromStart ? y1 : y0;
+        const int sx = xe > x ? 1 : -1;
+        int e = -ady;
+        for (int y = ys + 1; y < ye; ++y) {
+            e += 2 * adx;
+            if (e >= 0) {
+                x += sx;
+                e -= 2 * ady;
+            }
+            if (insertCrossing(r, x, y, direction) < 0) {
+                return -1;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace zef

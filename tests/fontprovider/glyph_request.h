@@ -1,0 +1,91 @@
+// A glyph request as the font module makes it (16 grey levels on the
+// 0..255 scale, weight 2), over a writer-made font.
+#pragma once
+
+#include "pac_font.h"
+#include "zef_engine.h"
+
+#include <stdint.h>
+
+#include <vector>
+
+namespace fonttest {
+
+struct GlyphRun {
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> work = std::vector<uint8_t>(32768);
+    std::vector<uint8_t> bitmap;
+    GlyphRequest req{};
+
+    explicit GlyphRun(const pacw::Font& font, int cell = 16) : image(pacw::writePac(font))
+    {
+        req.fontImage = image.data();
+        req.workBuffer = work.data();
+        req.workBufferSize = static_cast<int32_t>(work.size());
+        req.encodingSelector = 1;
+        req.fallbackCode = '?';
+        req.cellWidth = static_cast<int16_t>(cell);
+        req.cellHeight = static_cast<int16_t>(cell);
+        req.greyLevels = 16;
+        req.monoMode = 1;
+        req.weight = 2;
+        req.bitsPerPixel = 8;
+        req.fullValue = 1;
+        req.pitch = static_cast<int16_t>(cell);
+        bitmap.assign(static_cast<size_t>(cell * 2 * cell * 2), 0xEE);
+        req.bitmap = bitmap.data();
+    }
+
+    int run(uint32_t code)
+    {
+        req.charCode = code;
+        return GetGlyphSized(&req, static_cast<uint32_t>(image.size()));
+    }
+
+    int at(int x, int y) const { return bitmap[static_cast<size_t>(y * req.pitch + x)]; }
+
+    std::vector<std::vector<int>> rows(int from, int to, int x0, int x1) const
+    {
+        std::vector<std::vector<int>> out;
+        for (int y = from; y <= to; ++y) {
+            std::vector<int> row;
+            for (int x = x0; x <= x1; ++x) {
+                row.push_back(at(x, y));
+            }
+            out.push_back(row);
+        }
+        return out;
+    }
+};
+
+// A font whose code i + 'A' is glyph i + 1 for each given glyph; '?' is
+// the last glyph.
+inline pacw::Font fontOf(std::vector<pacw::Glyph> glyphs, std::vector<pacw::Outline> outlines,
+                         std::vector<pacw::Composite> composites = {})
+{
+    pacw::Font f;
+    f.glyphs.push_back(pacw::Glyph{});
+    std::vector<std::pair<uint16_t, uint32_t>> codes;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        codes.emplace_back(static_cast<uint16_t>('A' + i), static_cast<uint32_t>(i + 1));
+        f.glyphs.push_back(glyphs[i]);
+    }
+    codes.insert(codes.begin(), {static_cast<uint16_t>('?'), static_cast<uint32_t>(glyphs.size())});
+    f.encodings.push_back(pacw::directEncoding(codes, 1));
+    f.outlines = std::move(outlines);
+    f.composites = std::move(composites);
+    return f;
+}
+
+inline pacw::Glyph outlineGlyph(uint16_t outline, pacw::Placement place = {}, uint16_t width = 256)
+{
+    pacw::Glyph g;
+    g.width = width;
+    pacw::Element e;
+    e.reference = outline;
+    e.place = place;
+    g.elements.push_back(e);
+    return g;
+}
+
+}  // namespace fonttest
