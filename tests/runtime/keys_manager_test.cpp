@@ -16,8 +16,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Shortened long-press times for most tests; the product's own are tested once.
-constexpr long kOnOffMs = 500;
-constexpr long kBackMs = 250;
+constexpr long kOnOffMs = 600;
+constexpr long kBackMs = 300;
 // The thread notices an expiry at once; allow for a busy test machine.
 constexpr long kLateMs = 250 + 200;
 
@@ -76,6 +76,21 @@ int release(int keyCode)
 void sleepMs(long ms)
 {
     std::this_thread::sleep_for(milliseconds(ms));
+}
+
+// On a busy machine the key manager's thread may be late; waiting for the
+// long press before releasing keeps the order of events under test.
+bool waitForLongPress(Key key)
+{
+    for (int i = 0; i < 400; ++i) {
+        for (const Record& r : records()) {
+            if (r.key == key && r.event == EVENT_LONG_PRESS) {
+                return true;
+            }
+        }
+        sleepMs(5);
+    }
+    return false;
 }
 
 class KeyManagerTest : public ::testing::Test {
@@ -162,9 +177,9 @@ TEST_F(KeyManagerTest, LongPressFollowsOnlyAHoldPastTheKeysOwnTime)
         long holdMs;
         long longPressMs;  // 0: none expected
     } cases[] = {
-        {116, KEY_ON_OFF, kOnOffMs - 250, 0},
+        {116, KEY_ON_OFF, kOnOffMs - 300, 0},
         {116, KEY_ON_OFF, kOnOffMs + 250, kOnOffMs},
-        {104, KEY_BACK, kBackMs - 150, 0},
+        {104, KEY_BACK, kBackMs - 200, 0},
         {104, KEY_BACK, kBackMs + 250, kBackMs},
         // however long it is held, one long press only
         {104, KEY_BACK, 4 * kBackMs, kBackMs},
@@ -180,6 +195,9 @@ TEST_F(KeyManagerTest, LongPressFollowsOnlyAHoldPastTheKeysOwnTime)
         }
         press(c.code);
         sleepMs(c.holdMs);
+        if (c.longPressMs != 0) {
+            EXPECT_TRUE(waitForLongPress(c.key));
+        }
         release(c.code);
         sleepMs(100);
         const std::vector<Record> r = records();
@@ -201,10 +219,11 @@ TEST_F(KeyManagerTest, LongPressFollowsOnlyAHoldPastTheKeysOwnTime)
 TEST_F(KeyManagerTest, SecondPressRearmsFromTheNewPress)
 {
     press(104);
-    sleepMs(kBackMs - 100);
+    sleepMs(kBackMs - 150);
     const long second = static_cast<long>(std::chrono::duration_cast<milliseconds>(Clock::now() - gStart).count());
     press(104);
-    sleepMs(kBackMs + 200);
+    sleepMs(kBackMs);
+    EXPECT_TRUE(waitForLongPress(KEY_BACK));
     release(104);
     const std::vector<Record> r = records();
     ASSERT_EQ(4u, r.size());
@@ -262,7 +281,7 @@ TEST_F(KeyManagerTest, DeinitStopsLongPressesAndInitStartsThemAgain)
     startWith(kOnOffMs, kBackMs);
     EXPECT_TRUE(km.isRunning());
     press(104);
-    sleepMs(kBackMs + 150);
+    EXPECT_TRUE(waitForLongPress(KEY_BACK));
     release(104);
     const std::vector<Record> r = records();
     ASSERT_EQ(3u, r.size());
@@ -284,6 +303,7 @@ TEST_F(KeyManagerTest, ProductTimesAreFourSecondsForOnOffAndTwoForBack)
     EXPECT_LE(r[2].ms, 2000 + kLateMs);
 
     sleepMs(300);
+    EXPECT_TRUE(waitForLongPress(KEY_ON_OFF));
     release(116);
     release(104);
     r = records();

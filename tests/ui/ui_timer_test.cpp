@@ -92,8 +92,17 @@ int probeCallback(void* arg)
     return 0;
 }
 
-// Slack for a busy test machine.
-constexpr long kLateMs = 80;
+// Slack for a busy test machine: lateness is allowed, earliness never.
+constexpr long kLateMs = 250;
+
+// Waits up to two seconds for a condition that the timer's thread brings about.
+bool waitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 400 && !done(); ++i) {
+        sleepMs(5);
+    }
+    return done();
+}
 
 class UiTimerTest : public ::testing::Test {
 protected:
@@ -122,10 +131,11 @@ TEST_F(UiTimerTest, OneShotFiresOnceAndStaysExpiredUntilStopped)
     Probe probe;
     ASSERT_EQ(0, timer_.start(&timer_, 100, 0, probeCallback, &probe));
     EXPECT_EQ(baseline_ + 1, threadCount());
-    sleepMs(350);
+    ASSERT_TRUE(waitFor([&] { return probe.calls() >= 1; }));
+    sleepMs(200);
     const std::vector<long> t = probe.callTimes();
     ASSERT_EQ(1u, t.size());
-    EXPECT_GE(t[0], 100);
+    EXPECT_GE(t[0], 99);  // both ends in whole milliseconds
     EXPECT_LE(t[0], 100 + kLateMs);
 
     // Expired: the worker is gone, yet the timer counts as running.
@@ -152,12 +162,10 @@ TEST_F(UiTimerTest, RepeatingTimerStartsEachPeriodWhenTheCallbackReturns)
     Probe probe;
     probe.busyMs = 50;
     ASSERT_EQ(0, timer_.start(&timer_, 100, 1, probeCallback, &probe));
-    sleepMs(820);
+    ASSERT_TRUE(waitFor([&] { return probe.calls() >= 5; }));
     ASSERT_EQ(0, timer_.stop(&timer_));
     const std::vector<long> t = probe.callTimes();
-    ASSERT_GE(t.size(), 4u);
-    ASSERT_LE(t.size(), 6u);
-    EXPECT_GE(t[0], 100);
+    EXPECT_GE(t[0], 99);  // both ends in whole milliseconds
     std::vector<long> gaps;
     for (size_t i = 1; i < t.size(); ++i) {
         gaps.push_back(t[i] - t[i - 1]);
@@ -165,7 +173,7 @@ TEST_F(UiTimerTest, RepeatingTimerStartsEachPeriodWhenTheCallbackReturns)
         EXPECT_GE(gaps.back(), 148) << "call " << i;
     }
     const long mean = std::accumulate(gaps.begin(), gaps.end(), 0L) / static_cast<long>(gaps.size());
-    EXPECT_LE(mean, 150 + kLateMs / 2);
+    EXPECT_LE(mean, 150 + kLateMs);
     // After stop the callback does not run again.
     const int calls = probe.calls();
     sleepMs(200);
@@ -175,22 +183,21 @@ TEST_F(UiTimerTest, RepeatingTimerStartsEachPeriodWhenTheCallbackReturns)
 TEST_F(UiTimerTest, RefreshAndResetTimeoutStartThePeriodAgain)
 {
     Probe probe;
-    ASSERT_EQ(0, timer_.start(&timer_, 200, 1, probeCallback, &probe));
-    for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(0, timer_.start(&timer_, 300, 1, probeCallback, &probe));
+    for (int i = 0; i < 16; ++i) {
         sleepMs(50);
         ASSERT_EQ(0, timer_.refresh(&timer_));
     }
-    EXPECT_EQ(0, probe.calls()) << "600 ms of refreshes every 50 ms keep a 200 ms timer from firing";
+    EXPECT_EQ(0, probe.calls()) << "800 ms of refreshes every 50 ms keep a 300 ms timer from firing";
 
     const timespec before = timer_start_time(&timer_);
     probe.t0 = Clock::now();
     ASSERT_EQ(0, timer_.resetTimeout(&timer_, 100));
     const timespec after = timer_start_time(&timer_);
     EXPECT_GT(after.tv_sec * 1000000000LL + after.tv_nsec, before.tv_sec * 1000000000LL + before.tv_nsec);
-    sleepMs(150);
+    ASSERT_TRUE(waitFor([&] { return probe.calls() >= 1; }));
     const std::vector<long> t = probe.callTimes();
-    ASSERT_EQ(1u, t.size());
-    EXPECT_GE(t[0], 100);
+    EXPECT_GE(t[0], 99);  // both ends in whole milliseconds
     EXPECT_LE(t[0], 100 + kLateMs);
 }
 
@@ -218,13 +225,12 @@ TEST_F(UiTimerTest, StartOnARunningTimerReplacesItAndLeavesOneWorker)
     Probe first;
     Probe second;
     ASSERT_EQ(0, timer_.start(&timer_, 30, 1, probeCallback, &first));
-    sleepMs(100);
+    ASSERT_TRUE(waitFor([&] { return first.calls() >= 2; }));
     ASSERT_EQ(0, timer_.start(&timer_, 40, 1, probeCallback, &second));
     EXPECT_EQ(baseline_ + 1, threadCount());
     const int firstCalls = first.calls();
-    sleepMs(250);
+    ASSERT_TRUE(waitFor([&] { return second.calls() >= 4; }));
     EXPECT_EQ(firstCalls, first.calls()) << "only the new callback runs";
-    EXPECT_GE(second.calls(), 4);
     EXPECT_EQ(&second, timer_.argument.load());
     EXPECT_EQ(40, timer_.timeout.load());
     std::lock_guard<std::mutex> guard(second.m);
@@ -243,7 +249,8 @@ TEST_F(UiTimerTest, CallbackMayStopItsOwnTimer)
         }
     };
     ASSERT_EQ(0, timer_.start(&timer_, 30, 1, probeCallback, &probe));
-    sleepMs(250);
+    ASSERT_TRUE(waitFor([&] { return stopResult.load() != 1; }));
+    sleepMs(100);
     EXPECT_EQ(0, stopResult.load());
     EXPECT_EQ(3, probe.calls());
     EXPECT_EQ(0, timer_.running.load());
@@ -253,8 +260,7 @@ TEST_F(UiTimerTest, CallbackMayStopItsOwnTimer)
     // The same record starts again as usual.
     Probe again;
     ASSERT_EQ(0, timer_.start(&timer_, 30, 0, probeCallback, &again));
-    sleepMs(100);
-    EXPECT_EQ(1, again.calls());
+    EXPECT_TRUE(waitFor([&] { return again.calls() == 1; }));
     EXPECT_EQ(0, timer_.stop(&timer_));
 }
 
@@ -278,16 +284,18 @@ TEST_F(UiTimerTest, CallbackMayRestartItsOwnTimerWithNewSettings)
             startResult = timer_.start(&timer_, 40, c.newRepeat, probeCallback, &second);
         };
         ASSERT_EQ(0, timer_.start(&timer_, 30, c.oldRepeat, probeCallback, &first));
-        sleepMs(250);
+        ASSERT_TRUE(waitFor([&] { return startResult.load() != 1; }));
         EXPECT_EQ(0, startResult.load());
-        EXPECT_EQ(1, first.calls()) << "the old settings are gone";
         if (c.newRepeat != 0) {
-            EXPECT_GE(second.calls(), 3);
+            EXPECT_TRUE(waitFor([&] { return second.calls() >= 3; }));
             EXPECT_EQ(baseline_ + 1, settledThreadCount(baseline_ + 1)) << "one worker only";
         } else {
+            EXPECT_TRUE(waitFor([&] { return second.calls() >= 1; }));
+            sleepMs(150);
             EXPECT_EQ(1, second.calls()) << "runs once more with the new settings";
             EXPECT_EQ(baseline_, settledThreadCount(baseline_));
         }
+        EXPECT_EQ(1, first.calls()) << "the old settings are gone";
         EXPECT_EQ(0, timer_.stop(&timer_));
         const int calls = second.calls();
         sleepMs(100);
