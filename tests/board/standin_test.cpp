@@ -1,0 +1,136 @@
+#include "key_root.h"
+#include "temp_board.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int exitCode(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(StandIns, BootLoaderEnvironmentKeepsItsVariablesOnTheBoard)
+{
+    keytest::TempBoard board;
+    std::string out;
+    EXPECT_EQ(0, keyroot::runCommandOutput("fw_printenv -n is_hltemp_enable", out));
+    EXPECT_EQ("0\n", out);
+
+    EXPECT_EQ(0, exitCode(keyroot::runCommand("fw_setenv is_hltemp_enable 1")));
+    EXPECT_EQ(0, exitCode(keyroot::runCommand("fw_setenv station_note two words")));
+    struct Case {
+        const char* command;
+        int status;
+        const char* output;
+    } cases[] = {
+        {"fw_printenv -n is_hltemp_enable", 0, "1\n"},
+        {"fw_printenv is_hltemp_enable", 0, "is_hltemp_enable=1\n"},
+        {"fw_printenv station_note", 0, "station_note=two words\n"},
+        {"/usr/sbin/fw_printenv memory_test_result", 0, "memory_test_result=success\n"},
+        {"fw_printenv is_hltemp 2>&1", 1, "## Error: \"is_hltemp\" not defined\n"},
+        {"fw_printenv -n no_such_variable 2>/dev/null", 1, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.status, keyroot::runCommandOutput(c.command, out)) << c.command;
+        EXPECT_EQ(c.output, out) << c.command;
+    }
+
+    EXPECT_EQ(0, exitCode(keyroot::runCommand("fw_setenv station_note")));
+    EXPECT_EQ(1, keyroot::runCommandOutput("fw_printenv station_note 2>/dev/null", out)) << "no value deletes";
+    EXPECT_EQ(std::string::npos, board.read("/var/lib/fw_env").find("station_note"));
+    EXPECT_NE(std::string::npos, board.read("/var/log/commands.log").find("fw_setenv is_hltemp_enable 1\n"));
+}
+
+TEST(StandIns, HwclockCopiesBetweenBoardClockAndRtc)
+{
+    keytest::TempBoard board;
+    struct timeval host;
+    gettimeofday(&host, nullptr);
+    struct timeval later = host;
+    later.tv_sec += 3600;
+    ASSERT_EQ(0, keyroot::setTimeOfDay(&later));
+    const std::string offset = board.read("/var/lib/clock-offset");
+
+    EXPECT_EQ(0, exitCode(keyroot::runCommand("/sbin/hwclock -w")));
+    EXPECT_EQ(offset, board.read("/dev/rtc0"));
+
+    board.write("/dev/rtc0", "-7200\n");
+    EXPECT_EQ(0, exitCode(keyroot::runCommand("/sbin/hwclock -s")));
+    EXPECT_EQ("-7200\n", board.read("/var/lib/clock-offset"));
+    const time_t now = keyroot::now();
+    EXPECT_NEAR(static_cast<double>(host.tv_sec - 7200), static_cast<double>(now), 5.0);
+    EXPECT_NE(std::string::npos, board.read("/var/log/board-actions").find("settimeofday "));
+}
+
+TEST(StandIns, OtherToolsRecordTheirCallAndSucceed)
+{
+    keytest::TempBoard board;
+    std::string out;
+    struct Case {
+        const char* command;
+        const char* output;
+    } cases[] = {
+        {"modprobe g_serial", ""},
+        {"mount -t jffs2 /dev/mtdblock3 /last_log/", ""},
+        {"source /usr/bin/nfc_version_PN65O_i2c.sh", ""},
+        {"memtester 15360k 1", ""},
+        {"/bin/software_update.sh /fwtmp/newzolfw", ""},
+        {"/bin/mcu_update 4", "01.02.03\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(0, keyroot::runCommandOutput(c.command, out)) << c.command;
+        EXPECT_EQ(c.output, out) << c.command;
+    }
+    const std::string r = board.dir();
+    EXPECT_EQ("modprobe g_serial\n"
+              "mount -t jffs2 " + r + "/dev/mtdblock3 " + r + "/last_log/\n"
+              "source " + r + "/usr/bin/nfc_version_PN65O_i2c.sh\n"
+              "memtester 15360k 1\n"
+              "software_update.sh " + r + "/fwtmp/newzolfw\n"
+              "mcu_update 4\n",
+              board.read("/var/log/commands.log"));
+}
+
+// A program started with the given board as its KEY_ROOT.
+pid_t startProgram(const std::string& root)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("KEY_ROOT", root.c_str(), 1);
+        execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+TEST(StandIns, RebootEndsEveryProgramOfThisBoardOnly)
+{
+    keytest::TempBoard other;
+    keytest::TempBoard board;
+    const pid_t mine = startProgram(board.dir());
+    const pid_t theirs = startProgram(other.dir());
+    ASSERT_GT(mine, 0);
+    ASSERT_GT(theirs, 0);
+    // The programs must have reached exec before the restart looks for them.
+    usleep(100 * 1000);
+
+    keyroot::runCommand("/sbin/reboot");
+
+    int status = 0;
+    ASSERT_EQ(mine, waitpid(mine, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(0, waitpid(theirs, &status, WNOHANG)) << "another board's program keeps running";
+    kill(theirs, SIGKILL);
+    waitpid(theirs, &status, 0);
+    EXPECT_EQ("reboot \n", board.read("/var/log/commands.log"));
+}
+
+}  // namespace
