@@ -1,6 +1,7 @@
 #include "box_drawing.h"
 
 #include "box_tree.h"
+#include "widget.h"
 
 namespace lite {
 
@@ -62,6 +63,13 @@ DFBResult drawBox(LiteBox* box, const DFBRegion* region, bool flip)
     }
     redrawWindowArea(box->window, area, flip);
     return DFB_OK;
+}
+
+void redrawIfShown(LiteBox* box)
+{
+    if (box != nullptr && box->window != nullptr && box->window->opacity > 0) {
+        drawBox(box, nullptr, true);
+    }
 }
 
 }  // namespace lite

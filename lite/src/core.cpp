@@ -1,6 +1,7 @@
 // Opening and closing DirectFB for the toolkit.
 #include <lite/core.h>
 
+#include "font_cache.h"
 #include "toolkit.h"
 #include "window_impl.h"
 
@@ -22,6 +23,7 @@ void releaseAll(Toolkit& tk)
     while (!tk.windows.empty()) {
         destroyWindow(tk.windows.back());
     }
+    releaseFonts();
     IDirectFBEventBuffer* events = tk.events.exchange(nullptr);
     if (events != nullptr) {
         events->Release(events);

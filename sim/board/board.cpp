@@ -43,6 +43,7 @@ std::string parentOf(const std::string& p)
 constexpr LayerFn kLayers[] = {
     layBase,
     layDirectfb,
+    layLiteFonts,
     laySpi,
     layDevctrl,
     layFactory,

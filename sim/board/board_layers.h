@@ -24,4 +24,8 @@ int layFonts(const std::string& dir);
 
 // DirectFB module folder of the board and the screenshot folder.
 int layDirectfb(const std::string& dir);
+
+// TrueType stand-ins for the toolkit's named text fonts.
+int layLiteFonts(const std::string& dir);
+
 }  // namespace simboard

@@ -15,6 +15,9 @@
 #ifndef KEY_BOARD_INPUT_DRIVER
 #define KEY_BOARD_INPUT_DRIVER ""
 #endif
+#ifndef KEY_BOARD_FONT_MODULE
+#define KEY_BOARD_FONT_MODULE ""
+#endif
 
 namespace simboard {
 
@@ -87,10 +90,18 @@ int layDirectfb(const std::string& dir)
     if (int rc = makeDir(dir, modules + "/inputdrivers")) {
         return rc;
     }
-    const std::string driver = KEY_BOARD_INPUT_DRIVER;
-    if (!driver.empty() && isFile(driver)) {
-        const std::string base = driver.substr(driver.rfind('/') + 1);
-        if (int rc = makeSymlink(dir, modules + "/inputdrivers/" + base, driver)) {
+    // The project's own builds: the input driver and the .pac font module.
+    const struct {
+        const char* file;
+        const char* kind;
+    } own[] = {{KEY_BOARD_INPUT_DRIVER, "/inputdrivers/"}, {KEY_BOARD_FONT_MODULE, "/interfaces/IDirectFBFont/"}};
+    for (const auto& m : own) {
+        const std::string file = m.file;
+        if (file.empty() || !isFile(file)) {
+            continue;
+        }
+        const std::string base = file.substr(file.rfind('/') + 1);
+        if (int rc = makeSymlink(dir, modules + m.kind + base, file)) {
             return rc;
         }
     }

@@ -7,5 +7,11 @@
 #include <lite/box.h>
 #include <lite/window.h>
 #include <lite/event_loop.h>
+#include <lite/font.h>
+#include <lite/label.h>
+#include <lite/image.h>
+#include <lite/button.h>
+#include <lite/text_button.h>
+#include <lite/progressbar.h>
 
 #endif

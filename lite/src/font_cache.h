@@ -1,0 +1,16 @@
+// The font cache (toolkit lock held).
+#pragma once
+
+#include <lite/font.h>
+
+namespace lite {
+
+// The cached font, loading it on first use; never nullptr while DirectFB is
+// open.
+LiteFont* fontFor(const char* name, LiteFontStyle style, int size, DFBFontAttributes attr);
+IDirectFBFont* dfbFont(LiteFont* font);
+
+// Frees every cached font (the toolkit is closed).
+void releaseFonts();
+
+}  // namespace lite

@@ -1,0 +1,96 @@
+#include "png_loader.h"
+
+#include "toolkit.h"
+
+#include "key_root.h"
+#include "logging.h"
+
+#include <png.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lite {
+
+namespace {
+
+void logOnce(const std::string& path, const char* why)
+{
+    static std::set<std::string> logged;
+    if (logged.insert(path).second) {
+        log_warn(LOG_MODULE_VEK_UI, "[%s][%d]:cannot load image %s: %s\n", "png_loader.cpp", __LINE__, path.c_str(),
+                 why);
+    }
+}
+
+}  // namespace
+
+IDirectFBSurface* loadPng(const char* path, DFBResult* result)
+{
+    *result = DFB_INVARG;
+    if (path == nullptr || path[0] == '\0') {
+        return nullptr;
+    }
+    const std::string file = keyroot::resolve(path);
+    png_image image;
+    memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        *result = DFB_FILENOTFOUND;
+        logOnce(file, image.message);
+        png_image_free(&image);
+        return nullptr;
+    }
+    // Byte order B, G, R, A is DirectFB's ARGB in a little-endian word.
+    image.format = PNG_FORMAT_BGRA;
+    const int width = static_cast<int>(image.width);
+    const int height = static_cast<int>(image.height);
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        *result = DFB_UNSUPPORTED;
+        logOnce(file, "unsupported size");
+        png_image_free(&image);
+        return nullptr;
+    }
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        *result = DFB_FAILURE;
+        logOnce(file, image.message);
+        png_image_free(&image);
+        return nullptr;
+    }
+    IDirectFB* dfb = toolkit().dfb;
+    if (dfb == nullptr) {
+        *result = DFB_DEAD;
+        return nullptr;
+    }
+    DFBSurfaceDescription desc{};
+    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
+    desc.width = width;
+    desc.height = height;
+    desc.pixelformat = DSPF_ARGB;
+    IDirectFBSurface* surface = nullptr;
+    *result = dfb->CreateSurface(dfb, &desc, &surface);
+    if (*result != DFB_OK) {
+        return nullptr;
+    }
+    void* data = nullptr;
+    int pitch = 0;
+    *result = surface->Lock(surface, DSLF_WRITE, &data, &pitch);
+    if (*result != DFB_OK) {
+        surface->Release(surface);
+        return nullptr;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        memcpy(static_cast<u8*>(data) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+               pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+    }
+    surface->Unlock(surface);
+    *result = DFB_OK;
+    return surface;
+}
+
+}  // namespace lite

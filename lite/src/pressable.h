@@ -1,0 +1,46 @@
+// What buttons and text buttons share: a picture per state, the pressed
+// look between a touch down and its release, the enable state, and the press
+// callback on a release inside after a press. Lock held unless noted.
+#pragma once
+
+#include <lite/button.h>
+#include <lite/text_button.h>
+
+#include "box_tree.h"
+
+#include <string>
+
+namespace lite {
+
+struct PressableImpl : BoxImpl {
+    ~PressableImpl() override;
+
+    IDirectFBSurface* faces[LITE_BS_MAX] = {};
+    std::string imageName;
+    LiteButtonState state = LITE_BS_NORMAL;
+    bool enabled = true;
+    bool pressed = false;
+    bool inside = false;
+    // One of the two, by the kind of widget.
+    LiteButtonPressFunc buttonPress = nullptr;
+    LiteTextButtonPressFunc textButtonPress = nullptr;
+    void* pressData = nullptr;
+};
+
+// The pressable record behind a button or text button box, or nullptr.
+PressableImpl* pressableOf(LiteBox* box);
+
+// Sets up the box's mouse handlers and marks it active.
+void makePressable(LiteBox* box);
+
+// The state whose picture shows now.
+LiteButtonState shownState(const PressableImpl& p);
+
+// Draws the picture of the shown state (the normal one when that state has
+// none) over the whole box.
+void drawFace(LiteBox* box, const PressableImpl& p);
+
+DFBResult setFace(PressableImpl* p, int state, const char* path);
+void setEnabled(LiteBox* box, PressableImpl* p, bool enabled);
+
+}  // namespace lite

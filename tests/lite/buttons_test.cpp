@@ -1,0 +1,213 @@
+// Buttons and text buttons: the pressed picture between down and up, the
+// press callback only on a release inside, enable state, stored strings.
+#include "png_fixture.h"
+#include "ui_harness.h"
+
+using namespace keytest::ui;
+
+namespace {
+
+constexpr uint32_t kRed = argb(0xFF, 0xFF, 0, 0);
+constexpr uint32_t kGreen = argb(0xFF, 0, 0xFF, 0);
+constexpr uint32_t kBlue = argb(0xFF, 0, 0, 0xFF);
+constexpr uint32_t kGrey = argb(0xFF, 0x80, 0x80, 0x80);
+
+int gPresses = 0;
+void* gPressedWith = nullptr;
+
+class Buttons : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        gPresses = 0;
+        gPressedWith = nullptr;
+        ASSERT_TRUE(writeSolidPng("btn_normal.png", 100, 60, kGreen));
+        ASSERT_TRUE(writeSolidPng("btn_pressed.png", 100, 60, kRed));
+        ASSERT_TRUE(writeSolidPng("btn_disabled.png", 100, 60, kGrey));
+        ASSERT_TRUE(writeSolidPng("btn_hilite.png", 100, 60, kBlue));
+        win_ = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
+        ASSERT_NE(nullptr, win_);
+    }
+
+    void faces(LiteBox* box)
+    {
+        const char* files[] = {"btn_normal.png", "btn_pressed.png", "btn_hilite.png", "btn_disabled.png"};
+        for (int s = 0; s < LITE_BS_MAX; ++s) {
+            if (box->type == LITE_TYPE_BUTTON) {
+                lite_set_button_image(reinterpret_cast<LiteButton*>(box), static_cast<LiteButtonState>(s),
+                                      imagePath(files[s]).c_str());
+            } else {
+                lite_set_text_button_image(reinterpret_cast<LiteTextButton*>(box), s, imagePath(files[s]).c_str());
+            }
+        }
+        lite_update_box(box, nullptr);
+    }
+
+    void touchAt(Touch kind, int x, int y)
+    {
+        ASSERT_TRUE(touch(win_, kind, x, y));
+        // A touch is handled once the buffer is empty again.
+        IDirectFBEventBuffer* events = nullptr;
+        lite_get_event_buffer(&events);
+        ASSERT_TRUE(pumpUntil(win_, [&] { return events->HasEvent(events) != DFB_OK; }));
+        pumpFor(win_, 20);
+    }
+
+    LiteWindow* win_ = nullptr;
+};
+
+void onPress(LiteButton* b, void* data)
+{
+    ++gPresses;
+    gPressedWith = data;
+    (void)b;
+}
+
+void onTextPress(LiteTextButton* b, void* data)
+{
+    ++gPresses;
+    gPressedWith = data;
+    (void)b;
+}
+
+TEST_F(Buttons, PressedPictureShowsBetweenDownAndUpAndReleaseInsideFires)
+{
+    LiteButton* b = nullptr;
+    const DFBRectangle rect{40, 110, 100, 60};
+    ASSERT_EQ(DFB_OK, lite_new_button(win_->box, &rect, nullptr, &b));
+    EXPECT_EQ(0x8001, LITE_BOX(b)->type);
+    EXPECT_TRUE(LITE_BOX(b)->is_active);
+    int tag = 7;
+    lite_on_button_press(b, onPress, &tag);
+    faces(LITE_BOX(b));
+    EXPECT_EQ(kGreen, pixel(60, 130));
+
+    touchAt(Touch::Down, 60, 130);
+    EXPECT_EQ(kRed, pixel(60, 130));
+    EXPECT_EQ(0, gPresses);
+    touchAt(Touch::Up, 62, 131);
+    EXPECT_EQ(kGreen, pixel(60, 130));
+    EXPECT_EQ(1, gPresses);
+    EXPECT_EQ(&tag, gPressedWith);
+
+    // Sliding off the button drops the pressed look; releasing outside
+    // does not fire.
+    touchAt(Touch::Down, 60, 130);
+    touchAt(Touch::Move, 200, 250);
+    EXPECT_EQ(kGreen, pixel(60, 130));
+    touchAt(Touch::Up, 200, 250);
+    EXPECT_EQ(1, gPresses);
+
+    // A release without a press on the button does nothing.
+    touchAt(Touch::Down, 200, 250);
+    touchAt(Touch::Move, 60, 130);
+    touchAt(Touch::Up, 60, 130);
+    EXPECT_EQ(1, gPresses);
+}
+
+TEST_F(Buttons, DisabledButtonShowsItsDisabledPictureAndTakesNoPress)
+{
+    LiteButton* b = nullptr;
+    const DFBRectangle rect{40, 110, 100, 60};
+    ASSERT_EQ(DFB_OK, lite_new_button(win_->box, &rect, nullptr, &b));
+    lite_on_button_press(b, onPress, nullptr);
+    faces(LITE_BOX(b));
+    int enabled = 5;
+    ASSERT_EQ(DFB_OK, lite_get_button_enable(b, &enabled));
+    EXPECT_EQ(1, enabled);
+
+    lite_enable_button(b, 0);
+    EXPECT_EQ(kGrey, pixel(60, 130));
+    EXPECT_FALSE(LITE_BOX(b)->is_active);
+    lite_get_button_enable(b, &enabled);
+    EXPECT_EQ(0, enabled);
+    touchAt(Touch::Down, 60, 130);
+    touchAt(Touch::Up, 60, 130);
+    EXPECT_EQ(0, gPresses);
+
+    // A failing getter leaves the caller's value alone.
+    enabled = 1;
+    EXPECT_NE(DFB_OK, lite_get_button_enable(nullptr, &enabled));
+    EXPECT_NE(DFB_OK, lite_get_button_enable(reinterpret_cast<LiteButton*>(win_->box), &enabled));
+    EXPECT_EQ(1, enabled);
+
+    lite_enable_button(b, 1);
+    lite_set_button_state(b, LITE_BS_HILITE);
+    EXPECT_EQ(kBlue, pixel(60, 130));
+}
+
+TEST_F(Buttons, TextButtonPressesLikeAButtonAndKeepsItsStrings)
+{
+    LiteTextButton* b = nullptr;
+    const DFBRectangle rect{0, 219, 240, 91};
+    ASSERT_EQ(DFB_OK, lite_new_text_button(win_->box, &rect, "OK", nullptr, &b));
+    EXPECT_EQ(0x8008, LITE_BOX(b)->type);
+    int tag = 3;
+    lite_on_text_button_press(b, onTextPress, &tag);
+    faces(LITE_BOX(b));
+
+    EXPECT_STREQ("", lite_get_text_button_sid(b));
+    EXPECT_STREQ("", lite_get_text_button_image_name(b));
+    lite_set_text_button_sid(b, "LS_AIR_COND_OK");
+    lite_set_text_button_image_name(b, "ok_cancel_btn.png");
+    EXPECT_STREQ("LS_AIR_COND_OK", lite_get_text_button_sid(b));
+    EXPECT_STREQ("ok_cancel_btn.png", lite_get_text_button_image_name(b));
+
+    // The face around the caption (the caption sits in the middle).
+    EXPECT_EQ(kGreen, pixel(5, 225));
+    touchAt(Touch::Down, 120, 260);
+    EXPECT_EQ(kRed, pixel(5, 225));
+    // Un-pressing from the page goes back to the normal face, and the
+    // release then fires nothing.
+    lite_set_text_button_state(b, 0);
+    EXPECT_EQ(kGreen, pixel(5, 225));
+    touchAt(Touch::Up, 120, 260);
+    EXPECT_EQ(0, gPresses);
+
+    touchAt(Touch::Down, 120, 260);
+    touchAt(Touch::Up, 120, 260);
+    EXPECT_EQ(1, gPresses);
+    EXPECT_EQ(&tag, gPressedWith);
+
+    int enabled = 0;
+    lite_get_text_button_enable(b, &enabled);
+    EXPECT_EQ(1, enabled);
+    lite_enable_text_button(b, 0);
+    lite_get_text_button_enable(b, &enabled);
+    EXPECT_EQ(0, enabled);
+    EXPECT_EQ(kGrey, pixel(5, 225));
+}
+
+TEST_F(Buttons, CaptionIsCentredOrPlacedAtItsPosition)
+{
+    LiteTextButton* b = nullptr;
+    const DFBRectangle rect{0, 100, 240, 60};
+    ASSERT_EQ(DFB_OK, lite_new_text_button(win_->box, &rect, "\xE2\x96\x88", nullptr, &b));
+    lite_set_text_button_font(b, "NORVANEXRG_1_0_5_CID", LITE_FONT_PLAIN, 20, static_cast<DFBFontAttributes>(128));
+    lite_update_box(LITE_BOX(b), nullptr);
+    const uint32_t white = argb(0xFF, 0xFF, 0xFF, 0xFF);
+    EXPECT_EQ(white, pixel(120, 130));
+    EXPECT_NE(white, pixel(5, 105));
+
+    lite_set_text_button_font_position(b, 3, 8, 1);
+    lite_update_box(LITE_BOX(b), nullptr);
+    EXPECT_NE(white, pixel(120, 130));
+    bool nearCorner = false;
+    for (int x = 3; x < 20; ++x) {
+        nearCorner = nearCorner || pixel(x, 120) == white;
+    }
+    EXPECT_TRUE(nearCorner);
+
+    const DFBColor red{0xFF, 0xFF, 0, 0};
+    lite_set_text_button_color(b, &red);
+    lite_set_text_button_caption(b, "\xE2\x96\x88\xE2\x96\x88");
+    lite_update_box(LITE_BOX(b), nullptr);
+    bool redSeen = false;
+    for (int x = 3; x < 40; ++x) {
+        redSeen = redSeen || pixel(x, 120) == kRed;
+    }
+    EXPECT_TRUE(redSeen);
+}
+
+}  // namespace
