@@ -29,13 +29,24 @@ void drawTree(LiteBox* box, int ax, int ay, const DFBRegion& clip)
 
 }  // namespace
 
+void redrawWindow(LiteWindow* window)
+{
+    if (window != nullptr && window->box != nullptr) {
+        const DFBRectangle& all = window->box->rect;
+        redrawWindowArea(window, DFBRegion{0, 0, all.w - 1, all.h - 1}, true);
+    }
+}
+
 void redrawWindowArea(LiteWindow* window, const DFBRegion& area, bool flip)
 {
     if (window == nullptr || window->box == nullptr || window->surface == nullptr) {
         return;
     }
+    // The surface, not the window's size on the screen: a window that scales
+    // its content keeps its surface when its bounds change.
     DFBRegion clip = area;
-    if (!intersect(&clip, DFBRegion{0, 0, window->width - 1, window->height - 1})) {
+    const DFBRectangle& all = window->box->rect;
+    if (!intersect(&clip, DFBRegion{0, 0, all.w - 1, all.h - 1})) {
         return;
     }
     drawTree(window->box, 0, 0, clip);

@@ -97,6 +97,23 @@ bool stillOpen(DFBWindowID id, LiteWindow* window)
     return findWindow(id) == window;
 }
 
+// A window that does not scale its content got a surface of its new size:
+// the root box follows it.
+void followSurfaceSize(LiteWindow* window)
+{
+    if (window->surface == nullptr || window->box == nullptr) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    window->surface->GetSize(window->surface, &w, &h);
+    if (w > 0 && h > 0 && (w != window->box->rect.w || h != window->box->rect.h)) {
+        window->box->rect.w = w;
+        window->box->rect.h = h;
+        renewSurfaces(window->box);
+    }
+}
+
 }  // namespace
 
 void refreshWindowRects()
@@ -119,6 +136,7 @@ void dispatchWindowEvent(CallLock& lock, LiteWindow* window, DFBWindowEvent& eve
     if (event.type & DWET_SIZE) {
         window->width = event.w;
         window->height = event.h;
+        followSurfaceSize(window);
     }
     if (event.type & DWET_LOSTFOCUS) {
         implOf(window)->focusRequested = false;

@@ -137,7 +137,7 @@ DFBResult lite_set_window_opacity(LiteWindow* window, u8 opacity)
     WindowImpl* impl = implOf(window);
     if (opacity > 0 && !impl->everShown) {
         impl->everShown = true;
-        redrawWindowArea(window, DFBRegion{0, 0, window->width - 1, window->height - 1}, true);
+        redrawWindow(window);
     }
     window->opacity = opacity;
     return window->window->SetOpacity(window->window, opacity);
@@ -183,7 +183,7 @@ DFBResult lite_update_window(LiteWindow* window)
         return DFB_INVARG;
     }
     CallLock lock(__func__);
-    redrawWindowArea(window, DFBRegion{0, 0, window->width - 1, window->height - 1}, true);
+    redrawWindow(window);
     return DFB_OK;
 }
 

@@ -3,6 +3,8 @@
 #include "solid_box.h"
 #include "ui_harness.h"
 
+#include <lite/test_hooks.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -156,6 +158,50 @@ TEST_F(Windows, BackgroundWindowWithEventsDisabledGetsNone)
     ASSERT_TRUE(key(back, true, 116));
     pumpFor(back, 50);
     EXPECT_EQ(0, events);
+}
+
+TEST_F(Windows, ScaledWindowStillRedrawsAllOfItsContent)
+{
+    window(0, 0, 240, 320, false, 255, DFBColor{0xFF, 0, 0, 0});
+    LiteWindow* w = window(0, 0, 240, 320, true, 255);
+    LiteBox* right = solidBox(w->box, 120, 0, 120, 320, 0xFF0000);
+    lite_update_window(w);
+    DFBWindowOptions options = DWOP_NONE;
+    w->window->GetOptions(w->window, &options);
+    w->window->SetOptions(w->window, static_cast<DFBWindowOptions>(options | DWOP_SCALE));
+    w->window->SetBounds(w->window, 0, 0, 120, 160);
+    ASSERT_TRUE(pumpUntil(w, [&] { return w->width == 120; }));
+
+    right->marker = 0x00FF00;
+    lite_update_window(w);
+    EXPECT_EQ(kGreen, pixel(90, 80));
+    EXPECT_EQ(240, w->box->rect.w);
+}
+
+TEST_F(Windows, ResizedWindowGivesItsBoxesTheNewRoom)
+{
+    window(0, 0, 240, 320, false, 255, DFBColor{0xFF, 0, 0, 0});
+    LiteWindow* w = window(0, 0, 100, 100, true, 255);
+    solidBox(w->box, 150, 150, 20, 20, 0x00FF00);
+    w->window->Resize(w->window, 200, 200);
+    ASSERT_TRUE(pumpUntil(w, [&] { return w->box->rect.w == 200; }));
+    lite_update_window(w);
+    EXPECT_EQ(kGreen, pixel(155, 155));
+}
+
+TEST_F(Windows, CallTraceCountsToolkitCalls)
+{
+    LiteWindow* w = window(0, 0, 240, 320);
+    lite_test_trace_reset();
+    lite_test_trace_enable(1);
+    lite_draw_box(w->box, nullptr, DFB_TRUE);
+    lite_draw_box(w->box, nullptr, DFB_FALSE);
+    lite_enqueue_window_timeout(1000, [](int) { return 0; }, 0, nullptr);
+    lite_test_trace_enable(0);
+    lite_draw_box(w->box, nullptr, DFB_TRUE);
+    EXPECT_EQ(2, lite_test_trace_count("lite_draw_box"));
+    EXPECT_EQ(1, lite_test_trace_count("lite_enqueue_window_timeout"));
+    EXPECT_EQ(0, lite_test_trace_count("lite_update_box"));
 }
 
 TEST_F(Windows, ScreenDumpIsAPngOfTheWholeScreen)
