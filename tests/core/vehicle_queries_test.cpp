@@ -3,56 +3,87 @@
 #include "vehicle_queries.h"
 #include "vehicle_raw_getters.h"
 
+#include "qas/QasLayer.h"
+#include "qas/vehicle_sections.h"
+#include "spi_message.h"
+
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string.h>
+#include <vector>
 
 namespace {
 
-constexpr size_t kCl = 0, kCoding = 8, kRange = 12, kTire = 20, kClima = 28, kConfig = 39, kCcm = 47, kCbs = 88,
-                 kCoord = 238, kVv = 250, kRcp = 389, kDwa = 394, kIdCa = 399;
+// The message ids of the MCU's vehicle-data frames.
+constexpr uint16_t kClMsg = 0x06, kCodingMsg = 0x95, kRangeMsg = 0x11, kTireMsg = 0x15, kClimaMsg = 0x20,
+                   kConfigMsg = 0x25, kCcmMsg = 0x30, kCbsMsg = 0x35, kCoordMsg = 0x40, kVvMsg = 0x45,
+                   kRcpMsg = 0xFA, kDwaMsg = 0xBA, kIdCaMsg = 0xCA;
 
-// The info manager's side of the queries: an image of the vehicle data and
-// the local state, bound for the life of the fixture.
+// The info manager's side of the queries: an image of the vehicle data, fed
+// by frames through the MCU link's own decoder, and the local state, bound
+// for the life of the fixture.
 class VehicleData {
 public:
-    VehicleData() { bind(); }
-    ~VehicleData() { vehicle_queries_bind(VehicleQuerySource{}); }
-
-    void section(size_t offset, std::initializer_list<uint8_t> bytes)
+    VehicleData()
     {
-        memcpy(bytes_() + offset, bytes.begin(), bytes.size());
+        vehicle_queries_bind(VehicleQuerySource{&image_, &cancelSettime, &connection, timers});
+        current_ = this;
+        decoder_.setRkeCallback(&VehicleData::onUpdate);
     }
-    void set(size_t offset, uint8_t v) { bytes_()[offset] = v; }
+    ~VehicleData()
+    {
+        vehicle_queries_bind(VehicleQuerySource{});
+        current_ = nullptr;
+    }
+
+    // One frame from the MCU; its section replaces the image's.
+    void frame(uint16_t id, std::vector<uint8_t> payload)
+    {
+        updates_ = 0;
+        decoder_.forwardMessage(spi::Message(id, 1, payload.data(), static_cast<uint8_t>(payload.size()), 0));
+        EXPECT_EQ(1, updates_) << "frame 0x" << std::hex << id << " was not delivered";
+    }
 
     uint8_t cancelSettime = 0;
     int32_t connection = 1;
     ClimaTimerStoreEntry timers[CLIMA_TIMER_STORE_ENTRIES] = {};
 
 private:
-    void bind() { vehicle_queries_bind(VehicleQuerySource{&image_, &cancelSettime, &connection, timers}); }
-    uint8_t* bytes_() { return reinterpret_cast<uint8_t*>(&image_); }
+    static int onUpdate(update_request_action_t action, up_all_t_tag record)
+    {
+        const spi::qas::VehicleSection* s = spi::qas::findVehicleSectionByAction(action);
+        if (current_ != nullptr && s != nullptr) {
+            memcpy(reinterpret_cast<uint8_t*>(&current_->image_) + s->offset,
+                   reinterpret_cast<const uint8_t*>(&record) + s->offset, s->length);
+            ++current_->updates_;
+        }
+        return 0;
+    }
 
+    static VehicleData* current_;
+    spi::qas::QasLayer decoder_;
     up_all_t_tag image_{};
+    int updates_ = 0;
 };
+
+VehicleData* VehicleData::current_ = nullptr;
 
 // One payload per vehicle-data message, chosen so that every field reads a
 // value of its own.
 void fillAllSections(VehicleData& d)
 {
-    d.section(kCl, {0xB5, 0x9C, 0x42, 0x2B, 0xB9, 0x6D, 0xBB, 0xA6});
-    d.section(kCoding, {0x17, 0x9C, 0x03, 0xAD});
-    d.section(kRange, {0x97, 0x12, 0x34, 0x56, 0xC8, 0x01, 0xF4, 0x91});
-    d.section(kTire, {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28});
-    d.section(kClima, {0x09, 0xE4, 0x33, 0x44, 0xB3, 0x00, 0x06, 0x69, 0x2D, 0x07, 0x2D});
-    d.section(kConfig, {0x07, 0x58, 0x04, 55, 0x12, 0x34, 0x56, 0x78});
-    d.set(kCcm, 0x99);
-    d.section(kCoord, {0x01, 0x02, 0x03, 0x04, 0xA0, 0xB0, 0xC0, 0xD0, 0xFF, 0xFF, 0xFF, 0xFE});
-    d.section(kVv, {0x0A, 0x0B, 0x0C, 0x11, 0x12, 0x34, 1, 2, 3, 4, 5, 0x07, 0xE8});
-    d.section(kRcp, {0x12, 0x34, 0x56, 0x78});
-    d.section(kDwa, {0x00, 0x4D, 0x75, 0xB3, 0xB7});
-    d.set(kIdCa, 0x03);
+    d.frame(kClMsg, {0xB5, 0x9C, 0x42, 0x2B, 0xB9, 0x6D, 0xBB, 0xA6});
+    d.frame(kCodingMsg, {0x17, 0x9C, 0x03, 0xAD});
+    d.frame(kRangeMsg, {0x97, 0x12, 0x34, 0x56, 0xC8, 0x01, 0xF4, 0x91});
+    d.frame(kTireMsg, {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28});
+    d.frame(kClimaMsg, {0x09, 0xE4, 0x33, 0x44, 0xB3, 0x00, 0x06, 0x69, 0x2D, 0x07, 0x2D});
+    d.frame(kConfigMsg, {0x07, 0x58, 0x04, 55, 0x12, 0x34, 0x56, 0x78});
+    d.frame(kCcmMsg, {0x99});
+    d.frame(kCoordMsg, {0x01, 0x02, 0x03, 0x04, 0xA0, 0xB0, 0xC0, 0xD0, 0xFF, 0xFF, 0xFF, 0xFE});
+    d.frame(kVvMsg, {0x0A, 0x0B, 0x0C, 0x11, 0x12, 0x34, 1, 2, 3, 4, 5, 0x07, 0xE8});
+    d.frame(kRcpMsg, {0x12, 0x34, 0x56, 0x78});
+    d.frame(kDwaMsg, {0x00, 0x4D, 0x75, 0xB3, 0xB7});
+    d.frame(kIdCaMsg, {0x03});
     d.timers[0] = {0x7F, 0x1002D, 0x20007, 1};
     d.timers[1] = {0x01, 30, 6, 0};
     d.timers[2] = {0x60, 0, 23, 1};
@@ -111,12 +142,15 @@ TEST(VehicleRawGetters, DataNeverReceivedReadsZero)
 TEST(VehicleQueries, IndexedGettersOfTheCcmAndServiceSectionsCheckTheirRange)
 {
     VehicleData d;
-    for (size_t i = 0; i < 41; ++i) {
-        d.set(kCcm + i, static_cast<uint8_t>(i + 1));  // byte 47 + i holds i + 1
+    std::vector<uint8_t> ccm(41), cbs(150);
+    for (size_t i = 0; i < ccm.size(); ++i) {
+        ccm[i] = static_cast<uint8_t>(i + 1);  // image byte 47 + i holds i + 1
     }
-    for (size_t i = 0; i < 150; ++i) {
-        d.set(kCbs + i, static_cast<uint8_t>(i));  // byte 88 + i holds i
+    for (size_t i = 0; i < cbs.size(); ++i) {
+        cbs[i] = static_cast<uint8_t>(i);  // image byte 88 + i holds i
     }
+    d.frame(kCcmMsg, ccm);
+    d.frame(kCbsMsg, cbs);
     EXPECT_EQ(RKE_NONE, get_msg30_pair_first(0));
     EXPECT_EQ(RKE_NONE, get_msg30_pair_first(11));
     EXPECT_EQ(RKE_NONE, get_msg30_pair_second(0));
@@ -153,8 +187,7 @@ TEST(VehicleQueries, VehicleTypeMotorTypeAndElectricOnly)
         {46, 0x0A, &vtype_K92, 15, false}, {75, 0x0F, &vtype_K81, 15, false}, {76, 0x04, &vtype_K82, 4, false},
     };
     for (const Case& c : cases) {
-        d.set(kConfig + 3, c.code);
-        d.set(kConfig + 1, c.b40);
+        d.frame(kConfigMsg, {0, c.b40, 0, c.code, 0, 0, 0, 0});
         EXPECT_EQ(c.vt, get_current_vehicle_type()) << int(c.code);
         EXPECT_EQ(c.motor, get_motor_type()) << std::hex << int(c.b40);
         EXPECT_EQ(c.electricOnly, is_electric_only()) << int(c.code) << " " << std::hex << int(c.b40);
@@ -180,11 +213,9 @@ TEST(VehicleQueries, RangeFuelAndChargeInTheVehiclesUnit)
         {0x40, {0, 0x00, 0x00, 0x00, 35, 0, 0, 0}, 56, 0.0f, 0.0f, 35, 30, 0.0},
     };
     for (const Case& c : cases) {
-        d.set(kCoding + 3, c.unitByte);
-        d.set(kConfig + 3, c.code);
-        for (size_t i = 0; i < 8; ++i) {
-            d.set(kRange + i, c.range[i]);
-        }
+        d.frame(kCodingMsg, {0, 0, 0, c.unitByte});
+        d.frame(kConfigMsg, {0, 0, 0, c.code, 0, 0, 0, 0});
+        d.frame(kRangeMsg, std::vector<uint8_t>(c.range, c.range + 8));
         EXPECT_FLOAT_EQ(c.range12, rke_get_range());
         EXPECT_FLOAT_EQ(c.electric, rke_get_range_electric());
         EXPECT_EQ(c.fuel, rke_get_fuel_level());
@@ -192,8 +223,7 @@ TEST(VehicleQueries, RangeFuelAndChargeInTheVehiclesUnit)
         EXPECT_DOUBLE_EQ(c.soc, rke_get_soc_hvs());
     }
     EXPECT_FLOAT_EQ(-1.0f, convert_mileage(-1));
-    d.set(kRange + 5, 0x12);
-    d.set(kRange + 6, 0x34);
+    d.frame(kRangeMsg, {0, 0, 0, 0, 0, 0x12, 0x34, 0});
     EXPECT_EQ(0x1234u, rke_get_range_word());
 }
 
@@ -219,12 +249,8 @@ TEST(VehicleQueries, ClosuresOfTheCurrentVehicle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        d.set(kConfig + 3, c.code);
-        d.set(kConfig + 1, c.cfg1);
-        d.set(kCl + 3, c.cl3);
-        d.set(kCl + 4, c.cl4);
-        d.set(kCl + 6, c.cl6);
-        d.set(kCl + 7, c.cl7);
+        d.frame(kConfigMsg, {0, c.cfg1, 0, c.code, 0, 0, 0, 0});
+        d.frame(kClMsg, {0, 0, 0, c.cl3, c.cl4, 0, c.cl6, c.cl7});
         EXPECT_EQ(c.lock, rke_get_lock_status());
         EXPECT_EQ(c.flaps, rke_is_door_flaps_locked());
         EXPECT_EQ(c.flaps, rke_is_vehicle_locked());
@@ -242,10 +268,10 @@ TEST(VehicleQueries, ClosuresOfTheCurrentVehicle)
 TEST(VehicleQueries, ClimateStatus)
 {
     VehicleData d;
-    d.set(kClima + 7, 0x88);
+    d.frame(kClimaMsg, {0, 0, 0, 0, 0, 0, 0, 0x88, 0, 0, 0});
     EXPECT_EQ(8u, rke_get_clima_status());
     EXPECT_EQ(1u, rke_get_clima_status_flag());
-    d.set(kClima + 7, 0xA0);
+    d.frame(kClimaMsg, {0, 0, 0, 0, 0, 0, 0, 0xA0, 0, 0, 0});
     EXPECT_EQ(15u, rke_get_clima_status());
     EXPECT_EQ(0u, rke_get_clima_status_flag());
 }
@@ -253,15 +279,22 @@ TEST(VehicleQueries, ClimateStatus)
 TEST(VehicleQueries, ServiceItemsByIdInTheVehiclesUnit)
 {
     VehicleData d;
+    std::vector<uint8_t> cbs(150);
     for (int i = 0; i < 14; ++i) {
-        d.set(kCbs + 10 + 10 * i + 1, 0xFF);
+        cbs[10 + 10 * i + 1] = 0xFF;  // no item
     }
-    // Entry 1: id 17, flags bit 7, scale 1, status 2, kind 1; 10 km overdue, due 2025-06.
-    d.section(kCbs + 10, {0x99, 17, 0xF6, 0, 0, 25, 0x60, 0, 0, 0});
-    // Entry 2: id 35, raw value 192 (overdue), status 1.
-    d.section(kCbs + 20, {0x44, 35, 192, 0, 0, 0, 0, 0, 0, 0});
-    // Entry 3: id 100, status 1.
-    d.section(kCbs + 30, {0x04, 100, 100, 0, 0, 0, 0, 0, 0, 0});
+    const uint8_t entries[3][10] = {
+        // id 17: flags bit 7, scale 1, status 2, kind 1; 10 km overdue, due 2025-06.
+        {0x99, 17, 0xF6, 0, 0, 25, 0x60, 0, 0, 0},
+        // id 35: raw value 192 (overdue), status 1.
+        {0x44, 35, 192, 0, 0, 0, 0, 0, 0, 0},
+        // id 100: status 1.
+        {0x04, 100, 100, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (int i = 0; i < 3; ++i) {
+        memcpy(&cbs[10 + 10 * i], entries[i], 10);
+    }
+    d.frame(kCbsMsg, cbs);
 
     EXPECT_FLOAT_EQ(10.0f, rke_get_cbs_distance(17));
     EXPECT_EQ(1u, rke_is_cbs_distance_negative(17));
@@ -290,7 +323,7 @@ TEST(VehicleQueries, ServiceItemsByIdInTheVehiclesUnit)
     EXPECT_EQ(0u, rke_get_cbs_status(7));
 
     // Distances follow the vehicle's unit.
-    d.set(kCoding + 3, 0x80);
+    d.frame(kCodingMsg, {0, 0, 0, 0x80});
     EXPECT_FLOAT_EQ(6.21371f, rke_get_cbs_distance(17));
 }
 
