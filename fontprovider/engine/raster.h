@@ -22,6 +22,8 @@ struct Raster {
     int remembered = kDown;  // direction of the last edge converted
     int shiftX = 0;          // position shift, added at the entry points
     int shiftY = 0;
+    int pixelShiftX = 0;     // the anti-aliased edge drawer's shift (output pixels)
+    int pixelShiftY = 0;
 
     uint8_t* bitmap = nullptr;  // output rows, pitch bytes apart
     int pitch = 0;
@@ -54,6 +56,12 @@ int monoEdge(Raster& r, int x0, int y0, int x1, int y1);
 // Whole pixels of the output, in shifted band coordinates.
 void spanSet(Raster& r, int x0, int x1, int y);
 void pixelSet(Raster& r, int x, int y);
+
+// Lines straight into the output, in output pixels: every pixel an edge
+// passes (mono), or the edge at full value with one-third corners where it
+// steps diagonally (anti-aliased, factors 2 and 4).
+void monoLine(Raster& r, int x0, int y0, int x1, int y1);
+void aaEdge(Raster& r, int x0, int y0, int x1, int y1);
 
 void sortCrossingRows(Raster& r);
 // Factor 1: spans of whole pixels straight into the output.

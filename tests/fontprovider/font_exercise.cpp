@@ -127,6 +127,19 @@ int exerciseFont(const uint8_t* image, size_t size, const ExerciseParams& params
         }
         decoded += ok ? 1 : 0;
     }
+
+    // The whole pipeline with the font module's request.
+    std::vector<uint8_t> cell(static_cast<size_t>(params.cell * params.cell));
+    req.workBuffer = work.data();
+    req.workBufferSize = static_cast<int32_t>(work.size());
+    req.greyLevels = 16;
+    req.monoMode = 1;
+    req.weight = 2;
+    req.bitsPerPixel = 8;
+    req.fullValue = 1;
+    req.pitch = static_cast<int16_t>(params.cell);
+    req.bitmap = cell.data();
+    GetGlyphSized(&req, static_cast<uint32_t>(size));
     return decoded;
 }
 

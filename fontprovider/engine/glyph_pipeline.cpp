@@ -1,0 +1,241 @@
+// GetGlyph: checks the request, finds the glyph (or the fallback's), lays
+// out the work buffer and renders every admitted element and shape into
+// the caller's bitmap at the requested size and grey levels.
+#include "char_map.h"
+#include "glyph_elements.h"
+#include "glyph_geometry.h"
+#include "record_decoders.h"
+#include "record_index.h"
+#include "render_context.h"
+#include "zef_engine.h"
+
+#include <string.h>
+
+namespace zef {
+
+namespace {
+
+constexpr uint32_t kTrustedSize = 0xFFFFFFFFu;
+constexpr uint16_t kAllowedFlags = ZEF_FLAG_FIXED_WEIGHT | ZEF_FLAG_HALO | ZEF_FLAG_STRIKES | ZEF_FLAG_PERCENTAGE;
+
+bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// The request's own checks, in order; ZEF_OK or the result to return.
+int checkRequest(const GlyphRequest& q, const FontImage& img, const PacHeader& h, bool headerRead)
+{
+    if (q.fontImage == nullptr || !headerRead) {
+        return ZEF_ERR_REQUEST;
+    }
+    uint32_t e = 0;
+    if (!encodingId(img, h, e) || (q.encodingSelector & 0xFF) > (e & 0xFF) ||
+        (q.encodingSelector & ~0xFFu & ~e) != 0) {
+        return ZEF_ERR_REQUEST;
+    }
+    if (!inRange(q.cellWidth, 4, 256) || !inRange(q.cellHeight, 4, 256)) {
+        return ZEF_ERR_REQUEST;
+    }
+    if ((q.flags & ~kAllowedFlags) != 0 || q.slant > q.cellHeight || q.rotation > 359) {
+        return ZEF_ERR_REQUEST;
+    }
+    if (q.workBuffer == nullptr || !(q.greyLevels == 2 || q.greyLevels == 4 || q.greyLevels == 16)) {
+        return ZEF_ERR_REQUEST;
+    }
+    const bool halo = (q.flags & ZEF_FLAG_HALO) != 0;
+    if (q.bitsPerPixel == 1) {
+        if (q.greyLevels != 2 || halo || q.fullValue == 1 || q.monoMode > 2) {
+            return ZEF_ERR_REQUEST;
+        }
+    } else if (q.bitsPerPixel == 8) {
+        if ((halo && q.fullValue == 1) || (q.greyLevels == 2 && q.monoMode > 2)) {
+            return ZEF_ERR_REQUEST;
+        }
+    } else {
+        return ZEF_ERR_REQUEST;
+    }
+    if (q.workBufferSize < ZEF_CONTEXT_BYTES) {
+        return ZEF_ERR_WORK;
+    }
+    if (h.indexFormat > 2) {
+        return ZEF_ERR_REQUEST;
+    }
+    return ZEF_OK;
+}
+
+// Whether the glyph's record switches to one-byte values (read ahead of
+// decoding, since it decides the rendering path).
+bool glyphSwitchesToOneByte(const GlyphRenderContext& ctx)
+{
+    uint32_t at = 0;
+    uint32_t flags = 0;
+    return recordPosition(ctx.img, ctx.hdr.glyphIndex, ctx.hdr.glyphArea, ctx.hdr.glyphCount,
+                          static_cast<uint32_t>(ctx.glyph), ctx.hdr.indexFormat, at) &&
+           ctx.img.u8(at, flags) && (flags & 0x04) != 0;
+}
+
+int renderElements(GlyphRenderContext& ctx, const DecodedGlyph& g)
+{
+    const int s = ctx.cellWidth < ctx.cellHeight ? ctx.cellWidth : ctx.cellHeight;
+    for (uint32_t i = 0; i < g.elementCount; ++i) {
+        const GlyphElement& e = g.elements[i];
+        if (!sizeAdmits(e.sizeCondition, s)) {
+            continue;
+        }
+        if (e.type == kElementOutline) {
+            if (renderOutline(ctx, e.reference, e.place, nullptr) < 0) {
+                return ZEF_ERR_WORK;
+            }
+            continue;
+        }
+        const WorkSpace saved = ctx.work;
+        DecodedComposite* c = nullptr;
+        int rc = decode_composite_record(ctx, e.reference, c);
+        for (uint32_t k = 0; rc >= 0 && k < c->count; ++k) {
+            rc = renderOutline(ctx, c->components[k].reference, e.place, &c->components[k].place);
+        }
+        ctx.work = saved;
+        if (rc < 0) {
+            return ZEF_ERR_WORK;
+        }
+    }
+    for (uint32_t i = 0; i < g.shapeCount; ++i) {
+        if (sizeAdmits(g.shapes[i].sizeCondition, s) && renderShape(ctx, g.shapes[i]) < 0) {
+            return ZEF_ERR_WORK;
+        }
+    }
+    return ZEF_OK;
+}
+
+int outlinePipeline(GlyphRenderContext& ctx)
+{
+    GlyphRequest& q = *ctx.req;
+    if (ctx.hdr.glyphIndex == 0) {
+        return ZEF_ERR_REQUEST;
+    }
+    if ((q.flags & ZEF_FLAG_FIXED_WEIGHT) != 0) {
+        ctx.percent = 100;
+    } else if (inRange(q.weight, 1, 9)) {
+        ctx.percent = 50 + 10 * q.weight;
+    } else {
+        return ZEF_ERR_REQUEST;
+    }
+    ctx.weight = q.weight;
+
+    int factor = 4;
+    bool coverageBuffer = false;
+    if (q.greyLevels == 2) {
+        const bool direct = q.monoMode == 0 || (q.flags & ZEF_FLAG_FIXED_WEIGHT) != 0 || ctx.oneByte ||
+                            glyphSwitchesToOneByte(ctx);
+        factor = direct ? 1 : (q.monoMode == 1 ? 2 : 4);
+        coverageBuffer = !direct;
+    } else if (q.bitsPerPixel != 8) {
+        return ZEF_ERR_REQUEST;
+    } else {
+        factor = q.greyLevels == 4 ? 2 : 4;
+    }
+    ctx.weightMode = ctx.oneByte || glyphSwitchesToOneByte(ctx) ||
+                     (q.greyLevels != 2 && (q.flags & ZEF_FLAG_PERCENTAGE) == 0);
+    setupGeometry(ctx, factor);
+
+    Raster& r = ctx.raster;
+    r.factor = factor;
+    r.bitsPerPixel = q.bitsPerPixel;
+    r.fullValue = q.fullValue == 1;
+    r.pitch = q.pitch;
+    r.rows = ctx.bitmapRows;
+    r.columns = q.bitsPerPixel == 1 ? q.pitch * 8 : q.pitch;
+    r.lastColumn = factor == 1 ? r.columns - 1 : r.columns * factor - 1;
+    r.bandFirst = 0;
+    r.bandLast = factor * ctx.bitmapRows - 1;
+    q.bitmapWidth = static_cast<uint16_t>(ctx.bitmapColumns);
+    q.bitmapHeight = static_cast<int16_t>(ctx.bitmapRows);
+
+    WorkSpace& w = ctx.work;
+    w = WorkSpace{q.workBuffer, static_cast<uint32_t>(q.workBufferSize), 0};
+    w.take(ZEF_CONTEXT_BYTES, 1);
+    if (q.bitmap != nullptr) {
+        const uint32_t covBytes = static_cast<uint32_t>(r.rows > 0 ? r.rows : 0) * static_cast<uint32_t>(r.columns);
+        if (coverageBuffer) {
+            r.coverage = static_cast<uint8_t*>(w.take(covBytes, 1));
+            if (r.coverage == nullptr) {
+                return ZEF_ERR_WORK;
+            }
+        }
+        r.accumulator = w.takeArray<uint16_t>(static_cast<uint32_t>(r.columns));
+        if (r.accumulator == nullptr) {
+            return ZEF_ERR_WORK;
+        }
+    }
+
+    DecodedGlyph* g = nullptr;
+    if (decode_glyph_header(ctx, g) < 0) {
+        return ZEF_ERR_WORK;
+    }
+    const int glyphWidth = ctx.cellWidth * g->width / 256;
+    const int glyphHeight = ctx.cellHeight * g->height / 256;
+    q.glyphWidth = static_cast<int16_t>(glyphWidth);
+    q.glyphHeight = static_cast<int16_t>(glyphHeight);
+    setCorners(ctx, glyphWidth, glyphHeight);
+    if (q.bitmap == nullptr) {
+        return ZEF_OK;
+    }
+
+    r.bitmap = q.bitmap;
+    if (r.rows > 0 && r.pitch > 0) {
+        memset(q.bitmap, 0, static_cast<size_t>(r.rows) * static_cast<size_t>(r.pitch));
+    }
+    if (r.coverage != nullptr) {
+        memset(r.coverage, 0, static_cast<size_t>(r.rows) * static_cast<size_t>(r.columns));
+    }
+    ctx.adjust[0] = g->adjust[0];
+    ctx.adjust[1] = g->adjust[1];
+    ctx.adjust[2] = g->adjust[2];
+    ctx.adjust[3] = g->adjust[3];
+    ctx.offsetX = g->offsetX;
+    ctx.offsetY = g->offsetY;
+    ctx.pixelShiftX = ctx.cellWidth * g->offsetX / 256;
+    ctx.pixelShiftY = ctx.cellHeight * g->offsetY / 256;
+    const bool unscaledShift = (q.flags & ZEF_FLAG_FIXED_WEIGHT) != 0 && q.greyLevels != 2;
+    r.shiftX = unscaledShift ? ctx.pixelShiftX : factor * ctx.pixelShiftX;
+    r.shiftY = unscaledShift ? ctx.pixelShiftY : factor * ctx.pixelShiftY;
+    return renderElements(ctx, *g);
+}
+
+int getGlyph(GlyphRequest* request, uint32_t imageSize)
+{
+    if (request == nullptr) {
+        return ZEF_ERR_REQUEST;
+    }
+    GlyphRequest& q = *request;
+    GlyphRenderContext ctx;
+    ctx.req = request;
+    ctx.img = FontImage{q.fontImage, imageSize};
+    const bool headerRead = q.fontImage != nullptr && readPacHeader(ctx.img, ctx.hdr);
+    if (int rc = checkRequest(q, ctx.img, ctx.hdr, headerRead)) {
+        return rc;
+    }
+    ctx.cellWidth = q.cellWidth;
+    ctx.cellHeight = q.cellHeight;
+    ctx.flags = q.flags;
+    ctx.slant = q.slant > 0 ? q.slant : 0;
+    ctx.rotation = q.rotation > 0 ? q.rotation : 0;
+    ctx.levels = q.greyLevels;
+    ctx.oneByte = ctx.hdr.coordinateFormat == 1;
+    if (int rc = findGlyph(ctx)) {
+        return rc;
+    }
+    return outlinePipeline(ctx);
+}
+
+}  // namespace
+
+}  // namespace zef
+
+extern "C" int GetGlyphSized(GlyphRequest* request, uint32_t imageSize)
+{
+    return zef::getGlyph(request, imageSize);
+}
+
+extern "C" int GetGlyph(GlyphRequest* request)
+{
+    return zef::getGlyph(request, zef::kTrustedSize);
+}

@@ -1,0 +1,51 @@
+/* The per-font record of the DirectFB module: the whole .pac file in
+ * memory, the engine's work buffer and the glyph bitmap buffer, and the
+ * standard glyph request that both glyph hooks make. */
+#ifndef ZEF_FONT_DATA_H
+#define ZEF_FONT_DATA_H
+
+#include "zef_engine.h"
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define ZEF_WORK_BUFFER_BYTES 32768
+#define ZEF_BITMAP_BUFFER_BYTES 98304
+
+typedef struct FontDataBlock {
+    uint8_t* image;        /* null when the file could not be read */
+    uint8_t* workBuffer;
+    uint8_t* bitmapBuffer; /* zeroed at allocation */
+    uint32_t workBufferSize;
+    float fixedAdvance;    /* 0 for proportional fonts */
+    uint32_t imageSize;
+} FontDataBlock;
+
+/* Resets a block to no buffers, the default work size and no fixed
+ * advance; returns it (null for null). */
+FontDataBlock* clear_ZEF(FontDataBlock* block);
+
+/* Allocates the buffers that are missing and reads the whole file. 0 when
+ * the file could not be opened, otherwise the result of closing it. A file
+ * that cannot be read whole leaves the block without image. */
+int init_font_data(FontDataBlock* block, const char* path);
+
+/* Frees the image and buffers and nulls them. */
+void uninit_font_data(FontDataBlock* block);
+
+/* Renders glyph index at the font height into the block's bitmap with the
+ * module's standard request; the engine's result (ZEF_ERR_REQUEST when the
+ * block lacks a buffer or its image). */
+int zef_render_standard(FontDataBlock* block, unsigned int index, int height, GlyphRequest* request);
+
+/* Bytes between rows of the block's bitmap for a font height. */
+int zef_standard_pitch(int height);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

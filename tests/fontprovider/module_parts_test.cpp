@@ -1,0 +1,131 @@
+// The module's parts without DirectFB: the coverage-to-pixel rules of every
+// cache format, and the font record's reading of the file.
+#include "font_data.h"
+#include "glyph_pixels.h"
+#include "standin_fonts.h"
+#include "temp_board.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> convert(ZefPixelFormat f, bool premultiplied, std::vector<uint8_t> cov, int width,
+                             uint8_t fill = 0xAA)
+{
+    std::vector<uint8_t> out(static_cast<size_t>(width * 4 + 8), fill);
+    zef_convert_row(f, premultiplied ? 1 : 0, cov.data(), static_cast<int>(cov.size()), width, out.data());
+    return out;
+}
+
+uint32_t word(const std::vector<uint8_t>& b, int bytes, int index)
+{
+    uint32_t v = 0;
+    if (bytes == 2) {
+        uint16_t w = 0;
+        memcpy(&w, b.data() + index * 2, 2);
+        v = w;
+    } else if (bytes == 3) {
+        v = b[index * 3] | (b[index * 3 + 1] << 8) | (b[index * 3 + 2] << 16);
+    } else if (bytes == 4) {
+        memcpy(&v, b.data() + index * 4, 4);
+    } else {
+        v = b[index];
+    }
+    return v;
+}
+
+}  // namespace
+
+TEST(GlyphPixels, WordFormatsPlainAndPremultiplied)
+{
+    struct Case {
+        ZefPixelFormat format;
+        int bytes;
+        uint32_t plain[3];  // coverage 0, 136, 255
+        uint32_t premultiplied[3];
+    };
+    const Case cases[] = {
+        {ZEF_PF_A8, 1, {0, 136, 255}, {0, 136, 255}},
+        {ZEF_PF_ARGB1555, 2, {0x7FFF, 0xFFFF, 0xFFFF}, {0x0000, 0x8000 | (17 << 10) | (17 << 5) | 17, 0xFFFF}},
+        {ZEF_PF_RGBA5551, 2, {0xFFFE, 0xFFFF, 0xFFFF}, {0x0000, (17 << 11) | (17 << 6) | (17 << 1) | 1, 0xFFFF}},
+        {ZEF_PF_ARGB2554, 2, {0x3FFF, 0x3FFF | (2 << 14), 0xFFFF}, {0x3FFF, 0x3FFF | (2 << 14), 0xFFFF}},
+        {ZEF_PF_ARGB4444, 2, {0x0FFF, 0x8FFF, 0xFFFF}, {0x0000, 0x8888, 0xFFFF}},
+        {ZEF_PF_RGBA4444, 2, {0xFFF0, 0xFFF8, 0xFFFF}, {0x0000, 0x8888, 0xFFFF}},
+        {ZEF_PF_ARGB8565, 3, {0x00FFFF, 0x88FFFF, 0xFFFFFF}, {0x000000, 0x880000 | (17 << 11) | (34 << 5) | 17, 0xFFFFFF}},
+        {ZEF_PF_ARGB, 4, {0x00FFFFFF, 0x88FFFFFF, 0xFFFFFFFF}, {0x00000000, 0x88888888, 0xFFFFFFFF}},
+        {ZEF_PF_AIRGB, 4, {0xFFFFFFFF, 0x77FFFFFF, 0x00FFFFFF}, {0xFFFFFFFF, 0x77FFFFFF, 0x00FFFFFF}},
+    };
+    for (const Case& c : cases) {
+        for (bool pm : {false, true}) {
+            const std::vector<uint8_t> out = convert(c.format, pm, {0, 136, 255}, 3);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(word(out, c.bytes, i), pm ? c.premultiplied[i] : c.plain[i])
+                    << "format " << c.format << (pm ? " premultiplied" : "") << " pixel " << i;
+            }
+            EXPECT_EQ(out[static_cast<size_t>(3 * c.bytes)], 0xAA) << "wrote past the row, format " << c.format;
+        }
+    }
+}
+
+TEST(GlyphPixels, PackedFormatsAndRowsLongerThanTheBitmap)
+{
+    // Coverage 255, 0, 136, 64, 255 then the width's rest taken as 0.
+    const std::vector<uint8_t> cov = {255, 0, 136, 64, 255};
+    EXPECT_EQ(convert(ZEF_PF_A4, false, cov, 7)[0], 0xF0);
+    EXPECT_EQ(convert(ZEF_PF_A4, false, cov, 7)[1], 0x84);
+    EXPECT_EQ(convert(ZEF_PF_A4, false, cov, 7)[2], 0xF0);
+    EXPECT_EQ(convert(ZEF_PF_A4, false, cov, 7)[3], 0x00);
+    EXPECT_EQ(convert(ZEF_PF_A4, false, cov, 7)[4], 0xAA);
+    EXPECT_EQ(convert(ZEF_PF_A1, false, cov, 10)[0], 0xA8);  // 1 0 1 0 1 0 0 0
+    EXPECT_EQ(convert(ZEF_PF_A1, false, cov, 10)[1], 0x00);
+    EXPECT_EQ(convert(ZEF_PF_A1_LSB, false, cov, 10)[0], 0x15);
+    EXPECT_EQ(convert(ZEF_PF_LUT2, false, cov, 5)[0], 0xC9);  // 3 0 2 1
+    EXPECT_EQ(convert(ZEF_PF_LUT2, false, cov, 5)[1], 0xC0);
+    EXPECT_EQ(convert(ZEF_PF_LUT2, false, cov, 5)[2], 0xAA);
+    // A word format writes its whole width, zeros beyond the coverage.
+    const std::vector<uint8_t> argb = convert(ZEF_PF_ARGB, true, {255}, 3);
+    EXPECT_EQ(word(argb, 4, 1), 0u);
+    EXPECT_EQ(word(argb, 4, 2), 0u);
+}
+
+TEST(FontData, ReadsTheWholeFileOrNothing)
+{
+    keytest::TempBoard board;
+    const std::string latin = board.path(std::string(pacw::kFontFolder) + "/LATIN.pac");
+    FontDataBlock block;
+    memset(&block, 0x5A, sizeof(block));
+    ASSERT_EQ(clear_ZEF(&block), &block);
+    EXPECT_EQ(block.workBufferSize, 32768u);
+    EXPECT_EQ(block.image, nullptr);
+    EXPECT_EQ(clear_ZEF(nullptr), nullptr);
+
+    EXPECT_EQ(init_font_data(&block, latin.c_str()), 0);
+    ASSERT_NE(block.image, nullptr);
+    EXPECT_EQ(block.imageSize, pacw::standInImage().size());
+    ASSERT_NE(block.bitmapBuffer, nullptr);
+    EXPECT_EQ(block.bitmapBuffer[98303], 0);
+    GlyphRequest q;
+    EXPECT_EQ(zef_render_standard(&block, 'H', 24, &q), 0);
+    EXPECT_EQ(q.pitch, 24);
+    EXPECT_EQ(zef_standard_pitch(23), 24);
+    EXPECT_GT(q.glyphWidth, 10);
+    EXPECT_EQ(zef_render_standard(&block, 'H', 400, &q), ZEF_ERR_REQUEST);  // larger than the bitmap buffer
+    uninit_font_data(&block);
+    EXPECT_EQ(block.image, nullptr);
+    EXPECT_EQ(block.workBuffer, nullptr);
+
+    // A missing file and an empty one leave no image: every glyph fails.
+    clear_ZEF(&block);
+    EXPECT_EQ(init_font_data(&block, board.path("/no/LATIN.pac").c_str()), 0);
+    EXPECT_EQ(block.image, nullptr);
+    EXPECT_EQ(zef_render_standard(&block, 'H', 24, &q), ZEF_ERR_REQUEST);
+    board.write("/tmp/EMPTY-LATIN.pac", "");
+    EXPECT_EQ(init_font_data(&block, board.path("/tmp/EMPTY-LATIN.pac").c_str()), 0);
+    EXPECT_EQ(block.image, nullptr);
+    uninit_font_data(&block);
+    uninit_font_data(nullptr);
+}
