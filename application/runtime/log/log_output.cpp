@@ -151,7 +151,8 @@ bool acceptingLines()
 void notifyWriter()
 {
     g_wakeWord.fetch_add(1);
-    if (g_writerSleeping.load()) {
+    // Only the first caller to find the writer asleep pays for the wake-up.
+    if (g_writerSleeping.exchange(false)) {
         syscall(SYS_futex, futexAddress(g_wakeWord), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     }
 }
@@ -173,6 +174,7 @@ int startOutput(const char* target)
         }
         owns = true;
     }
+    ringPrefault();
     Control& c = control();
     std::lock_guard<std::mutex> lock(c.mutex);
     g_fd.store(fd);

@@ -1,7 +1,10 @@
 #include "log_ring.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace keylog {
 
@@ -99,6 +102,22 @@ bool ringPop(LogRecord& out)
     memcpy(out.text, slot->record.text, kTextSize);
     storeSequence(*slot, pos & kMask, pos + kSlotCount);
     return true;
+}
+
+void ringPrefault()
+{
+#ifdef MADV_POPULATE_WRITE
+    // Makes the ring's pages resident without touching their contents, so
+    // the first lap costs the callers no page faults. Older kernels refuse
+    // the advice; the pages then arrive on first use.
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) {
+        return;
+    }
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(&g_ring) & ~static_cast<uintptr_t>(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(&g_ring) + sizeof g_ring;
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
 }
 
 unsigned long ringDropped()

@@ -35,6 +35,9 @@ bool ringPush(Level level, int module, const char* fmt, va_list args);
 // Copies the oldest published line into out. Returns false when none is ready.
 bool ringPop(LogRecord& out);
 
+// Brings the ring's memory in before output starts.
+void ringPrefault();
+
 // Lines dropped because the ring was full, since the process started.
 unsigned long ringDropped();
 
