@@ -5,6 +5,7 @@
 #include "temp_board.h"
 
 #include <gtest/gtest.h>
+#include <lite/test_hooks.h>
 
 #include <functional>
 #include <string.h>
@@ -305,22 +306,18 @@ TEST(DevCtrl, SuspendWritesMemToThePowerState)
     EXPECT_FALSE(exists(board, "/sys/power/state"));
 }
 
-int g_flushes = 0;
-
 TEST(DevCtrl, ClearingTheTouchQueueAlwaysFlushesTheToolkitsEvents)
 {
     keytest::TempBoard board;
-    g_flushes = 0;
-    devctrl_set_touch_event_flush([] { ++g_flushes; });
+    lite_test_trace_enable(1);
+    lite_test_trace_reset();
     devctrl_clear_touch_event_queue();  // the board's event FIFO: no reader, must not block
-    EXPECT_EQ(1, g_flushes);
+    EXPECT_EQ(1, lite_test_trace_count("lite_Clean_touch_event"));
     unlink(board.path("/dev/input/event1").c_str());
     devctrl_clear_touch_event_queue();
-    EXPECT_EQ(2, g_flushes);
+    EXPECT_EQ(2, lite_test_trace_count("lite_Clean_touch_event"));
     EXPECT_FALSE(exists(board, "/dev/input/event1"));
-    devctrl_set_touch_event_flush(nullptr);
-    devctrl_clear_touch_event_queue();
-    EXPECT_EQ(2, g_flushes);
+    lite_test_trace_enable(0);
 }
 
 TEST(DevCtrl, InitdevFillsAllSlotsInOrder)

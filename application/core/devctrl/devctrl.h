@@ -59,10 +59,8 @@ int devctrl_enable_tp_abs_report(bool on);
 bool devctrl_tp_poweroff_status();
 int devctrl_set_tp_default(bool on);
 int devctrl_switch_tp_when_Status_changed();
+// Drops the touch events queued in the input node's grab and in the toolkit.
 void devctrl_clear_touch_event_queue();
-// The toolkit's flush of the touch events it has queued, called at the end
-// of devctrl_clear_touch_event_queue; set by the program that draws.
-void devctrl_set_touch_event_flush(void (*flush)());
 
 // Hardware variant and suspend to RAM.
 int devctrl_get_hwid();

@@ -10,15 +10,11 @@
 #include "logging.h"
 #include "scoped_fd.h"
 
+#include <lite/event_loop.h>
+
 #include <fcntl.h>
 
 std::atomic<uint8_t> tp_enter_wireless_charging_mode{0};
-
-namespace {
-
-std::atomic<void (*)()> g_touchEventFlush{nullptr};
-
-}  // namespace
 
 int devctrl_enable_tp(bool on)
 {
@@ -83,11 +79,6 @@ int devctrl_switch_tp_when_Status_changed()
     return 0;
 }
 
-void devctrl_set_touch_event_flush(void (*flush)())
-{
-    g_touchEventFlush = flush;
-}
-
 void devctrl_clear_touch_event_queue()
 {
     log_debug(LOG_MODULE_DEV_CTRL, "clear touch event queue");
@@ -97,7 +88,7 @@ void devctrl_clear_touch_event_queue()
             devctrl::releaseInputGrab(fd.get());
         }
     }
-    if (void (*flush)() = g_touchEventFlush.load()) {
-        flush();
-    }
+    // Touches the toolkit has queued already go as well; before the toolkit
+    // is open there are none.
+    lite_Clean_touch_event();
 }
