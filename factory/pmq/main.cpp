@@ -3,6 +3,7 @@
 #include "pmq_cmd_table.h"
 #include "pmq_link.h"
 #include "pmq_log.h"
+#include "pmq_mcu_link.h"
 #include "pmq_serial.h"
 #include "pmq_server_state.h"
 #include "pmq_thread.h"
@@ -10,6 +11,7 @@
 int main()
 {
     pmq_serial_open();
+    pmq_start_mcu_link();
     pmq_log("g_pmq_cmds_num=%d\n", g_pmq_cmds_num);
     pmq_wait_alive();
     if (g_pmq_state.uart_mode.load() == 0) {

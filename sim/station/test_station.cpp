@@ -130,10 +130,17 @@ bool TestStation::readSome(int timeoutMs)
 
 bool TestStation::waitFor(const std::string& text, int timeoutMs)
 {
+    std::string consumed;
+    return readUntil(text, consumed, timeoutMs);
+}
+
+bool TestStation::readUntil(const std::string& text, std::string& out, int timeoutMs)
+{
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const size_t at = received_.find(text);
         if (at != std::string::npos) {
+            out = received_.substr(0, at + text.size());
             received_.erase(0, at + text.size());
             return true;
         }

@@ -57,6 +57,8 @@ public:
     // Reads until text arrives; everything up to and including it is
     // consumed. False after timeoutMs.
     bool waitFor(const std::string& text, int timeoutMs);
+    // As waitFor, handing back what was consumed, text included.
+    bool readUntil(const std::string& text, std::string& out, int timeoutMs);
     // Waits for the announcement, answers it and reads the acknowledgement
     // with its closing reply.
     bool handshake(int timeoutMs = 5000, const std::string& answer = "PMQ Alive");

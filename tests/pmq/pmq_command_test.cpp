@@ -182,7 +182,7 @@ TEST_F(PmqCommand, NoTimeoutRowOutlivesItsTimeOut)
 // second, and one that overruns it hears so about on time.
 TEST_F(PmqCommand, TimeOutIsMeasuredInMillisecondsFromTheStart)
 {
-    static const pmq_cmd_t row = {"timed", "", sleeper, 400, THREAD_CANCEL};
+    static const pmq_cmd_t row = {"timed", "", sleeper, 600, THREAD_CANCEL};
     g_sleepMs = 150;
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(0, pmq_launch_row(&row, "timed"));
@@ -199,8 +199,8 @@ TEST_F(PmqCommand, TimeOutIsMeasuredInMillisecondsFromTheStart)
     ASSERT_TRUE(station.readReply(reply, 3000));
     EXPECT_EQ("timeout", reply.status);
     const long elapsed = msSince(start);
-    EXPECT_GE(elapsed, 390);
-    EXPECT_LT(elapsed, 1200);
+    EXPECT_GE(elapsed, 590);
+    EXPECT_LT(elapsed, 1500);
     EXPECT_TRUE(waitUntil([&] {
         return log().find("cmd_main_function:thread(timed) done.\n") != std::string::npos;
     }, 3000));

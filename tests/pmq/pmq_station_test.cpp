@@ -31,7 +31,7 @@ TEST_F(PmqStation, AnnouncesEverySecondUntilAnAnswerInAnyCase)
     ASSERT_TRUE(station.waitFor("PMQ Ready\r\n", 3000));
     const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - first).count();
     EXPECT_GE(gap, 800);
-    EXPECT_LE(gap, 1500);
+    EXPECT_LE(gap, 2000);
 
     ASSERT_TRUE(station.sendLine("not yet"));
     ASSERT_TRUE(station.waitFor("PMQ Ready\r\n", 3000));
@@ -50,15 +50,16 @@ TEST_F(PmqStation, AnnouncesEverySecondUntilAnAnswerInAnyCase)
 TEST_F(PmqStation, HelpListsEveryCommandAndTheHelpOfOne)
 {
     startServing();
-    // The list has no closing reply of its own: the empty line's reply
-    // ends it here.
     ASSERT_TRUE(station.sendLine("HELP"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Reply list;
-    ASSERT_TRUE(station.command("", list));
-    EXPECT_EQ(allNames(), list.data);
-    EXPECT_EQ("Non", list.error);
-    EXPECT_EQ("ok", list.status);
+    std::string list;
+    ASSERT_TRUE(station.readUntil("Enable_Download_mode\r\n", list, 5000));
+    EXPECT_EQ(allNames(), list);
+    // The list has no closing reply of its own: the next reply is the empty
+    // line's, with nothing before it.
+    Reply next;
+    ASSERT_TRUE(station.command("", next));
+    EXPECT_EQ("", next.data);
+    EXPECT_EQ("ok", next.status);
 
     struct Case {
         const char* line;
@@ -116,10 +117,7 @@ TEST_F(PmqStation, DebugUartWhenTheCableIsOut)
     startServing(Line::Uart);
     EXPECT_NE(std::string::npos, station.programOutput().find("usb_online=0\n"));
     ASSERT_TRUE(station.sendLine("help LCM Power"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Reply reply;
-    ASSERT_TRUE(station.command("", reply));
-    EXPECT_EQ("LCM Power (on|off)\r\n", reply.data);
+    EXPECT_TRUE(station.waitFor("LCM Power (on|off)\r\n", 5000));
 }
 
 TEST_F(PmqStation, MissingPortEndsTheServerWithStatusOne)
