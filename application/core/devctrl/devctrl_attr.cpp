@@ -4,7 +4,6 @@
 #include "logging.h"
 
 #include <ctype.h>
-#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,7 +17,6 @@ namespace {
 bool parseInt(const char*& p, int& value)
 {
     char* end = nullptr;
-    errno = 0;
     const long v = strtol(p, &end, 10);
     if (end == p) {
         return false;
