@@ -48,6 +48,7 @@ constexpr LayerFn kLayers[] = {
     layDevctrl,
     layFactory,
     layFonts,
+    layInfomanager,
 };
 
 }  // namespace

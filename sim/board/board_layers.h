@@ -28,4 +28,7 @@ int layDirectfb(const std::string& dir);
 // TrueType stand-ins for the toolkit's named text fonts.
 int layLiteFonts(const std::string& dir);
 
+// The info manager's factory files and the product SKU attribute.
+int layInfomanager(const std::string& dir);
+
 }  // namespace simboard
