@@ -1,0 +1,41 @@
+// The remote-parking time-out on its real 10 s period.
+#include "infomanager_link_fixture.h"
+
+#include "im_checks.h"
+#include "im_events.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace imtest;
+
+using ParkingTimeout = LinkScenario;
+
+TEST_F(ParkingTimeout, RestartingWhileRunningRestartsThePeriodWithOneWorker)
+{
+    run([&](keytest::InfoManagerRig& rig) {
+        EXPECT_EQ(-1, stop_RCP_timeout_timer()) << "never started";
+        Listener l;
+        l.listen(EC_RCP_TIME_OUT, 0);
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(0, start_RCP_timeout_timer());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_EQ(0, start_RCP_timeout_timer());
+        const auto restarted = std::chrono::steady_clock::now();
+        // The old period would end 10 s after t0: nothing then.
+        std::this_thread::sleep_until(t0 + std::chrono::milliseconds(10700));
+        EXPECT_EQ(0u, l.count());
+        ASSERT_TRUE(rig.waitUntil([&] { return l.count() == 1; }, 2500));
+        const auto firstAt = std::chrono::steady_clock::now() - restarted;
+        EXPECT_GE(firstAt, std::chrono::milliseconds(9900));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(1u, l.count()) << "one worker, one event per period";
+        EXPECT_TRUE(pthread_equal(l.got()[0].thread, rig.uiThread()));
+        EXPECT_EQ(0, stop_RCP_timeout_timer());
+        EXPECT_EQ(-1, stop_RCP_timeout_timer());
+    });
+}
+
+}  // namespace
