@@ -43,11 +43,13 @@ public:
             out_[len_++] = c;
         }
     }
-    void put(const char* s)
+    void put(const char* s) { put(s, strlen(s)); }
+    void put(const char* s, size_t n)
     {
-        while (*s != '\0') {
-            put(*s++);
-        }
+        const size_t room = size_ - len_;
+        const size_t count = n < room ? n : room;
+        memcpy(out_ + len_, s, count);
+        len_ += count;
     }
     void number(unsigned long v, int width)
     {
@@ -115,10 +117,7 @@ size_t formatLine(const LogRecord& record, char* out, size_t size)
     w.put(name != nullptr ? name : "?");
     w.put(": ");
     // The text may lack its terminator only if the slot was never written.
-    const size_t textLen = strnlen(record.text, kTextSize);
-    for (size_t i = 0; i < textLen; ++i) {
-        w.put(record.text[i]);
-    }
+    w.put(record.text, strnlen(record.text, kTextSize));
     w.trimNewlines();
     const size_t len = w.length();
     out[len] = '\n';

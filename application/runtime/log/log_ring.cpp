@@ -99,7 +99,9 @@ bool ringPop(LogRecord& out)
     out.time = slot->record.time;
     out.level = slot->record.level;
     out.module = slot->record.module;
-    memcpy(out.text, slot->record.text, kTextSize);
+    const size_t length = strnlen(slot->record.text, kTextSize - 1);
+    memcpy(out.text, slot->record.text, length);
+    out.text[length] = '\0';
     storeSequence(*slot, pos & kMask, pos + kSlotCount);
     return true;
 }
