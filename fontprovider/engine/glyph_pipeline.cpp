@@ -7,6 +7,7 @@
 #include "record_decoders.h"
 #include "record_index.h"
 #include "render_context.h"
+#include "strike_glyph.h"
 #include "zef_engine.h"
 
 #include <string.h>
@@ -105,7 +106,83 @@ int renderElements(GlyphRenderContext& ctx, const DecodedGlyph& g)
     return ZEF_OK;
 }
 
-int outlinePipeline(GlyphRenderContext& ctx)
+// Supersampled 2-level output: a pixel is set where its coverage passes
+// the factor's threshold.
+void threshold(const Raster& r, const GlyphRequest& q)
+{
+    const bool scaled = q.fullValue == 1 && q.bitsPerPixel == 8;
+    const int limit = r.factor == 2 ? (scaled ? 169 : 1) : (scaled ? 135 : 7);
+    const uint8_t set = scaled ? 255 : 1;
+    for (int y = 0; y < r.rows; ++y) {
+        const uint8_t* cov = r.coverage + static_cast<long>(y) * r.columns;
+        uint8_t* out = r.bitmap + static_cast<long>(y) * r.pitch;
+        for (int x = 0; x < r.columns; ++x) {
+            if (cov[x] <= limit) {
+                continue;
+            }
+            if (q.bitsPerPixel == 8) {
+                out[x] = set;
+            } else {
+                out[x >> 3] |= static_cast<uint8_t>(0x80u >> (x & 7));
+            }
+        }
+    }
+}
+
+// The halo: sizes and corners grow, the margins of the enlarged bitmap are
+// cleared and every glyph pixel sets the empty pixels around it to 255.
+void applyHalo(GlyphRenderContext& ctx, int halo, bool rendered)
+{
+    GlyphRequest& q = *ctx.req;
+    const int grow = 2 * halo;
+    q.glyphWidth = static_cast<int16_t>(q.glyphWidth + grow);
+    q.glyphHeight = static_cast<int16_t>(q.glyphHeight + grow);
+    q.bitmapWidth = static_cast<uint16_t>(q.bitmapWidth + grow);
+    q.bitmapHeight = static_cast<int16_t>(q.bitmapHeight + grow);
+    // Of each pair of opposite corners' coordinates, the larger grows.
+    auto growLarger = [grow](int16_t& a, int16_t& b) {
+        int16_t& larger = a >= b ? a : b;
+        larger = static_cast<int16_t>(larger + grow);
+    };
+    growLarger(q.corners[0].x, q.corners[2].x);
+    growLarger(q.corners[1].x, q.corners[3].x);
+    growLarger(q.corners[0].y, q.corners[2].y);
+    growLarger(q.corners[1].y, q.corners[3].y);
+    if (q.bitmap == nullptr) {
+        return;
+    }
+    uint8_t* base = q.bitmap;
+    const int pitch = q.pitch;
+    const int rows = q.bitmapHeight;
+    memset(base, 0, static_cast<size_t>(halo) * static_cast<size_t>(pitch + 1));
+    memset(base + static_cast<long>(rows - halo) * pitch, 0, static_cast<size_t>(halo) * static_cast<size_t>(pitch));
+    if (!rendered) {
+        return;
+    }
+    const int cols = q.bitmapWidth < pitch ? q.bitmapWidth : pitch;
+    const int top = ctx.levels - 1;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) {
+            const int v = base[static_cast<long>(y) * pitch + x];
+            if (v < 1 || v > top) {
+                continue;
+            }
+            for (int yy = y - halo; yy <= y + halo; ++yy) {
+                for (int xx = x - halo; xx <= x + halo; ++xx) {
+                    if (yy < 0 || yy >= rows || xx < 0 || xx >= cols) {
+                        continue;
+                    }
+                    uint8_t& p = base[static_cast<long>(yy) * pitch + xx];
+                    if (p == 0) {
+                        p = 255;
+                    }
+                }
+            }
+        }
+    }
+}
+
+int outlinePipeline(GlyphRenderContext& ctx, uint8_t* bitmap, int halo)
 {
     GlyphRequest& q = *ctx.req;
     if (ctx.hdr.glyphIndex == 0) {
@@ -140,9 +217,12 @@ int outlinePipeline(GlyphRenderContext& ctx)
     r.factor = factor;
     r.bitsPerPixel = q.bitsPerPixel;
     r.fullValue = q.fullValue == 1;
+    // With a halo the glyph is drawn halo columns in; it keeps clear of the
+    // row's end so that nothing runs into the next row.
+    const int usable = q.pitch - 2 * halo;
     r.pitch = q.pitch;
     r.rows = ctx.bitmapRows;
-    r.columns = q.bitsPerPixel == 1 ? q.pitch * 8 : q.pitch;
+    r.columns = q.bitsPerPixel == 1 ? usable * 8 : usable;
     r.lastColumn = factor == 1 ? r.columns - 1 : r.columns * factor - 1;
     r.bandFirst = 0;
     r.bandLast = factor * ctx.bitmapRows - 1;
@@ -175,13 +255,13 @@ int outlinePipeline(GlyphRenderContext& ctx)
     q.glyphWidth = static_cast<int16_t>(glyphWidth);
     q.glyphHeight = static_cast<int16_t>(glyphHeight);
     setCorners(ctx, glyphWidth, glyphHeight);
-    if (q.bitmap == nullptr) {
+    if (bitmap == nullptr) {
         return ZEF_OK;
     }
 
-    r.bitmap = q.bitmap;
+    r.bitmap = bitmap;
     if (r.rows > 0 && r.pitch > 0) {
-        memset(q.bitmap, 0, static_cast<size_t>(r.rows) * static_cast<size_t>(r.pitch));
+        memset(bitmap, 0, static_cast<size_t>(r.rows) * static_cast<size_t>(r.pitch));
     }
     if (r.coverage != nullptr) {
         memset(r.coverage, 0, static_cast<size_t>(r.rows) * static_cast<size_t>(r.columns));
@@ -197,7 +277,13 @@ int outlinePipeline(GlyphRenderContext& ctx)
     const bool unscaledShift = (q.flags & ZEF_FLAG_FIXED_WEIGHT) != 0 && q.greyLevels != 2;
     r.shiftX = unscaledShift ? ctx.pixelShiftX : factor * ctx.pixelShiftX;
     r.shiftY = unscaledShift ? ctx.pixelShiftY : factor * ctx.pixelShiftY;
-    return renderElements(ctx, *g);
+    r.pixelShiftX = ctx.pixelShiftX;
+    r.pixelShiftY = ctx.pixelShiftY;
+    const int rc = renderElements(ctx, *g);
+    if (rc == ZEF_OK && r.coverage != nullptr) {
+        threshold(r, q);
+    }
+    return rc;
 }
 
 int getGlyph(GlyphRequest* request, uint32_t imageSize)
@@ -223,7 +309,28 @@ int getGlyph(GlyphRequest* request, uint32_t imageSize)
     if (int rc = findGlyph(ctx)) {
         return rc;
     }
-    return outlinePipeline(ctx);
+    int halo = 0;
+    uint8_t* bitmap = q.bitmap;
+    if ((q.flags & ZEF_FLAG_HALO) != 0) {
+        if (!inRange(q.haloWidth, 1, 3) || 2 * q.haloWidth >= q.pitch) {
+            return ZEF_ERR_REQUEST;
+        }
+        halo = q.haloWidth;
+        if (bitmap != nullptr) {
+            bitmap += halo * (q.pitch + 1);
+        }
+    }
+    const uint16_t noStrikes = ZEF_FLAG_FIXED_WEIGHT | ZEF_FLAG_HALO;
+    int rc = ZEF_OK;
+    if ((q.flags & ZEF_FLAG_STRIKES) != 0 && q.rotation == 0 && q.slant == 0 && (q.flags & noStrikes) == 0 &&
+        strikeGlyph(ctx, bitmap, rc)) {
+        return rc;
+    }
+    rc = outlinePipeline(ctx, bitmap, halo);
+    if (halo > 0 && rc != ZEF_ERR_REQUEST) {
+        applyHalo(ctx, halo, rc == ZEF_OK);
+    }
+    return rc;
 }
 
 }  // namespace

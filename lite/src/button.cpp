@@ -1,7 +1,6 @@
 // Buttons.
 #include <lite/button.h>
 
-#include "box_drawing.h"
 #include "pressable.h"
 #include "toolkit.h"
 #include "widget.h"
@@ -56,9 +55,7 @@ DFBResult lite_set_button_image(LiteButton* button, LiteButtonState state, const
     if (p == nullptr) {
         return DFB_INVARG;
     }
-    const DFBResult rc = setFace(p, state, path);
-    redrawIfShown(&button->box);
-    return rc;
+    return setFace(&button->box, p, state, path);
 }
 
 DFBResult lite_set_button_image_name(LiteButton* button, const char* name)
@@ -83,15 +80,10 @@ DFBResult lite_set_button_state(LiteButton* button, LiteButtonState state)
 {
     CallLock lock(__func__);
     PressableImpl* p = buttonOf(button);
-    if (p == nullptr || state < LITE_BS_NORMAL || state >= LITE_BS_MAX) {
+    if (p == nullptr) {
         return DFB_INVARG;
     }
-    p->state = state;
-    if (state == LITE_BS_NORMAL) {
-        p->pressed = false;
-    }
-    redrawIfShown(&button->box);
-    return DFB_OK;
+    return setState(&button->box, p, state);
 }
 
 DFBResult lite_on_button_press(LiteButton* button, LiteButtonPressFunc func, void* data)
@@ -114,7 +106,6 @@ DFBResult lite_enable_button(LiteButton* button, int enabled)
         return DFB_INVARG;
     }
     setEnabled(&button->box, p, enabled != 0);
-    redrawIfShown(&button->box);
     return DFB_OK;
 }
 

@@ -1,10 +1,10 @@
 #include "idle_callbacks.h"
 
 #include "loop_wakeup.h"
+#include "queue_ids.h"
 #include "toolkit.h"
 
 #include <map>
-#include <stdint.h>
 
 namespace lite {
 
@@ -18,7 +18,7 @@ struct Pending {
 struct Queue {
     std::mutex mutex;
     std::map<int, Pending> byId;  // ids grow, so this is queue order
-    int lastId = 0;
+    QueueIds ids;
 };
 
 Queue& queue()
@@ -31,17 +31,15 @@ Queue& queue()
 
 int markIdleCallbacks()
 {
-    NoCancel nc;
     Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
-    return q.lastId;
+    SmallLock g(q.mutex);
+    return q.ids.last();
 }
 
 bool takeIdleCallback(int mark, LiteIdleFunc* func, void** data)
 {
-    NoCancel nc;
     Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
+    SmallLock g(q.mutex);
     const auto it = q.byId.begin();
     if (it == q.byId.end() || it->first > mark) {
         return false;
@@ -54,18 +52,9 @@ bool takeIdleCallback(int mark, LiteIdleFunc* func, void** data)
 
 bool idleCallbacksPending()
 {
-    NoCancel nc;
     Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
+    SmallLock g(q.mutex);
     return !q.byId.empty();
-}
-
-void clearIdleCallbacks()
-{
-    NoCancel nc;
-    Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
-    q.byId.clear();
 }
 
 }  // namespace lite
@@ -81,13 +70,12 @@ DFBResult lite_enqueue_idle_callback(LiteIdleFunc func, void* data, int* ret_id)
     }
     traceCall(__func__);
     {
-        NoCancel nc;
         Queue& q = queue();
-        std::lock_guard<std::mutex> g(q.mutex);
-        if (q.lastId == INT32_MAX) {
+        SmallLock g(q.mutex);
+        int id = 0;
+        if (!q.ids.take(&id)) {
             return DFB_LIMITEXCEEDED;
         }
-        const int id = ++q.lastId;
         q.byId.emplace(id, Pending{func, data});
         if (ret_id != nullptr) {
             *ret_id = id;
@@ -100,9 +88,8 @@ DFBResult lite_enqueue_idle_callback(LiteIdleFunc func, void* data, int* ret_id)
 DFBResult lite_remove_idle_callback(int id)
 {
     traceCall(__func__);
-    NoCancel nc;
     Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
+    SmallLock g(q.mutex);
     return q.byId.erase(id) > 0 ? DFB_OK : DFB_IDNOTFOUND;
 }
 

@@ -13,6 +13,4 @@ bool takeIdleCallback(int mark, LiteIdleFunc* func, void** data);
 
 bool idleCallbacksPending();
 
-void clearIdleCallbacks();
-
 }  // namespace lite

@@ -4,6 +4,7 @@
 #include "picture.h"
 #include "png_loader.h"
 #include "toolkit.h"
+#include "widget.h"
 
 namespace lite {
 
@@ -115,7 +116,7 @@ void drawFace(LiteBox* box, const PressableImpl& p)
     drawPicture(box->surface, face, 0, 0, box->rect.w, box->rect.h);
 }
 
-DFBResult setFace(PressableImpl* p, int state, const char* path)
+DFBResult setFace(LiteBox* box, PressableImpl* p, int state, const char* path)
 {
     if (state < 0 || state >= LITE_BS_MAX) {
         return DFB_INVARG;
@@ -124,6 +125,7 @@ DFBResult setFace(PressableImpl* p, int state, const char* path)
     IDirectFBSurface* face = loadPng(path, &rc);
     releasePicture(&p->faces[state]);
     p->faces[state] = face;
+    redrawIfShown(box);
     return rc;
 }
 
@@ -134,6 +136,20 @@ void setEnabled(LiteBox* box, PressableImpl* p, bool enabled)
     if (!enabled) {
         p->pressed = false;
     }
+    redrawIfShown(box);
+}
+
+DFBResult setState(LiteBox* box, PressableImpl* p, int state)
+{
+    if (state < LITE_BS_NORMAL || state >= LITE_BS_MAX) {
+        return DFB_INVARG;
+    }
+    p->state = static_cast<LiteButtonState>(state);
+    if (state == LITE_BS_NORMAL) {
+        p->pressed = false;
+    }
+    redrawIfShown(box);
+    return DFB_OK;
 }
 
 }  // namespace lite

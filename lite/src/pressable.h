@@ -40,7 +40,11 @@ LiteButtonState shownState(const PressableImpl& p);
 // none) over the whole box.
 void drawFace(LiteBox* box, const PressableImpl& p);
 
-DFBResult setFace(PressableImpl* p, int state, const char* path);
+// The setters below redraw the box when its window is on show.
+DFBResult setFace(LiteBox* box, PressableImpl* p, int state, const char* path);
 void setEnabled(LiteBox* box, PressableImpl* p, bool enabled);
+// The state shown while not pressed; the normal state also ends a press in
+// progress.
+DFBResult setState(LiteBox* box, PressableImpl* p, int state);
 
 }  // namespace lite

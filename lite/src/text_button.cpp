@@ -1,7 +1,6 @@
 // Text buttons.
 #include <lite/text_button.h>
 
-#include "box_drawing.h"
 #include "font_cache.h"
 #include "pressable.h"
 #include "toolkit.h"
@@ -136,9 +135,7 @@ DFBResult lite_set_text_button_image(LiteTextButton* button, int state, const ch
     if (b == nullptr) {
         return DFB_INVARG;
     }
-    const DFBResult rc = setFace(b, state, path);
-    redrawIfShown(&button->box);
-    return rc;
+    return setFace(&button->box, b, state, path);
 }
 
 DFBResult lite_set_text_button_image_name(LiteTextButton* button, const char* name)
@@ -181,15 +178,10 @@ DFBResult lite_set_text_button_state(LiteTextButton* button, int state)
 {
     CallLock lock(__func__);
     TextButtonImpl* b = textButtonOf(button);
-    if (b == nullptr || state < LITE_BS_NORMAL || state >= LITE_BS_MAX) {
+    if (b == nullptr) {
         return DFB_INVARG;
     }
-    b->state = static_cast<LiteButtonState>(state);
-    if (state == LITE_BS_NORMAL) {
-        b->pressed = false;
-    }
-    redrawIfShown(&button->box);
-    return DFB_OK;
+    return setState(&button->box, b, state);
 }
 
 DFBResult lite_on_text_button_press(LiteTextButton* button, LiteTextButtonPressFunc func, void* data)
@@ -212,7 +204,6 @@ DFBResult lite_enable_text_button(LiteTextButton* button, int enabled)
         return DFB_INVARG;
     }
     setEnabled(&button->box, b, enabled != 0);
-    redrawIfShown(&button->box);
     return DFB_OK;
 }
 

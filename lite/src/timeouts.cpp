@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "loop_wakeup.h"
+#include "queue_ids.h"
 #include "toolkit.h"
 
 #include <map>
@@ -25,7 +26,7 @@ struct Queue {
     std::map<Key, Pending> byDue;
     std::unordered_map<int, Key> byId;
     uint64_t nextSeq = 1;
-    int lastId = 0;
+    QueueIds ids;
 };
 
 Queue& queue()
@@ -38,17 +39,15 @@ Queue& queue()
 
 TimeoutMark markTimeouts()
 {
-    NoCancel nc;
     Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
+    SmallLock g(q.mutex);
     return TimeoutMark{monotonicUs(), q.nextSeq};
 }
 
 bool takeDueTimeout(const TimeoutMark& mark, LiteTimeoutFunc* func, int* arg)
 {
-    NoCancel nc;
     Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
+    SmallLock g(q.mutex);
     for (auto it = q.byDue.begin(); it != q.byDue.end() && it->first.first <= mark.nowUs; ++it) {
         if (it->first.second >= mark.seqLimit) {
             continue;
@@ -64,19 +63,9 @@ bool takeDueTimeout(const TimeoutMark& mark, LiteTimeoutFunc* func, int* arg)
 
 int64_t nextTimeoutDueUs()
 {
-    NoCancel nc;
     Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
+    SmallLock g(q.mutex);
     return q.byDue.empty() ? -1 : q.byDue.begin()->first.first;
-}
-
-void clearTimeouts()
-{
-    NoCancel nc;
-    Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
-    q.byDue.clear();
-    q.byId.clear();
 }
 
 }  // namespace lite
@@ -92,15 +81,12 @@ DFBResult lite_enqueue_window_timeout(int ms, LiteTimeoutFunc func, int arg, int
     }
     traceCall(__func__);
     {
-        NoCancel nc;
         Queue& q = queue();
-        std::lock_guard<std::mutex> g(q.mutex);
-        // Ids stay positive and are never handed out twice; callers use -1
-        // and -2 for "none".
-        if (q.lastId == INT32_MAX) {
+        SmallLock g(q.mutex);
+        int id = 0;
+        if (!q.ids.take(&id)) {
             return DFB_LIMITEXCEEDED;
         }
-        const int id = ++q.lastId;
         const Key key{monotonicUs() + int64_t{ms > 0 ? ms : 0} * 1000, q.nextSeq++};
         q.byDue.emplace(key, Pending{id, func, arg});
         q.byId.emplace(id, key);
@@ -118,9 +104,8 @@ DFBResult lite_remove_window_timeout(int id)
     if (id <= 0) {
         return DFB_INVARG;
     }
-    NoCancel nc;
     Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.mutex);
+    SmallLock g(q.mutex);
     const auto it = q.byId.find(id);
     if (it == q.byId.end()) {
         return DFB_IDNOTFOUND;

@@ -24,7 +24,4 @@ bool takeDueTimeout(const TimeoutMark& mark, LiteTimeoutFunc* func, int* arg);
 // Due time (monotonic microseconds) of the earliest pending time-out, or -1.
 int64_t nextTimeoutDueUs();
 
-// Drops every pending time-out (the toolkit is closed).
-void clearTimeouts();
-
 }  // namespace lite

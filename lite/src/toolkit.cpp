@@ -65,8 +65,7 @@ void traceCall(const char* function)
     if (!gTracing.load(std::memory_order_relaxed)) {
         return;
     }
-    NoCancel nc;
-    std::lock_guard<std::mutex> g(traceMutex());
+    SmallLock g(traceMutex());
     ++traceCounts()[function];
 }
 
@@ -81,8 +80,7 @@ void lite_test_trace_enable(int enable)
 
 void lite_test_trace_reset(void)
 {
-    lite::NoCancel nc;
-    std::lock_guard<std::mutex> g(lite::traceMutex());
+    lite::SmallLock g(lite::traceMutex());
     lite::traceCounts().clear();
 }
 
@@ -91,8 +89,7 @@ int lite_test_trace_count(const char* function)
     if (function == nullptr) {
         return 0;
     }
-    lite::NoCancel nc;
-    std::lock_guard<std::mutex> g(lite::traceMutex());
+    lite::SmallLock g(lite::traceMutex());
     const auto it = lite::traceCounts().find(function);
     return it == lite::traceCounts().end() ? 0 : it->second;
 }

@@ -48,6 +48,19 @@ private:
     int old_ = PTHREAD_CANCEL_ENABLE;
 };
 
+// Holds one of the toolkit's small locks (those of the time-out and idle
+// queues, the call trace) with cancellation disabled, as CallLock does.
+class SmallLock {
+public:
+    explicit SmallLock(std::mutex& mutex) : guard_(mutex) {}
+    SmallLock(const SmallLock&) = delete;
+    SmallLock& operator=(const SmallLock&) = delete;
+
+private:
+    NoCancel noCancel_;  // declared first: taken before the lock, given back after it
+    std::lock_guard<std::mutex> guard_;
+};
+
 // Holds the toolkit lock; unlock()/lock() bracket a user callback.
 class CallLock {
 public:

@@ -1,12 +1,16 @@
 #include "mcu_simulator.h"
 
+#include "seqpacket_listen.h"
+
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -50,6 +54,29 @@ std::vector<uint8_t> KeyFrame::payload() const
     }
     const size_t n = std::min<size_t>(bytes[0], bytes.size() - 6);
     return std::vector<uint8_t>(bytes.begin() + 5, bytes.begin() + 5 + static_cast<long>(n));
+}
+
+std::vector<KeyFrame> withoutRetries(const std::vector<KeyFrame>& frames)
+{
+    std::vector<KeyFrame> out;
+    uint8_t lastAlive = 0;
+    for (const KeyFrame& f : frames) {
+        const std::vector<uint8_t>& b = f.bytes;
+        if (!out.empty() && b.size() >= 6) {
+            const std::vector<uint8_t>& first = out.back().bytes;
+            // Everything but the alive counter and the checksum over it.
+            const bool retry = b.size() == first.size() && b[0] == first[0] &&
+                               b[1] == static_cast<uint8_t>(lastAlive + 1) &&
+                               std::equal(b.begin() + 2, b.end() - 1, first.begin() + 2);
+            if (retry) {
+                lastAlive = b[1];
+                continue;
+            }
+        }
+        out.push_back(f);
+        lastAlive = b.size() >= 2 ? b[1] : 0;
+    }
+    return out;
 }
 
 int expectedKeyAck(uint16_t id, uint8_t payloadLength)
@@ -125,25 +152,8 @@ int McuSimulator::start()
     if (_running) {
         return 0;
     }
-    const std::string path = _boardDir + kSocket;
-    struct sockaddr_un addr;
-    memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path) {
-        return ENAMETOOLONG;
-    }
-    memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    unlink(path.c_str());
-    _listenFd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (_listenFd < 0) {
-        return errno;
-    }
-    if (bind(_listenFd, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(_listenFd, 4) != 0) {
-        const int e = errno;
-        close(_listenFd);
-        _listenFd = -1;
-        return e;
+    if (const int rc = listenSeqpacket(_boardDir + kSocket, 4, _listenFd)) {
+        return rc;
     }
     _inotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     _wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -158,6 +168,7 @@ int McuSimulator::start()
     setAttribute(kDmaRx, "1");
     _running = true;
     _lineLow = false;
+    _pendingWrites = 0;
     _thread = std::thread(&McuSimulator::run, this);
     return 0;
 }
@@ -197,17 +208,18 @@ bool McuSimulator::waitForKey(unsigned timeoutMs)
     return _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return _keyFd >= 0; });
 }
 
-std::string McuSimulator::readLine()
+char McuSimulator::readLine()
 {
     const std::string path = _boardDir + kGpioDir + "/value";
     char c = 0;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-        const ssize_t n = read(fd, &c, 1);
-        (void)n;
+        if (read(fd, &c, 1) != 1) {
+            c = 0;
+        }
         close(fd);
     }
-    return std::string(1, c);
+    return c == '0' || c == '1' ? c : 0;
 }
 
 std::vector<uint8_t> McuSimulator::frameLocked(uint16_t id, uint8_t type, const std::vector<uint8_t>& payload)
@@ -343,6 +355,32 @@ bool McuSimulator::waitForFrames(size_t count, unsigned timeoutMs)
     std::unique_lock<std::mutex> lock(_mutex);
     return _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                              [this, count] { return _received.size() >= count; });
+}
+
+bool McuSimulator::waitForKeyToRead(unsigned timeoutMs)
+{
+    const int64_t deadline = monotonicNs() + static_cast<int64_t>(timeoutMs) * 1000000LL;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_keyFd < 0) {
+                return false;
+            }
+            // What the key has not read yet is still charged to this end.
+            int unread = 0;
+            if (ioctl(_keyFd, SIOCOUTQ, &unread) != 0) {
+                return false;
+            }
+            if (unread == 0) {
+                return true;
+            }
+        }
+        if (monotonicNs() >= deadline) {
+            return false;
+        }
+        const struct timespec pause = {0, 2000000L};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 bool McuSimulator::waitForFrameWithId(uint16_t id, unsigned timeoutMs)
@@ -492,14 +530,32 @@ void McuSimulator::readKeyFrames()
 
 void McuSimulator::lineChanged(unsigned writes)
 {
-    const bool low = readLine() == "0";
+    const char value = readLine();
     std::lock_guard<std::mutex> lock(_mutex);
-    // The key drives the line high and low in turn, so two writes that end
-    // low hold a falling edge even when both came in before this look.
-    if (low && (!_lineLow || writes >= 2)) {
-        ++_lineLows;
+    _pendingWrites += writes;
+    if (value == 0) {
+        // The write in progress sends its own notice; look again then.
+        return;
+    }
+    const bool low = value == '0';
+    const unsigned w = _pendingWrites;
+    _pendingWrites = 0;
+    // The key drives the line low and high in turn, so the writes since the
+    // last look tell how many falling edges passed, even when a busy machine
+    // let several of them by before this look. Writes that do not alternate
+    // (the same level again) leave only the level to go by.
+    unsigned edges;
+    if ((w % 2 == 1) == (low != _lineLow)) {
+        edges = _lineLow ? w / 2 : (w + 1) / 2;
+    } else {
+        edges = low && !_lineLow ? 1 : 0;
+    }
+    if (edges > 0) {
+        _lineLows += edges;
         setAttribute(kDmaTx, "0");
-        if (_polling && !_silent) {
+        // A pulse that is already over asked for a transfer the key no
+        // longer waits for.
+        if (low && _polling && !_silent) {
             _pollDueNs = monotonicNs() + static_cast<int64_t>(_pollDelayMs) * 1000000LL;
         }
     }

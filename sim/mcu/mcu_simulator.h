@@ -77,6 +77,9 @@ public:
     // Waits until at least count frames were taken; false on time-out.
     bool waitForFrames(size_t count, unsigned timeoutMs);
     bool waitForFrameWithId(uint16_t id, unsigned timeoutMs);
+    // Waits until the key has read every transfer clocked out so far; false
+    // on time-out or without a key.
+    bool waitForKeyToRead(unsigned timeoutMs);
     unsigned pollCount();
     unsigned lineLowCount();
     // Acknowledgements from the key that did not match what was owed.
@@ -104,7 +107,9 @@ private:
     void acknowledgeLocked(const std::vector<uint8_t>& request);
     void checkKeyAckLocked(const std::vector<uint8_t>& ack);
     void setAttribute(const char* rel, const char* value);
-    std::string readLine();
+    // '0', '1', or 0 when the node is caught empty between the key's
+    // truncation and its write.
+    char readLine();
 
     const std::string _boardDir;
     std::mutex _mutex;
@@ -116,10 +121,14 @@ private:
     int _inotifyFd = -1;
     int _wakeFd = -1;
     bool _lineLow = false;
+    // Notices of the line's node not yet accounted for by a look at it.
+    unsigned _pendingWrites = 0;
     int64_t _pollDueNs = -1;
     uint8_t _alive = 0;
     bool _polling = true;
-    unsigned _pollDelayMs = 1;
+    // At once by default: on a busy host another wake-up of this thread
+    // would eat into the key's 100 ms wait for the poll.
+    unsigned _pollDelayMs = 0;
     AckFault _ackFault = AckFault::None;
     unsigned _lateMs = 0;
     unsigned _corruptFrames = 0;
@@ -133,6 +142,11 @@ private:
     std::vector<std::string> _errors;
     std::function<void(const KeyFrame&)> _observer;
 };
+
+// The frames as the key meant them: a frame the key sent again after a
+// hand-shake it took for failed (on a busy machine, a poll answered late) is
+// the same frame with the next alive counter, and is folded into the first.
+std::vector<KeyFrame> withoutRetries(const std::vector<KeyFrame>& frames);
 
 // The acknowledgement length the key owes for a data frame of this id and
 // payload length, or -1 when the key does not acknowledge it.

@@ -1,13 +1,17 @@
 // mcusim: the MCU of the key's SPI link on a simulated board, as a process
 // of its own. It serves "$KEY_ROOT/dev/spidev1.0", runs a script of frames
-// and faults, and writes every frame the key hands over to a log:
+// and faults, takes requests on a control socket, and writes every frame the
+// key hands over to a log:
 //
-//   mcusim [--board DIR] [--script FILE] [--log FILE]
+//   mcusim [--board DIR] [--script FILE] [--log FILE] [--control SOCKET]
 //
 // The board defaults to $KEY_ROOT; without either, mcusim refuses to run.
 // The log defaults to $board/var/log/mcusim.log, one line a frame:
 // "rx <ms since start> <hex bytes>" from the key, "tx ..." for scripted
-// frames. It serves until SIGTERM or SIGINT.
+// frames, "ctl <request> -> <reply>" for the control socket. The control
+// socket (mcu_control.h) defaults to $board/run/mcusim.ctl and is up before
+// the SPI node is. It serves until SIGTERM or SIGINT.
+#include "mcu_control.h"
 #include "mcu_script.h"
 #include "mcu_simulator.h"
 
@@ -16,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -34,7 +39,7 @@ void onSignal(int)
 
 int usage()
 {
-    fprintf(stderr, "usage: mcusim [--board DIR] [--script FILE] [--log FILE]\n");
+    fprintf(stderr, "usage: mcusim [--board DIR] [--script FILE] [--log FILE] [--control SOCKET]\n");
     return 2;
 }
 
@@ -45,6 +50,7 @@ int main(int argc, char** argv)
     std::string board;
     std::string scriptPath;
     std::string logPath;
+    std::string controlPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) {
@@ -56,6 +62,8 @@ int main(int argc, char** argv)
             scriptPath = argv[++i];
         } else if (a == "--log") {
             logPath = argv[++i];
+        } else if (a == "--control") {
+            controlPath = argv[++i];
         } else {
             return usage();
         }
@@ -73,6 +81,10 @@ int main(int argc, char** argv)
     }
     if (logPath.empty()) {
         logPath = board + "/var/log/mcusim.log";
+    }
+    if (controlPath.empty()) {
+        mkdir((board + "/run").c_str(), 0755);
+        controlPath = board + "/run/mcusim.ctl";
     }
 
     std::vector<mcusim::ScriptLine> script;
@@ -117,9 +129,24 @@ int main(int argc, char** argv)
 
     mcusim::McuSimulator mcu(board);
     mcu.setFrameObserver([&](const mcusim::KeyFrame& f) { logLine("rx", f.bytes, f.atNs); });
-    const int rc = mcu.start();
+    mcusim::ControlServer control(mcu, controlPath);
+    control.setObserver([&](const std::string& request, const std::string& reply) {
+        std::string firstLine = reply.substr(0, reply.find('\n'));
+        std::lock_guard<std::mutex> lock(logMutex);
+        fprintf(log, "ctl %lld %s -> %s\n", static_cast<long long>((mcusim::monotonicNs() - startNs) / 1000000),
+                request.c_str(), firstLine.c_str());
+        fflush(log);
+    });
+    int rc = control.start();
+    if (rc != 0) {
+        fprintf(stderr, "mcusim: cannot serve %s: %s\n", controlPath.c_str(), strerror(rc));
+        fclose(log);
+        return 1;
+    }
+    rc = mcu.start();
     if (rc != 0) {
         fprintf(stderr, "mcusim: cannot serve %s/dev/spidev1.0: %s\n", board.c_str(), strerror(rc));
+        control.stop();
         fclose(log);
         return 1;
     }
@@ -152,6 +179,7 @@ int main(int argc, char** argv)
         const struct timespec tick = {0, 20000000L};
         nanosleep(&tick, nullptr);
     }
+    control.stop();
     mcu.stop();
     for (const std::string& e : mcu.protocolErrors()) {
         std::lock_guard<std::mutex> lock(logMutex);

@@ -6,6 +6,7 @@
 #include "record_decoders.h"
 #include "render_context.h"
 
+#include <memory>
 #include <vector>
 
 namespace fonttest {
@@ -44,7 +45,7 @@ void rasterise(zef::GlyphRenderContext& ctx, const zef::DecodedOutline& o, int f
 ExerciseParams paramsFromBytes(const uint8_t* data, size_t size)
 {
     ExerciseParams p;
-    if (size < 8) {
+    if (size < kParamBytes) {
         return p;
     }
     p.selector = data[0] & 3;
@@ -56,6 +57,23 @@ ExerciseParams paramsFromBytes(const uint8_t* data, size_t size)
     const int factors[4] = {1, 2, 4, 4};
     p.factor = factors[data[4] & 3];
     p.workBytes = 1024 + (static_cast<uint32_t>(data[5]) << 7);
+    const int levels[4] = {2, 4, 16, 16};
+    p.levels = levels[data[6] & 3];
+    p.monoMode = (data[6] >> 2) % 3;
+    const int flagBits[4] = {ZEF_FLAG_FIXED_WEIGHT, ZEF_FLAG_HALO, ZEF_FLAG_STRIKES, ZEF_FLAG_PERCENTAGE};
+    p.flags = 0;
+    for (int i = 0; i < 4; ++i) {
+        p.flags |= (data[7] >> i) & 1 ? flagBits[i] : 0;
+    }
+    p.weight = 1 + data[8] % 9;
+    p.halo = 1 + data[9] % 3;
+    p.slant = data[10] % (p.cell + 1);
+    p.rotation = ((data[11] << 8) | data[12]) % 360;
+    p.bitsPerPixel = (data[13] & 1) ? 1 : 8;
+    p.fullValue = (data[13] >> 1) & 1;
+    if (data[13] & 4) {
+        p.rotation = (data[13] >> 3) % 4 * 90;
+    }
     return p;
 }
 
@@ -128,7 +146,8 @@ int exerciseFont(const uint8_t* image, size_t size, const ExerciseParams& params
         decoded += ok ? 1 : 0;
     }
 
-    // The whole pipeline with the font module's request.
+    // The whole pipeline: the font module's request, then the given one
+    // into a bitmap of exactly the size the measuring call reports.
     std::vector<uint8_t> cell(static_cast<size_t>(params.cell * params.cell));
     req.workBuffer = work.data();
     req.workBufferSize = static_cast<int32_t>(work.size());
@@ -139,6 +158,28 @@ int exerciseFont(const uint8_t* image, size_t size, const ExerciseParams& params
     req.fullValue = 1;
     req.pitch = static_cast<int16_t>(params.cell);
     req.bitmap = cell.data();
+    GetGlyphSized(&req, static_cast<uint32_t>(size));
+
+    req.greyLevels = static_cast<int16_t>(params.levels);
+    req.monoMode = static_cast<uint16_t>(params.monoMode);
+    req.flags = static_cast<uint16_t>(params.flags);
+    req.weight = static_cast<int16_t>(params.weight);
+    req.haloWidth = static_cast<int16_t>(params.halo);
+    req.slant = static_cast<int16_t>(params.slant);
+    req.rotation = static_cast<int16_t>(params.rotation);
+    req.bitsPerPixel = static_cast<int16_t>(params.bitsPerPixel);
+    req.fullValue = static_cast<int16_t>(params.fullValue);
+    req.bitmap = nullptr;
+    req.pitch = 1;
+    if (GetGlyphSized(&req, static_cast<uint32_t>(size)) != 0) {
+        return decoded;
+    }
+    const int halo = (params.flags & ZEF_FLAG_HALO) ? params.halo : 0;
+    const int columns = (req.bitmapWidth > params.cell ? req.bitmapWidth : params.cell) + 2 * halo;
+    const int rows = (req.bitmapHeight > params.cell ? req.bitmapHeight : params.cell) + 2 * halo;
+    req.pitch = static_cast<int16_t>(params.bitsPerPixel == 1 ? (columns + 7) / 8 : columns);
+    std::unique_ptr<uint8_t[]> out(new uint8_t[static_cast<size_t>(rows) * static_cast<size_t>(req.pitch)]);
+    req.bitmap = out.get();
     GetGlyphSized(&req, static_cast<uint32_t>(size));
     return decoded;
 }

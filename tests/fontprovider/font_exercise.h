@@ -15,7 +15,19 @@ struct ExerciseParams {
     int cell = 24;
     int factor = 4;
     uint32_t workBytes = 32768;
+    // The whole-pipeline request beyond the font module's own.
+    int levels = 16;
+    int monoMode = 1;
+    int flags = 0;
+    int weight = 2;
+    int halo = 0;
+    int slant = 0;
+    int rotation = 0;
+    int bitsPerPixel = 8;
+    int fullValue = 1;
 };
+
+constexpr size_t kParamBytes = 16;
 
 ExerciseParams paramsFromBytes(const uint8_t* data, size_t size);
 

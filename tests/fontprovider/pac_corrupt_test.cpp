@@ -57,11 +57,12 @@ TEST(CorruptFont, RandomDamageNeverEscapesTheImage)
             if (rng() % 4 == 0) {
                 bytes.resize(rng() % bytes.size());
             }
-            fonttest::ExerciseParams p;
-            p.factor = 1 << (rng() % 3);
-            p.cell = 4 + static_cast<int>(rng() % 40);
-            p.workBytes = 1024 + rng() % 8192;
-            exercise(bytes, p);
+            uint8_t request[fonttest::kParamBytes];
+            for (uint8_t& b : request) {
+                b = static_cast<uint8_t>(rng());
+            }
+            request[0] = static_cast<uint8_t>((request[0] & 0xF0) | 1);  // mostly the font's own encoding
+            exercise(bytes, fonttest::paramsFromBytes(request, sizeof(request)));
         }
     }
 }

@@ -73,6 +73,14 @@ struct RasterRig {
     {
         return std::vector<int>(bitmap.begin() + y * r.pitch, bitmap.begin() + (y + 1) * r.pitch);
     }
+    std::vector<std::vector<int>> rows_(int y0, int y1, int x0, int x1) const
+    {
+        std::vector<std::vector<int>> out;
+        for (int y = y0; y <= y1; ++y) {
+            out.emplace_back(bitmap.begin() + y * r.pitch + x0, bitmap.begin() + y * r.pitch + x1 + 1);
+        }
+        return out;
+    }
     std::vector<std::vector<int>> image() const
     {
         std::vector<std::vector<int>> rows;

@@ -174,8 +174,8 @@ TEST(GaugetoolUpdate, FirstTwoDelaysAreDecimalLaterOnesHex)
 {
     GaugeRig rig;
     rig.gauge.setSecurity(Security::FullAccess);
-    // 300 ms (not 0x300), then 0 + 0 + 0xC8 = 200 ms.
-    rig.writeStream("W: 16 05 01\nX: 300\nW: 16 06 02\nX: 0 0 C8\nW: 16 07 03\n");
+    // 500 ms (not 0x500), then 0 + 0 + 0xC8 = 200 ms.
+    rig.writeStream("W: 16 05 01\nX: 500\nW: 16 06 02\nX: 0 0 C8\nW: 16 07 03\n");
     ASSERT_EQ(0, rig.run({"-f"}).status);
     std::vector<int64_t> at;
     for (const gaugesim::Transfer& t : rig.gauge.transcript()) {
@@ -184,8 +184,8 @@ TEST(GaugetoolUpdate, FirstTwoDelaysAreDecimalLaterOnesHex)
         }
     }
     ASSERT_EQ(3u, at.size());
-    EXPECT_GE(at[1] - at[0], 300000000);
-    EXPECT_LT(at[1] - at[0], 768000000);  // 0x300 ms would be 768 ms
+    EXPECT_GE(at[1] - at[0], 500000000);
+    EXPECT_LT(at[1] - at[0], 1280000000);  // 0x500 ms would be 1280 ms
     EXPECT_GE(at[2] - at[1], 200000000);
 }
 

@@ -44,15 +44,7 @@ protected:
         lite_update_box(box, nullptr);
     }
 
-    void touchAt(Touch kind, int x, int y)
-    {
-        ASSERT_TRUE(touch(win_, kind, x, y));
-        // A touch is handled once the buffer is empty again.
-        IDirectFBEventBuffer* events = nullptr;
-        lite_get_event_buffer(&events);
-        ASSERT_TRUE(pumpUntil(win_, [&] { return events->HasEvent(events) != DFB_OK; }));
-        pumpFor(win_, 20);
-    }
+    void touchAt(Touch kind, int x, int y) { ASSERT_TRUE(deliver(win_, kind, x, y)); }
 
     LiteWindow* win_ = nullptr;
 };

@@ -227,18 +227,12 @@ TEST_F(Input, KeysReachTheKeyHookAfterTheRawHook)
 TEST_F(Input, FlushDropsEverythingQueuedBeforeIt)
 {
     listen(win_->box);
-    IDirectFBEventBuffer* events = nullptr;
-    ASSERT_EQ(DFB_OK, lite_get_event_buffer(&events));
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(touch(win_, Touch::Down, 50, 50));
         ASSERT_TRUE(touch(win_, Touch::Up, 50, 50));
     }
-    // Wait until the touches sit in the buffer, without dispatching them.
-    for (int i = 0; i < 2000 && events->HasEvent(events) != DFB_OK; ++i) {
-        usleep(500);
-    }
-    ASSERT_EQ(DFB_OK, events->HasEvent(events));
-    usleep(20000);
+    // Every touch sits in the buffer, none dispatched yet.
+    ASSERT_TRUE(settle(win_));
     ASSERT_EQ(DFB_OK, lite_Clean_touch_event());
     pumpFor(win_, 50);
     EXPECT_TRUE(gHits.empty());

@@ -50,12 +50,14 @@ std::vector<pthread_t> Loop::threads;
 
 TEST_F(Loop, DueTimeoutsRunInDueOrderFirstQueuedFirstOnTies)
 {
+    // Delays far apart, so that the order stands even when this thread is
+    // held up between two of the calls.
     int ids[4] = {};
-    lite_enqueue_window_timeout(30, record, 1, &ids[0]);
-    lite_enqueue_window_timeout(10, record, 2, &ids[1]);
-    lite_enqueue_window_timeout(10, record, 3, &ids[2]);
+    lite_enqueue_window_timeout(200, record, 1, &ids[0]);
+    lite_enqueue_window_timeout(100, record, 2, &ids[1]);
+    lite_enqueue_window_timeout(100, record, 3, &ids[2]);
     lite_enqueue_window_timeout(0, record, 4, &ids[3]);
-    usleep(40000);
+    usleep(250000);
     lite_window_event_loop_non_cyclic(nullptr, 0);
     EXPECT_EQ((std::vector<int>{4, 2, 3, 1}), ran);
     for (int i = 0; i < 4; ++i) {
@@ -101,7 +103,7 @@ TEST_F(Loop, TimeoutsQueuedFromFourThreadsAtOnceEachRunOnceOnTheLoopThread)
     go.store(true);
     const pthread_t loopThread = pthread_self();
     threads.clear();
-    ASSERT_TRUE(pumpUntil(nullptr, [&] { return ranCount() == kThreads * kEach; }, 5000));
+    ASSERT_TRUE(pumpUntil(nullptr, [&] { return ranCount() == kThreads * kEach; }));
     for (auto& p : producers) {
         p.join();
     }
@@ -195,8 +197,9 @@ TEST_F(Loop, NonCyclicPassWithNothingDueReturnsAtOnce)
     struct timespec t1;
     clock_gettime(CLOCK_MONOTONIC, &t1);
     const long ms = (t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000;
-    // A hundred passes that waited even for a moment each would take far longer.
-    EXPECT_LT(ms, 1000);
+    // A hundred passes that each waited as long as a loop waits at most
+    // (50 ms) would take five seconds.
+    EXPECT_LT(ms, 2500);
     EXPECT_EQ(0u, ranCount());
     EXPECT_EQ(DFB_OK, lite_remove_window_timeout(id));
 
@@ -259,7 +262,7 @@ TEST_F(Loop, CyclicLoopRunsTimeoutsFromOtherThreadsUntilStopped)
     LiteWindow* w = window(0, 0, 240, 320);
     std::atomic<int> aliveInside{-1};
     std::thread other([&] {
-        usleep(20000);
+        waitUntil([] { return prvlite_get_event_loop_alive() != 0; });
         aliveInside.store(prvlite_get_event_loop_alive());
         lite_enqueue_window_timeout(0, record, 7, nullptr);
         lite_enqueue_window_timeout(

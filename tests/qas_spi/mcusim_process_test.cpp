@@ -2,7 +2,9 @@
 // builder, with the key's side of the link in this process.
 #include "mcusim_process.h"
 
+#include "eventually.h"
 #include "link_fixture.h"
+#include "mcu_control.h"
 #include "mcu_script.h"
 #include "transport/message_ids.h"
 
@@ -20,6 +22,37 @@ protected:
     keytest::TempBoard board;
 };
 
+// The key's side of the link, receive and send paths, on the board's node.
+struct KeyLink {
+    KeyLink() : osApi("/dev/spidev1.0"), events(osApi), sender(osApi, events, provider), receiver(osApi),
+                dispatcher(sender, events)
+    {
+        receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IAckListener*>(&events));
+        receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IMessageRequestListener*>(&events));
+        receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IMessageListener*>(&listener));
+        receiver.setMessageProvider(&provider);
+    }
+    ~KeyLink()
+    {
+        dispatcher.stop();
+        receiver.stop();
+        osApi.dispose();
+    }
+    int start()
+    {
+        const int rc = osApi.init();
+        return rc != 0 ? rc : receiver.start() != 0 ? EIO : dispatcher.start() != 0 ? EIO : 0;
+    }
+
+    os_api::LinuxApi osApi;
+    spi::ReceivingEvents events;
+    spi::MessageProvider provider;
+    spi::SpiSender sender;
+    spi::ReceivingDispatcher receiver;
+    spi::SendingDispatcher dispatcher;
+    RecordingListener listener;
+};
+
 TEST_F(McusimProgram, ServesTheKeyFromAScriptAndLogsEveryFrameItTakes)
 {
     McusimProcess mcusim(board.dir(),
@@ -28,38 +61,72 @@ TEST_F(McusimProgram, ServesTheKeyFromAScriptAndLogsEveryFrameItTakes)
                          "expect 0x55 5000\n"
                          "frame 0x7a 1 00 00 00 00 00 00 01 02\n");
     ASSERT_TRUE(mcusim.serving());
-
-    os_api::LinuxApi osApi("/dev/spidev1.0");
-    ASSERT_EQ(0, osApi.init());
-    spi::ReceivingEvents events(osApi);
-    spi::MessageProvider provider;
-    spi::SpiSender sender(osApi, events, provider);
-    spi::ReceivingDispatcher receiver(osApi);
-    spi::SendingDispatcher dispatcher(sender, events);
-    RecordingListener listener;
-    receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IAckListener*>(&events));
-    receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IMessageRequestListener*>(&events));
-    receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IMessageListener*>(&listener));
-    receiver.setMessageProvider(&provider);
-    ASSERT_EQ(0, receiver.start());
-    ASSERT_EQ(0, dispatcher.start());
-
-    ASSERT_TRUE(listener.waitForFrames(1, 5000));
-    EXPECT_EQ(spi::MSG_ID_RANGE, listener.frames()[0].getId());
-    const spi::Message request = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0x04, 0});
-    ASSERT_EQ(0, dispatcher.enqueMessage(request, 10, false));
-    ASSERT_TRUE(listener.waitForFrames(2, 5000));
-    EXPECT_EQ(spi::MSG_ID_SWV, listener.frames()[1].getId());
-
-    dispatcher.stop();
-    receiver.stop();
-    osApi.dispose();
+    {
+        KeyLink key;
+        ASSERT_EQ(0, key.start());
+        ASSERT_TRUE(key.listener.waitForFrames(1, kPatienceMs));
+        EXPECT_EQ(spi::MSG_ID_RANGE, key.listener.frames()[0].getId());
+        const spi::Message request = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0x04, 0});
+        ASSERT_EQ(0, key.dispatcher.enqueMessage(request, 10, false));
+        ASSERT_TRUE(key.listener.waitForFrames(2, kPatienceMs));
+        EXPECT_EQ(spi::MSG_ID_SWV, key.listener.frames()[1].getId());
+    }
     EXPECT_EQ(0, mcusim.terminate());
     const std::string log = mcusim.log();
     EXPECT_NE(std::string::npos, log.find("03 00 00 55 03 00 04 00")) << log;
     EXPECT_NE(std::string::npos, log.find("tx ")) << log;
     EXPECT_EQ(std::string::npos, log.find("error")) << log;
     EXPECT_EQ("0", board.read("/sys/spi/dmairq_rx"));
+}
+
+// A test drives mcusim over its control socket while the key's side runs
+// here: data frames on request, faults switched on and off, and the log of
+// the frames mcusim took from the key.
+TEST_F(McusimProgram, ATestDrivesItOverTheControlSocket)
+{
+    McusimProcess mcusim(board.dir(), "");
+    ASSERT_TRUE(mcusim.serving());
+    const std::string control = board.path("/run/mcusim.ctl");
+    KeyLink key;
+    ASSERT_EQ(0, key.start());
+    auto ask = [&](const std::string& request) {
+        std::string reply;
+        const int rc = mcusim::controlRequest(control, request, reply);
+        return rc == 0 ? reply : "unreachable: " + std::to_string(rc);
+    };
+
+    // The checksum fault spoils the one frame after it; the key drops it.
+    EXPECT_EQ("ok", ask("frame 0x11 1 01 02 03 04 05 06 07 08"));
+    EXPECT_EQ("ok", ask("crc 1"));
+    EXPECT_EQ("ok", ask("frame 0x15 1 09 09 09 09 09 09 09 09"));
+    EXPECT_EQ("ok", ask("frame 0x7a 1 00 00 00 00 00 00 01 02"));
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<spi::Message> f = key.listener.frames();
+        return !f.empty() && f.back().getId() == spi::MSG_ID_SWV;
+    }));
+    const std::vector<spi::Message> got = key.listener.frames();
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(spi::MSG_ID_RANGE, got[0].getId());
+
+    // With polls off the key's first attempt goes unanswered; with polls on
+    // again a later attempt gets through.
+    EXPECT_EQ("ok", ask("poll off"));
+    const spi::Message request = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0x04, 0});
+    ASSERT_EQ(0, key.dispatcher.enqueMessage(request, 10, false));
+    ASSERT_TRUE(eventually([&] { return board.read("/sys/class/gpio/gpio4/value") == "0"; }));
+    EXPECT_EQ("ok", ask("poll on"));
+    std::vector<mcusim::KeyFrame> log;
+    ASSERT_TRUE(eventually([&] { return mcusim::controlFrameLog(control, log) == 0 && !log.empty(); }));
+    ASSERT_EQ(1u, mcusim::withoutRetries(log).size());
+    EXPECT_EQ(spi::MSG_ID_INFO_REQUEST, log[0].id());
+    EXPECT_EQ(std::vector<uint8_t>({0, 0x04, 0}), log[0].payload());
+    EXPECT_GE(log[0].bytes[1], 1);
+    EXPECT_LE(log[0].atNs, mcusim::monotonicNs());
+
+    EXPECT_EQ("ok", ask("clear"));
+    EXPECT_EQ("ok 0\n", ask("log"));
+    EXPECT_EQ("error unknown command bogus", ask("bogus 1"));
+    EXPECT_EQ("error Invalid argument", ask("frame 0x11"));
 }
 
 // Two processes on one board: mcusim and a program that brings the link up

@@ -41,7 +41,8 @@ TEST(MonotonicWait, WallClockStepDoesNotStretchATimedWait)
     g_wallClockAhead.store(false);
     EXPECT_EQ(ETIMEDOUT, rc);
     EXPECT_GE(waited, std::chrono::milliseconds(100));
-    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+    // Following the wall clock it would last the hour.
+    EXPECT_LT(waited, std::chrono::milliseconds(5000));
 }
 
 }  // namespace

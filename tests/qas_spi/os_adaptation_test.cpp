@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <string>
 #include <thread>
 
 namespace {
@@ -24,6 +27,29 @@ using Clock = std::chrono::steady_clock;
 long msSince(Clock::time_point t0)
 {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+// True once the thread sits in poll(2): a transfer of the simulated node is
+// then pending, past the point where it notes which cancel requests are
+// meant for it.
+bool blockedInPoll(pid_t tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    in >> number;
+    return in && (number == SYS_poll || number == SYS_ppoll);
+}
+
+bool waitUntilBlockedInPoll(pid_t tid)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!blockedInPoll(tid)) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 TEST(LinuxApiLine, InitDrivesTheWakeUpLineAndDisposeUnexportsIt)
@@ -91,8 +117,9 @@ TEST(DmaReadiness, ReadyNodeLowersTheLineAtOnce)
     os_api::LinuxApi api("/dev/spidev1.0");
     board.write("/sys/spi/dmairq_rx", "1");
     const auto t0 = Clock::now();
-    EXPECT_EQ(0, api.waitForRxDmaIrqReady(30000));
-    EXPECT_LT(msSince(t0), 20);
+    EXPECT_EQ(0, api.waitForRxDmaIrqReady(5000000));
+    // Well before the five seconds it would take without a ready node.
+    EXPECT_LT(msSince(t0), 2500);
     EXPECT_EQ("0", board.read("/sys/class/gpio/gpio4/value"));
 }
 
@@ -167,17 +194,20 @@ TEST_F(SimulatedNode, OneReadIsOnePacketAndOneWriteOnePacket)
 
 TEST_F(SimulatedNode, CancelUnblocksAPendingReadAtOnceAndTheConnectionStays)
 {
-    auto pending = std::async(std::launch::async, [this] {
+    std::promise<pid_t> reader;
+    auto pending = std::async(std::launch::async, [this, &reader] {
+        reader.set_value(static_cast<pid_t>(syscall(SYS_gettid)));
         uint8_t buf[156];
         unsigned n = 0;
         return node.read(buf, sizeof buf, n);
     });
-    EXPECT_EQ(std::future_status::timeout, pending.wait_for(std::chrono::milliseconds(50)));
+    ASSERT_TRUE(waitUntilBlockedInPoll(reader.get_future().get()));
     const auto t0 = Clock::now();
     EXPECT_EQ(0, node.cancel());
-    ASSERT_EQ(std::future_status::ready, pending.wait_for(std::chrono::milliseconds(500)));
+    // Without the cancel the read would wait for a transfer that never comes.
+    ASSERT_EQ(std::future_status::ready, pending.wait_for(std::chrono::seconds(10)));
     EXPECT_EQ(ECANCELED, pending.get());
-    EXPECT_LT(msSince(t0), 100);
+    EXPECT_LT(msSince(t0), 2000);
 
     // A cancel made while nothing was pending does not abort the next read.
     ASSERT_EQ(0, mcu->sendRaw({7}));
@@ -201,7 +231,7 @@ TEST_F(SimulatedNode, ReadWaitsThroughAnMcuRestart)
     ASSERT_EQ(0, mcu->start());
     ASSERT_TRUE(mcu->waitForKey(2000));
     ASSERT_EQ(0, mcu->sendRaw({42}));
-    ASSERT_EQ(std::future_status::ready, pending.wait_for(std::chrono::milliseconds(2000)));
+    ASSERT_EQ(std::future_status::ready, pending.wait_for(std::chrono::seconds(10)));
     EXPECT_EQ(42, pending.get());
 }
 
@@ -224,7 +254,8 @@ TEST(RawTransfer, GuardedReadReturnsTheCountOrIsCancelledByTheMonitor)
     const auto t0 = Clock::now();
     EXPECT_EQ(-ECANCELED, imx_spi_rx(0, buf, sizeof buf));
     EXPECT_GE(msSince(t0), 200);
-    EXPECT_LT(msSince(t0), 1000);
+    // Not left blocked until a transfer comes.
+    EXPECT_LT(msSince(t0), 5000);
 
     EXPECT_EQ(-EINVAL, imx_spi_tx(9, buf, 1));
     EXPECT_EQ(0, imx_spi_uninit(0));

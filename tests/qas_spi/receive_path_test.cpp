@@ -1,4 +1,5 @@
 // The receive thread against the simulated MCU.
+#include "eventually.h"
 #include "link_fixture.h"
 
 #include "transport/message_ids.h"
@@ -6,7 +7,6 @@
 #include <errno.h>
 
 #include <chrono>
-#include <thread>
 
 namespace linktest {
 namespace {
@@ -31,8 +31,11 @@ TEST_F(ReceivePath, DataFramesReachTheConsumerAndRepeatsAreDroppedOnReceipt)
     // The same content with a new alive counter is a new frame.
     ASSERT_EQ(0, mcu->sendFrame(spi::MSG_ID_RANGE, 1, range));
     ASSERT_EQ(0, mcu->sendFrame(spi::MSG_ID_CL, 1, {0, 0, 0x10}));
-    ASSERT_TRUE(listener.waitForFrames(3, 2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Frames arrive in order, so a repeat would be in before the last frame.
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<spi::Message> f = listener.frames();
+        return !f.empty() && f.back().getId() == spi::MSG_ID_CL;
+    }));
     const std::vector<spi::Message> got = listener.frames();
     ASSERT_EQ(3u, got.size());
     EXPECT_EQ(spi::MSG_ID_RANGE, got[0].getId());
@@ -58,8 +61,8 @@ TEST_F(ReceivePath, InvalidTransfersAreDroppedAndTheNextFrameStillArrives)
     const std::vector<uint8_t> goodBytes = bytesOf(good);
     padded.insert(padded.end(), goodBytes.begin(), goodBytes.end());
     ASSERT_EQ(0, mcu->sendRaw(padded));
-    ASSERT_TRUE(listener.waitForFrames(1, 2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The good frame came last: whatever got through before it is in by now.
+    ASSERT_TRUE(listener.waitForFrames(1, kPatienceMs));
     ASSERT_EQ(1u, listener.frames().size());
     EXPECT_TRUE(listener.frames()[0] == good);
 }
@@ -68,13 +71,13 @@ TEST_F(ReceivePath, OnlyAOneByteAckReleasesTheSenderButEveryAckIsPassedOn)
 {
     startReceiving();
     ASSERT_EQ(0, mcu->sendFrame(spi::MSG_ID_ACK, 1, {0x12, 0x34}));
-    ASSERT_TRUE(listener.waitForFrames(1, 2000));
+    ASSERT_TRUE(listener.waitForFrames(1, kPatienceMs));
     uint8_t ack = 0;
     EXPECT_EQ(ETIMEDOUT, events->waitForAck(50, ack));
 
     ASSERT_EQ(0, mcu->sendFrame(spi::MSG_ID_ACK, 1, {0x08}));
-    ASSERT_TRUE(listener.waitForFrames(2, 2000));
-    EXPECT_EQ(0, events->waitForAck(500, ack));
+    ASSERT_TRUE(listener.waitForFrames(2, kPatienceMs));
+    EXPECT_EQ(0, events->waitForAck(kPatienceMs, ack));
     EXPECT_EQ(0x08, ack);
 }
 
@@ -84,8 +87,8 @@ TEST_F(ReceivePath, PollWithAnEmptyMailboxWritesNothingAndReports22)
     ASSERT_EQ(0, mcu->pollNow());
     int request = -1;
     int sent = -1;
-    EXPECT_EQ(0, events->waitForSendingRequest(1000, request));
-    EXPECT_EQ(0, events->waitForSentResult(1000, sent));
+    EXPECT_EQ(0, events->waitForSendingRequest(kPatienceMs, request));
+    EXPECT_EQ(0, events->waitForSentResult(kPatienceMs, sent));
     EXPECT_EQ(EINVAL, sent);
     EXPECT_TRUE(listener.frames().empty());
 
@@ -93,12 +96,12 @@ TEST_F(ReceivePath, PollWithAnEmptyMailboxWritesNothingAndReports22)
     const spi::Message request55 = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0, 5});
     provider->messageToSend(request55);
     ASSERT_EQ(0, mcu->pollNow());
-    ASSERT_TRUE(mcu->waitForFrames(1, 2000));
+    ASSERT_TRUE(mcu->waitForFrames(1, kPatienceMs));
     EXPECT_EQ(bytesOf(request55), mcu->framesReceived()[0].bytes);
-    EXPECT_EQ(0, events->waitForSentResult(1000, sent));
+    EXPECT_EQ(0, events->waitForSentResult(kPatienceMs, sent));
     EXPECT_EQ(0, sent);
     ASSERT_EQ(0, mcu->pollNow());
-    EXPECT_EQ(0, events->waitForSentResult(1000, sent));
+    EXPECT_EQ(0, events->waitForSentResult(kPatienceMs, sent));
     EXPECT_EQ(EINVAL, sent);
     EXPECT_EQ(1u, mcu->framesReceived().size());
 }
@@ -108,13 +111,13 @@ TEST_F(ReceivePath, SuspendParksTheBlockedReaderAndResumeReadsAgain)
     startReceiving();
     const auto t0 = Clock::now();
     EXPECT_EQ(0, receiver->suspend());
-    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
-    // Nothing is read while suspended.
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
+    // Nothing is read while suspended: the transfer stays with the MCU.
     ASSERT_EQ(0, mcu->sendFrame(spi::MSG_ID_RANGE, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(mcu->waitForKeyToRead(100));
     EXPECT_TRUE(listener.frames().empty());
     EXPECT_EQ(0, receiver->resume());
-    EXPECT_TRUE(listener.waitForFrames(1, 2000));
+    EXPECT_TRUE(listener.waitForFrames(1, kPatienceMs));
 }
 
 TEST_F(ReceivePath, StopEndsABlockedOrParkedThreadPromptly)
@@ -127,7 +130,8 @@ TEST_F(ReceivePath, StopEndsABlockedOrParkedThreadPromptly)
         }
         const auto t0 = Clock::now();
         EXPECT_EQ(0, receiver->stop());
-        EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(300));
+        // Without its wake-up the thread would block until the next transfer.
+        EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
         EXPECT_EQ(0, receiver->stop());
         receiver->resume();
     }

@@ -1,7 +1,9 @@
 // The plain request interface: what each function queues (bytes, priority,
 // acknowledgement) on a link whose send thread never runs, and the bytes
 // that reach the wire through the real link.
+#include "eventually.h"
 #include "lifecycle/ISpiSystem.h"
+#include "lifecycle/SpiSystem.h"
 #include "mcu_simulator.h"
 #include "qas/QasLayer.h"
 #include "qas_message.h"
@@ -18,6 +20,9 @@
 #include <thread>
 
 namespace {
+
+using linktest::eventually;
+using linktest::kPatienceMs;
 
 class NoEvents : public spi::IReceivingEvents {
 public:
@@ -241,13 +246,20 @@ TEST(RequestWire, EveryRequestReachesTheMcuByteForByte)
     ASSERT_EQ(0, mcu.start());
     install_linux_api();
     ASSERT_EQ(0, qas_spi_init());
-    ASSERT_TRUE(mcu.waitForKey(2000));
+    ASSERT_TRUE(mcu.waitForKey(kPatienceMs));
+    spi::SendingDispatcher& queue =
+        static_cast<spi::lifecycle::SpiSystem*>(spi::lifecycle::getSpiSystem())->sendingDispatcher();
     const std::vector<RequestCase> cases = requestCases();
     for (size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].name);
         ASSERT_EQ(0, cases[k].call());
-        ASSERT_TRUE(mcu.waitForFrames(k + 1, 5000));
-        std::vector<uint8_t> got = mcu.framesReceived()[k].bytes;
+        // Done with this request, retries and all, before the next one; a
+        // retry reaches the MCU right behind its first copy.
+        ASSERT_TRUE(eventually([&] { return queue.queueSize() == 0; }));
+        ASSERT_TRUE(eventually([&] { return mcusim::withoutRetries(mcu.framesReceived()).size() >= k + 1; }));
+        const std::vector<mcusim::KeyFrame> frames = mcusim::withoutRetries(mcu.framesReceived());
+        ASSERT_EQ(k + 1, frames.size());
+        std::vector<uint8_t> got = frames[k].bytes;
         std::vector<uint8_t> expected = cases[k].frame;
         expected[1] = got.at(1);
         expected.back() = mcusim::linkCrc8(expected.data(), expected.size() - 1);

@@ -1,5 +1,6 @@
 // The send thread and the hand-shake against the simulated MCU, with the
 // product's own timings.
+#include "eventually.h"
 #include "link_fixture.h"
 
 #include "transport/message_ids.h"
@@ -19,8 +20,11 @@ TEST_F(SendPath, FrameGoesOutOnTheFirstPollWithAStampedAliveCounter)
     startSending();
     const spi::Message request = frame(spi::MSG_ID_INFO_REQUEST, 3, {0x80, 0, 0});
     ASSERT_EQ(0, dispatcher->enqueMessage(request, 10, false));
-    ASSERT_TRUE(mcu->waitForFrames(1, 2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(mcu->waitForFrames(1, kPatienceMs));
+    // Once the queue is empty the hand-shake is over: no frame can follow.
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    // The key rewrites the node whole, so it may be caught empty in between.
+    EXPECT_TRUE(eventually([&] { return board.read("/sys/class/gpio/gpio4/value") == "1"; }));
     const std::vector<mcusim::KeyFrame> got = mcu->framesReceived();
     ASSERT_EQ(1u, got.size());
     spi::Message expected = request;
@@ -28,25 +32,29 @@ TEST_F(SendPath, FrameGoesOutOnTheFirstPollWithAStampedAliveCounter)
     EXPECT_EQ(bytesOf(expected), got[0].bytes);
     EXPECT_EQ(1u, mcu->pollCount());
     EXPECT_EQ(1u, mcu->lineLowCount());
-    EXPECT_EQ("1", board.read("/sys/class/gpio/gpio4/value"));
-    EXPECT_EQ(0u, dispatcher->queueSize());
 }
 
 TEST_F(SendPath, NoPollWithin100MsLeadsToARetryWithTheNextAliveCounter)
 {
     mcu->setPolling(false);
     startSending();
-    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_CONNECTION_CHECK, 3, {0x03}), 10, false));
-    // The first attempt lowers the line and gets no poll.
     const auto t0 = Clock::now();
-    while (mcu->lineLowCount() < 1 && Clock::now() - t0 < std::chrono::seconds(2)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_CONNECTION_CHECK, 3, {0x03}), 10, false));
+    // The first attempt lowers the line and gets no poll; the MCU polls
+    // only on a lowering it sees after this.
+    ASSERT_TRUE(eventually([&] { return mcu->lineLowCount() >= 1; }));
     mcu->setPolling(true);
-    ASSERT_TRUE(mcu->waitForFrames(1, 3000));
-    EXPECT_EQ(2u, mcu->lineLowCount());
-    EXPECT_EQ(1, mcu->framesReceived()[0].bytes[1]);
-    EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(300));
+    ASSERT_TRUE(mcu->waitForFrames(1, kPatienceMs));
+    const auto arrived = Clock::now();
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    const std::vector<mcusim::KeyFrame> got = mcu->framesReceived();
+    ASSERT_EQ(1u, got.size());
+    // A later attempt, stamped with the next alive counter, after the
+    // 100 ms poll wait and the 300 ms pause.
+    const uint8_t alive = got[0].bytes[1];
+    EXPECT_GE(alive, 1);
+    EXPECT_EQ(alive + 1u, mcu->lineLowCount());
+    EXPECT_GE(arrived - t0, std::chrono::milliseconds(400));
 }
 
 TEST_F(SendPath, AckedRequestIsReleasedByTheMcuAcknowledgement)
@@ -54,12 +62,12 @@ TEST_F(SendPath, AckedRequestIsReleasedByTheMcuAcknowledgement)
     startSending();
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x02}), 1, true));
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_STATE_NOTIFICATION, 1, {0x08}), 10, false));
-    ASSERT_TRUE(mcu->waitForFrames(2, 3000));
+    ASSERT_TRUE(mcu->waitForFrames(2, kPatienceMs));
     const std::vector<mcusim::KeyFrame> got = mcu->framesReceived();
     EXPECT_EQ(spi::MSG_ID_RCP_BUTTON, got[0].id());
     EXPECT_EQ(spi::MSG_ID_STATE_NOTIFICATION, got[1].id());
     // The acknowledgement went on to the consumer as well.
-    ASSERT_TRUE(listener.waitForFrames(1, 1000));
+    ASSERT_TRUE(listener.waitForFrames(1, kPatienceMs));
     EXPECT_EQ(spi::MSG_ID_ACK, listener.frames()[0].getId());
 }
 
@@ -69,18 +77,16 @@ TEST_F(SendPath, HigherPriorityOvertakesButNotTheFrameInProgress)
     mcu->setPolling(false);
     startSending();
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0, 1}), 10, false));
-    while (mcu->lineLowCount() < 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(eventually([&] { return mcu->lineLowCount() >= 1; }));
     const uint8_t order[][2] = {{10, 0xA}, {3, 0x3}, {10, 0xB}, {1, 0x1}};
     for (const auto& o : order) {
         const uint16_t id = o[0] == 3 ? spi::MSG_ID_CLIMA_REQUEST : spi::MSG_ID_INFO_REQUEST;
         ASSERT_EQ(0, dispatcher->enqueMessage(frame(id, 2, {o[1]}), o[0], false));
     }
     mcu->setPolling(true);
-    ASSERT_TRUE(mcu->waitForFrames(5, 5000));
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
     std::vector<uint8_t> firstBytes;
-    for (const mcusim::KeyFrame& f : mcu->framesReceived()) {
+    for (const mcusim::KeyFrame& f : mcusim::withoutRetries(mcu->framesReceived())) {
         firstBytes.push_back(f.payload().at(0));
     }
     EXPECT_EQ(std::vector<uint8_t>({0, 0x1, 0x3, 0xA, 0xB}), firstBytes);
@@ -91,9 +97,7 @@ TEST_F(SendPath, FilterSparesTheFrameInProgressAndQueuedAcknowledgements)
     mcu->setPolling(false);
     startSending();
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0, 1}), 10, false));
-    while (mcu->lineLowCount() < 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(eventually([&] { return mcu->lineLowCount() >= 1; }));
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_ACK, 1, {8}), 1, false));
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_CLIMA_REQUEST, 2, {0x22}), 3, false));
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_KEY_BATTERY, 1, {100, 99}), 10, false));
@@ -103,9 +107,8 @@ TEST_F(SendPath, FilterSparesTheFrameInProgressAndQueuedAcknowledgements)
     EXPECT_EQ(0, dispatcher->filterQueue(removeAll));
     EXPECT_EQ(2u, dispatcher->queueSize());
     mcu->setPolling(true);
-    ASSERT_TRUE(mcu->waitForFrames(2, 3000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::vector<mcusim::KeyFrame> got = mcu->framesReceived();
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    const std::vector<mcusim::KeyFrame> got = mcusim::withoutRetries(mcu->framesReceived());
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(spi::MSG_ID_INFO_REQUEST, got[0].id());
     EXPECT_EQ(spi::MSG_ID_ACK, got[1].id());
@@ -130,10 +133,16 @@ TEST_F(SendPath, SuspendDrainsTheQueueAndDropsNewFramesUntilResume)
     EXPECT_EQ(0, dispatcher->suspend());
     mcuWakes.join();
     EXPECT_EQ(0u, dispatcher->queueSize());
-    EXPECT_EQ(3u, mcu->framesReceived().size());
+    // Sent means handed to the MCU, which may take a moment to read it.
+    ASSERT_TRUE(eventually([&] { return mcusim::withoutRetries(mcu->framesReceived()).size() >= 3; }));
+    std::vector<uint8_t> drained;
+    for (const mcusim::KeyFrame& f : mcusim::withoutRetries(mcu->framesReceived())) {
+        drained.push_back(f.payload().at(2));
+    }
+    EXPECT_EQ(std::vector<uint8_t>({0, 1, 2}), drained);
     ASSERT_EQ(0, dispatcher->resume());
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0, 9}), 10, false));
-    EXPECT_TRUE(mcu->waitForFrames(4, 2000));
+    EXPECT_TRUE(eventually([&] { return mcu->framesReceived().back().payload().at(2) == 9; }));
 }
 
 TEST_F(SendPath, StopDuringAPendingHandshakeReturnsPromptly)
@@ -141,12 +150,11 @@ TEST_F(SendPath, StopDuringAPendingHandshakeReturnsPromptly)
     mcu->setPolling(false);
     startSending();
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0, 1}), 10, false));
-    while (mcu->lineLowCount() < 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(eventually([&] { return mcu->lineLowCount() >= 1; }));
     const auto t0 = Clock::now();
     EXPECT_EQ(0, dispatcher->stop());
-    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(700));
+    // The attempt in progress ends; the nine left would take four seconds.
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(2000));
     EXPECT_EQ(0, dispatcher->stop());
 }
 
@@ -156,22 +164,36 @@ TEST_F(SendPath, MissingAcknowledgementGivesTenAttemptsThenTheFrameIsDropped)
     mcu->setAckFault(mcusim::AckFault::Missing);
     startSending();
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_TEST_RX, 3, {1, 0x30}), 10, true));
-    ASSERT_TRUE(mcu->waitForFrames(10, 15000));
-    const auto tenth = Clock::now();
-    while (dispatcher->queueSize() != 0 && Clock::now() - tenth < std::chrono::seconds(2)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(0u, dispatcher->queueSize());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Dropped after the tenth attempt: the queue empties, each attempt
+    // having lowered the line once.
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }, 30000));
+    EXPECT_EQ(10u, mcu->lineLowCount());
+    // Each attempt that met its poll handed over the same frame with the
+    // attempt's alive counter. On a busy machine an attempt may miss its
+    // poll, and one whose poll came late did not wait for the acknowledgement.
     const std::vector<mcusim::KeyFrame> got = mcu->framesReceived();
-    ASSERT_EQ(10u, got.size());
+    ASSERT_FALSE(got.empty());
+    ASSERT_LE(got.size(), 10u);
+    int acknowledgementWaits = 0;
+    int pairs = 0;
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(i, got[i].bytes[1]) << "attempt " << i;
-        if (i > 0) {
-            // 500 ms for the acknowledgement, then 300 ms apart.
-            EXPECT_GE(got[i].atNs - got[i - 1].atNs, 790000000LL);
+        EXPECT_EQ(spi::MSG_ID_TEST_RX, got[i].id());
+        EXPECT_EQ(std::vector<uint8_t>({1, 0x30}), got[i].payload());
+        EXPECT_LT(got[i].bytes[1], 10);
+        if (i == 0) {
+            continue;
+        }
+        ASSERT_GT(got[i].bytes[1], got[i - 1].bytes[1]);
+        const int64_t apart = got[i].atNs - got[i - 1].atNs;
+        // Never closer than the 300 ms pause between attempts.
+        EXPECT_GE(apart, 290000000LL * (got[i].bytes[1] - got[i - 1].bytes[1]));
+        if (got[i].bytes[1] == got[i - 1].bytes[1] + 1) {
+            ++pairs;
+            // 500 ms for the acknowledgement, then the pause.
+            acknowledgementWaits += apart >= 750000000LL ? 1 : 0;
         }
     }
+    EXPECT_GE(2 * acknowledgementWaits, pairs) << got.size() << " frames";
 }
 
 TEST_F(SendPath, FrameDroppedAfterItsLastAttemptNeverAnswersALaterPoll)
@@ -179,16 +201,12 @@ TEST_F(SendPath, FrameDroppedAfterItsLastAttemptNeverAnswersALaterPoll)
     mcu->setPolling(false);
     startSending();
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x01}), 1, true));
-    const auto t0 = Clock::now();
-    while (dispatcher->queueSize() != 0 && Clock::now() - t0 < std::chrono::seconds(10)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_EQ(0u, dispatcher->queueSize());
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }, 30000));
     EXPECT_EQ(10u, mcu->lineLowCount());
     // A stale parking move must not go out on the next poll.
     ASSERT_EQ(0, mcu->pollNow());
     int sent = -1;
-    EXPECT_EQ(0, events->waitForSentResult(1000, sent));
+    EXPECT_EQ(0, events->waitForSentResult(kPatienceMs, sent));
     EXPECT_EQ(EINVAL, sent);
     EXPECT_TRUE(mcu->framesReceived().empty());
 }

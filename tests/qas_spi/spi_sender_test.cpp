@@ -10,8 +10,7 @@
 #include <errno.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -23,11 +22,28 @@ public:
     std::atomic<int> releases{0};
     std::atomic<int> cancels{0};
     std::atomic<int> wakeUps{0};
+    // What the master does when the line goes low, and once it is released.
+    std::function<void()> onWakeUp;
+    std::function<void()> onRelease;
 
     int init() override { return 0; }
     int dispose() override { return 0; }
-    int wakeUpMaster() override { return ++wakeUps, 0; }
-    int releaseMaster() override { return ++releases, 0; }
+    int wakeUpMaster() override
+    {
+        ++wakeUps;
+        if (onWakeUp) {
+            onWakeUp();
+        }
+        return 0;
+    }
+    int releaseMaster() override
+    {
+        ++releases;
+        if (onRelease) {
+            onRelease();
+        }
+        return 0;
+    }
     int cancelOperations() override { return ++cancels, 0; }
     int sendData(const uint8_t*, unsigned len, unsigned& written) override { return written = len, 0; }
     int receiveData(uint8_t*, unsigned, unsigned& received) override { return received = 0, 0; }
@@ -119,25 +135,21 @@ TEST(SpiSenderHandshake, EveryBranchEndsAsTheProtocolSays)
     }
 }
 
-// The real slots: the transmit DMA reads done before the receive thread
-// reports the write, and the result comes in afterwards.
+// The real slots: the master polls as the line goes low, the transmit DMA
+// reads done before the receive thread reports the write, and the result
+// comes in only after the sender released the line on the DMA's word.
 TEST(SpiSenderHandshake, TransmitDmaFirstThenTheResultOnTheRealSlots)
 {
     ScriptedOsApi os;
     os.txReady = true;
     spi::ReceivingEvents events(os);
+    os.onWakeUp = [&] { events.handleMessageRequest(1000, 0); };
+    os.onRelease = [&] { events.messageSentResult(0); };
     spi::MessageProvider provider;
     spi::SpiSender sender(os, events, provider);
     const uint8_t payload[] = {1};
     const spi::Message m(0xF5, 1, payload, 1, 3);
-    std::thread receiveSide([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        events.handleMessageRequest(1000, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        events.messageSentResult(0);
-    });
     EXPECT_EQ(0, sender.sendMessage(&m));
-    receiveSide.join();
     EXPECT_EQ(1, os.releases.load());
     EXPECT_EQ(0, os.cancels.load());
 }

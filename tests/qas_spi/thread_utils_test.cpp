@@ -37,7 +37,7 @@ TEST(OperationResult, WaiterWakesWhenAnotherThreadSets)
         slot.setResult(0x9A);
     });
     uint8_t out = 0;
-    EXPECT_EQ(0, slot.waitForResult(2000, out));
+    EXPECT_EQ(0, slot.waitForResult(10000, out));
     EXPECT_EQ(0x9A, out);
     setter.join();
 }

@@ -1,6 +1,7 @@
 // Vehicle data through the whole link: the simulated MCU clocks data frames,
 // the real receive, decode and send threads acknowledge them and hand the
 // update record to the registered callback.
+#include "eventually.h"
 #include "mcu_simulator.h"
 #include "qas_message.h"
 #include "temp_board.h"
@@ -11,8 +12,6 @@
 
 #include <string.h>
 
-#include <chrono>
-#include <thread>
 
 namespace linktest {
 namespace {
@@ -82,7 +81,7 @@ TEST_F(VehicleData, EveryDataMessageLandsInItsSectionAndIsAcknowledgedWithItsLen
             expectedAcks.push_back(static_cast<uint8_t>(c.ack));
         }
     }
-    ASSERT_TRUE(waitForUpdates(sizeof kSections / sizeof kSections[0], 5000));
+    ASSERT_TRUE(waitForUpdates(sizeof kSections / sizeof kSections[0], kPatienceMs));
     const std::vector<Update> got = updates();
     ASSERT_EQ(sizeof kSections / sizeof kSections[0], got.size());
     for (size_t k = 0; k < got.size(); ++k) {
@@ -95,11 +94,7 @@ TEST_F(VehicleData, EveryDataMessageLandsInItsSectionAndIsAcknowledgedWithItsLen
             ASSERT_EQ(inSection ? static_cast<uint8_t>(0x40 + i - c.offset) : 0, r[i]) << "byte " << i;
         }
     }
-    const auto t0 = std::chrono::steady_clock::now();
-    while (acksFromKey().size() < expectedAcks.size() &&
-           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(eventually([&] { return acksFromKey().size() >= expectedAcks.size(); }));
     EXPECT_EQ(expectedAcks, acksFromKey());
     EXPECT_TRUE(mcu->protocolErrors().empty());
 }
@@ -114,8 +109,12 @@ TEST_F(VehicleData, SpecialFramesAckedDeliveredOrNotAsTheProtocolSays)
     ASSERT_EQ(0, mcu->sendFrame(0x11, 1, {0xA1, 0xA2, 0xA3}));
     // The MCU's acknowledgement: delivered at once with a zero record.
     ASSERT_EQ(0, mcu->sendFrame(0x9A, 1, {0x03}));
-    ASSERT_TRUE(waitForUpdates(2, 3000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The frames are decoded in order: once the last one is delivered, so is
+    // everything before it.
+    ASSERT_TRUE(eventually([] {
+        const std::vector<Update> u = updates();
+        return !u.empty() && u.back().action == UR_ACK;
+    }));
     const std::vector<Update> got = updates();
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(UR_RANGE, got[0].action);
@@ -127,10 +126,7 @@ TEST_F(VehicleData, SpecialFramesAckedDeliveredOrNotAsTheProtocolSays)
     memset(&zero, 0, sizeof zero);
     EXPECT_EQ(0, memcmp(&zero, &got[1].record, sizeof zero));
 
-    const auto t0 = std::chrono::steady_clock::now();
-    while (acksFromKey().size() < 3 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(eventually([&] { return acksFromKey().size() >= 3; }));
     EXPECT_EQ(std::vector<uint8_t>({8, 5, 8}), acksFromKey());
 }
 
@@ -148,7 +144,7 @@ TEST_F(VehicleData, ClosuresMessageSetsAndClearsTheTransportMode)
     size_t n = 0;
     for (const auto& c : cases) {
         ASSERT_EQ(0, mcu->sendFrame(0x06, 1, c.payload));
-        ASSERT_TRUE(waitForUpdates(++n, 2000));
+        ASSERT_TRUE(waitForUpdates(++n, kPatienceMs));
         EXPECT_EQ(c.expected, isTransportModeActive()) << n;
     }
 }
@@ -158,11 +154,16 @@ TEST_F(VehicleData, ACallbackRegisteredTwiceIsCalledOncePerUpdate)
     ASSERT_EQ(0, set_rke_callback(recordUpdate));
     ASSERT_EQ(0, set_rke_callback(countUpdate));
     ASSERT_EQ(0, set_rke_callback(countUpdate));
+    // The callbacks run in the order registered, one frame after the other:
+    // once the counter saw the second frame, every call for the first is in.
     ASSERT_EQ(0, mcu->sendFrame(0x11, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
-    ASSERT_TRUE(waitForUpdates(1, 2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(1u, updates().size());
-    EXPECT_EQ(1u, countedUpdates());
+    ASSERT_EQ(0, mcu->sendFrame(0x15, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_TRUE(eventually([] { return countedUpdates() >= 2; }));
+    const std::vector<Update> got = updates();
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(UR_RANGE, got[0].action);
+    EXPECT_EQ(UR_TIRE, got[1].action);
+    EXPECT_EQ(2u, countedUpdates());
 }
 
 }  // namespace

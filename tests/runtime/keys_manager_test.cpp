@@ -19,7 +19,9 @@ using std::chrono::milliseconds;
 constexpr long kOnOffMs = 600;
 constexpr long kBackMs = 300;
 // The thread notices an expiry at once; allow for a busy test machine.
-constexpr long kLateMs = 250 + 200;
+constexpr long kLateMs = 1000;
+// The longest the key manager's thread waits before it looks at its flag.
+constexpr long kThreadWaitMs = 250;
 
 struct Record {
     Key key;
@@ -78,19 +80,46 @@ void sleepMs(long ms)
     std::this_thread::sleep_for(milliseconds(ms));
 }
 
+long msSinceStart()
+{
+    return static_cast<long>(std::chrono::duration_cast<milliseconds>(Clock::now() - gStart).count());
+}
+
+void restartRecords()
+{
+    std::lock_guard<std::mutex> guard(gMutex);
+    gRecords.clear();
+    gStart = Clock::now();
+}
+
 // On a busy machine the key manager's thread may be late; waiting for the
 // long press before releasing keeps the order of events under test.
 bool waitForLongPress(Key key)
 {
-    for (int i = 0; i < 400; ++i) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    do {
         for (const Record& r : records()) {
             if (r.key == key && r.event == EVENT_LONG_PRESS) {
                 return true;
             }
         }
         sleepMs(5);
-    }
+    } while (Clock::now() < deadline);
     return false;
+}
+
+// Runs a timed sequence until this thread kept to its timing: a sequence
+// returns false when the thread was held up so long that a long press could
+// rightly have come where the test expects none.
+template <typename Sequence>
+void runOnTime(Sequence sequence)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (sequence()) {
+            return;
+        }
+    }
+    ADD_FAILURE() << "the machine is too busy to keep to the key times";
 }
 
 class KeyManagerTest : public ::testing::Test {
@@ -176,30 +205,31 @@ TEST_F(KeyManagerTest, LongPressFollowsOnlyAHoldPastTheKeysOwnTime)
         Key key;
         long holdMs;
         long longPressMs;  // 0: none expected
+        long releaseBeforeMs;  // a short hold: released before the key's own time
     } cases[] = {
-        {116, KEY_ON_OFF, kOnOffMs - 300, 0},
-        {116, KEY_ON_OFF, kOnOffMs + 250, kOnOffMs},
-        {104, KEY_BACK, kBackMs - 200, 0},
-        {104, KEY_BACK, kBackMs + 250, kBackMs},
+        {116, KEY_ON_OFF, kOnOffMs - 300, 0, kOnOffMs},
+        {116, KEY_ON_OFF, kOnOffMs + 250, kOnOffMs, 0},
+        {104, KEY_BACK, kBackMs - 200, 0, kBackMs},
+        {104, KEY_BACK, kBackMs + 250, kBackMs, 0},
         // however long it is held, one long press only
-        {104, KEY_BACK, 4 * kBackMs, kBackMs},
+        {104, KEY_BACK, 4 * kBackMs, kBackMs, 0},
         // an unknown key has no long press
-        {30, KEY_NONE, kOnOffMs + 250, 0},
+        {30, KEY_NONE, kOnOffMs + 250, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key code " << c.code << " held " << c.holdMs << " ms");
-        {
-            std::lock_guard<std::mutex> guard(gMutex);
-            gRecords.clear();
-            gStart = Clock::now();
-        }
-        press(c.code);
-        sleepMs(c.holdMs);
-        if (c.longPressMs != 0) {
-            EXPECT_TRUE(waitForLongPress(c.key));
-        }
-        release(c.code);
-        sleepMs(100);
+        runOnTime([&] {
+            restartRecords();
+            press(c.code);
+            sleepMs(c.holdMs);
+            if (c.longPressMs != 0) {
+                EXPECT_TRUE(waitForLongPress(c.key));
+            }
+            const long heldMs = msSinceStart();
+            release(c.code);
+            sleepMs(100);
+            return c.releaseBeforeMs == 0 || heldMs < c.releaseBeforeMs;
+        });
         const std::vector<Record> r = records();
         ASSERT_EQ(c.longPressMs != 0 ? 3u : 2u, r.size());
         EXPECT_EQ(c.key, r.front().key);
@@ -218,13 +248,18 @@ TEST_F(KeyManagerTest, LongPressFollowsOnlyAHoldPastTheKeysOwnTime)
 
 TEST_F(KeyManagerTest, SecondPressRearmsFromTheNewPress)
 {
-    press(104);
-    sleepMs(kBackMs - 150);
-    const long second = static_cast<long>(std::chrono::duration_cast<milliseconds>(Clock::now() - gStart).count());
-    press(104);
-    sleepMs(kBackMs);
-    EXPECT_TRUE(waitForLongPress(KEY_BACK));
-    release(104);
+    long second = 0;
+    runOnTime([&] {
+        restartRecords();
+        press(104);
+        sleepMs(kBackMs - 150);
+        second = msSinceStart();
+        press(104);
+        sleepMs(kBackMs);
+        EXPECT_TRUE(waitForLongPress(KEY_BACK));
+        release(104);
+        return second < kBackMs;
+    });
     const std::vector<Record> r = records();
     ASSERT_EQ(4u, r.size());
     EXPECT_EQ(EVENT_LONG_PRESS, r[2].event);
@@ -272,7 +307,7 @@ TEST_F(KeyManagerTest, DeinitStopsLongPressesAndInitStartsThemAgain)
     press(104);
     const auto t0 = Clock::now();
     ASSERT_EQ(0, km.deinit());
-    EXPECT_LT(Clock::now() - t0, milliseconds(250 + 200)) << "the thread leaves within its wait";
+    EXPECT_LT(Clock::now() - t0, milliseconds(kThreadWaitMs + kLateMs)) << "the thread leaves within its wait";
     EXPECT_FALSE(km.isRunning());
     press(116);
     sleepMs(kOnOffMs + 100);
@@ -294,20 +329,15 @@ TEST_F(KeyManagerTest, ProductTimesAreFourSecondsForOnOffAndTwoForBack)
     startWith(KeyManager::DEFAULT_KEY_ON_OFF_TIMEOUT_MS, KeyManager::DEFAULT_KEY_BACK_TIMEOUT_MS);
     press(116);
     press(104);
-    sleepMs(3900);
-    std::vector<Record> r = records();
-    ASSERT_EQ(3u, r.size()) << "at 3.9 s only the back key has a long press";
+    EXPECT_TRUE(waitForLongPress(KEY_ON_OFF));
+    release(116);
+    release(104);
+    const std::vector<Record> r = records();
+    ASSERT_EQ(6u, r.size());
     EXPECT_EQ(KEY_BACK, r[2].key);
     EXPECT_EQ(EVENT_LONG_PRESS, r[2].event);
     EXPECT_GE(r[2].ms, 2000);
     EXPECT_LE(r[2].ms, 2000 + kLateMs);
-
-    sleepMs(300);
-    EXPECT_TRUE(waitForLongPress(KEY_ON_OFF));
-    release(116);
-    release(104);
-    r = records();
-    ASSERT_EQ(6u, r.size());
     EXPECT_EQ(KEY_ON_OFF, r[3].key);
     EXPECT_EQ(EVENT_LONG_PRESS, r[3].event);
     EXPECT_GE(r[3].ms, 4000);

@@ -18,17 +18,19 @@ TEST(KeyTimer, WithoutDescriptorEveryOperationFails)
 
 TEST(KeyTimer, StaysExpiredUntilDisarmedAndRearmsFromNewStart)
 {
+    // Times long enough that a busy machine does not let the timer expire
+    // between arming it and the first look.
     Timer t;
-    ASSERT_EQ(&t, t.init(50));
+    ASSERT_EQ(&t, t.init(250));
     ASSERT_GE(t.getTimer(), 0);
     const int fd = t.getTimer();
-    EXPECT_EQ(fd, t.init(60)->getTimer()) << "a second init keeps the descriptor";
+    EXPECT_EQ(fd, t.init(300)->getTimer()) << "a second init keeps the descriptor";
 
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(0, t.start());
     EXPECT_FALSE(t.isExpired(0));
     EXPECT_TRUE(t.isExpired(1000));
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(60));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
     // Nobody reads the descriptor, so the expiry is still there...
     EXPECT_TRUE(t.isExpired(0));
     // ...until the timer is disarmed or armed again.

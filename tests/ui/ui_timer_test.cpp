@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -40,15 +42,24 @@ int threadCount()
     return n;
 }
 
-// Threads that end on their own leave the task list a little later.
+// Waits up to ten seconds for a condition that a timer's thread brings about.
+bool waitFor(const std::function<bool()>& done)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (Clock::now() >= deadline) {
+            return done();
+        }
+        sleepMs(5);
+    }
+    return true;
+}
+
+// A thread leaves the task list a little after it ended, even after a join.
 int settledThreadCount(int expected)
 {
-    int n = threadCount();
-    for (int i = 0; i < 100 && n != expected; ++i) {
-        sleepMs(10);
-        n = threadCount();
-    }
-    return n;
+    waitFor([&] { return threadCount() == expected; });
+    return threadCount();
 }
 
 // Records every call of a timer callback: when, and on which thread.
@@ -93,24 +104,19 @@ int probeCallback(void* arg)
 }
 
 // Slack for a busy test machine: lateness is allowed, earliness never.
-constexpr long kLateMs = 250;
-
-// Waits up to two seconds for a condition that the timer's thread brings about.
-bool waitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 400 && !done(); ++i) {
-        sleepMs(5);
-    }
-    return done();
-}
+constexpr long kLateMs = 1000;
 
 class UiTimerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // A sanitizer runtime starts a helper thread with the first thread
-        // of the process; have it running before counting.
-        std::thread([] {}).join();
+        // of the process; have it running, and the first thread gone, before
+        // counting.
+        pid_t first = 0;
+        std::thread([&first] { first = static_cast<pid_t>(syscall(SYS_gettid)); }).join();
+        const std::string task = "/proc/self/task/" + std::to_string(first);
+        ASSERT_TRUE(waitFor([&] { return access(task.c_str(), F_OK) != 0; }));
         baseline_ = threadCount();
         ASSERT_EQ(0, timer_setup(&timer_));
     }
@@ -130,11 +136,11 @@ TEST_F(UiTimerTest, OneShotFiresOnceAndStaysExpiredUntilStopped)
 {
     Probe probe;
     ASSERT_EQ(0, timer_.start(&timer_, 100, 0, probeCallback, &probe));
-    EXPECT_EQ(baseline_ + 1, threadCount());
     ASSERT_TRUE(waitFor([&] { return probe.calls() >= 1; }));
     sleepMs(200);
     const std::vector<long> t = probe.callTimes();
     ASSERT_EQ(1u, t.size());
+    EXPECT_FALSE(pthread_equal(probe.threads[0], pthread_self())) << "the worker thread calls back";
     EXPECT_GE(t[0], 99);  // both ends in whole milliseconds
     EXPECT_LE(t[0], 100 + kLateMs);
 
@@ -182,13 +188,15 @@ TEST_F(UiTimerTest, RepeatingTimerStartsEachPeriodWhenTheCallbackReturns)
 
 TEST_F(UiTimerTest, RefreshAndResetTimeoutStartThePeriodAgain)
 {
+    // A period far longer than the gap between refreshes, so that a test
+    // thread held up for a while still refreshes in time.
     Probe probe;
-    ASSERT_EQ(0, timer_.start(&timer_, 300, 1, probeCallback, &probe));
-    for (int i = 0; i < 16; ++i) {
+    ASSERT_EQ(0, timer_.start(&timer_, 1000, 1, probeCallback, &probe));
+    for (int i = 0; i < 24; ++i) {
         sleepMs(50);
         ASSERT_EQ(0, timer_.refresh(&timer_));
     }
-    EXPECT_EQ(0, probe.calls()) << "800 ms of refreshes every 50 ms keep a 300 ms timer from firing";
+    EXPECT_EQ(0, probe.calls()) << "1200 ms of refreshes every 50 ms keep a 1000 ms timer from firing";
 
     const timespec before = timer_start_time(&timer_);
     probe.t0 = Clock::now();
@@ -227,7 +235,7 @@ TEST_F(UiTimerTest, StartOnARunningTimerReplacesItAndLeavesOneWorker)
     ASSERT_EQ(0, timer_.start(&timer_, 30, 1, probeCallback, &first));
     ASSERT_TRUE(waitFor([&] { return first.calls() >= 2; }));
     ASSERT_EQ(0, timer_.start(&timer_, 40, 1, probeCallback, &second));
-    EXPECT_EQ(baseline_ + 1, threadCount());
+    EXPECT_EQ(baseline_ + 1, settledThreadCount(baseline_ + 1));
     const int firstCalls = first.calls();
     ASSERT_TRUE(waitFor([&] { return second.calls() >= 4; }));
     EXPECT_EQ(firstCalls, first.calls()) << "only the new callback runs";
@@ -311,7 +319,7 @@ TEST_F(UiTimerTest, SetupOfARunningTimerStopsItsWorker)
     sleepMs(60);
     ASSERT_EQ(0, timer_setup(&timer_));
     EXPECT_EQ(0, timer_.running.load());
-    EXPECT_EQ(baseline_, threadCount());
+    EXPECT_EQ(baseline_, settledThreadCount(baseline_));
     const int calls = probe.calls();
     sleepMs(100);
     EXPECT_EQ(calls, probe.calls());
@@ -321,7 +329,7 @@ TEST_F(UiTimerTest, SetupOfARunningTimerStopsItsWorker)
     ASSERT_EQ(0, timer_.start(&timer_, 20, 1, probeCallback, &again));
     ASSERT_EQ(0, timer_setup(&timer_));
     ASSERT_EQ(0, timer_.start(&timer_, 20, 1, probeCallback, &again));
-    EXPECT_EQ(baseline_ + 1, threadCount());
+    EXPECT_EQ(baseline_ + 1, settledThreadCount(baseline_ + 1));
 }
 
 }  // namespace

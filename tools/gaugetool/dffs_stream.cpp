@@ -48,17 +48,24 @@ void reject(DffsParser& p, long offset)
     p.stop = true;
 }
 
-void executeWrite(Gauge& g, DffsParser& p, uint32_t value, long offset)
+// "W:" and "C:" take one byte at the current register and move on to the
+// next; a failed write or a mismatch stops the stream there.
+void executeByte(Gauge& g, DffsParser& p, uint32_t value, long offset, int (*op)(Gauge&, uint8_t, uint8_t))
 {
     if (value > 0xFF || p.reg > kLastRegister) {
         reject(p, offset);
         return;
     }
-    if (gauge_write_byte(g, static_cast<uint8_t>(p.reg), static_cast<uint8_t>(value)) != 0) {
+    if (op(g, static_cast<uint8_t>(p.reg), static_cast<uint8_t>(value)) != 0) {
         p.stop = true;
         return;
     }
     ++p.reg;
+}
+
+void executeWrite(Gauge& g, DffsParser& p, uint32_t value, long offset)
+{
+    executeByte(g, p, value, offset, gauge_write_byte);
 }
 
 void executeRead(Gauge& g, DffsParser& p, uint32_t value, long offset)
@@ -72,15 +79,7 @@ void executeRead(Gauge& g, DffsParser& p, uint32_t value, long offset)
 
 void executeCompare(Gauge& g, DffsParser& p, uint32_t value, long offset)
 {
-    if (value > 0xFF || p.reg > kLastRegister) {
-        reject(p, offset);
-        return;
-    }
-    if (gauge_compare_byte(g, static_cast<uint8_t>(p.reg), static_cast<uint8_t>(value)) != 0) {
-        p.stop = true;
-        return;
-    }
-    ++p.reg;
+    executeByte(g, p, value, offset, gauge_compare_byte);
 }
 
 void executeDelay(Gauge&, DffsParser&, uint32_t value, long)

@@ -42,16 +42,9 @@ void sealTest(Gauge& g)
 void dfiFlow(Gauge& g)
 {
     confirm_control_status(g);
-    if (g.itEnabled != 0) {
-        return;
+    if (g.itEnabled == 0) {
+        gauge_restore_it_enable(g);
     }
-    gauge_unseal_if_sealed(g);
-    gauge_reset(g);
-    gauge_wait_ms(3000);
-    confirm_control_status(g);
-    gauge_unseal_if_sealed(g);
-    gauge_it_enable(g);
-    gauge_wait_ms(50);
 }
 
 constexpr GaugeFlow kFlows[] = {
@@ -67,6 +60,17 @@ constexpr GaugeFlow kFlows[] = {
 constexpr GaugeFlow kDefaultFlow = {'\0', "default...", nullptr};
 
 }  // namespace
+
+void gauge_restore_it_enable(Gauge& g)
+{
+    gauge_unseal_if_sealed(g);
+    gauge_reset(g);
+    gauge_wait_ms(3000);
+    confirm_control_status(g);
+    gauge_unseal_if_sealed(g);
+    gauge_it_enable(g);
+    gauge_wait_ms(50);
+}
 
 const GaugeFlow* gauge_find_flow(char option)
 {

@@ -12,3 +12,8 @@ struct GaugeFlow {
 // The flow of an option letter, or nullptr when the letter names none.
 const GaugeFlow* gauge_find_flow(char option);
 const GaugeFlow& gauge_default_flow();
+
+// The DFI flow's steps once impedance tracking was found off: reset the gauge
+// and enable tracking again, unsealing first where needed. The firmware
+// update ends with them too.
+void gauge_restore_it_enable(Gauge& g);

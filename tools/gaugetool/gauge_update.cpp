@@ -1,6 +1,7 @@
 #include "gauge_update.h"
 
 #include "dffs_stream.h"
+#include "gauge_flows.h"
 #include "gauge_registers.h"
 #include "key_root.h"
 
@@ -76,13 +77,7 @@ int gauge_update_firmware(Gauge& g)
     confirm_control_status(g);
 
     if (g.itEnabled == 0) {
-        gauge_unseal_if_sealed(g);
-        gauge_reset(g);
-        gauge_wait_ms(3000);
-        confirm_control_status(g);
-        gauge_unseal_if_sealed(g);
-        gauge_it_enable(g);
-        gauge_wait_ms(50);
+        gauge_restore_it_enable(g);
         gauge_seal(g);
     }
     if (!played) {

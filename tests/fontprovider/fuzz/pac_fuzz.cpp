@@ -8,22 +8,16 @@
 #include <memory>
 #include <string.h>
 
-namespace {
-
-constexpr size_t kParamBytes = 8;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const fonttest::ExerciseParams params = fonttest::paramsFromBytes(data, size);
-    if (size < kParamBytes) {
+    if (size < fonttest::kParamBytes) {
         return 0;
     }
     // An exact-size copy, so that a read past the image leaves the allocation.
-    const size_t imageSize = size - kParamBytes;
+    const size_t imageSize = size - fonttest::kParamBytes;
     std::unique_ptr<uint8_t[]> image(new uint8_t[imageSize > 0 ? imageSize : 1]);
-    memcpy(image.get(), data + kParamBytes, imageSize);
+    memcpy(image.get(), data + fonttest::kParamBytes, imageSize);
     fonttest::exerciseFont(image.get(), imageSize, params);
     return 0;
 }

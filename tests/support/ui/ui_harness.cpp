@@ -26,6 +26,22 @@ bool sendEvent(LiteWindow* window, DFBWindowEvent& ev)
     return lite_test_send_window_event(window, &ev) == DFB_OK;
 }
 
+// The toolkit's event buffer, taken once when the toolkit opens (asking for
+// it makes the toolkit re-read its window rectangles, which tests must not
+// have it do behind their back).
+IDirectFBEventBuffer* gEvents = nullptr;
+
+// Takes everything out of buffer; true when a wheel event was among it.
+bool drainForMarker(IDirectFBEventBuffer* buffer)
+{
+    bool seen = false;
+    DFBEvent ev;
+    while (buffer->GetEvent(buffer, &ev) == DFB_OK) {
+        seen = seen || (ev.clazz == DFEC_WINDOW && ev.window.type == DWET_WHEEL);
+    }
+    return seen;
+}
+
 }  // namespace
 
 bool openToolkit()
@@ -46,6 +62,9 @@ bool openToolkit()
     setenv("LITE_NO_THEME", "1", 1);
     setenv("LITE_NO_CURSOR", "1", 1);
     opened = lite_open(nullptr, nullptr) == DFB_OK;
+    if (opened && lite_get_event_buffer(&gEvents) != DFB_OK) {
+        gEvents = nullptr;
+    }
     return opened;
 }
 
@@ -88,6 +107,50 @@ bool pumpUntil(LiteWindow* window, const std::function<bool()>& done, int timeou
 void pumpFor(LiteWindow* window, int ms)
 {
     pumpUntil(window, [] { return false; }, ms);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const int64_t deadline = nowMs() + timeoutMs;
+    while (!done()) {
+        if (nowMs() >= deadline) {
+            return done();
+        }
+        usleep(500);
+    }
+    return true;
+}
+
+bool settle(LiteWindow* window)
+{
+    IDirectFB* dfb = lite_get_dfb_interface();
+    IDirectFBEventBuffer* mine = nullptr;
+    if (dfb == nullptr || window == nullptr || window->window == nullptr ||
+        dfb->CreateEventBuffer(dfb, &mine) != DFB_OK) {
+        return false;
+    }
+    bool seen = false;
+    if (window->window->AttachEventBuffer(window->window, mine) == DFB_OK) {
+        DFBWindowEvent marker{};
+        marker.type = DWET_WHEEL;
+        if (sendEvent(window, marker)) {
+            seen = waitUntil([&] {
+                mine->WaitForEventWithTimeout(mine, 0, 10);
+                return drainForMarker(mine);
+            });
+        }
+        window->window->DetachEventBuffer(window->window, mine);
+    }
+    mine->Release(mine);
+    return seen;
+}
+
+bool deliver(LiteWindow* window, Touch kind, int screenX, int screenY)
+{
+    if (gEvents == nullptr || !touch(window, kind, screenX, screenY) || !settle(window)) {
+        return false;
+    }
+    return pumpUntil(window, [] { return gEvents->HasEvent(gEvents) != DFB_OK; });
 }
 
 std::vector<uint32_t> screen()

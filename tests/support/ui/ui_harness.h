@@ -37,10 +37,23 @@ bool touch(LiteWindow* window, Touch kind, int screenX, int screenY);
 bool key(LiteWindow* window, bool down, int keyCode);
 
 // Runs non-blocking passes of the loop until done() holds or timeoutMs
-// passed. Returns done()'s last answer.
-bool pumpUntil(LiteWindow* window, const std::function<bool()>& done, int timeoutMs = 3000);
+// passed. Returns done()'s last answer. The deadline only bounds a failing
+// test: a busy machine may take long to deliver what a test waits for.
+bool pumpUntil(LiteWindow* window, const std::function<bool()>& done, int timeoutMs = 10000);
 // Runs passes for ms.
 void pumpFor(LiteWindow* window, int ms);
+// Waits, without running passes, until done() holds or timeoutMs passed.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// Waits until every event sent to window so far has reached the toolkit's
+// event buffer. DirectFB hands a window's events to its buffers one after
+// the other, so once a marker sent now has come through, all before it did.
+// The marker is a wheel event, which the toolkit passes only to the raw
+// window hook.
+bool settle(LiteWindow* window);
+// Sends a touch and runs passes until the toolkit has dispatched it. Only
+// for a test whose own thread is the one running the passes.
+bool deliver(LiteWindow* window, Touch kind, int screenX, int screenY);
 
 // The composited screen as 0xAARRGGBB, row by row.
 std::vector<uint32_t> screen();

@@ -99,6 +99,7 @@ int QasLayer::suspend()
         _suspendRequested = true;
         pthread_cond_signal(&_cond);
     }
+    passSeam(SeamPoint::SuspendSignalled);
     int result = 0;
     _suspendReady.waitForResult(result);
     log_debug(LOG_MODULE_SPI, "%s(): event received, ready for suspend", __func__);
@@ -128,6 +129,7 @@ int QasLayer::stop()
         log_debug(LOG_MODULE_SPI, "%s(): signaling ", __func__);
         pthread_cond_broadcast(&_cond);
     }
+    passSeam(SeamPoint::StopSignalled);
     pthread_join(_thread, nullptr);
     threads::ScopedLocker lock(_mutex);
     _threadRunning = false;
@@ -153,8 +155,27 @@ bool QasLayer::parkIfSuspended()
     return !_stopped;
 }
 
+void QasLayer::setTestSeam(std::function<void(SeamPoint)> seam)
+{
+    threads::ScopedLocker lock(_mutex);
+    _seam = std::move(seam);
+}
+
+void QasLayer::passSeam(SeamPoint point)
+{
+    std::function<void(SeamPoint)> seam;
+    {
+        threads::ScopedLocker lock(_mutex);
+        seam = _seam;
+    }
+    if (seam) {
+        seam(point);
+    }
+}
+
 bool QasLayer::takeMessage(Message& message)
 {
+    passSeam(SeamPoint::BeforeWait);
     threads::ScopedLocker lock(_mutex);
     // The flags are tested before every wait, so a stop or suspend signalled
     // just before it is never missed.

@@ -14,6 +14,7 @@
 #include <pthread.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace spi {
@@ -39,6 +40,14 @@ public:
     // Decodes one frame on the caller's thread.
     void forwardMessage(const Message& message);
 
+    // Test seam, unset in the product: called on the decode thread after it
+    // looked at its flags and just before it waits for a frame (no lock
+    // held), and on the caller's thread once stop or suspend has raised its
+    // flag and signalled the thread. A test holds the decode thread in that
+    // window to signal exactly there.
+    enum class SeamPoint { BeforeWait, StopSignalled, SuspendSignalled };
+    void setTestSeam(std::function<void(SeamPoint)> seam);
+
 private:
     static void* threadEntry(void* self);
     void threadWorker();
@@ -47,6 +56,7 @@ private:
     bool takeMessage(Message& message);
     void sendAck(uint8_t length);
     void distributeUpdate(update_request_action_t action, const up_all_t_tag& record);
+    void passSeam(SeamPoint point);
 
     ISendingDispatcher* _sender;
     pthread_t _thread;
@@ -58,6 +68,7 @@ private:
     threads::async::OperationResult<int> _suspendReady;
     std::deque<Message> _incoming;
     std::vector<rke_callback_t> _callbacks;
+    std::function<void(SeamPoint)> _seam;
 };
 
 // True when one payload byte is below 0xFF: an all-0xFF payload carries no
