@@ -321,23 +321,4 @@ TEST(DirectFBFont, ReferencesKeepTheFontAlive)
     EXPECT_EQ(font->Release(font), DFB_OK);
 }
 
-// DirectFB stays open until the test process ends; what it keeps for its
-// own life then counts as leaked, and its threads share data of their own.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdirect-1.7.so\n"
-           "leak:libfusion-1.7.so\n"
-           "leak:libdirectfb-1.7.so\n";
-}
 
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:libdirect-1.7.so\n"
-           "race:libfusion-1.7.so\n"
-           "race:libdirectfb-1.7.so\n"
-           "mutex:libdirect-1.7.so\n"
-           "mutex:libfusion-1.7.so\n"
-           "deadlock:libdirect-1.7.so\n"
-           "deadlock:libfusion-1.7.so\n"
-           "thread:libdirect-1.7.so\n";
-}

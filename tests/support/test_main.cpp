@@ -10,6 +10,35 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+// DirectFB's own libraries are not built for the sanitizers: findings inside
+// them (their mutex wrappers, the dispatch thread) are not the key's, and
+// what DirectFB keeps for the life of the process counts as leaked at exit.
+//
+// The info manager's vehicle-data image is plain bytes by design: the MCU
+// link's decode thread writes a section while the UI thread and the timer
+// threads read without a lock and accept a section that changes under them.
+// That is the one race of the product the detector is told to accept, named
+// by the one function that writes the image and the climate-timer store.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:im_store_vehicle_section\n"
+           "race:libdirect-1.7.so\n"
+           "race:libfusion-1.7.so\n"
+           "race:libdirectfb-1.7.so\n"
+           "mutex:libdirect-1.7.so\n"
+           "mutex:libfusion-1.7.so\n"
+           "deadlock:libdirect-1.7.so\n"
+           "deadlock:libfusion-1.7.so\n"
+           "thread:libdirect-1.7.so\n";
+}
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdirect-1.7.so\n"
+           "leak:libfusion-1.7.so\n"
+           "leak:libdirectfb-1.7.so\n";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

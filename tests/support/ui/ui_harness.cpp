@@ -249,26 +249,4 @@ LiteWindow* UiTest::window(int x, int y, int w, int h, bool alpha, uint8_t opaci
 }  // namespace ui
 }  // namespace keytest
 
-// DirectFB's own libraries are not built for ThreadSanitizer: their mutex
-// wrappers and the dispatch thread report findings inside DirectFB that the
-// toolkit cannot act on.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:libdirect-1.7.so\n"
-           "race:libfusion-1.7.so\n"
-           "race:libdirectfb-1.7.so\n"
-           "mutex:libdirect-1.7.so\n"
-           "mutex:libfusion-1.7.so\n"
-           "deadlock:libdirect-1.7.so\n"
-           "deadlock:libfusion-1.7.so\n"
-           "thread:libdirect-1.7.so\n";
-}
 
-// The toolkit stays open until the test process ends; what DirectFB keeps
-// for its own life then counts as leaked.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdirect-1.7.so\n"
-           "leak:libfusion-1.7.so\n"
-           "leak:libdirectfb-1.7.so\n";
-}
