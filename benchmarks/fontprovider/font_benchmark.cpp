@@ -16,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,61 @@ bool openDirectFB()
     return gDfb->CreateSurface(gDfb, &d, &gCanvas) == DFB_OK;
 }
 
+// The console report, followed by the headline figure: ZEF's glyphs per
+// second over FreeType's at each size (medians when repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                continue;
+            }
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) {
+                continue;
+            }
+            const auto it = run.counters.find("items_per_second");
+            if (it == run.counters.end()) {
+                continue;
+            }
+            std::string name = run.run_name.str();
+            // The last plain run stands until a median replaces it.
+            if (median || medians_.count(name) == 0) {
+                rates_[name] = it->second.value;
+            }
+            if (median) {
+                medians_[name] = true;
+            }
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        bool header = false;
+        for (const char* size : {"16", "24", "32"}) {
+            const auto zef = rates_.find(std::string("BM_DirectFB_ZEF/") + size);
+            const auto ft = rates_.find(std::string("BM_DirectFB_FreeType/") + size);
+            if (zef == rates_.end() || ft == rates_.end() || ft->second <= 0) {
+                continue;
+            }
+            if (!header) {
+                printf("\nGlyphs per second through DirectFB, cold glyph cache (ZEF / FreeType):\n");
+                header = true;
+            }
+            printf("  %s px: ZEF %.0f/s, FreeType %.0f/s, ratio %.2f\n", size, zef->second, ft->second,
+                   zef->second / ft->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> rates_;
+    std::map<std::string, bool> medians_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -123,7 +179,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "font benchmark: cannot open DirectFB on a board\n");
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     gCanvas->Release(gCanvas);
     gDfb->Release(gDfb);

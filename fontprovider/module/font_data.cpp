@@ -55,6 +55,7 @@ extern "C" FontDataBlock* clear_ZEF(FontDataBlock* block)
     block->workBufferSize = ZEF_WORK_BUFFER_BYTES;
     block->fixedAdvance = 0.0f;
     block->imageSize = 0;
+    block->lastValid = 0;
     return block;
 }
 
@@ -63,6 +64,7 @@ extern "C" int init_font_data(FontDataBlock* block, const char* path)
     if (block == nullptr) {
         return 0;
     }
+    block->lastValid = 0;
     if (block->workBuffer == nullptr) {
         block->workBuffer = static_cast<uint8_t*>(malloc(ZEF_WORK_BUFFER_BYTES));
     }
@@ -85,6 +87,7 @@ extern "C" void uninit_font_data(FontDataBlock* block)
     if (block == nullptr) {
         return;
     }
+    block->lastValid = 0;
     free(block->image);
     free(block->bitmapBuffer);
     free(block->workBuffer);
@@ -102,8 +105,12 @@ extern "C" int zef_standard_pitch(int height)
 extern "C" int zef_render_standard(FontDataBlock* block, unsigned int index, int height, GlyphRequest* q)
 {
     memset(q, 0, sizeof(*q));
-    if (block == nullptr || block->image == nullptr || block->workBuffer == nullptr ||
-        block->bitmapBuffer == nullptr) {
+    if (block == nullptr) {
+        return ZEF_ERR_REQUEST;
+    }
+    // The bitmap buffer is about to change: no earlier rendering stands.
+    block->lastValid = 0;
+    if (block->image == nullptr || block->workBuffer == nullptr || block->bitmapBuffer == nullptr) {
         return ZEF_ERR_REQUEST;
     }
     q->fontImage = block->image;
@@ -126,5 +133,23 @@ extern "C" int zef_render_standard(FontDataBlock* block, unsigned int index, int
     if (height < 0 || static_cast<long>(q->pitch) * height > ZEF_BITMAP_BUFFER_BYTES) {
         return ZEF_ERR_REQUEST;
     }
-    return GetGlyphSized(q, block->imageSize);
+    const int rc = GetGlyphSized(q, block->imageSize);
+    block->lastRequest = *q;
+    block->lastResult = rc;
+    block->lastIndex = index;
+    block->lastHeight = height;
+    block->lastValid = 1;
+    return rc;
+}
+
+extern "C" int zef_rendered_standard(FontDataBlock* block, unsigned int index, int height, GlyphRequest* q)
+{
+    if (block != nullptr && block->lastValid != 0 && block->lastIndex == index && block->lastHeight == height &&
+        block->image != nullptr && block->lastRequest.fontImage == block->image &&
+        block->lastRequest.bitmap == block->bitmapBuffer) {
+        block->lastValid = 0;
+        *q = block->lastRequest;
+        return block->lastResult;
+    }
+    return zef_render_standard(block, index, height, q);
 }

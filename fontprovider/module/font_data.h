@@ -22,6 +22,15 @@ typedef struct FontDataBlock {
     uint32_t workBufferSize;
     float fixedAdvance;    /* 0 for proportional fonts */
     uint32_t imageSize;
+    /* The last standard request and its result, while the bitmap buffer
+     * still holds that glyph: DirectFB's font core asks for a glyph's data
+     * and then at once for its pixels, and the second hook takes the first
+     * one's rendering instead of rendering the glyph again. */
+    GlyphRequest lastRequest;
+    int lastResult;
+    unsigned int lastIndex;
+    int lastHeight;
+    int lastValid;
 } FontDataBlock;
 
 /* Resets a block to no buffers, the default work size and no fixed
@@ -38,8 +47,13 @@ void uninit_font_data(FontDataBlock* block);
 
 /* Renders glyph index at the font height into the block's bitmap with the
  * module's standard request; the engine's result (ZEF_ERR_REQUEST when the
- * block lacks a buffer or its image). */
+ * block lacks a buffer or its image). The block remembers the rendering. */
 int zef_render_standard(FontDataBlock* block, unsigned int index, int height, GlyphRequest* request);
+
+/* The same, but when the block's bitmap still holds this glyph at this
+ * height from the last zef_render_standard, its request and result are
+ * handed back without rendering again (once: the memory is then dropped). */
+int zef_rendered_standard(FontDataBlock* block, unsigned int index, int height, GlyphRequest* request);
 
 /* Bytes between rows of the block's bitmap for a font height. */
 int zef_standard_pitch(int height);

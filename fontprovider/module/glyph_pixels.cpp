@@ -72,32 +72,81 @@ Packing packingOf(ZefPixelFormat f)
 
 }  // namespace
 
+namespace {
+
+// One rule over a whole row, the rule inlined into the loop (the hook's hot
+// path: every glyph of DirectFB's cache passes through here).
+template <int Bytes, typename RuleFn>
+void convertWords(RuleFn rule, const uint8_t* coverage, int count, int width, uint8_t* dst)
+{
+    const int n = count < width ? count : width;
+    const uint32_t zero = rule(0u);
+    for (int x = 0; x < width; ++x) {
+        const uint32_t p = x < n ? rule(coverage[x]) : zero;
+        uint8_t* out = dst + x * Bytes;
+        if (Bytes == 1) {
+            *out = static_cast<uint8_t>(p);
+        } else if (Bytes == 2) {
+            const uint16_t w = static_cast<uint16_t>(p);
+            memcpy(out, &w, 2);
+        } else if (Bytes == 3) {
+            out[0] = static_cast<uint8_t>(p);
+            out[1] = static_cast<uint8_t>(p >> 8);
+            out[2] = static_cast<uint8_t>(p >> 16);
+        } else {
+            memcpy(out, &p, 4);
+        }
+    }
+}
+
+template <int Bytes>
+void convertRule(const FormatRules& r, bool premultiplied, const uint8_t* coverage, int count, int width,
+                 uint8_t* dst)
+{
+    convertWords<Bytes>(premultiplied ? r.premultiplied : r.plain, coverage, count, width, dst);
+}
+
+}  // namespace
+
 extern "C" void zef_convert_row(ZefPixelFormat format, int premultiplied, const uint8_t* coverage, int count,
                                 int width, uint8_t* dst)
 {
     if (format < 0 || format >= ZEF_PF_COUNT || width <= 0) {
         return;
     }
+    if (count < 0) {
+        count = 0;
+    }
     auto valueAt = [&](int x) -> uint32_t { return x < count ? coverage[x] : 0u; };
     const FormatRules& r = kRules[format];
-    if (r.bytes > 0) {
-        const Rule rule = premultiplied ? r.premultiplied : r.plain;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = rule(valueAt(x));
-            uint8_t* out = dst + x * r.bytes;
-            if (r.bytes == 1) {
-                *out = static_cast<uint8_t>(p);
-            } else if (r.bytes == 2) {
-                const uint16_t w = static_cast<uint16_t>(p);
-                memcpy(out, &w, 2);
-            } else if (r.bytes == 3) {
-                out[0] = static_cast<uint8_t>(p);
-                out[1] = static_cast<uint8_t>(p >> 8);
-                out[2] = static_cast<uint8_t>(p >> 16);
-            } else {
-                memcpy(out, &p, 4);
-            }
+    switch (format) {
+    case ZEF_PF_A8: {
+        // The coverage as it stands, zeros beyond it.
+        const int n = count < width ? count : width;
+        memcpy(dst, coverage, static_cast<size_t>(n));
+        memset(dst + n, 0, static_cast<size_t>(width - n));
+        return;
+    }
+    case ZEF_PF_ARGB:
+        if (premultiplied) {
+            convertWords<4>([](uint32_t v) { return v * 0x01010101u; }, coverage, count, width, dst);
+        } else {
+            convertWords<4>([](uint32_t v) { return (v << 24) + 0xFFFFFFu; }, coverage, count, width, dst);
         }
+        return;
+    default:
+        break;
+    }
+    if (r.bytes == 2) {
+        convertRule<2>(r, premultiplied != 0, coverage, count, width, dst);
+        return;
+    }
+    if (r.bytes == 3) {
+        convertRule<3>(r, premultiplied != 0, coverage, count, width, dst);
+        return;
+    }
+    if (r.bytes == 4) {
+        convertRule<4>(r, premultiplied != 0, coverage, count, width, dst);
         return;
     }
     const Packing k = packingOf(format);

@@ -73,7 +73,9 @@ static DFBResult render_glyph(CoreFont* font, unsigned int index, CoreGlyphData*
 {
     GlyphRequest q;
     FontDataBlock* block = (FontDataBlock*) font->impl_data;
-    if ((zef_render_standard(block, index, font->height, &q) & 0xFFFF) != 0) {
+    /* DirectFB's font core asks for the glyph's data just before its
+     * pixels: the rendering made for get_glyph_data is taken again. */
+    if ((zef_rendered_standard(block, index, font->height, &q) & 0xFFFF) != 0) {
         return DFB_FAILURE;
     }
     CoreSurface* surface = data->surface;

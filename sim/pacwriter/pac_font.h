@@ -159,7 +159,9 @@ struct Font {
 std::vector<uint8_t> writePac(const Font& font);
 
 // Convenience: one encoding (id 1) of plane 0 with one direct range per
-// run of consecutive codes, glyph numbers as given.
+// run of consecutive codes, glyph numbers as given; the codes may come in
+// any order (the ranges are written sorted; a repeated code keeps its
+// first glyph).
 Encoding directEncoding(const std::vector<std::pair<uint16_t, uint32_t>>& codeToGlyph, uint32_t id = 1);
 
 // Writes bytes to path; 0 or an errno.

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace pacw {
 
 namespace {
@@ -552,7 +554,15 @@ Encoding directEncoding(const std::vector<std::pair<uint16_t, uint32_t>>& codeTo
     e.id = id;
     Plane p;
     p.key = 0;
-    for (const auto& cg : codeToGlyph) {
+    // Ranges must be sorted by first code: the codes in ascending order,
+    // the first glyph given for a code standing.
+    std::vector<std::pair<uint16_t, uint32_t>> sorted = codeToGlyph;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 sorted.end());
+    for (const auto& cg : sorted) {
         if (!p.ranges.empty()) {
             CodeRange& last = p.ranges.back();
             if (last.count < 4096 && cg.first == last.first + last.count &&

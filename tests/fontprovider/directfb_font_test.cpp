@@ -15,6 +15,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -321,4 +322,61 @@ TEST(DirectFBFont, ReferencesKeepTheFontAlive)
     EXPECT_EQ(font->Release(font), DFB_OK);
 }
 
+TEST(DirectFBFont, ReleaseOfNoInterfaceAndTheCallersDescription)
+{
+    ASSERT_NE(directfb(), nullptr);
+    DFBFontDescription desc{};
+    desc.flags = DFDESC_HEIGHT;
+    desc.height = 24;
+    desc.rotation = 12345;  // not flagged: the module uses 0 without writing it back
+    IDirectFBFont* font = nullptr;
+    ASSERT_EQ(directfb()->CreateFont(directfb(), fontPath().c_str(), &desc, &font), DFB_OK);
+    EXPECT_EQ(desc.rotation, 12345);
+    EXPECT_EQ(desc.flags, DFDESC_HEIGHT);
+    int ascender = 0;
+    font->GetAscender(font, &ascender);
+    EXPECT_EQ(ascender, 16);
+    int advance = 0;
+    ASSERT_EQ(font->GetGlyphExtents(font, 'H', nullptr, &advance), DFB_OK);
+    EXPECT_EQ(advance, engineGlyph('H', 24).width);  // unrotated: along x
+    EXPECT_EQ(font->Release(nullptr), DFB_THIZNULL);
+    EXPECT_EQ(font->Release(font), DFB_OK);
+}
 
+// A .pac name that cannot be read: the font is made, but has no image, so
+// every glyph fails and nothing is drawn.
+TEST(DirectFBFont, UnreadableFontDrawsNothing)
+{
+    ASSERT_NE(directfb(), nullptr);
+    keytest::TempBoard board;
+    const std::string empty = board.path("/tmp/EMPTY-LATIN.pac");
+    board.write("/tmp/EMPTY-LATIN.pac", "");
+    const std::string folder = board.path("/tmp/FOLDER-LATIN.pac");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    int made = 0;
+    for (const std::string& path : {empty, folder}) {
+        IDirectFBFont* font = openFont(path, 24);
+        if (font == nullptr) {
+            continue;  // DirectFB itself refuses a folder it cannot map
+        }
+        made += path == empty ? 1 : 0;
+        int width = -1;
+        EXPECT_EQ(font->GetStringWidth(font, "HH", -1, &width), DFB_OK);
+        EXPECT_EQ(width, 0) << path;
+        Canvas canvas(DSPF_A8);
+        ASSERT_NE(canvas.surface, nullptr);
+        IDirectFBSurface* s = canvas.surface;
+        s->Clear(s, 0, 0, 0, 0);
+        s->SetColor(s, 0xFF, 0xFF, 0xFF, 0xFF);
+        s->SetFont(s, font);
+        s->DrawString(s, "HH", -1, 4, 4, DSTF_TOPLEFT);
+        s->SetFont(s, nullptr);
+        int inked = 0;
+        for (int v : canvas.values(DSPF_A8)) {
+            inked += v != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(inked, 0) << path;
+        font->Release(font);
+    }
+    EXPECT_EQ(made, 1);  // the empty file reaches the module
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -36,6 +37,19 @@ uint32_t word(const std::vector<uint8_t>& b, int bytes, int index)
         v = b[index];
     }
     return v;
+}
+
+// The request fields that describe a rendering (the struct has padding).
+bool sameRendering(const GlyphRequest& a, const GlyphRequest& b)
+{
+    bool same = a.fontImage == b.fontImage && a.charCode == b.charCode && a.cellWidth == b.cellWidth &&
+                a.cellHeight == b.cellHeight && a.bitmapWidth == b.bitmapWidth && a.bitmapHeight == b.bitmapHeight &&
+                a.pitch == b.pitch && a.bitmap == b.bitmap && a.glyphWidth == b.glyphWidth &&
+                a.glyphHeight == b.glyphHeight;
+    for (int i = 0; i < 4; ++i) {
+        same = same && a.corners[i].x == b.corners[i].x && a.corners[i].y == b.corners[i].y;
+    }
+    return same;
 }
 
 }  // namespace
@@ -128,4 +142,74 @@ TEST(FontData, ReadsTheWholeFileOrNothing)
     EXPECT_EQ(block.image, nullptr);
     uninit_font_data(&block);
     uninit_font_data(nullptr);
+}
+
+// A file that opens but cannot be read whole (a folder under a .pac name)
+// leaves the block without image, so every glyph fails cleanly.
+TEST(FontData, ShortReadLeavesNoImage)
+{
+    keytest::TempBoard board;
+    const std::string folder = board.path("/tmp/FOLDER-LATIN.pac");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    FontDataBlock block;
+    clear_ZEF(&block);
+    init_font_data(&block, folder.c_str());
+    EXPECT_EQ(block.image, nullptr);
+    EXPECT_EQ(block.imageSize, 0u);
+    ASSERT_NE(block.workBuffer, nullptr);
+    ASSERT_NE(block.bitmapBuffer, nullptr);
+    GlyphRequest q;
+    EXPECT_EQ(zef_render_standard(&block, 'H', 24, &q), ZEF_ERR_REQUEST);
+    EXPECT_EQ(zef_rendered_standard(&block, 'H', 24, &q), ZEF_ERR_REQUEST);
+    uninit_font_data(&block);
+}
+
+// The second hook takes the first one's rendering of the same glyph and
+// height once, without rendering again; anything else renders anew.
+TEST(FontData, GlyphRenderedForItsDataIsTakenOnceByTheRenderHook)
+{
+    keytest::TempBoard board;
+    FontDataBlock block;
+    clear_ZEF(&block);
+    ASSERT_EQ(init_font_data(&block, board.path(std::string(pacw::kFontFolder) + "/LATIN.pac").c_str()), 0);
+    ASSERT_NE(block.image, nullptr);
+    GlyphRequest fresh;
+    ASSERT_EQ(zef_render_standard(&block, 'H', 24, &fresh), 0);
+    const std::vector<uint8_t> h(block.bitmapBuffer, block.bitmapBuffer + 24 * 24);
+    size_t inked = 0;
+    while (inked < h.size() && h[inked] == 0) {
+        ++inked;
+    }
+    ASSERT_LT(inked, h.size());
+
+    // Marked bitmap: the memory is used (the mark stays) exactly once.
+    block.bitmapBuffer[inked] = 0x77;
+    GlyphRequest q;
+    ASSERT_EQ(zef_rendered_standard(&block, 'H', 24, &q), 0);
+    EXPECT_TRUE(sameRendering(q, fresh));
+    EXPECT_EQ(block.bitmapBuffer[inked], 0x77);
+    ASSERT_EQ(zef_rendered_standard(&block, 'H', 24, &q), 0);
+    EXPECT_EQ(block.bitmapBuffer[inked], h[inked]);
+    EXPECT_TRUE(sameRendering(q, fresh));
+
+    // Another glyph or another height is rendered.
+    ASSERT_EQ(zef_render_standard(&block, 'H', 24, &q), 0);
+    block.bitmapBuffer[inked] = 0x77;
+    ASSERT_EQ(zef_rendered_standard(&block, 'i', 24, &q), 0);
+    EXPECT_EQ(q.charCode, static_cast<uint32_t>('i'));
+    ASSERT_EQ(zef_render_standard(&block, 'H', 24, &q), 0);
+    block.bitmapBuffer[inked] = 0x77;
+    ASSERT_EQ(zef_rendered_standard(&block, 'H', 20, &q), 0);
+    EXPECT_EQ(q.cellHeight, 20);
+    EXPECT_NE(block.bitmapBuffer[inked], 0x77);
+
+    // A failed request is remembered with its result, and a new file drops
+    // the memory.
+    GlyphRequest missing;
+    const int rc = zef_render_standard(&block, 0x4E00, 24, &missing);
+    EXPECT_EQ(zef_rendered_standard(&block, 0x4E00, 24, &q), rc);
+    ASSERT_EQ(zef_render_standard(&block, 'H', 24, &q), 0);
+    ASSERT_EQ(init_font_data(&block, board.path(std::string(pacw::kFontFolder) + "/LATIN.pac").c_str()), 0);
+    EXPECT_EQ(block.lastValid, 0);
+    uninit_font_data(&block);
 }
