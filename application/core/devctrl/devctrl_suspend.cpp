@@ -13,7 +13,7 @@ void devctrl_do_suspend()
 {
     log_info(LOG_MODULE_DEV_CTRL, "do suspend");
     usleep(1);
-    const core::ScopedFd fd(open(keyroot::resolve(devctrl::kPowerState).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    const core::ScopedFd fd(open(keyroot::resolve(devctrl::kPowerState).c_str(), O_RDWR | O_TRUNC | O_CLOEXEC));
     if (!fd.valid()) {
         log_error(LOG_MODULE_DEV_CTRL, "failed to open file %s", devctrl::kPowerState);
         return;

@@ -50,9 +50,10 @@ void deliver(InfoManager& im, const PendingEvent& e)
     std::lock_guard<std::recursive_mutex> lock(im.registration_mutex);
     ++g_roundDepth;
     for (EventNotifyRegistration* r = im.listeners; r != nullptr;) {
-        // Taken before the call: a registration added by the listener waits
-        // for the next event. One unregistered by it stays linked, marked,
-        // until the round ends, so next stays valid.
+        // Taken before the call: a registration the listener unregisters
+        // stays linked, marked, until the round ends, so next stays valid.
+        // One it adds goes to the tail and is reached in this round unless
+        // the listener was the last.
         EventNotifyRegistration* next = r->next;
         if (matches(*r, e)) {
             r->callback(r->owner, e.type, e.action, e.argument);

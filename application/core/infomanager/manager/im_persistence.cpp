@@ -128,7 +128,7 @@ void resetRecord(InfoManager& im, bool coldBoot)
         set_default_time();
     }
     set_default_vehicle_status();
-    im.cancel_settime_flag = 1;
+    __atomic_store_n(&im.cancel_settime_flag, static_cast<uint8_t>(1), __ATOMIC_RELAXED);
     im.reserved_word_1 = 0;
     im.reserved_word_2 = 0;
     memset(im.clima_store, 0, sizeof im.clima_store);
@@ -145,7 +145,7 @@ void im_encode_file(const InfoManager& im, uint8_t (&out)[IM_FILE_SIZE])
     memset(out, 0, sizeof out);
     memcpy(out + imfile::kImage, &im.image, sizeof im.image);
     putU32(out + imfile::kYear, im.year.load(std::memory_order_relaxed));
-    out[imfile::kCancelSettime] = im.cancel_settime_flag;
+    out[imfile::kCancelSettime] = __atomic_load_n(&im.cancel_settime_flag, __ATOMIC_RELAXED);
     putU32(out + imfile::kReserved1, im.reserved_word_1);
     putU32(out + imfile::kReserved2, im.reserved_word_2);
     putU32(out + imfile::kLastUpdate, im.last_update_time.load(std::memory_order_relaxed));
@@ -165,7 +165,7 @@ void im_decode_file(const uint8_t (&in)[IM_FILE_SIZE], InfoManager& im)
 {
     memcpy(&im.image, in + imfile::kImage, sizeof im.image);
     im.year.store(getU32(in + imfile::kYear), std::memory_order_relaxed);
-    im.cancel_settime_flag = in[imfile::kCancelSettime];
+    __atomic_store_n(&im.cancel_settime_flag, in[imfile::kCancelSettime], __ATOMIC_RELAXED);
     im.reserved_word_1 = getU32(in + imfile::kReserved1);
     im.reserved_word_2 = getU32(in + imfile::kReserved2);
     im.last_update_time.store(getU32(in + imfile::kLastUpdate), std::memory_order_relaxed);

@@ -47,6 +47,8 @@ struct InfoManager {
     // says so to the race detector.
     up_all_t_tag image;
     std::atomic<uint32_t> year;
+    // Set by the pages and the lifecycle, saved by the lifecycle: relaxed
+    // atomic accesses (__atomic builtins) on a plain byte the queries share.
     uint8_t cancel_settime_flag;
     uint8_t key_critical_state;  // under critical_mutex
     std::atomic<uint8_t> temperature_show;

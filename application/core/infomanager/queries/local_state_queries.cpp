@@ -26,7 +26,7 @@ constexpr float kKmToMiles = 0.621371f;
 
 void cancel_settime()
 {
-    *vq::cancelSettimeFlag() = 1;
+    __atomic_store_n(vq::cancelSettimeFlag(), static_cast<uint8_t>(1), __ATOMIC_RELAXED);
 }
 
 const RkeVehicleType* get_current_vehicle_type()

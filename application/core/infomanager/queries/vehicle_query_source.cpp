@@ -40,7 +40,9 @@ uint8_t* cancelSettimeFlag()
 
 int32_t connectionStatus()
 {
-    return *g_connectionStatus.load(std::memory_order_acquire);
+    // Written on the decode thread and the lifecycle thread, read here on
+    // any thread: a relaxed atomic word.
+    return __atomic_load_n(g_connectionStatus.load(std::memory_order_acquire), __ATOMIC_RELAXED);
 }
 
 const ClimaTimerStoreEntry& climaTimer(int entry)
