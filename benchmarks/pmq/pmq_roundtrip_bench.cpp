@@ -2,7 +2,7 @@
 // from the station's write to the last byte of the answer, median and 99th
 // percentile over 1,000 commands. Runs on a board of its own, laid before
 // anything starts.
-#include "board.h"
+#include "station_board.h"
 #include "test_station.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ constexpr int kCommands = 1000;
 // The last name of the command list ends the answer to "help".
 constexpr const char kListEnd[] = "Enable_Download_mode\r\n";
 
-std::string g_board;
+simstation::StationBoard g_board;
 std::unique_ptr<simstation::TestStation> g_station;
 
 std::string programDir()
@@ -41,24 +41,16 @@ std::string programDir()
 
 bool startServer()
 {
-    char tmpl[] = "/tmp/pmqbench.XXXXXX";
-    if (mkdtemp(tmpl) == nullptr || simboard::build(tmpl) != 0) {
+    if (g_board.lay() != 0) {
         return false;
     }
-    g_board = tmpl;
-    setenv("KEY_ROOT", tmpl, 1);
-    g_station = std::make_unique<simstation::TestStation>(g_board);
+    g_station = std::make_unique<simstation::TestStation>(g_board.dir());
     return g_station->plug() == 0 && g_station->startProgram(programDir(), "pmq") == 0 && g_station->handshake();
 }
 
 void stopServer()
 {
     g_station.reset();
-    if (g_board.size() > 6) {
-        const std::string cmd = "rm -rf '" + g_board + "'";
-        const int rc = system(cmd.c_str());
-        (void)rc;
-    }
 }
 
 void report(benchmark::State& state, std::vector<double>& us)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -235,6 +236,23 @@ TEST(GaugetoolUpdate, MissingStreamFailsWithoutTouchingTheGauge)
     EXPECT_EQ(13u, plain.transfers().size());
     EXPECT_EQ(19u, afterStatus.transfers().size());
     EXPECT_FALSE(plain.gauge.inUpdateMode());
+}
+
+// A stream that opens but cannot be read is no firmware played: the gauge is
+// still brought out of update mode, and the run fails.
+TEST(GaugetoolUpdate, UnreadableStreamFailsAfterTheFinish)
+{
+    GaugeRig rig;
+    rig.gauge.setSecurity(Security::FullAccess);
+    ASSERT_EQ(0, mkdir(rig.board.path(gaugetest::kStream).c_str(), 0755));
+    const gaugetest::ToolRun r = rig.run({"-f"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("Gasgauge Firmware Update:Start\nread file failed\n"
+                                            "Gasgauge Firmware Update:Finish\n"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Gasgauge Firmware Update:Failed\n")) << r.out;
+    EXPECT_TRUE(gaugetest::between(rig.transfers(), kStreamStart, kStreamFinish).empty());
+    EXPECT_FALSE(rig.gauge.inUpdateMode());
 }
 
 }  // namespace

@@ -50,26 +50,38 @@ TEST_F(PmqWithMcu, ShortTimeOutCutsASlowCommand)
     EXPECT_EQ("", station.collect(300));
 }
 
+// The second command starts while the first still runs, and each gets its
+// own answer. The first runs for about 100 ms; on a machine too busy to get
+// the second line in within that window the round is tried again.
 TEST_F(PmqWithMcu, SecondCommandSentWhileTheFirstRunsGetsItsOwnAnswer)
 {
     startWithMcu();
-    ASSERT_TRUE(station.sendLine("PMQ Alive"));
-    // One line a read: the second goes out once the first is running.
-    ASSERT_TRUE(logHas("cmd_process_function(PMQ Alive): start\n", 2000));
-    ASSERT_TRUE(station.sendLine("help LCM Power"));
-    Reply reply;
-    ASSERT_TRUE(station.readReply(reply));
-    EXPECT_EQ("ok", reply.status);
-    // "help" has no closing reply; its text comes before or after PMQ Alive's.
-    if (reply.data.empty()) {
-        EXPECT_TRUE(station.waitFor("LCM Power (on|off)\r\n", 5000));
-    } else {
-        EXPECT_EQ("LCM Power (on|off)\r\n", reply.data);
+    bool overlapped = false;
+    for (int round = 0; round < 5 && !overlapped; ++round) {
+        board.write("/tmp/pmq.log", "");
+        ASSERT_TRUE(station.sendLine("PMQ Alive"));
+        // One line a read: the second goes out once the first is running.
+        ASSERT_TRUE(logHas("cmd_process_function(PMQ Alive): start\n", 2000));
+        ASSERT_TRUE(station.sendLine("help LCM Power"));
+        Reply reply;
+        ASSERT_TRUE(station.readReply(reply));
+        EXPECT_EQ("Non", reply.error);
+        EXPECT_EQ("ok", reply.status);
+        // "help" has no closing reply; its text comes before or after PMQ Alive's.
+        if (reply.data.empty()) {
+            EXPECT_TRUE(station.waitFor("LCM Power (on|off)\r\n", 5000));
+        } else {
+            EXPECT_EQ("LCM Power (on|off)\r\n", reply.data);
+        }
+        ASSERT_TRUE(logHas("cmd_main_function(help LCM Power): work thread join\n", 2000));
+        ASSERT_TRUE(logHas("cmd_main_function(PMQ Alive): work thread join\n", 2000));
+        const std::string text = log();
+        const size_t secondStarted = text.find("cmd_process_function(help LCM Power): start\n");
+        const size_t firstEnded = text.find("cmd_process_function(PMQ Alive): end\n");
+        overlapped = secondStarted < firstEnded;
     }
-    // Whether the second really overlapped the first depends on the
-    // machine's speed here; the command threads' own tests prove it.
-    EXPECT_TRUE(logHas("cmd_main_function(help LCM Power): work thread join\n", 2000));
-    EXPECT_TRUE(logHas("cmd_main_function(PMQ Alive): work thread join\n", 2000));
+    EXPECT_TRUE(overlapped) << log();
+    EXPECT_EQ("", station.collect(200));
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ bool playStream(Gauge& g, FILE* stream)
     while (!parser.stop && dffs_next_token(reader, token) == 1) {
         dffs_parse_token(g, parser, token);
     }
+    // A read error looks like the end of the stream to the token reader; the
+    // rest of the firmware was never played.
+    if (!parser.stop && ferror(stream) != 0) {
+        printf("read file failed\n");
+        return false;
+    }
     return !parser.stop;
 }
 
