@@ -1,9 +1,11 @@
-// Bursts of 1,000 range frames clocked out by the in-process MCU simulator,
-// each timed until the EC_RKE listener has it on the UI thread, which pumps
-// the toolkit's loop of a window as keyapp's UI thread does. Reports the
-// median and the 99th percentile in microseconds, and fails when an update
-// is lost or reordered. The link's own frame-to-callback benchmark
-// (qas_vehicle_data_bench) is the floor of these figures.
+// Range frames clocked out by the in-process MCU simulator, each timed until
+// the EC_RKE listener has it on the UI thread, which pumps the toolkit's
+// loop of a window as keyapp's UI thread does. Reports the median and the
+// 99th percentile in microseconds, and fails when an update is lost or
+// reordered. Bursts of 1,000 frames compare with the link's own
+// frame-to-callback benchmark (qas_vehicle_data_bench), their floor; frames
+// sent one at a time show the road of a lone update, beside the moment the
+// decode thread handed the same frame to the callbacks.
 #include "im_events.h"
 #include "im_persistence.h"
 #include "im_update_callback.h"
@@ -15,9 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 
 namespace {
 
@@ -27,6 +31,18 @@ std::mutex g_mutex;
 std::condition_variable g_changed;
 std::vector<uint16_t> g_sequence;
 std::vector<int64_t> g_arrivalNs;
+
+// Registered ahead of the info manager's callback: when the decode thread
+// handed the last range frame over.
+std::atomic<int64_t> g_decodedNs{0};
+
+int stampDecoded(update_request_action_t action, up_all_t_tag)
+{
+    if (action == UR_RANGE) {
+        g_decodedNs.store(mcusim::monotonicNs());
+    }
+    return 0;
+}
 
 int onVehicleEvent(void*, uint32_t, uint32_t, intptr_t argument)
 {
@@ -97,6 +113,65 @@ void BM_DataFrameBurstToListenerOnUiThread(benchmark::State& state)
     state.counters["frames"] = static_cast<double>(samples.size());
 }
 BENCHMARK(BM_DataFrameBurstToListenerOnUiThread)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_LoneDataFrameToListenerOnUiThread(benchmark::State& state)
+{
+    keytest::InfoManagerRig::Options options;
+    options.toolkit = true;
+    keytest::InfoManagerRig rig(options);
+    if (!rig.start()) {
+        state.SkipWithError("the link or the toolkit did not come up");
+        return;
+    }
+    rig.mcu().setPollDelayMs(0);
+    restore_infoMgr_data();
+    set_rke_callback(stampDecoded);
+    set_rke_callback(rke_callback);
+    int owner = 0;
+    register_event_notify(&owner, EC_RKE, UR_RANGE, onVehicleEvent);
+
+    std::vector<int64_t> toListener;
+    std::vector<int64_t> toCallback;
+    uint16_t seq = 1;
+    bool intact = true;
+    for (auto _ : state) {
+        for (size_t i = 0; i < kBurst && intact; ++i, ++seq) {
+            {
+                std::lock_guard<std::mutex> lock(g_mutex);
+                g_sequence.clear();
+                g_arrivalNs.clear();
+            }
+            const int64_t sentNs = mcusim::monotonicNs();
+            rig.send(0x11, {static_cast<uint8_t>(seq >> 8), static_cast<uint8_t>(seq), 0, 0, 0, 0, 0, 0});
+            std::unique_lock<std::mutex> lock(g_mutex);
+            g_changed.wait_for(lock, std::chrono::seconds(5), [] { return !g_sequence.empty(); });
+            if (g_sequence.size() != 1 || g_sequence[0] != seq) {
+                fprintf(stderr, "frame %u: %zu updates arrived\n", seq, g_sequence.size());
+                intact = false;
+                break;
+            }
+            toListener.push_back(g_arrivalNs[0] - sentNs);
+            toCallback.push_back(g_decodedNs.load() - sentNs);
+        }
+        state.SetIterationTime(static_cast<double>(std::accumulate(toListener.end() - kBurst, toListener.end(),
+                                                                   int64_t{0})) /
+                               1e9);
+    }
+    unregister_event_notify(&owner, EC_RKE, UR_RANGE, onVehicleEvent);
+    rig.stop();
+    if (!intact) {
+        state.SkipWithError("an update was lost or reordered");
+        return;
+    }
+    const linkbench::Percentiles listener = linkbench::percentiles(toListener);
+    const linkbench::Percentiles callback = linkbench::percentiles(toCallback);
+    state.counters["median_us"] = listener.medianUs;
+    state.counters["p99_us"] = listener.p99Us;
+    state.counters["callback_median_us"] = callback.medianUs;
+    state.counters["callback_p99_us"] = callback.p99Us;
+    state.counters["frames"] = static_cast<double>(toListener.size());
+}
+BENCHMARK(BM_LoneDataFrameToListenerOnUiThread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -113,7 +113,7 @@ TEST_F(Running, ClimateMessageFillsTheImageTheTimerStoreAndTheEvent)
         EXPECT_EQ(0x01, file[457]);
 
         // Timer id 3 changes the image only.
-        const Bytes timer3 = {0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x05, 0x06, 0x00};
+        const Bytes timer3 = {0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x05, 0x06, 0x00};
         ASSERT_EQ(0, rig.send(kClimaMsg, timer3));
         ASSERT_TRUE(imageByteIs(34, 0x03));
         file = savedFile();
@@ -121,6 +121,7 @@ TEST_F(Running, ClimateMessageFillsTheImageTheTimerStoreAndTheEvent)
         EXPECT_EQ(0x7F, file[446]);
         EXPECT_EQ(0x01, file[457]);
 
+        // Software versions set bits 1 to 3 of the first climate byte and clear bit 0.
         ASSERT_EQ(0, rig.send(kSwvMsg, Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
         EXPECT_TRUE(imageByteIs(28, 0x0E));
     });
