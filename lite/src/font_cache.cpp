@@ -34,7 +34,7 @@ bool isFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-IDirectFBFont* create(const char* path, int size, DFBFontAttributes attr)
+IDirectFBFont* create(const char* path, LiteFontStyle style, int size, DFBFontAttributes attr)
 {
     IDirectFB* dfb = toolkit().dfb;
     if (dfb == nullptr) {
@@ -43,7 +43,16 @@ IDirectFBFont* create(const char* path, int size, DFBFontAttributes attr)
     DFBFontDescription desc{};
     desc.flags = static_cast<DFBFontDescriptionFlags>(DFDESC_HEIGHT | DFDESC_ATTRIBUTES);
     desc.height = size > 0 ? size : 16;
-    desc.attributes = attr;
+    // The named fonts come as one file per face: the styles are DirectFB's
+    // to render from it.
+    unsigned attributes = static_cast<unsigned>(attr);
+    if (style & LITE_FONT_BOLD) {
+        attributes |= DFFA_STYLE_BOLD;
+    }
+    if (style & LITE_FONT_ITALIC) {
+        attributes |= DFFA_STYLE_ITALIC;
+    }
+    desc.attributes = static_cast<DFBFontAttributes>(attributes);
     IDirectFBFont* font = nullptr;
     if (dfb->CreateFont(dfb, path, &desc, &font) != DFB_OK) {
         return nullptr;
@@ -78,18 +87,18 @@ LiteFont* fontFor(const char* name, LiteFontStyle style, int size, DFBFontAttrib
     IDirectFBFont* font = nullptr;
     const std::string file = fileOf(wanted);
     if (!file.empty()) {
-        font = create(file.c_str(), size, attr);
+        font = create(file.c_str(), style, size, attr);
     }
     if (font == nullptr) {
         log_warn(LOG_MODULE_VEK_UI, "[%s][%d]:font %s not available, using the default font\n", "font_cache.cpp",
                  __LINE__, wanted.c_str());
         const std::string fallback = fileOf(LITE_DEFAULT_FONT);
         if (!fallback.empty()) {
-            font = create(fallback.c_str(), size, attr);
+            font = create(fallback.c_str(), style, size, attr);
         }
     }
     if (font == nullptr) {
-        font = create(nullptr, size, attr);
+        font = create(nullptr, style, size, attr);
     }
     if (font == nullptr) {
         return nullptr;
