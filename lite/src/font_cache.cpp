@@ -14,11 +14,14 @@
 
 struct LiteFont {
     IDirectFBFont* font = nullptr;
+    int size = 0;
 };
 
 namespace lite {
 
 namespace {
+
+constexpr int kDefaultSize = 16;
 
 using Key = std::tuple<std::string, int, int, int>;
 
@@ -42,7 +45,7 @@ IDirectFBFont* create(const char* path, LiteFontStyle style, int size, DFBFontAt
     }
     DFBFontDescription desc{};
     desc.flags = static_cast<DFBFontDescriptionFlags>(DFDESC_HEIGHT | DFDESC_ATTRIBUTES);
-    desc.height = size > 0 ? size : 16;
+    desc.height = size > 0 ? size : kDefaultSize;
     // The named fonts come as one file per face: the styles are DirectFB's
     // to render from it.
     unsigned attributes = static_cast<unsigned>(attr);
@@ -105,6 +108,7 @@ LiteFont* fontFor(const char* name, LiteFontStyle style, int size, DFBFontAttrib
     }
     auto entry = std::make_unique<LiteFont>();
     entry->font = font;
+    entry->size = size > 0 ? size : kDefaultSize;
     LiteFont* result = entry.get();
     fonts.emplace(key, std::move(entry));
     return result;
@@ -113,6 +117,11 @@ LiteFont* fontFor(const char* name, LiteFontStyle style, int size, DFBFontAttrib
 IDirectFBFont* dfbFont(LiteFont* font)
 {
     return font != nullptr ? font->font : nullptr;
+}
+
+int fontSize(LiteFont* font)
+{
+    return font != nullptr ? font->size : 0;
 }
 
 void releaseFonts()

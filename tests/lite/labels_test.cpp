@@ -108,15 +108,9 @@ TEST_F(Labels, WrapsAtTheBoxWidthAndCountsLines)
 TEST_F(Labels, LineLimitCutsDrawingButNotTheCount)
 {
     const std::string text = kBlock + "\n" + kBlock + "\n" + kBlock;
-    LiteLabel* l = label(10, 10, 100, 100, text);
-    int lineHeight = 0;
-    {
-        LiteFont* font = nullptr;
-        IDirectFBFont* f = nullptr;
-        lite_get_font("NORVANEXRG_1_0_5_CID", LITE_FONT_PLAIN, 16, static_cast<DFBFontAttributes>(0x80), &font);
-        lite_font(font, &f);
-        f->GetHeight(f, &lineHeight);
-    }
+    // Sized as the pages size a label: lines times the font size, plus 2.
+    const int lineHeight = 16;
+    LiteLabel* l = label(10, 10, 100, 3 * lineHeight + 2, text);
     lite_update_box(LITE_BOX(l), nullptr);
     const int third = 10 + 2 * lineHeight + lineHeight / 2;
     EXPECT_NE(-1, ink(third, 10, 109).first);
@@ -126,6 +120,44 @@ TEST_F(Labels, LineLimitCutsDrawingButNotTheCount)
     EXPECT_EQ(3, lite_get_label_total_lines(l));
     EXPECT_EQ(-1, ink(third, 10, 109).first);
     EXPECT_NE(-1, ink(10 + lineHeight + lineHeight / 2, 10, 109).first);
+}
+
+TEST_F(Labels, LinesFollowAtTheFontSizeSoEveryLineFitsTheBoxThePagesSize)
+{
+    // Upper half blocks: one separate run of ink per line in a column.
+    const std::string half = "\xE2\x96\x80";
+    struct Case {
+        int size;
+        int lines;
+    };
+    for (const Case c : {Case{16, 3}, Case{20, 5}}) {
+        SCOPED_TRACE(c.size);
+        std::string text = half;
+        for (int i = 1; i < c.lines; ++i) {
+            text += "\n" + half;
+        }
+        const int boxY = 10;
+        LiteLabel* l = label(20, boxY, 100, c.lines * c.size + 2, text);
+        lite_set_label_font(l, "NORVANEXRG_1_0_5_CID", LITE_FONT_PLAIN, c.size, static_cast<DFBFontAttributes>(0x80));
+        lite_update_box(win_->box, nullptr);
+        const std::vector<uint32_t> px = screen();
+        std::vector<int> starts;
+        bool inInk = false;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            const bool on = px[static_cast<size_t>(y) * kScreenWidth + 24] == argb(0xFF, 0xFF, 0xFF, 0xFF);
+            if (on && !inInk) {
+                starts.push_back(y);
+            }
+            inInk = on;
+        }
+        ASSERT_EQ(static_cast<size_t>(c.lines), starts.size());
+        EXPECT_GE(starts[0], boxY);
+        for (int i = 1; i < c.lines; ++i) {
+            EXPECT_EQ(starts[0] + i * c.size, starts[static_cast<size_t>(i)]);
+        }
+        lite_destroy_box(LITE_BOX(l));
+        lite_update_box(win_->box, nullptr);
+    }
 }
 
 TEST_F(Labels, AlignmentAndRightToLeftPlaceTheTextInTheBox)
