@@ -129,6 +129,9 @@ void refreshWindowRects()
 void dispatchWindowEvent(CallLock& lock, LiteWindow* window, DFBWindowEvent& event)
 {
     const DFBWindowID id = window->id;
+    if (event.type == DWET_BUTTONDOWN) {
+        ++toolkit().touches;
+    }
     if (event.type & DWET_POSITION) {
         window->x = event.x;
         window->y = event.y;

@@ -14,11 +14,14 @@
 
 struct LiteFont {
     IDirectFBFont* font = nullptr;
+    int size = 0;
 };
 
 namespace lite {
 
 namespace {
+
+constexpr int kDefaultSize = 16;
 
 using Key = std::tuple<std::string, int, int, int>;
 
@@ -34,7 +37,7 @@ bool isFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-IDirectFBFont* create(const char* path, int size, DFBFontAttributes attr)
+IDirectFBFont* create(const char* path, LiteFontStyle style, int size, DFBFontAttributes attr)
 {
     IDirectFB* dfb = toolkit().dfb;
     if (dfb == nullptr) {
@@ -42,8 +45,17 @@ IDirectFBFont* create(const char* path, int size, DFBFontAttributes attr)
     }
     DFBFontDescription desc{};
     desc.flags = static_cast<DFBFontDescriptionFlags>(DFDESC_HEIGHT | DFDESC_ATTRIBUTES);
-    desc.height = size > 0 ? size : 16;
-    desc.attributes = attr;
+    desc.height = size > 0 ? size : kDefaultSize;
+    // The named fonts come as one file per face: the styles are DirectFB's
+    // to render from it.
+    unsigned attributes = static_cast<unsigned>(attr);
+    if (style & LITE_FONT_BOLD) {
+        attributes |= DFFA_STYLE_BOLD;
+    }
+    if (style & LITE_FONT_ITALIC) {
+        attributes |= DFFA_STYLE_ITALIC;
+    }
+    desc.attributes = static_cast<DFBFontAttributes>(attributes);
     IDirectFBFont* font = nullptr;
     if (dfb->CreateFont(dfb, path, &desc, &font) != DFB_OK) {
         return nullptr;
@@ -78,24 +90,25 @@ LiteFont* fontFor(const char* name, LiteFontStyle style, int size, DFBFontAttrib
     IDirectFBFont* font = nullptr;
     const std::string file = fileOf(wanted);
     if (!file.empty()) {
-        font = create(file.c_str(), size, attr);
+        font = create(file.c_str(), style, size, attr);
     }
     if (font == nullptr) {
         log_warn(LOG_MODULE_VEK_UI, "[%s][%d]:font %s not available, using the default font\n", "font_cache.cpp",
                  __LINE__, wanted.c_str());
         const std::string fallback = fileOf(LITE_DEFAULT_FONT);
         if (!fallback.empty()) {
-            font = create(fallback.c_str(), size, attr);
+            font = create(fallback.c_str(), style, size, attr);
         }
     }
     if (font == nullptr) {
-        font = create(nullptr, size, attr);
+        font = create(nullptr, style, size, attr);
     }
     if (font == nullptr) {
         return nullptr;
     }
     auto entry = std::make_unique<LiteFont>();
     entry->font = font;
+    entry->size = size > 0 ? size : kDefaultSize;
     LiteFont* result = entry.get();
     fonts.emplace(key, std::move(entry));
     return result;
@@ -104,6 +117,11 @@ LiteFont* fontFor(const char* name, LiteFontStyle style, int size, DFBFontAttrib
 IDirectFBFont* dfbFont(LiteFont* font)
 {
     return font != nullptr ? font->font : nullptr;
+}
+
+int fontSize(LiteFont* font)
+{
+    return font != nullptr ? font->size : 0;
 }
 
 void releaseFonts()

@@ -9,6 +9,8 @@ namespace lite {
 // open.
 LiteFont* fontFor(const char* name, LiteFontStyle style, int size, DFBFontAttributes attr);
 IDirectFBFont* dfbFont(LiteFont* font);
+// The pixel size the font was made at.
+int fontSize(LiteFont* font);
 
 // Frees every cached font (the toolkit is closed).
 void releaseFonts();

@@ -47,8 +47,9 @@ DFBResult drawLabel(LiteBox* box)
         return DFB_OK;
     }
     IDirectFBSurface* s = box->surface;
-    int lineHeight = 0;
-    font->GetHeight(font, &lineHeight);
+    // Lines follow each other at the font size: the pages size a label
+    // for n lines as n times the size of its font.
+    const int lineHeight = fontSize(l->font);
     s->SetFont(s, font);
     s->SetDrawingFlags(s, DSDRAW_BLEND);
     LiteLabelAlignment align = l->alignment;

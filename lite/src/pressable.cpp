@@ -24,15 +24,28 @@ int onDown(LiteBox* box, int, int, DFBInputDeviceButtonIdentifier)
     }
     p->pressed = true;
     p->inside = true;
+    p->touch = toolkit().touches;
     drawBox(box, nullptr, true);
     return 1;
+}
+
+// A press left over from an earlier touch ends without firing.
+bool staleAfterOldTouch(LiteBox* box, PressableImpl* p)
+{
+    if (!p->pressed || p->touch == toolkit().touches) {
+        return false;
+    }
+    p->pressed = false;
+    p->inside = false;
+    drawBox(box, nullptr, true);
+    return true;
 }
 
 int onMotion(LiteBox* box, int x, int y, DFBInputDeviceButtonIdentifier)
 {
     CallLock lock("button.motion");
     PressableImpl* p = pressableOf(box);
-    if (p == nullptr || !p->pressed) {
+    if (p == nullptr || !p->pressed || staleAfterOldTouch(box, p)) {
         return 0;
     }
     const bool inside = contains(box, x, y);
@@ -47,7 +60,7 @@ int onUp(LiteBox* box, int x, int y, DFBInputDeviceButtonIdentifier)
 {
     CallLock lock("button.up");
     PressableImpl* p = pressableOf(box);
-    if (p == nullptr || !p->pressed) {
+    if (p == nullptr || !p->pressed || staleAfterOldTouch(box, p)) {
         return 0;
     }
     const bool fire = p->enabled && contains(box, x, y);

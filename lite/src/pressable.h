@@ -21,6 +21,10 @@ struct PressableImpl : BoxImpl {
     bool enabled = true;
     bool pressed = false;
     bool inside = false;
+    // The touch that pressed it (Toolkit::touches at the press). A page
+    // that hit-tests itself may hand the release of a later touch to a
+    // button whose own release went elsewhere: that press is over.
+    unsigned touch = 0;
     // One of the two, by the kind of widget.
     LiteButtonPressFunc buttonPress = nullptr;
     LiteTextButtonPressFunc textButtonPress = nullptr;

@@ -9,7 +9,9 @@ namespace {
 struct Word {
     std::string text;
     int colour;
-    bool lineBreakBefore;
+    // Line breaks between the previous word and this one; more than one
+    // leaves empty lines, which a text uses to set paragraphs apart.
+    int breaksBefore;
 };
 
 int widthOf(IDirectFBFont* font, const std::string& s)
@@ -58,30 +60,31 @@ bool isRtl(unsigned c)
     return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-void splitWords(const std::string& text, int colour, bool breakFirst, std::vector<Word>* words)
+// Appends the words of text to words. pendingBreaks carries the line breaks
+// not yet followed by a word from one text into the next.
+void splitWords(const std::string& text, int colour, int* pendingBreaks, std::vector<Word>* words)
 {
     std::string cur;
-    bool pendingBreak = breakFirst;
-    bool curBreak = false;
+    int curBreaks = 0;
     for (char c : text) {
         if (c == ' ' || c == '\n') {
             if (!cur.empty()) {
-                words->push_back(Word{cur, colour, curBreak});
+                words->push_back(Word{cur, colour, curBreaks});
                 cur.clear();
             }
             if (c == '\n') {
-                pendingBreak = true;
+                ++*pendingBreaks;
             }
             continue;
         }
         if (cur.empty()) {
-            curBreak = pendingBreak;
-            pendingBreak = false;
+            curBreaks = *pendingBreaks;
+            *pendingBreaks = 0;
         }
         cur += c;
     }
     if (!cur.empty()) {
-        words->push_back(Word{cur, colour, curBreak});
+        words->push_back(Word{cur, colour, curBreaks});
     }
 }
 
@@ -131,15 +134,16 @@ std::vector<TextLine> layoutText(IDirectFBFont* font, const std::string& text, c
         return lines;
     }
     std::vector<Word> words;
-    splitWords(text, 0, false, &words);
-    splitWords(text2, 1, false, &words);
+    int pendingBreaks = 0;
+    splitWords(text, 0, &pendingBreaks, &words);
+    splitWords(text2, 1, &pendingBreaks, &words);
     const int space = std::max(1, widthOf(font, " "));
 
     // Logical lines first, as words with their widths.
     std::vector<std::vector<TextRun>> logical(1);
     int lineWidth = 0;
     for (const Word& w : words) {
-        if (w.lineBreakBefore && !logical.back().empty()) {
+        for (int i = 0; i < w.breaksBefore; ++i) {
             logical.emplace_back();
             lineWidth = 0;
         }

@@ -22,9 +22,9 @@ struct TextLine {
 };
 
 // Breaks text followed by text2 into lines no wider than width: at spaces,
-// at '\n', and inside a word that is wider than a line on its own. With rtl
-// the words of a line run from right to left and right-to-left words are
-// put into visual order.
+// at '\n' (two in a row leave an empty line between), and inside a word
+// that is wider than a line on its own. With rtl the words of a line run
+// from right to left and right-to-left words are put into visual order.
 std::vector<TextLine> layoutText(IDirectFBFont* font, const std::string& text, const std::string& text2, int width,
                                  bool rtl);
 

@@ -28,6 +28,9 @@ struct Toolkit {
     // The box that took the last button-down; motion and button-up go to it
     // until the button is released.
     LiteBox* grab = nullptr;
+    // Counts the button-down events: a button only fires on a release that
+    // belongs to the touch that pressed it.
+    unsigned touches = 0;
 };
 
 Toolkit& toolkit();

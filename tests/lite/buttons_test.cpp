@@ -98,6 +98,68 @@ TEST_F(Buttons, PressedPictureShowsBetweenDownAndUpAndReleaseInsideFires)
     EXPECT_EQ(1, gPresses);
 }
 
+// The page framework's way: the window's box takes every touch and hands
+// down and up to the button under the finger itself, so a release may reach
+// a button whose press belonged to an earlier touch.
+int handToButtonUnder(LiteBox* root, int x, int y, DFBInputDeviceButtonIdentifier button, bool down)
+{
+    for (int i = root->num_children - 1; i >= 0; --i) {
+        LiteBox* b = root->children[i];
+        const DFBRectangle& r = b->rect;
+        if (!b->is_visible || x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) {
+            continue;
+        }
+        if (b->is_active && (b->type == LITE_TYPE_BUTTON || b->type == LITE_TYPE_TEXT_BUTTON)) {
+            LiteBoxMouseFunc f = down ? b->OnButtonDown : b->OnButtonUp;
+            f(b, x - r.x, y - r.y, button);
+        }
+        return 1;
+    }
+    return 1;
+}
+
+int pageDown(LiteBox* root, int x, int y, DFBInputDeviceButtonIdentifier button)
+{
+    return handToButtonUnder(root, x, y, button, true);
+}
+
+int pageUp(LiteBox* root, int x, int y, DFBInputDeviceButtonIdentifier button)
+{
+    return handToButtonUnder(root, x, y, button, false);
+}
+
+TEST_F(Buttons, ReleaseOfALaterTouchDoesNotFireAnEarlierPress)
+{
+    win_->box->catches_all_events = 1;
+    win_->box->OnButtonDown = pageDown;
+    win_->box->OnButtonUp = pageUp;
+    LiteButton* b = nullptr;
+    const DFBRectangle rect{40, 110, 100, 60};
+    ASSERT_EQ(DFB_OK, lite_new_button(win_->box, &rect, nullptr, &b));
+    lite_on_button_press(b, onPress, nullptr);
+    faces(LITE_BOX(b));
+
+    touchAt(Touch::Down, 60, 130);
+    EXPECT_EQ(kRed, pixel(60, 130));
+    touchAt(Touch::Up, 60, 130);
+    EXPECT_EQ(1, gPresses);
+
+    // Pressed, then released off the button: the page hands that release
+    // to nothing, so the button still looks pressed.
+    touchAt(Touch::Down, 60, 130);
+    touchAt(Touch::Up, 200, 250);
+    EXPECT_EQ(kRed, pixel(60, 130));
+    // A new touch starting beside the button and ending on it.
+    touchAt(Touch::Down, 200, 250);
+    touchAt(Touch::Up, 60, 130);
+    EXPECT_EQ(1, gPresses);
+    EXPECT_EQ(kGreen, pixel(60, 130));
+
+    touchAt(Touch::Down, 60, 130);
+    touchAt(Touch::Up, 60, 130);
+    EXPECT_EQ(2, gPresses);
+}
+
 TEST_F(Buttons, DisabledButtonShowsItsDisabledPictureAndTakesNoPress)
 {
     LiteButton* b = nullptr;
@@ -127,6 +189,11 @@ TEST_F(Buttons, DisabledButtonShowsItsDisabledPictureAndTakesNoPress)
     lite_enable_button(b, 1);
     lite_set_button_state(b, LITE_BS_HILITE);
     EXPECT_EQ(kBlue, pixel(60, 130));
+
+    EXPECT_STREQ("", lite_get_button_image_name(b));
+    lite_set_button_image_name(b, "btn_normal.png");
+    EXPECT_STREQ("btn_normal.png", lite_get_button_image_name(b));
+    EXPECT_STREQ("", lite_get_button_image_name(nullptr));
 }
 
 TEST_F(Buttons, TextButtonPressesLikeAButtonAndKeepsItsStrings)

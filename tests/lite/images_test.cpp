@@ -2,6 +2,10 @@
 #include "png_fixture.h"
 #include "ui_harness.h"
 
+#include "log_output.h"
+
+#include <fstream>
+
 using namespace keytest::ui;
 
 namespace {
@@ -77,6 +81,26 @@ TEST_F(Images, BrokenOrMissingPictureLeavesTheBoxEmptyAndKeepsTheName)
     EXPECT_NE(DFB_OK, lite_load_image(img, imagePath("no_such_picture.png").c_str()));
     EXPECT_NE(DFB_OK, lite_load_image(img, nullptr));
     EXPECT_STREQ("broken.png", lite_get_image_name(img));
+}
+
+TEST_F(Images, BrokenPictureIsLoggedOnce)
+{
+    ASSERT_TRUE(writeBrokenPng("broken_once.png"));
+    const std::string logFile = boardFile("/tmp/images.log");
+    ASSERT_EQ(0, keylog::startOutput(logFile.c_str()));
+    // A page that comes back loads its pictures again.
+    for (int i = 0; i < 3; ++i) {
+        LiteImage* img = image(win_->box, 10, 10, 20, 20);
+        EXPECT_NE(DFB_OK, lite_load_image(img, imagePath("broken_once.png").c_str()));
+        lite_destroy_box(LITE_BOX(img));
+    }
+    keylog::stopOutput();
+    std::ifstream in(logFile);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        lines += line.find("broken_once.png") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(1, lines);
 }
 
 TEST_F(Images, ProgressBarShowsTheForegroundUpToTheValue)

@@ -2,6 +2,9 @@
 // layout seen in pixels, stored strings, fonts by name.
 #include "ui_harness.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 
 using namespace keytest::ui;
@@ -82,6 +85,8 @@ TEST_F(Labels, WrapsAtTheBoxWidthAndCountsLines)
         {"one pixel short", "word word", 2 * word + space - 1, 2},
         {"three words, two per line", "word word word", 2 * word + space + 2, 2},
         {"explicit line break", "word\nword", 200, 2},
+        {"an empty line between paragraphs is kept", "word\n\nword", 200, 3},
+        {"a closing line break adds no line", "word\n", 200, 1},
         {"word wider than the box is broken", "wordwordwordword", 2 * word, 2},
         {"runs of spaces count once", "word    word", 2 * word + space, 1},
     };
@@ -91,20 +96,21 @@ TEST_F(Labels, WrapsAtTheBoxWidthAndCountsLines)
         EXPECT_EQ(c.lines, lite_get_label_total_lines(l));
         lite_destroy_box(LITE_BOX(l));
     }
+
+    // The second text continues the first, on the next line after a break.
+    LiteLabel* l = label(0, 0, 200, 64, "word");
+    lite_set_label_text2(l, "word");
+    EXPECT_EQ(1, lite_get_label_total_lines(l));
+    lite_set_label_text(l, "word\n");
+    EXPECT_EQ(2, lite_get_label_total_lines(l));
 }
 
 TEST_F(Labels, LineLimitCutsDrawingButNotTheCount)
 {
     const std::string text = kBlock + "\n" + kBlock + "\n" + kBlock;
-    LiteLabel* l = label(10, 10, 100, 100, text);
-    int lineHeight = 0;
-    {
-        LiteFont* font = nullptr;
-        IDirectFBFont* f = nullptr;
-        lite_get_font("NORVANEXRG_1_0_5_CID", LITE_FONT_PLAIN, 16, static_cast<DFBFontAttributes>(0x80), &font);
-        lite_font(font, &f);
-        f->GetHeight(f, &lineHeight);
-    }
+    // Sized as the pages size a label: lines times the font size, plus 2.
+    const int lineHeight = 16;
+    LiteLabel* l = label(10, 10, 100, 3 * lineHeight + 2, text);
     lite_update_box(LITE_BOX(l), nullptr);
     const int third = 10 + 2 * lineHeight + lineHeight / 2;
     EXPECT_NE(-1, ink(third, 10, 109).first);
@@ -114,6 +120,44 @@ TEST_F(Labels, LineLimitCutsDrawingButNotTheCount)
     EXPECT_EQ(3, lite_get_label_total_lines(l));
     EXPECT_EQ(-1, ink(third, 10, 109).first);
     EXPECT_NE(-1, ink(10 + lineHeight + lineHeight / 2, 10, 109).first);
+}
+
+TEST_F(Labels, LinesFollowAtTheFontSizeSoEveryLineFitsTheBoxThePagesSize)
+{
+    // Upper half blocks: one separate run of ink per line in a column.
+    const std::string half = "\xE2\x96\x80";
+    struct Case {
+        int size;
+        int lines;
+    };
+    for (const Case c : {Case{16, 3}, Case{20, 5}}) {
+        SCOPED_TRACE(c.size);
+        std::string text = half;
+        for (int i = 1; i < c.lines; ++i) {
+            text += "\n" + half;
+        }
+        const int boxY = 10;
+        LiteLabel* l = label(20, boxY, 100, c.lines * c.size + 2, text);
+        lite_set_label_font(l, "NORVANEXRG_1_0_5_CID", LITE_FONT_PLAIN, c.size, static_cast<DFBFontAttributes>(0x80));
+        lite_update_box(win_->box, nullptr);
+        const std::vector<uint32_t> px = screen();
+        std::vector<int> starts;
+        bool inInk = false;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            const bool on = px[static_cast<size_t>(y) * kScreenWidth + 24] == argb(0xFF, 0xFF, 0xFF, 0xFF);
+            if (on && !inInk) {
+                starts.push_back(y);
+            }
+            inInk = on;
+        }
+        ASSERT_EQ(static_cast<size_t>(c.lines), starts.size());
+        EXPECT_GE(starts[0], boxY);
+        for (int i = 1; i < c.lines; ++i) {
+            EXPECT_EQ(starts[0] + i * c.size, starts[static_cast<size_t>(i)]);
+        }
+        lite_destroy_box(LITE_BOX(l));
+        lite_update_box(win_->box, nullptr);
+    }
 }
 
 TEST_F(Labels, AlignmentAndRightToLeftPlaceTheTextInTheBox)
@@ -227,6 +271,57 @@ TEST_F(Labels, FontsResolveByNameAreCachedAndFallBack)
     // TrueType font, so the fallback measures alike.
     EXPECT_EQ(wa, wmissing);
     EXPECT_EQ(DFB_INVARG, lite_font(nullptr, &fa));
+}
+
+// Width of a text in a font by name, or -1.
+int widthIn(const char* name, LiteFontStyle style, const char* text)
+{
+    LiteFont* font = nullptr;
+    IDirectFBFont* f = nullptr;
+    if (lite_get_font(name, style, 16, static_cast<DFBFontAttributes>(0x80), &font) != DFB_OK ||
+        lite_font(font, &f) != DFB_OK) {
+        return -1;
+    }
+    int w = -1;
+    f->GetStringWidth(f, text, -1, &w);
+    return w;
+}
+
+TEST_F(Labels, PacFontIsTakenBeforeTheTrueTypeOfTheSameName)
+{
+    const char* text = "Range 250 km";
+    const int pac = widthIn("LATIN", LITE_FONT_PLAIN, text);
+    const int bold = widthIn("NORVANEBDCN_3_000", LITE_FONT_PLAIN, text);
+    ASSERT_GT(pac, 0);
+    ASSERT_NE(pac, bold) << "the two fonts must measure apart";
+    // The font module takes the files whose name ends in a .pac font name.
+    const std::string folder = std::string(getenv("KEY_ROOT")) + LITE_FONT_FOLDER;
+    ASSERT_EQ(0, symlink((folder + "/LATIN.pac").c_str(), (folder + "/TWICE_LATIN.pac").c_str()));
+    ASSERT_EQ(0, symlink((folder + "/NORVANEBDCN_3_000.ttf").c_str(), (folder + "/TWICE_LATIN.ttf").c_str()));
+    ASSERT_EQ(0, symlink((folder + "/NORVANEBDCN_3_000.ttf").c_str(), (folder + "/TTF_ONLY.ttf").c_str()));
+    EXPECT_EQ(pac, widthIn("TWICE_LATIN", LITE_FONT_PLAIN, text));
+    EXPECT_EQ(bold, widthIn("TTF_ONLY", LITE_FONT_PLAIN, text));
+}
+
+TEST_F(Labels, FontStylesAreFontsOfTheirOwn)
+{
+    LiteFont* plain = nullptr;
+    LiteFont* italic = nullptr;
+    LiteFont* bold = nullptr;
+    const auto attr = static_cast<DFBFontAttributes>(0x80);
+    ASSERT_EQ(DFB_OK, lite_get_font("NORVANERG_3_000", LITE_FONT_PLAIN, 16, attr, &plain));
+    ASSERT_EQ(DFB_OK, lite_get_font("NORVANERG_3_000", LITE_FONT_ITALIC, 16, attr, &italic));
+    ASSERT_EQ(DFB_OK, lite_get_font("NORVANERG_3_000", LITE_FONT_BOLD, 16, attr, &bold));
+    EXPECT_NE(plain, italic);
+    EXPECT_NE(plain, bold);
+    EXPECT_GT(widthIn("NORVANERG_3_000", LITE_FONT_ITALIC, "Range"), 0);
+    EXPECT_GT(widthIn("NORVANERG_3_000", LITE_FONT_BOLD, "Range"), 0);
+
+    // A label in a styled font draws its text.
+    LiteLabel* l = label(0, 200, 240, 30, kBlock);
+    lite_set_label_font(l, "NORVANERG_3_000", LITE_FONT_BOLD_ITALIC, 16, attr);
+    lite_update_box(LITE_BOX(l), nullptr);
+    EXPECT_NE(-1, ink(208, 0, 239).first);
 }
 
 }  // namespace

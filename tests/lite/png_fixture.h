@@ -25,12 +25,19 @@ inline std::string boardFile(const std::string& devicePath)
     return std::string(getenv("KEY_ROOT")) + devicePath;
 }
 
-// A w x h PNG of one colour (0xAARRGGBB) at the board path of name.
-inline bool writeSolidPng(const std::string& name, int w, int h, uint32_t argb)
+// The board file of a test image, its folder made.
+inline std::string imageFile(const std::string& name)
 {
     const std::string file = boardFile(imagePath(name));
     const std::string mk = "mkdir -p '" + file.substr(0, file.rfind('/')) + "'";
-    if (system(mk.c_str()) != 0) {
+    return system(mk.c_str()) == 0 ? file : std::string();
+}
+
+// A w x h PNG of one colour (0xAARRGGBB) at the board path of name.
+inline bool writeSolidPng(const std::string& name, int w, int h, uint32_t argb)
+{
+    const std::string file = imageFile(name);
+    if (file.empty()) {
         return false;
     }
     std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -52,8 +59,8 @@ inline bool writeSolidPng(const std::string& name, int w, int h, uint32_t argb)
 // A file named like a PNG that holds something else.
 inline bool writeBrokenPng(const std::string& name)
 {
-    const std::string file = boardFile(imagePath(name));
-    FILE* f = fopen(file.c_str(), "wb");
+    const std::string file = imageFile(name);
+    FILE* f = file.empty() ? nullptr : fopen(file.c_str(), "wb");
     if (f == nullptr) {
         return false;
     }

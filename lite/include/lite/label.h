@@ -1,5 +1,6 @@
 /* Labels: one text (and optionally a second text in a second colour),
- * wrapped into lines at the box width. Type LITE_TYPE_LABEL (0x8004). */
+ * wrapped into lines at the box width, one line every font size pixels
+ * from the top of the box. Type LITE_TYPE_LABEL (0x8004). */
 #ifndef LITE_LABEL_H
 #define LITE_LABEL_H
 
