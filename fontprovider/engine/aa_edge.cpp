@@ -21,11 +21,15 @@ Levels levelsOf(const Raster& r)
     return r.factor == 2 ? Levels{3, 1} : Levels{15, 5};
 }
 
+// Columns the drawer may write: the pitch, or fewer where the pipeline
+// keeps the row's end clear (a halo's right margin).
+int writableColumns(const Raster& r) { return r.columns < r.pitch ? r.columns : r.pitch; }
+
 // A write only raises a pixel, comparing with the present byte as signed;
 // the pixel then keeps the bits of both.
 void put(Raster& r, int x, int y, int value)
 {
-    if (r.bitmap == nullptr || x < 0 || x >= r.pitch || y < 0 || y >= r.rows) {
+    if (r.bitmap == nullptr || x < 0 || x >= writableColumns(r) || y < 0 || y >= r.rows) {
         return;
     }
     uint8_t& p = r.bitmap[static_cast<long>(y) * r.pitch + x];
@@ -49,11 +53,12 @@ void aaEdge(Raster& r, int x0, int y0, int x1, int y1)
         }
         int lo = x0 < x1 ? x0 : x1;
         int hi = x0 < x1 ? x1 : x0;
-        if (hi < 0 || lo >= r.pitch) {
+        const int width = writableColumns(r);
+        if (hi < 0 || lo >= width) {
             return;
         }
         lo = lo < 0 ? 0 : lo;
-        hi = hi >= r.pitch ? r.pitch - 1 : hi;
+        hi = hi >= width ? width - 1 : hi;
         uint8_t* row = r.bitmap + static_cast<long>(y0) * r.pitch;
         for (int x = lo; x <= hi; ++x) {
             row[x] = static_cast<uint8_t>(lv.full);

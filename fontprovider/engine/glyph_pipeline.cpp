@@ -228,6 +228,11 @@ int outlinePipeline(GlyphRenderContext& ctx, uint8_t* bitmap, int halo)
     r.bandLast = factor * ctx.bitmapRows - 1;
     q.bitmapWidth = static_cast<uint16_t>(ctx.bitmapColumns);
     q.bitmapHeight = static_cast<int16_t>(ctx.bitmapRows);
+    // Set again once the glyph header is decoded; a glyph that fails before
+    // that reports none (and a halo grows them from 0).
+    q.glyphWidth = 0;
+    q.glyphHeight = 0;
+    memset(q.corners, 0, sizeof(q.corners));
 
     WorkSpace& w = ctx.work;
     w = WorkSpace{q.workBuffer, static_cast<uint32_t>(q.workBufferSize), 0};
@@ -302,6 +307,8 @@ int getGlyph(GlyphRequest* request, uint32_t imageSize)
     ctx.cellWidth = q.cellWidth;
     ctx.cellHeight = q.cellHeight;
     ctx.flags = q.flags;
+    // A negative slant shears nothing (points move only for a slant above
+    // 0), so it is no slant for the box and corners either.
     ctx.slant = q.slant > 0 ? q.slant : 0;
     ctx.rotation = q.rotation > 0 ? q.rotation : 0;
     ctx.levels = q.greyLevels;
@@ -312,6 +319,8 @@ int getGlyph(GlyphRequest* request, uint32_t imageSize)
     int halo = 0;
     uint8_t* bitmap = q.bitmap;
     if ((q.flags & ZEF_FLAG_HALO) != 0) {
+        // A pitch that leaves no column between the two margins is refused
+        // too: the glyph could only be drawn into the margins.
         if (!inRange(q.haloWidth, 1, 3) || 2 * q.haloWidth >= q.pitch) {
             return ZEF_ERR_REQUEST;
         }

@@ -16,7 +16,11 @@ int placeOutline(GlyphRenderContext& ctx, DecodedOutline& outline, const Placeme
                  const Placement* component);
 
 // Places the curve contours in output pixels (without the shift), slanted
-// and rotated at pixel resolution.
+// and rotated at pixel resolution. The line drawers add the glyph's shift
+// once, at factor 1 as at factors 2 and 4 (placing the points with the
+// position shift, as the flattener expects them before it takes the shift
+// off for the anti-aliased drawer, would have the mono line drawer add it
+// a second time).
 void placeCurves(GlyphRenderContext& ctx, DecodedOutline& outline, const Placement& element,
                  const Placement* component);
 

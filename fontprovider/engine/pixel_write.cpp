@@ -38,6 +38,9 @@ void spanSet(Raster& r, int x0, int x1, int y)
     if (x1 > r.lastColumn) {
         x1 = r.lastColumn;
     }
+    if (x0 > x1) {
+        return;  // no column at all (a pitch of 0)
+    }
     if (r.bitsPerPixel == 8) {
         memset(row + x0, r.fullValue ? 255 : 1, static_cast<size_t>(x1 - x0 + 1));
         return;

@@ -117,6 +117,8 @@ bool strikeGlyph(GlyphRenderContext& ctx, uint8_t* bitmap, int& result)
         return true;
     }
     const uint8_t* src = ctx.img.data + at;
+    // The bitmap holds the cell's rows: a strike with more rows than its
+    // cell loses the rest, as a row longer than the pitch loses its end.
     const uint32_t rows = hit.rows < static_cast<uint32_t>(ctx.cellHeight) ? hit.rows : static_cast<uint32_t>(ctx.cellHeight);
     const uint8_t set = q.fullValue == 1 ? 255 : static_cast<uint8_t>(q.greyLevels - 1);
     for (uint32_t y = 0; y < rows; ++y) {

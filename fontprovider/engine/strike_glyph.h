@@ -7,7 +7,8 @@
 namespace zef {
 
 // True when a strike of the cell's size holds the found glyph; result is
-// then the glyph's result. Rows wider than the pitch are cut at the pitch.
+// then the glyph's result. Rows wider than the pitch are cut at the pitch,
+// rows beyond the cell's height are dropped.
 bool strikeGlyph(GlyphRenderContext& ctx, uint8_t* bitmap, int& result);
 
 }  // namespace zef

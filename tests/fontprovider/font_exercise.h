@@ -8,12 +8,16 @@
 
 namespace fonttest {
 
-// Parameters pick the selector, codes, cell size, factor and work size.
+// Parameters pick the selector, codes, cell size, factor and work size,
+// and the whole request that GetGlyph offers: any of them may be out of
+// range, so that the request checks are exercised as well.
 struct ExerciseParams {
     uint32_t selector = 1;
     uint32_t code = 'A';
-    int cell = 24;
-    int factor = 4;
+    uint32_t fallback = '?';
+    int cell = 24;        // cell width
+    int cellHeight = 24;
+    int factor = 4;       // of the reader stage's own rasterising
     uint32_t workBytes = 32768;
     // The whole-pipeline request beyond the font module's own.
     int levels = 16;
@@ -25,13 +29,33 @@ struct ExerciseParams {
     int rotation = 0;
     int bitsPerPixel = 8;
     int fullValue = 1;
+    int pitchDelta = 0;   // pitch = bytes of the measured width + this,
+    int pitch = -1;       // unless this pitch is given
 };
 
-constexpr size_t kParamBytes = 16;
+constexpr size_t kParamBytes = 24;
 
 ExerciseParams paramsFromBytes(const uint8_t* data, size_t size);
 
 // Number of glyphs that decoded completely.
 int exerciseFont(const uint8_t* image, size_t size, const ExerciseParams& params);
+
+// What one request did with buffers of exactly the sizes it asked for.
+struct RequestOutcome {
+    int measured = 0;       // result of the measuring call (null bitmap)
+    int rendered = 0;       // result of the rendering call, when made
+    bool renderedCall = false;
+    bool sizesAgree = true;  // both calls report the same bitmap and glyph sizes
+    bool guardsIntact = true;  // nothing written past the bitmap or the work buffer
+    int bitmapWidth = 0;
+    int bitmapHeight = 0;
+    int pitch = 0;
+};
+
+// Measures the request, then renders it into a bitmap of exactly the
+// reported rows x pitch bytes and a work buffer of exactly its size (each
+// followed by guard bytes, except under AddressSanitizer, which watches
+// the exact allocations itself).
+RequestOutcome requestGlyph(const uint8_t* image, size_t size, const ExerciseParams& params);
 
 }  // namespace fonttest
