@@ -122,6 +122,13 @@ void ringPrefault()
 #endif
 }
 
+size_t ringPending()
+{
+    const size_t out = g_ring.dequeue.load(std::memory_order_relaxed);
+    const size_t in = g_ring.enqueue.load(std::memory_order_relaxed);
+    return in - out;
+}
+
 unsigned long ringDropped()
 {
     return g_ring.dropped.load(std::memory_order_relaxed);

@@ -41,4 +41,7 @@ void ringPrefault();
 // Lines dropped because the ring was full, since the process started.
 unsigned long ringDropped();
 
+// Slots claimed and not yet taken out again: lines queued or being written.
+size_t ringPending();
+
 }  // namespace keylog
