@@ -1,14 +1,15 @@
 // Cost of one level call to the caller, with output off (the delivered
 // default) and with output on, from one and from eight threads at once.
 // Logging flat out, the writer cannot keep up and most lines find the ring
-// full ("dropped" is the share); the paced case lets the writer drain the
-// ring between bursts, so every timed line is formatted into a free slot.
+// full ("dropped" is the share); the paced case empties the ring between
+// bursts, outside the timing, so every timed line is formatted into a free
+// slot however busy the machine is.
 #include "log_output.h"
 #include "logging.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#include <sched.h>
 
 namespace {
 
@@ -57,15 +58,28 @@ void BM_LevelCallOutputOnPaced(benchmark::State& state)
             log_info(LOG_MODULE_SPI, "(T) %s id %d", "08 00 00 06 01", ++i);
         }
         state.PauseTiming();
-        usleep(2000);
+        // Whatever the writer thread has not taken yet goes out from here;
+        // the threads wait for each other's bursts to be written too.
+        while (keylog::pendingCount() != 0) {
+            keylog::drainNow();
+            sched_yield();
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * burst);
+    state.counters["per_line"] = benchmark::Counter(static_cast<double>(state.iterations()) * burst,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert |
+                                                        benchmark::Counter::kAvgThreads);
     if (state.thread_index() == 0) {
         state.counters["dropped"] = benchmark::Counter(static_cast<double>(keylog::droppedCount() - droppedBefore));
     }
 }
-BENCHMARK(BM_LevelCallOutputOnPaced)->Setup(startToNull)->Teardown(stopOutput)->Threads(1)->Threads(8);
+BENCHMARK(BM_LevelCallOutputOnPaced)
+    ->Setup(startToNull)
+    ->Teardown(stopOutput)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime();
 
 }  // namespace
 

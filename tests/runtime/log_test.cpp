@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sstream>
 #include <stdlib.h>
 #include <string.h>
@@ -206,8 +207,20 @@ TEST_F(LogOutput, StalledOutputDropsLinesButNeverBlocksTheCaller)
     reader.join();
     close(pipeFds[0]);
     close(pipeFds[1]);
-    const auto lines = linesOf(text);
-    EXPECT_EQ(1u, countContaining(lines, "lines dropped, ring full"));
+    // The writer reports the drops it finds each time it wakes, so a slow
+    // machine may see them in more than one report; together they account
+    // for every line lost.
+    unsigned long reported = 0;
+    size_t reports = 0;
+    for (const std::string& line : linesOf(text)) {
+        unsigned long n = 0;
+        if (sscanf(line.c_str(), "log: %lu lines dropped, ring full", &n) == 1) {
+            reported += n;
+            ++reports;
+        }
+    }
+    EXPECT_GE(reports, 1u);
+    EXPECT_EQ(keylog::droppedCount() - droppedBefore, reported);
 }
 
 std::atomic<int> g_signalsHandled{0};

@@ -227,4 +227,9 @@ unsigned long droppedCount()
     return ringDropped();
 }
 
+unsigned long pendingCount()
+{
+    return static_cast<unsigned long>(ringPending());
+}
+
 }  // namespace keylog

@@ -26,6 +26,9 @@ void drainNow();
 // Lines lost because the ring was full.
 unsigned long droppedCount();
 
+// Lines queued and not yet written.
+unsigned long pendingCount();
+
 // Level functions of this process pass their lines on only while this is
 // true; read with one atomic load.
 bool acceptingLines();

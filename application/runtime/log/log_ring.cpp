@@ -25,6 +25,9 @@ struct Ring {
     alignas(64) std::atomic<size_t> enqueue;
     alignas(64) std::atomic<size_t> dequeue;
     alignas(64) std::atomic<unsigned long> dropped;
+    // Slots given back by consumers; a slot being copied out still counts
+    // as taken.
+    alignas(64) std::atomic<size_t> released;
 };
 
 // Zero-initialised static storage: usable before any constructor has run and
@@ -103,6 +106,7 @@ bool ringPop(LogRecord& out)
     memcpy(out.text, slot->record.text, length);
     out.text[length] = '\0';
     storeSequence(*slot, pos & kMask, pos + kSlotCount);
+    g_ring.released.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -120,6 +124,13 @@ void ringPrefault()
     const uintptr_t end = reinterpret_cast<uintptr_t>(&g_ring) + sizeof g_ring;
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #endif
+}
+
+size_t ringPending()
+{
+    const size_t out = g_ring.released.load(std::memory_order_acquire);
+    const size_t in = g_ring.enqueue.load(std::memory_order_relaxed);
+    return in - out;
 }
 
 unsigned long ringDropped()

@@ -41,4 +41,8 @@ void ringPrefault();
 // Lines dropped because the ring was full, since the process started.
 unsigned long ringDropped();
 
+// Slots claimed and not yet given back: lines queued, being formatted or
+// being copied out.
+size_t ringPending();
+
 }  // namespace keylog

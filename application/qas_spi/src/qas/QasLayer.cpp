@@ -43,6 +43,9 @@ QasLayer::QasLayer()
 
 QasLayer::~QasLayer()
 {
+    // The SPI system stops the layer first; a layer dropped while running
+    // must not leave its thread on freed memory.
+    stop();
     pthread_cond_destroy(&_cond);
     pthread_mutex_destroy(&_mutex);
 }

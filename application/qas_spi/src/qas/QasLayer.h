@@ -23,7 +23,7 @@ namespace qas {
 class QasLayer : public IQasLayer, public lifecycle::ILifecycleComponent, public IReceivingDispatcher::IMessageListener {
 public:
     QasLayer();
-    // The layer must be stopped first; the SPI system sees to that.
+    // Stops the layer if it still runs.
     ~QasLayer();
     QasLayer(const QasLayer&) = delete;
     QasLayer& operator=(const QasLayer&) = delete;
