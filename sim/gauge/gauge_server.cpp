@@ -1,11 +1,12 @@
 #include "gauge_server.h"
 
+#include "seqpacket_listen.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace gaugesim {
@@ -52,27 +53,12 @@ GaugeServer::~GaugeServer()
 int GaugeServer::start(const std::string& path)
 {
     stop();
-    struct sockaddr_un sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sun_family = AF_UNIX;
-    if (path.size() >= sizeof sa.sun_path) {
-        return ENAMETOOLONG;
-    }
-    memcpy(sa.sun_path, path.c_str(), path.size() + 1);
     if (pipe2(wakeFd_, O_CLOEXEC) != 0) {
         return errno;
     }
-    listenFd_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) {
-        const int e = errno;
+    if (const int rc = simsocket::listenSeqpacket(path, 4, listenFd_)) {
         stop();
-        return e;
-    }
-    unlink(path.c_str());
-    if (bind(listenFd_, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0 || listen(listenFd_, 4) != 0) {
-        const int e = errno;
-        stop();
-        return e;
+        return rc;
     }
     path_ = path;
     thread_ = std::thread([this] { serve(); });

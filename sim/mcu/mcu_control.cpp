@@ -81,7 +81,7 @@ int ControlServer::start()
     if (_wakeFd < 0) {
         return errno;
     }
-    if (const int rc = listenSeqpacket(_path, 8, _listenFd)) {
+    if (const int rc = simsocket::listenSeqpacket(_path, 8, _listenFd)) {
         close(_wakeFd);
         _wakeFd = -1;
         return rc;

@@ -152,7 +152,7 @@ int McuSimulator::start()
     if (_running) {
         return 0;
     }
-    if (const int rc = listenSeqpacket(_boardDir + kSocket, 4, _listenFd)) {
+    if (const int rc = simsocket::listenSeqpacket(_boardDir + kSocket, 4, _listenFd)) {
         return rc;
     }
     _inotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);

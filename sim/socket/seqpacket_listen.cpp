@@ -7,7 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace mcusim {
+namespace simsocket {
 
 int listenSeqpacket(const std::string& path, int backlog, int& fd)
 {
@@ -37,4 +37,4 @@ int listenSeqpacket(const std::string& path, int backlog, int& fd)
     return 0;
 }
 
-}  // namespace mcusim
+}  // namespace simsocket

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace mcusim {
+namespace simsocket {
 
 // Replaces whatever is at path. 0 with the non-blocking listening socket in
 // fd, or an errno.
 int listenSeqpacket(const std::string& path, int backlog, int& fd);
 
-}  // namespace mcusim
+}  // namespace simsocket
