@@ -216,8 +216,10 @@ TEST(VehicleQueries, RangeFuelAndChargeInTheVehiclesUnit)
         d.frame(kCodingMsg, {0, 0, 0, c.unitByte});
         d.frame(kConfigMsg, {0, 0, 0, c.code, 0, 0, 0, 0});
         d.frame(kRangeMsg, std::vector<uint8_t>(c.range, c.range + 8));
-        EXPECT_FLOAT_EQ(c.range12, rke_get_range());
-        EXPECT_FLOAT_EQ(c.electric, rke_get_range_electric());
+        // Exact: the product is rounded to a float once, so 100 km read as
+        // miles is the float nearest 62.1371.
+        EXPECT_EQ(c.range12, rke_get_range());
+        EXPECT_EQ(c.electric, rke_get_range_electric());
         EXPECT_EQ(c.fuel, rke_get_fuel_level());
         EXPECT_EQ(c.maxFuel, rke_get_max_fuel_level());
         EXPECT_DOUBLE_EQ(c.soc, rke_get_soc_hvs());

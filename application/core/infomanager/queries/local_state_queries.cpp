@@ -20,7 +20,9 @@ constexpr bool kKnownMotorType[16] = {
 };
 
 constexpr uint32_t kMiles = 2;
-constexpr float kKmToMiles = 0.621371f;
+// Kept as a double and the product rounded once: a float factor is off by
+// enough to turn 100 km into 62.13709 instead of 62.1371 miles.
+constexpr double kKmToMiles = 0.621371;
 
 }  // namespace
 
@@ -67,7 +69,7 @@ float convert_mileage(int km)
         return -1.0f;
     }
     if (rke::bits(vq::image()[vq::kDistanceUnitByte], 6, 2) == kMiles) {
-        const float miles = static_cast<float>(km) * kKmToMiles;
+        const float miles = static_cast<float>(km * kKmToMiles);
         log_debug(LOG_MODULE_INFO_MANAGER, "[%s]return %f", __func__, static_cast<double>(miles));
         return miles;
     }
