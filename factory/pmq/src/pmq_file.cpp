@@ -56,7 +56,11 @@ int pmq_read_file(const char* path, char* buffer, size_t n)
 
 int pmq_write_node(const char* path, const char* text)
 {
-    return writeText(path, O_WRONLY, text);
+    // An attribute takes its new value whole, so a longer old value must not
+    // survive (a plain file on a board keeps it otherwise); a node under /dev
+    // is a stream of what the device receives.
+    const int flags = path != nullptr && strncmp(path, "/dev/", 5) == 0 ? (O_WRONLY | O_APPEND) : (O_WRONLY | O_TRUNC);
+    return writeText(path, flags, text);
 }
 
 int pmq_write_file(const char* path, const char* text)

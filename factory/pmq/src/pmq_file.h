@@ -10,7 +10,9 @@
 int pmq_read_file(const char* path, char* buffer, size_t n);
 
 // Writes the text to a sysfs attribute or device node: opened write-only,
-// never created or truncated. Returns the count written, or -1.
+// never created; an attribute's old value is replaced whole, a node under
+// /dev gets the text after what it already took. Returns the count written,
+// or -1.
 int pmq_write_node(const char* path, const char* text);
 
 // Replaces the contents of an existing data file (never creates it).
