@@ -53,44 +53,71 @@ TEST(Raster, HorizontalEdgeAddsOrderedPairAndKeepsDirection)
     EXPECT_EQ(rig.r.remembered, zef::kUp);
 }
 
+// Rows strictly between the ends get one crossing each, at the x of a walk
+// from the lower x (x-major, y steps once the error exceeds 0) or the lower
+// y (y-major, x steps once the error reaches 0), whichever way the edge runs.
 TEST(Raster, EdgeGivesSameRowsInBothDirections)
 {
-    const std::pair<int, int> ends[][2] = {{{1, 2}, {14, 7}}, {{3, 1}, {6, 14}}, {{13, 0}, {0, 13}}};
-    for (const auto& e : ends) {
+    struct Case {
+        std::pair<int, int> from, to;
+        std::vector<int> xs;  // crossing x of each row strictly between the ends
+    };
+    const Case cases[] = {
+        {{1, 2}, {14, 7}, {3, 5, 8, 11}},
+        {{0, 0}, {8, 4}, {2, 4, 6}},  // the error meets 0 without stepping
+        {{3, 1}, {6, 14}, {3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6}},
+        {{0, 0}, {2, 4}, {1, 1, 2}},  // the error meets 0 and steps
+        {{13, 0}, {0, 13}, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
         RasterRig a(2, 8, 8);
         RasterRig b(2, 8, 8);
         a.r.remembered = zef::kDown;
         b.r.remembered = zef::kUp;
-        zef::edgeToCrossings(a.r, e[0].first, e[0].second, e[1].first, e[1].second);
-        zef::edgeToCrossings(b.r, e[1].first, e[1].second, e[0].first, e[0].second);
-        const int lo = std::min(e[0].second, e[1].second);
-        const int hi = std::max(e[0].second, e[1].second);
+        zef::edgeToCrossings(a.r, c.from.first, c.from.second, c.to.first, c.to.second);
+        zef::edgeToCrossings(b.r, c.to.first, c.to.second, c.from.first, c.from.second);
+        const int lo = std::min(c.from.second, c.to.second);
+        const int hi = std::max(c.from.second, c.to.second);
+        std::vector<int> xa;
+        std::vector<int> xb;
         for (int y = lo + 1; y < hi; ++y) {
             ASSERT_EQ(a.crossings(y).size(), 1u);
             ASSERT_EQ(b.crossings(y).size(), 1u);
-            EXPECT_EQ(a.crossings(y)[0].first, b.crossings(y)[0].first) << "row " << y;
+            xa.push_back(a.crossings(y)[0].first);
+            xb.push_back(b.crossings(y)[0].first);
         }
+        EXPECT_EQ(xa, c.xs) << c.from.first << "," << c.from.second;
+        EXPECT_EQ(xb, c.xs) << c.from.first << "," << c.from.second;
     }
 }
 
+// The mono edge walker: thin-stroke pixels on x-major edges, one crossing
+// a row on y-major ones (x steps at e >= 0 when x and y run the same way,
+// at e > 0 otherwise), none but the crossings on vertical edges, and the
+// start pixel of an exact diagonal.
 TEST(Raster, MonoEdgeWalkerSetsThinStrokePixels)
 {
     struct Case {
-        int x1, y1;
+        int x0, y0, x1, y1;
         int remembered;
         std::vector<std::pair<int, int>> pixels;
         std::vector<std::pair<int, int>> crossings;  // (x, y)
     };
     const Case cases[] = {
-        {4, -1, zef::kUp, {{0, 0}}, {{2, -1}}},
-        {4, 1, zef::kDown, {{0, 0}, {1, 0}, {2, 0}, {4, 1}}, {{4, 1}}},
+        {0, 0, 4, -1, zef::kUp, {{0, 0}}, {{2, -1}}},
+        {0, 0, 4, 1, zef::kDown, {{0, 0}, {1, 0}, {2, 0}, {4, 1}}, {{4, 1}}},
+        {0, 0, 1, 2, zef::kDown, {}, {{1, 1}, {1, 2}}},
+        {1, 0, 0, 2, zef::kDown, {}, {{1, 1}, {0, 2}}},
+        {1, 2, 0, 0, zef::kUp, {}, {{0, 0}, {0, 1}}},
+        {2, -1, 2, 2, zef::kUp, {}, {{2, -1}, {2, 0}, {2, 1}, {2, 2}}},  // turns down: start row too
+        {0, -1, 3, 2, zef::kDown, {{0, -1}}, {{1, 0}, {2, 1}, {3, 2}}},
     };
     for (const Case& c : cases) {
         RasterRig rig(1, 8, 4);
         rig.r.bandFirst = -1;  // row -1 is the first output row
         rig.r.bandLast = 2;
         rig.r.remembered = c.remembered;
-        ASSERT_EQ(zef::monoEdge(rig.r, 0, 0, c.x1, c.y1), 0);
+        ASSERT_EQ(zef::monoEdge(rig.r, c.x0, c.y0, c.x1, c.y1), 0);
         std::vector<std::pair<int, int>> pixels;
         for (int y = -1; y <= 2; ++y) {
             for (int x = 0; x < 8; ++x) {
@@ -99,14 +126,14 @@ TEST(Raster, MonoEdgeWalkerSetsThinStrokePixels)
                 }
             }
         }
-        EXPECT_EQ(pixels, c.pixels) << "to " << c.x1 << "," << c.y1;
+        EXPECT_EQ(pixels, c.pixels) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
         std::vector<std::pair<int, int>> crossings;
         for (int y = -1; y <= 2; ++y) {
             for (const auto& k : rig.crossings(y)) {
                 crossings.emplace_back(k.first, y);
             }
         }
-        EXPECT_EQ(crossings, c.crossings) << "to " << c.x1 << "," << c.y1;
+        EXPECT_EQ(crossings, c.crossings) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
     }
 }
 
