@@ -6,6 +6,7 @@
 namespace {
 
 constexpr uint32_t kTrustedSize = 0xFFFFFFFFu;
+constexpr uint32_t kGlyphCountAt = 0x34;
 
 }  // namespace
 
@@ -34,7 +35,8 @@ extern "C" int GetNumOfGlyphSized(const uint8_t* image, uint32_t imageSize, uint
     if (!zef::readPacHeader(img, h)) {
         return ZEF_ERR_REQUEST;
     }
-    *result = h.glyphCount;
+    // The count as stored, even one that the reader treats as empty.
+    img.u32(kGlyphCountAt, *result);
     return ZEF_OK;
 }
 

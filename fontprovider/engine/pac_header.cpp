@@ -21,6 +21,12 @@ constexpr HeaderField kFields[] = {
     {0x68, &PacHeader::strikeCount},    {0xFC, &PacHeader::indexFormat},
 };
 
+// Record counts: one with its top bit set stands for no records at all.
+constexpr uint32_t PacHeader::*kCounts[] = {
+    &PacHeader::encodingCount, &PacHeader::outlineCount, &PacHeader::compositeCount,
+    &PacHeader::glyphCount,    &PacHeader::strikeCount,
+};
+
 }  // namespace
 
 bool readPacHeader(const FontImage& img, PacHeader& h)
@@ -34,6 +40,11 @@ bool readPacHeader(const FontImage& img, PacHeader& h)
     }
     for (uint32_t i = 0; i < 4; ++i) {
         img.u32(0x50 + 4 * i, h.strokeTable[i]);
+    }
+    for (uint32_t PacHeader::*count : kCounts) {
+        if ((h.*count & 0x80000000u) != 0) {
+            h.*count = 0;
+        }
     }
     h.defaultWidth &= 0xFFFF;
     h.defaultHeight &= 0xFFFF;

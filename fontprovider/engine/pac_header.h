@@ -31,7 +31,8 @@ struct PacHeader {
 
 constexpr uint32_t kPacHeaderBytes = 0x100;
 
-// False when the image is too short to hold a header.
+// False when the image is too short to hold a header. Record counts with
+// their top bit set read as 0.
 bool readPacHeader(const FontImage& img, PacHeader& h);
 
 }  // namespace zef

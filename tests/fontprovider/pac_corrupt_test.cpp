@@ -1,8 +1,11 @@
 // Truncated and corrupted font images: every stage reads only inside the
 // image (the sanitizer build checks each read) and a damaged record fails
 // its glyph instead of being used.
+#include "engine_rig.h"
 #include "font_exercise.h"
 #include "rich_font.h"
+#include "strike_glyph.h"
+#include "zef_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,55 @@ TEST(CorruptFont, RandomDamageNeverEscapesTheImage)
             }
             request[0] = static_cast<uint8_t>((request[0] & 0xF0) | 1);  // mostly the font's own encoding
             exercise(bytes, fonttest::paramsFromBytes(request, sizeof(request)));
+        }
+    }
+}
+
+// A header count with its top bit set stands for no records at all: no
+// encodings, glyphs, outlines, composites or strikes are found through
+// it, while the glyph count query still reports the stored value.
+TEST(CorruptFont, HeaderCountsWithTheTopBitSetAreEmpty)
+{
+    const std::vector<uint8_t> good = pacw::writePac(fonttest::richFont(0));
+    // What each count gives access to: 1 when found, 0 when not.
+    auto found = [](std::vector<uint8_t> bytes) {
+        fonttest::EngineRig rig(std::move(bytes), 32768, 8);
+        std::vector<int> out;
+        out.push_back(rig.glyphOf(1, 'B') == 2);
+        out.push_back(rig.glyphOf(0, 2) == 2);
+        out.push_back(rig.glyph(2) != nullptr);
+        rig.reset();
+        out.push_back(rig.outline(1) != nullptr);
+        out.push_back(rig.composite(0) != nullptr);
+        rig.reset();
+        rig.ctx.glyph = 1;
+        int result = 0;
+        out.push_back(zef::strikeGlyph(rig.ctx, nullptr, result));
+        uint32_t id = 0;
+        EXPECT_EQ(GetEncodingIDSized(rig.image.data(), static_cast<uint32_t>(rig.image.size()), &id), 0);
+        out.push_back(static_cast<int>(id));
+        return out;
+    };
+    EXPECT_EQ(found(good), (std::vector<int>{1, 1, 1, 1, 1, 1, 0x10000001}));
+    struct Case {
+        uint32_t offset;
+        std::vector<int> expect;
+    };
+    const Case cases[] = {
+        {0x08, {0, 1, 1, 1, 1, 1, 0}},                   // encodings
+        {0x34, {1, 0, 0, 1, 1, 1, 0x10000001}},          // glyphs
+        {0x14, {1, 1, 1, 0, 1, 1, 0x10000001}},          // outlines
+        {0x24, {1, 1, 1, 1, 0, 1, 0x10000001}},          // composites
+        {0x68, {1, 1, 1, 1, 1, 0, 0x10000001}},          // strikes
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        bytes[c.offset] |= 0x80;
+        EXPECT_EQ(found(bytes), c.expect) << "count at 0x" << std::hex << c.offset;
+        if (c.offset == 0x34) {
+            uint32_t n = 0;
+            ASSERT_EQ(GetNumOfGlyphSized(bytes.data(), static_cast<uint32_t>(bytes.size()), &n), 0);
+            EXPECT_EQ(n, 0x80000000u + static_cast<uint32_t>(fonttest::richFont(0).glyphs.size()));
         }
     }
 }
