@@ -43,6 +43,9 @@ bool findStrike(const GlyphRenderContext& ctx, uint32_t glyph, StrikeHit& hit)
             !img.u16(at + 14, bytes) || !img.u16(at + 16, cells)) {
             return false;
         }
+        // A count with its top bit set lists nothing.
+        ranges = (ranges & 0x8000) != 0 ? 0 : ranges;
+        cells = (cells & 0x8000) != 0 ? 0 : cells;
         if (cellListed(img, at + 18, cells, ctx.cellWidth, ctx.cellHeight)) {
             uint32_t listAt = 0;
             if (!addOffset(at, list, listAt)) {

@@ -70,10 +70,11 @@ TEST(CorruptFont, RandomDamageNeverEscapesTheImage)
     }
 }
 
-// A header count with its top bit set stands for no records at all: no
-// encodings, glyphs, outlines, composites or strikes are found through
-// it, while the glyph count query still reports the stored value.
-TEST(CorruptFont, HeaderCountsWithTheTopBitSetAreEmpty)
+// A count with its top bit set stands for no records at all: no
+// encodings, glyphs, outlines, composites, strikes or a strike's ranges
+// and cell sizes are found through it, while the glyph count query still
+// reports the stored value.
+TEST(CorruptFont, CountsWithTheTopBitSetAreEmpty)
 {
     const std::vector<uint8_t> good = pacw::writePac(fonttest::richFont(0));
     // What each count gives access to: 1 when found, 0 when not.
@@ -96,6 +97,8 @@ TEST(CorruptFont, HeaderCountsWithTheTopBitSetAreEmpty)
         return out;
     };
     EXPECT_EQ(found(good), (std::vector<int>{1, 1, 1, 1, 1, 1, 0x10000001}));
+    const uint32_t strike = (uint32_t{good[0x64]} << 24) | (uint32_t{good[0x65]} << 16) |
+                            (uint32_t{good[0x66]} << 8) | good[0x67];
     struct Case {
         uint32_t offset;
         std::vector<int> expect;
@@ -106,6 +109,8 @@ TEST(CorruptFont, HeaderCountsWithTheTopBitSetAreEmpty)
         {0x14, {1, 1, 1, 0, 1, 1, 0x10000001}},          // outlines
         {0x24, {1, 1, 1, 1, 0, 1, 0x10000001}},          // composites
         {0x68, {1, 1, 1, 1, 1, 0, 0x10000001}},          // strikes
+        {strike + 8, {1, 1, 1, 1, 1, 0, 0x10000001}},    // the strike's ranges
+        {strike + 16, {1, 1, 1, 1, 1, 0, 0x10000001}},   // its cell sizes
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
