@@ -96,11 +96,17 @@ exit 0
 )SH"},
 };
 
-// A restart ends every program of this board, and only of this board.
-constexpr const char* kRestartBody = R"SH([ -n "$KEY_ROOT" ] || exit 1
-for f in $(grep -lzxF "KEY_ROOT=$KEY_ROOT" /proc/[0-9]*/environ 2>/dev/null); do
+// A restart ends every program of this board, and only of this board,
+// whichever way its folder was spelled ("/b" or "/b/"). The MCU and the fuel
+// gauge are chips of their own that keep running while the key restarts, so
+// their simulators are left serving.
+constexpr const char* kRestartBody = R"SH(root=${KEY_ROOT%/}
+[ -n "$root" ] || exit 1
+for f in $(grep -lzxF -e "KEY_ROOT=$root" -e "KEY_ROOT=$root/" /proc/[0-9]*/environ 2>/dev/null); do
   pid=${f#/proc/}; pid=${pid%/environ}
-  [ "$pid" = "$$" ] || kill -KILL "$pid" 2>/dev/null
+  [ "$pid" = "$$" ] && continue
+  case "$(cat "/proc/$pid/comm" 2>/dev/null)" in mcusim|gaugesim) continue ;; esac
+  kill -KILL "$pid" 2>/dev/null
 done
 exit 0
 )SH";

@@ -30,6 +30,23 @@ bool startsWord(const std::string& s, size_t i)
            c == ';' || c == '|' || c == '&' || c == '(' || c == '`';
 }
 
+// True when the path at i is the board folder itself or lies inside it; a
+// neighbour whose name only begins like the board's ("/tmp/b10" next to
+// "/tmp/b1") is not.
+bool underBoard(const std::string& s, size_t i, const std::string& prefix)
+{
+    if (prefix.empty() || s.compare(i, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    const size_t end = i + prefix.size();
+    if (end == s.size()) {
+        return true;
+    }
+    const char c = s[end];
+    return c == '/' || c == ' ' || c == '\t' || c == '"' || c == '\'' || c == ';' || c == '|' || c == '&' ||
+           c == ')' || c == '`' || c == '>' || c == '<' || c == '\n';
+}
+
 int readOffset(long& offset)
 {
     offset = 0;
@@ -123,7 +140,7 @@ std::string resolveCommand(const char* command)
     out.reserve(in.size() + prefix.size() * 2);
     for (size_t i = 0; i < in.size(); ++i) {
         // "//" inside a word is not a new path; paths already under the board stay.
-        if (in[i] == '/' && startsWord(in, i) && in.compare(i, prefix.size(), prefix) != 0) {
+        if (in[i] == '/' && startsWord(in, i) && !underBoard(in, i, prefix)) {
             out += prefix;
         }
         out += in[i];
