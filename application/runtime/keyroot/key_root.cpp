@@ -138,12 +138,25 @@ std::string resolveCommand(const char* command)
     }
     std::string out;
     out.reserve(in.size() + prefix.size() * 2);
+    // Inside quotes only a quoted word that starts with "/" is a path: the
+    // rest is an argument's own text, such as the expression of
+    // "sed 's/^.*: //g'", and must reach the command unchanged.
+    char quote = 0;
+    size_t opened = 0;
     for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (quote == 0 && (c == '\'' || c == '"')) {
+            quote = c;
+            opened = i;
+        } else if (c == quote) {
+            quote = 0;
+        }
+        const bool pathStart = c == '/' && (quote == 0 ? startsWord(in, i) : i == opened + 1);
         // "//" inside a word is not a new path; paths already under the board stay.
-        if (in[i] == '/' && startsWord(in, i) && !underBoard(in, i, prefix)) {
+        if (pathStart && !underBoard(in, i, prefix)) {
             out += prefix;
         }
-        out += in[i];
+        out += c;
     }
     return out;
 }
