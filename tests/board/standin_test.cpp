@@ -99,6 +99,17 @@ TEST(StandIns, OtherToolsRecordTheirCallAndSucceed)
               board.read("/var/log/commands.log"));
 }
 
+TEST(StandIns, ProgramsNamedByTheirDevicePathAreOnTheBoard)
+{
+    keytest::TempBoard board;
+    std::string out;
+    EXPECT_EQ(0, keyroot::runCommandOutput("/bin/grep 'Hardware' /proc/cpuinfo |sed 's/^.*: //g'", out));
+    EXPECT_EQ("Vehicle key board\n", out);
+    EXPECT_EQ(0, keyroot::runCommandOutput("/bin/grep 'Processor' /proc/cpuinfo |sed 's/^.*: //g'", out));
+    EXPECT_EQ("ARMv5 Processor rev 5 (v5l)\n", out);
+    EXPECT_EQ(0, access(board.path("/bin/pmq").c_str(), X_OK)) << "the run-in program starts \"/bin/pmq &\"";
+}
+
 // A program started with the given board as its KEY_ROOT, from the
 // executable at program (a name the restart may look at).
 pid_t startProgram(const std::string& root, const std::string& program = "/bin/sleep")
