@@ -42,6 +42,7 @@ std::string parentOf(const std::string& p)
 // The layers of the board, each laying what one area of the product touches.
 constexpr LayerFn kLayers[] = {
     layBase,
+    layDisplayAndFlash,
     layDirectfb,
     layLiteFonts,
     laySpi,
@@ -82,6 +83,21 @@ int writeFile(const std::string& dir, const std::string& rel, const std::string&
     return close(fd) == 0 ? 0 : errno;
 }
 
+int makeSizedFile(const std::string& dir, const std::string& rel, long long size)
+{
+    const std::string path = dir + rel;
+    if (int rc = mkdirs(parentOf(path))) {
+        return rc;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return errno;
+    }
+    const int rc = ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
+    close(fd);
+    return rc;
+}
+
 int makeFifo(const std::string& dir, const std::string& rel)
 {
     const std::string path = dir + rel;
@@ -109,6 +125,8 @@ int writeStandIn(const std::string& dir, const std::string& rel, const std::stri
     std::string script =
         "#!/bin/sh\n"
         "# Stand-in for the device's " + name + ": records the call, answers as the tool would.\n"
+        "# Without a board every path below would name the host's own files.\n"
+        "[ -n \"$KEY_ROOT\" ] || { echo \"" + name + ": KEY_ROOT is not set; this stand-in serves a simulated board only\" >&2; exit 1; }\n"
         "echo \"" + name + " $*\" >> \"$KEY_ROOT/var/log/commands.log\"\n" + body;
     if (script.back() != '\n') {
         script += '\n';

@@ -15,6 +15,8 @@ int build(const std::string& dir);
 int makeDir(const std::string& dir, const std::string& rel);
 int writeFile(const std::string& dir, const std::string& rel, const std::string& content,
               unsigned mode = 0644);
+// A file of size bytes that reads as zeros until written (sparse on disk).
+int makeSizedFile(const std::string& dir, const std::string& rel, long long size);
 int makeFifo(const std::string& dir, const std::string& rel);
 int makeSymlink(const std::string& dir, const std::string& rel, const std::string& target);
 

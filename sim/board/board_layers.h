@@ -10,6 +10,10 @@ using LayerFn = int (*)(const std::string& dir);
 // Folder tree, logs, clock, watchdog and the common stand-in tools.
 int layBase(const std::string& dir);
 
+// The framebuffer and the flash partitions as plain files, with the
+// attributes that give their geometry.
+int layDisplayAndFlash(const std::string& dir);
+
 // GPIO wake-up line and SPI DMA readiness nodes of the MCU link.
 int laySpi(const std::string& dir);
 

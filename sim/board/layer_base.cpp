@@ -96,22 +96,43 @@ exit 0
 )SH"},
 };
 
-// A restart ends every program of this board, and only of this board.
-constexpr const char* kRestartBody = R"SH([ -n "$KEY_ROOT" ] || exit 1
-for f in $(grep -lzxF "KEY_ROOT=$KEY_ROOT" /proc/[0-9]*/environ 2>/dev/null); do
+// A restart ends every program of this board, and only of this board,
+// whichever way its folder was spelled ("/b" or "/b/"). The MCU and the fuel
+// gauge are chips of their own that keep running while the key restarts, so
+// their simulators are left serving.
+constexpr const char* kRestartBody = R"SH(root=${KEY_ROOT%/}
+[ -n "$root" ] || exit 1
+for f in $(grep -lzxF -e "KEY_ROOT=$root" -e "KEY_ROOT=$root/" /proc/[0-9]*/environ 2>/dev/null); do
   pid=${f#/proc/}; pid=${pid%/environ}
-  [ "$pid" = "$$" ] || kill -KILL "$pid" 2>/dev/null
+  [ "$pid" = "$$" ] && continue
+  case "$(cat "/proc/$pid/comm" 2>/dev/null)" in mcusim|gaugesim) continue ;; esac
+  kill -KILL "$pid" 2>/dev/null
 done
 exit 0
 )SH";
 
 constexpr const char* kRestartTools[] = {"/sbin/reboot", "/sbin/halt", "/sbin/poweroff"};
 
-// Bare names are found through the board's sbin and bin.
+// Bare names are found through the board's sbin and bin; host tools that
+// the product names by their full path are reached through the board too.
 constexpr Content kLinks[] = {
     {"/sbin/fw_printenv", "../usr/sbin/fw_printenv"},
     {"/sbin/fw_setenv", "../usr/sbin/fw_setenv"},
+    {"/bin/grep", "/bin/grep"},
 };
+
+// What the factory's version report reads of the processor.
+constexpr const char* kCpuInfo =
+    "Processor\t: ARMv5 Processor rev 5 (v5l)\n"
+    "BogoMIPS\t: 226.09\n"
+    "Features\t: swp half thumb fastmult edsp java\n"
+    "\n"
+    "Hardware\t: Vehicle key board\n"
+    "Revision\t: 0000\n";
+
+#ifndef KEY_BOARD_PMQ
+#define KEY_BOARD_PMQ ""
+#endif
 
 }  // namespace
 
@@ -147,7 +168,12 @@ int layBase(const std::string& dir)
             return rc;
         }
     }
-    return 0;
+    if (int rc = writeFile(dir, "/proc/cpuinfo", kCpuInfo)) {
+        return rc;
+    }
+    // The run-in program starts the factory test server as "/bin/pmq &".
+    const std::string pmq = KEY_BOARD_PMQ;
+    return pmq.empty() ? 0 : makeSymlink(dir, "/bin/pmq", pmq);
 }
 
 }  // namespace simboard

@@ -99,37 +99,70 @@ TEST(StandIns, OtherToolsRecordTheirCallAndSucceed)
               board.read("/var/log/commands.log"));
 }
 
-// A program started with the given board as its KEY_ROOT.
-pid_t startProgram(const std::string& root)
+TEST(StandIns, ProgramsNamedByTheirDevicePathAreOnTheBoard)
+{
+    keytest::TempBoard board;
+    std::string out;
+    EXPECT_EQ(0, keyroot::runCommandOutput("/bin/grep 'Hardware' /proc/cpuinfo |sed 's/^.*: //g'", out));
+    EXPECT_EQ("Vehicle key board\n", out);
+    EXPECT_EQ(0, keyroot::runCommandOutput("/bin/grep 'Processor' /proc/cpuinfo |sed 's/^.*: //g'", out));
+    EXPECT_EQ("ARMv5 Processor rev 5 (v5l)\n", out);
+    EXPECT_EQ(0, access(board.path("/bin/pmq").c_str(), X_OK)) << "the run-in program starts \"/bin/pmq &\"";
+}
+
+// A program started with the given board as its KEY_ROOT, from the
+// executable at program (a name the restart may look at).
+pid_t startProgram(const std::string& root, const std::string& program = "/bin/sleep")
 {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("KEY_ROOT", root.c_str(), 1);
-        execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        execl(program.c_str(), "sleep", "30", static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
+}
+
+// Ends the program with SIGTERM and tells which signal ended it: SIGKILL
+// when the restart had ended it already, SIGTERM when it was still running.
+int endingSignal(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSIGNALED(status)) {
+        return 0;
+    }
+    return WTERMSIG(status);
 }
 
 TEST(StandIns, RebootEndsEveryProgramOfThisBoardOnly)
 {
     keytest::TempBoard other;
     keytest::TempBoard board;
+    // The MCU and the fuel gauge are chips of their own: a restart of the
+    // key leaves their simulators serving.
+    const std::string mcu = board.path("/tmp/mcusim");
+    const std::string gauge = board.path("/tmp/gaugesim");
+    ASSERT_EQ(0, symlink("/bin/sleep", mcu.c_str()));
+    ASSERT_EQ(0, symlink("/bin/sleep", gauge.c_str()));
     const pid_t mine = startProgram(board.dir());
+    const pid_t mineSpelledWithSlash = startProgram(board.dir() + "/");
     const pid_t theirs = startProgram(other.dir());
-    ASSERT_GT(mine, 0);
-    ASSERT_GT(theirs, 0);
+    const pid_t mcuSim = startProgram(board.dir(), mcu);
+    const pid_t gaugeSim = startProgram(board.dir(), gauge);
+    for (pid_t p : {mine, mineSpelledWithSlash, theirs, mcuSim, gaugeSim}) {
+        ASSERT_GT(p, 0);
+    }
     // The programs must have reached exec before the restart looks for them.
     usleep(100 * 1000);
 
     keyroot::runCommand("/sbin/reboot");
 
-    int status = 0;
-    ASSERT_EQ(mine, waitpid(mine, &status, 0));
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(0, waitpid(theirs, &status, WNOHANG)) << "another board's program keeps running";
-    kill(theirs, SIGKILL);
-    waitpid(theirs, &status, 0);
+    EXPECT_EQ(SIGKILL, endingSignal(mine));
+    EXPECT_EQ(SIGKILL, endingSignal(mineSpelledWithSlash));
+    EXPECT_EQ(SIGTERM, endingSignal(theirs)) << "another board's program keeps running";
+    EXPECT_EQ(SIGTERM, endingSignal(mcuSim));
+    EXPECT_EQ(SIGTERM, endingSignal(gaugeSim));
     EXPECT_EQ("reboot \n", board.read("/var/log/commands.log"));
 }
 

@@ -26,7 +26,7 @@ TEST(KeyRoot, ResolvesPathsInsideCommandLines)
     keytest::TempBoard board;
     const std::string r = board.dir();
     struct Case {
-        const char* in;
+        std::string in;
         std::string out;
     } cases[] = {
         {"/bin/pmq &", r + "/bin/pmq &"},
@@ -34,12 +34,20 @@ TEST(KeyRoot, ResolvesPathsInsideCommandLines)
         {"dd if=/dev/zero of=/dev/mtd1 bs=1", "dd if=" + r + "/dev/zero of=" + r + "/dev/mtd1 bs=1"},
         {"echo 1 >/tmp/x; cat '/etc/fw_version'", "echo 1 >" + r + "/tmp/x; cat '" + r + "/etc/fw_version'"},
         {"a/b c//d", "a/b c//d"},
+        // Quoted text is the argument's own; only a quoted word that is a path moves.
+        {"/bin/grep 'Hardware' /proc/cpuinfo |sed 's/^.*: //g'> /factory/hw",
+         r + "/bin/grep 'Hardware' " + r + "/proc/cpuinfo |sed 's/^.*: //g'> " + r + "/factory/hw"},
+        {"echo \"a /b\" \"/etc/x\"", "echo \"a /b\" \"" + r + "/etc/x\""},
+        // A neighbour whose name only begins like the board's is not under it.
+        {"ls " + r + "0/x", "ls " + r + r + "0/x"},
+        {"ls " + r + "-old", "ls " + r + r + "-old"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.out, keyroot::resolveCommand(c.in)) << c.in;
+        EXPECT_EQ(c.out, keyroot::resolveCommand(c.in.c_str())) << c.in;
     }
-    // A path already under the board is left as it is.
+    // A path already under the board, or the board itself, is left as it is.
     EXPECT_EQ(r + "/bin/x", keyroot::resolveCommand((r + "/bin/x").c_str()));
+    EXPECT_EQ("cd " + r + " && ls", keyroot::resolveCommand(("cd " + r + " && ls").c_str()));
 }
 
 TEST(KeyRoot, CommandsFindTheBoardsStandInsFirst)

@@ -30,6 +30,23 @@ bool startsWord(const std::string& s, size_t i)
            c == ';' || c == '|' || c == '&' || c == '(' || c == '`';
 }
 
+// True when the path at i is the board folder itself or lies inside it; a
+// neighbour whose name only begins like the board's ("/tmp/b10" next to
+// "/tmp/b1") is not.
+bool underBoard(const std::string& s, size_t i, const std::string& prefix)
+{
+    if (prefix.empty() || s.compare(i, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    const size_t end = i + prefix.size();
+    if (end == s.size()) {
+        return true;
+    }
+    const char c = s[end];
+    return c == '/' || c == ' ' || c == '\t' || c == '"' || c == '\'' || c == ';' || c == '|' || c == '&' ||
+           c == ')' || c == '`' || c == '>' || c == '<' || c == '\n';
+}
+
 int readOffset(long& offset)
 {
     offset = 0;
@@ -121,12 +138,25 @@ std::string resolveCommand(const char* command)
     }
     std::string out;
     out.reserve(in.size() + prefix.size() * 2);
+    // Inside quotes only a quoted word that starts with "/" is a path: the
+    // rest is an argument's own text, such as the expression of
+    // "sed 's/^.*: //g'", and must reach the command unchanged.
+    char quote = 0;
+    size_t opened = 0;
     for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (quote == 0 && (c == '\'' || c == '"')) {
+            quote = c;
+            opened = i;
+        } else if (c == quote) {
+            quote = 0;
+        }
+        const bool pathStart = c == '/' && (quote == 0 ? startsWord(in, i) : i == opened + 1);
         // "//" inside a word is not a new path; paths already under the board stay.
-        if (in[i] == '/' && startsWord(in, i) && in.compare(i, prefix.size(), prefix) != 0) {
+        if (pathStart && !underBoard(in, i, prefix)) {
             out += prefix;
         }
-        out += in[i];
+        out += c;
     }
     return out;
 }

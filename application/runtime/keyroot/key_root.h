@@ -14,7 +14,8 @@
 
 namespace keyroot {
 
-// The board folder, or an empty string on the device. Read once per process.
+// The board folder, or an empty string on the device. Read from the
+// environment at each call, so that a test may move between boards.
 const std::string& root();
 bool onBoard();
 

@@ -1,0 +1,235 @@
+#include "device_requests.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace keyroot {
+
+namespace {
+
+constexpr unsigned kScreenWidth = 240;
+constexpr unsigned kScreenHeight = 320;
+constexpr unsigned kBitsPerPixel = 16;
+
+// -1 when fd is bad, 1 for a real device, 0 for the board's plain file.
+int isDevice(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        return -1;
+    }
+    return S_ISCHR(st.st_mode) ? 1 : 0;
+}
+
+int readOffset(int fd, long long& offset)
+{
+    char text[32] = {};
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    if (n < 0) {
+        return -1;
+    }
+    offset = 0;
+    if (n > 0 && sscanf(text, "%lld", &offset) != 1) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+// The descriptor may be read-only, as the programs open the RTC; the file
+// is rewritten through its own name.
+int writeOffset(int fd, long long offset)
+{
+    char self[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    const int out = open(self, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) {
+        return -1;
+    }
+    char text[32];
+    const int len = snprintf(text, sizeof text, "%lld\n", offset);
+    const bool ok = write(out, text, static_cast<size_t>(len)) == len;
+    const int saved = errno;
+    close(out);
+    errno = saved;
+    return ok ? 0 : -1;
+}
+
+}  // namespace
+
+int rtcReadTime(int fd, struct rtc_time* tm)
+{
+    const int dev = isDevice(fd);
+    if (dev != 0) {
+        return dev > 0 ? ioctl(fd, RTC_RD_TIME, tm) : -1;
+    }
+    if (tm == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    long long offset = 0;
+    if (readOffset(fd, offset) != 0) {
+        return -1;
+    }
+    const time_t t = time(nullptr) + static_cast<time_t>(offset);
+    struct tm utc;
+    if (gmtime_r(&t, &utc) == nullptr) {
+        errno = EOVERFLOW;
+        return -1;
+    }
+    memset(tm, 0, sizeof *tm);
+    tm->tm_sec = utc.tm_sec;
+    tm->tm_min = utc.tm_min;
+    tm->tm_hour = utc.tm_hour;
+    tm->tm_mday = utc.tm_mday;
+    tm->tm_mon = utc.tm_mon;
+    tm->tm_year = utc.tm_year;
+    tm->tm_wday = utc.tm_wday;
+    tm->tm_yday = utc.tm_yday;
+    return 0;
+}
+
+int rtcSetTime(int fd, const struct rtc_time* tm)
+{
+    const int dev = isDevice(fd);
+    if (dev != 0) {
+        return dev > 0 ? ioctl(fd, RTC_SET_TIME, tm) : -1;
+    }
+    if (tm == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    struct tm utc;
+    memset(&utc, 0, sizeof utc);
+    utc.tm_sec = tm->tm_sec;
+    utc.tm_min = tm->tm_min;
+    utc.tm_hour = tm->tm_hour;
+    utc.tm_mday = tm->tm_mday;
+    utc.tm_mon = tm->tm_mon;
+    utc.tm_year = tm->tm_year;
+    // The driver refuses a date that does not exist.
+    if (tm->tm_mon < 0 || tm->tm_mon > 11 || tm->tm_mday < 1 || tm->tm_mday > 31 || tm->tm_hour < 0 ||
+        tm->tm_hour > 23 || tm->tm_min < 0 || tm->tm_min > 59 || tm->tm_sec < 0 || tm->tm_sec > 59) {
+        errno = EINVAL;
+        return -1;
+    }
+    const time_t t = timegm(&utc);
+    if (utc.tm_mday != tm->tm_mday) {
+        errno = EINVAL;
+        return -1;
+    }
+    return writeOffset(fd, static_cast<long long>(t) - static_cast<long long>(time(nullptr)));
+}
+
+int fbGetVarScreenInfo(int fd, struct fb_var_screeninfo* info)
+{
+    const int dev = isDevice(fd);
+    if (dev != 0) {
+        return dev > 0 ? ioctl(fd, FBIOGET_VSCREENINFO, info) : -1;
+    }
+    if (info == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    memset(info, 0, sizeof *info);
+    info->xres = info->xres_virtual = kScreenWidth;
+    info->yres = info->yres_virtual = kScreenHeight;
+    info->bits_per_pixel = kBitsPerPixel;
+    info->red = {11, 5, 0};
+    info->green = {5, 6, 0};
+    info->blue = {0, 5, 0};
+    return 0;
+}
+
+int fbGetFixScreenInfo(int fd, struct fb_fix_screeninfo* info)
+{
+    const int dev = isDevice(fd);
+    if (dev != 0) {
+        return dev > 0 ? ioctl(fd, FBIOGET_FSCREENINFO, info) : -1;
+    }
+    if (info == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    memset(info, 0, sizeof *info);
+    snprintf(info->id, sizeof info->id, "board-fb");
+    info->smem_len = kScreenWidth * kScreenHeight * kBitsPerPixel / 8;
+    info->type = FB_TYPE_PACKED_PIXELS;
+    info->visual = FB_VISUAL_TRUECOLOR;
+    info->line_length = kScreenWidth * kBitsPerPixel / 8;
+    return 0;
+}
+
+int fbPutColourMap(int fd, struct fb_cmap* map)
+{
+    const int dev = isDevice(fd);
+    if (dev != 0) {
+        return dev > 0 ? ioctl(fd, FBIOPUTCMAP, map) : -1;
+    }
+    if (map == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    return 0;
+}
+
+int mtdUnlock(int fd, const struct erase_info_user* range)
+{
+    const int dev = isDevice(fd);
+    if (dev != 0) {
+        return dev > 0 ? ioctl(fd, MEMUNLOCK, range) : -1;
+    }
+    if (range == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    return 0;
+}
+
+int mtdErase(int fd, const struct erase_info_user* range)
+{
+    const int dev = isDevice(fd);
+    if (dev != 0) {
+        return dev > 0 ? ioctl(fd, MEMERASE, range) : -1;
+    }
+    if (range == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        return -1;
+    }
+    const unsigned long long end = static_cast<unsigned long long>(range->start) + range->length;
+    if (end > static_cast<unsigned long long>(st.st_size)) {
+        errno = EINVAL;
+        return -1;
+    }
+    unsigned char ones[4096];
+    memset(ones, 0xFF, sizeof ones);
+    unsigned long long at = range->start;
+    while (at < end) {
+        const size_t chunk = end - at < sizeof ones ? static_cast<size_t>(end - at) : sizeof ones;
+        const ssize_t n = pwrite(fd, ones, chunk, static_cast<off_t>(at));
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n == 0) {
+                errno = EIO;
+            }
+            return -1;
+        }
+        at += static_cast<unsigned long long>(n);
+    }
+    return 0;
+}
+
+}  // namespace keyroot

@@ -1,0 +1,32 @@
+// The device requests that a plain file cannot answer: the RTC's time, the
+// framebuffer's screen information and colour map, and the flash's unlock
+// and erase. Each is the ioctl itself on a character device (the device);
+// on a simulated board, where the node is a plain file, a simulated variant
+// answers as the device would. All return 0, or -1 with errno set, as ioctl.
+#pragma once
+
+#include <linux/fb.h>
+#include <linux/rtc.h>
+#include <mtd/mtd-user.h>
+
+namespace keyroot {
+
+// RTC_RD_TIME / RTC_SET_TIME. The board's "/dev/rtc0" holds the RTC's
+// offset from the host's clock in seconds: reading gives the host's UTC plus
+// it, setting rewrites it (even through a descriptor opened read-only).
+int rtcReadTime(int fd, struct rtc_time* tm);
+int rtcSetTime(int fd, const struct rtc_time* tm);
+
+// FBIOGET_VSCREENINFO / FBIOGET_FSCREENINFO / FBIOPUTCMAP. The board's
+// "/dev/fb0" is 240 x 320 pixels of 16 bits (RGB565); its colour map takes
+// any entries and keeps none.
+int fbGetVarScreenInfo(int fd, struct fb_var_screeninfo* info);
+int fbGetFixScreenInfo(int fd, struct fb_fix_screeninfo* info);
+int fbPutColourMap(int fd, struct fb_cmap* map);
+
+// MEMUNLOCK / MEMERASE. On the board an unlock always succeeds and an erase
+// fills its range with 0xFF; a range beyond the partition is EINVAL.
+int mtdUnlock(int fd, const struct erase_info_user* range);
+int mtdErase(int fd, const struct erase_info_user* range);
+
+}  // namespace keyroot

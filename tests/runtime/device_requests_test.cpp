@@ -1,0 +1,116 @@
+// The device requests on the board's plain-file nodes answer as the devices
+// would: the RTC runs at the host's pace from its own offset, the
+// framebuffer reports its geometry, an erase leaves 0xFF.
+#include "device_requests.h"
+#include "key_root.h"
+#include "temp_board.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <string>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+class Node {
+public:
+    Node(const std::string& devicePath, int flags) : fd_(open(keyroot::resolve(devicePath).c_str(), flags)) {}
+    ~Node()
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+TEST(DeviceRequests, RtcReadsTheHostsTimePlusItsOffsetAndSettingRewritesIt)
+{
+    keytest::TempBoard board;
+    board.write("/dev/rtc0", "86400\n");
+    Node rtc("/dev/rtc0", O_RDONLY);
+    ASSERT_GE(rtc.fd(), 0);
+    struct rtc_time tm;
+    ASSERT_EQ(0, keyroot::rtcReadTime(rtc.fd(), &tm));
+    const time_t tomorrow = time(nullptr) + 86400;
+    struct tm utc;
+    gmtime_r(&tomorrow, &utc);
+    EXPECT_EQ(utc.tm_year, tm.tm_year);
+    EXPECT_EQ(utc.tm_yday, tm.tm_yday);
+
+    // Set through the descriptor the program opened read-only.
+    struct rtc_time set = {};
+    set.tm_year = 2019 - 1900;
+    set.tm_mon = 0;
+    set.tm_mday = 1;
+    set.tm_hour = 12;
+    ASSERT_EQ(0, keyroot::rtcSetTime(rtc.fd(), &set));
+    ASSERT_EQ(0, keyroot::rtcReadTime(rtc.fd(), &tm));
+    EXPECT_EQ(119, tm.tm_year);
+    EXPECT_EQ(0, tm.tm_mon);
+    EXPECT_EQ(1, tm.tm_mday);
+    EXPECT_EQ(12, tm.tm_hour);
+    const long long offset = std::stoll(board.read("/dev/rtc0"));
+    EXPECT_NEAR(1546344000.0 - static_cast<double>(time(nullptr)), static_cast<double>(offset), 5.0);
+
+    set.tm_mon = 1;
+    set.tm_mday = 30;
+    errno = 0;
+    EXPECT_EQ(-1, keyroot::rtcSetTime(rtc.fd(), &set)) << "the 30th of February";
+    EXPECT_EQ(EINVAL, errno);
+    EXPECT_EQ(std::to_string(offset) + "\n", board.read("/dev/rtc0"));
+}
+
+TEST(DeviceRequests, FramebufferReportsAScreenOf16BitPixelsThatFitsItsFile)
+{
+    keytest::TempBoard board;
+    Node fb("/dev/fb0", O_RDWR);
+    ASSERT_GE(fb.fd(), 0);
+    struct fb_var_screeninfo var;
+    struct fb_fix_screeninfo fix;
+    ASSERT_EQ(0, keyroot::fbGetVarScreenInfo(fb.fd(), &var));
+    ASSERT_EQ(0, keyroot::fbGetFixScreenInfo(fb.fd(), &fix));
+    EXPECT_EQ(240u, var.xres);
+    EXPECT_EQ(320u, var.yres);
+    EXPECT_EQ(16u, var.bits_per_pixel);
+    EXPECT_EQ(11u, var.red.offset);
+    EXPECT_EQ(6u, var.green.length);
+    EXPECT_EQ(480u, fix.line_length);
+    EXPECT_EQ(static_cast<off_t>(fix.smem_len), lseek(fb.fd(), 0, SEEK_END));
+    __u16 red = 0;
+    struct fb_cmap map = {0, 1, &red, &red, &red, nullptr};
+    EXPECT_EQ(0, keyroot::fbPutColourMap(fb.fd(), &map));
+}
+
+TEST(DeviceRequests, FlashEraseFillsItsRangeWithOnesAndRefusesBeyondThePartition)
+{
+    keytest::TempBoard board;
+    Node mtd("/dev/mtd5", O_RDWR);
+    ASSERT_GE(mtd.fd(), 0);
+    const off_t size = lseek(mtd.fd(), 0, SEEK_END);
+    ASSERT_EQ(8, pwrite(mtd.fd(), "patterns", 8, 0x10000 - 4));
+
+    const struct erase_info_user block = {0, 0x10000};
+    EXPECT_EQ(0, keyroot::mtdUnlock(mtd.fd(), &block));
+    ASSERT_EQ(0, keyroot::mtdErase(mtd.fd(), &block));
+    unsigned char edge[8];
+    ASSERT_EQ(8, pread(mtd.fd(), edge, 8, 0x10000 - 4));
+    const unsigned char expected[8] = {0xFF, 0xFF, 0xFF, 0xFF, 'e', 'r', 'n', 's'};
+    EXPECT_EQ(0, memcmp(expected, edge, 8)) << "the erase ends at its range";
+
+    const struct erase_info_user beyond = {static_cast<__u32>(size - 0x10000), 0x20000};
+    errno = 0;
+    EXPECT_EQ(-1, keyroot::mtdErase(mtd.fd(), &beyond));
+    EXPECT_EQ(EINVAL, errno);
+    EXPECT_EQ(-1, keyroot::mtdErase(-1, &block));
+    EXPECT_EQ(EBADF, errno);
+}
+
+}  // namespace
