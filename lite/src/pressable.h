@@ -8,15 +8,13 @@
 
 #include "box_tree.h"
 
-#include <string>
-
 namespace lite {
 
 struct PressableImpl : BoxImpl {
     ~PressableImpl() override;
 
     IDirectFBSurface* faces[LITE_BS_MAX] = {};
-    std::string imageName;
+    const char* imageName = "";  // pooled
     LiteButtonState state = LITE_BS_NORMAL;
     bool enabled = true;
     bool pressed = false;

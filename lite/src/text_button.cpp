@@ -3,6 +3,7 @@
 
 #include "font_cache.h"
 #include "pressable.h"
+#include "string_pool.h"
 #include "toolkit.h"
 #include "widget.h"
 
@@ -16,7 +17,7 @@ namespace {
 struct TextButtonImpl : PressableImpl {
     LiteTextButton pub{};
     std::string caption;
-    std::string sid;
+    const char* sid = "";  // pooled
     DFBColor color{0xFF, 0xFF, 0xFF, 0xFF};
     LiteFont* font = nullptr;
     bool placed = false;
@@ -145,7 +146,7 @@ DFBResult lite_set_text_button_image_name(LiteTextButton* button, const char* na
     if (b == nullptr) {
         return DFB_INVARG;
     }
-    b->imageName = name != nullptr ? name : "";
+    b->imageName = pooledString(name);
     return DFB_OK;
 }
 
@@ -153,7 +154,7 @@ const char* lite_get_text_button_image_name(LiteTextButton* button)
 {
     CallLock lock(__func__);
     TextButtonImpl* b = textButtonOf(button);
-    return b != nullptr ? b->imageName.c_str() : "";
+    return b != nullptr ? b->imageName : "";
 }
 
 DFBResult lite_set_text_button_sid(LiteTextButton* button, const char* sid)
@@ -163,7 +164,7 @@ DFBResult lite_set_text_button_sid(LiteTextButton* button, const char* sid)
     if (b == nullptr) {
         return DFB_INVARG;
     }
-    b->sid = sid != nullptr ? sid : "";
+    b->sid = pooledString(sid);
     return DFB_OK;
 }
 
@@ -171,7 +172,7 @@ const char* lite_get_text_button_sid(LiteTextButton* button)
 {
     CallLock lock(__func__);
     TextButtonImpl* b = textButtonOf(button);
-    return b != nullptr ? b->sid.c_str() : "";
+    return b != nullptr ? b->sid : "";
 }
 
 DFBResult lite_set_text_button_state(LiteTextButton* button, int state)

@@ -6,10 +6,14 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace keytest::ui;
 
@@ -69,6 +73,67 @@ TEST_F(Threads, AnimationThreadsDrawWhileTheLoopRunsAndCanBeCancelled)
     ASSERT_EQ(std::future_status::ready, probe.wait_for(std::chrono::seconds(5)));
     EXPECT_EQ(DFB_OK, probe.get());
     EXPECT_EQ(argb(0xFF, 0, 0xFF, 0), pixel(120, 160));
+}
+
+// The stored names and string ids of the widgets, read back by the page
+// dumps on the UI thread while an animation thread may store new ones.
+struct Named {
+    const char* what;
+    std::function<void(const char*)> set;
+    std::function<const char*()> get;
+};
+
+TEST_F(Threads, NamesHandedOutStayIntactWhileAnotherThreadStoresNewOnes)
+{
+    LiteWindow* w = window(0, 0, 240, 320);
+    const DFBRectangle r{0, 0, 40, 40};
+    LiteImage* image = nullptr;
+    LiteLabel* label = nullptr;
+    LiteButton* button = nullptr;
+    LiteTextButton* textButton = nullptr;
+    ASSERT_EQ(DFB_OK, lite_new_image(w->box, &r, nullptr, &image));
+    ASSERT_EQ(DFB_OK, lite_new_label(w->box, &r, nullptr, 16, &label));
+    ASSERT_EQ(DFB_OK, lite_new_button(w->box, &r, nullptr, &button));
+    ASSERT_EQ(DFB_OK, lite_new_text_button(w->box, &r, "OK", nullptr, &textButton));
+    const Named named[] = {
+        {"image name", [&](const char* s) { lite_set_image_name(image, s); },
+         [&] { return lite_get_image_name(image); }},
+        {"label sid", [&](const char* s) { lite_set_label_sid(label, s); }, [&] { return lite_get_label_sid(label); }},
+        {"button image name", [&](const char* s) { lite_set_button_image_name(button, s); },
+         [&] { return lite_get_button_image_name(button); }},
+        {"text button image name", [&](const char* s) { lite_set_text_button_image_name(textButton, s); },
+         [&] { return lite_get_text_button_image_name(textButton); }},
+        {"text button sid", [&](const char* s) { lite_set_text_button_sid(textButton, s); },
+         [&] { return lite_get_text_button_sid(textButton); }},
+    };
+    const std::vector<std::string> names = {"keybattery_charging_large_01", "full", "keybattery_charging_large_02",
+                                            "LS_STATUSHERO_BATTERY_LEVEL_CHARGING_LONG_NAME", "low"};
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.what);
+        // A name handed out is not overwritten by the next one stored.
+        n.set(names[0].c_str());
+        const char* handedOut = n.get();
+        n.set(names[1].c_str());
+        EXPECT_STREQ(names[0].c_str(), handedOut);
+        EXPECT_STREQ(names[1].c_str(), n.get());
+
+        // A reader on this thread while another thread keeps storing names
+        // of other lengths only ever sees whole names.
+        std::atomic<bool> stop{false};
+        std::thread animation([&] {
+            for (size_t i = 0; !stop.load(); ++i) {
+                n.set(names[i % names.size()].c_str());
+            }
+        });
+        int torn = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const std::string seen = n.get();
+            torn += std::find(names.begin(), names.end(), seen) == names.end() ? 1 : 0;
+        }
+        stop = true;
+        animation.join();
+        EXPECT_EQ(0, torn);
+    }
 }
 
 }  // namespace
