@@ -2,7 +2,6 @@
 #include <lite/button.h>
 
 #include "pressable.h"
-#include "string_pool.h"
 #include "toolkit.h"
 #include "widget.h"
 
@@ -66,7 +65,7 @@ DFBResult lite_set_button_image_name(LiteButton* button, const char* name)
     if (p == nullptr) {
         return DFB_INVARG;
     }
-    p->imageName = pooledString(name);
+    p->imageName.set(name);
     return DFB_OK;
 }
 
@@ -74,7 +73,7 @@ const char* lite_get_button_image_name(LiteButton* button)
 {
     CallLock lock(__func__);
     PressableImpl* p = buttonOf(button);
-    return p != nullptr ? p->imageName : "";
+    return p != nullptr ? p->imageName.get() : "";
 }
 
 DFBResult lite_set_button_state(LiteButton* button, LiteButtonState state)

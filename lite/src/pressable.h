@@ -7,6 +7,7 @@
 #include <lite/text_button.h>
 
 #include "box_tree.h"
+#include "stored_name.h"
 
 namespace lite {
 
@@ -14,7 +15,7 @@ struct PressableImpl : BoxImpl {
     ~PressableImpl() override;
 
     IDirectFBSurface* faces[LITE_BS_MAX] = {};
-    const char* imageName = "";  // pooled
+    StoredName imageName;
     LiteButtonState state = LITE_BS_NORMAL;
     bool enabled = true;
     bool pressed = false;
