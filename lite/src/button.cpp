@@ -65,7 +65,7 @@ DFBResult lite_set_button_image_name(LiteButton* button, const char* name)
     if (p == nullptr) {
         return DFB_INVARG;
     }
-    p->imageName = name != nullptr ? name : "";
+    p->imageName.set(name);
     return DFB_OK;
 }
 
@@ -73,7 +73,7 @@ const char* lite_get_button_image_name(LiteButton* button)
 {
     CallLock lock(__func__);
     PressableImpl* p = buttonOf(button);
-    return p != nullptr ? p->imageName.c_str() : "";
+    return p != nullptr ? p->imageName.get() : "";
 }
 
 DFBResult lite_set_button_state(LiteButton* button, LiteButtonState state)

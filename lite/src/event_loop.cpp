@@ -60,6 +60,11 @@ bool windowKnown(LiteWindow* window)
 int runPass(LiteWindow* window)
 {
     int done = 0;
+    // Taken before anything runs: what the pass's own handlers, time-outs
+    // and idle callbacks queue waits for a later pass, so a step that
+    // re-queues itself cannot keep one pass going.
+    const TimeoutMark mark = markTimeouts();
+    const int idleMark = markIdleCallbacks();
     {
         CallLock lock("lite_window_event_loop_non_cyclic");
         Toolkit& tk = toolkit();
@@ -85,14 +90,12 @@ int runPass(LiteWindow* window)
             }
         }
     }
-    const TimeoutMark mark = markTimeouts();
     LiteTimeoutFunc timeoutFunc = nullptr;
     int arg = 0;
     while (takeDueTimeout(mark, &timeoutFunc, &arg)) {
         timeoutFunc(arg);
         ++done;
     }
-    const int idleMark = markIdleCallbacks();
     LiteIdleFunc idleFunc = nullptr;
     void* data = nullptr;
     while (takeIdleCallback(idleMark, &idleFunc, &data)) {

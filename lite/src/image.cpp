@@ -4,11 +4,11 @@
 #include "box_drawing.h"
 #include "picture.h"
 #include "png_loader.h"
+#include "stored_name.h"
 #include "toolkit.h"
 #include "widget.h"
 
 #include <new>
-#include <string>
 
 using namespace lite;
 
@@ -18,7 +18,7 @@ struct ImageImpl : BoxImpl {
     ~ImageImpl() override { releasePicture(&picture); }
     LiteImage pub{};
     IDirectFBSurface* picture = nullptr;
-    std::string name;
+    StoredName name;
 };
 
 ImageImpl* imageOf(LiteImage* image)
@@ -75,7 +75,7 @@ DFBResult lite_set_image_name(LiteImage* image, const char* name)
     if (i == nullptr) {
         return DFB_INVARG;
     }
-    i->name = name != nullptr ? name : "";
+    i->name.set(name);
     return DFB_OK;
 }
 
@@ -83,7 +83,7 @@ const char* lite_get_image_name(LiteImage* image)
 {
     CallLock lock(__func__);
     ImageImpl* i = imageOf(image);
-    return i != nullptr ? i->name.c_str() : "";
+    return i != nullptr ? i->name.get() : "";
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include "box_drawing.h"
 #include "font_cache.h"
+#include "stored_name.h"
 #include "text_layout.h"
 #include "toolkit.h"
 #include "widget.h"
@@ -19,7 +20,7 @@ struct LabelImpl : BoxImpl {
     LiteLabel pub{};
     std::string text;
     std::string text2;
-    std::string sid;
+    StoredName sid;
     DFBColor color{0xFF, 0, 0, 0};
     DFBColor color2{0xFF, 0, 0, 0};
     bool color2Set = false;
@@ -208,7 +209,7 @@ DFBResult lite_set_label_sid(LiteLabel* label, const char* sid)
     if (l == nullptr) {
         return DFB_INVARG;
     }
-    l->sid = sid != nullptr ? sid : "";
+    l->sid.set(sid);
     return DFB_OK;
 }
 
@@ -216,7 +217,7 @@ const char* lite_get_label_sid(LiteLabel* label)
 {
     CallLock lock(__func__);
     LabelImpl* l = labelOf(label);
-    return l != nullptr ? l->sid.c_str() : "";
+    return l != nullptr ? l->sid.get() : "";
 }
 
 }  // extern "C"

@@ -7,8 +7,7 @@
 #include <lite/text_button.h>
 
 #include "box_tree.h"
-
-#include <string>
+#include "stored_name.h"
 
 namespace lite {
 
@@ -16,7 +15,7 @@ struct PressableImpl : BoxImpl {
     ~PressableImpl() override;
 
     IDirectFBSurface* faces[LITE_BS_MAX] = {};
-    std::string imageName;
+    StoredName imageName;
     LiteButtonState state = LITE_BS_NORMAL;
     bool enabled = true;
     bool pressed = false;

@@ -16,7 +16,7 @@ namespace {
 struct TextButtonImpl : PressableImpl {
     LiteTextButton pub{};
     std::string caption;
-    std::string sid;
+    StoredName sid;
     DFBColor color{0xFF, 0xFF, 0xFF, 0xFF};
     LiteFont* font = nullptr;
     bool placed = false;
@@ -145,7 +145,7 @@ DFBResult lite_set_text_button_image_name(LiteTextButton* button, const char* na
     if (b == nullptr) {
         return DFB_INVARG;
     }
-    b->imageName = name != nullptr ? name : "";
+    b->imageName.set(name);
     return DFB_OK;
 }
 
@@ -153,7 +153,7 @@ const char* lite_get_text_button_image_name(LiteTextButton* button)
 {
     CallLock lock(__func__);
     TextButtonImpl* b = textButtonOf(button);
-    return b != nullptr ? b->imageName.c_str() : "";
+    return b != nullptr ? b->imageName.get() : "";
 }
 
 DFBResult lite_set_text_button_sid(LiteTextButton* button, const char* sid)
@@ -163,7 +163,7 @@ DFBResult lite_set_text_button_sid(LiteTextButton* button, const char* sid)
     if (b == nullptr) {
         return DFB_INVARG;
     }
-    b->sid = sid != nullptr ? sid : "";
+    b->sid.set(sid);
     return DFB_OK;
 }
 
@@ -171,7 +171,7 @@ const char* lite_get_text_button_sid(LiteTextButton* button)
 {
     CallLock lock(__func__);
     TextButtonImpl* b = textButtonOf(button);
-    return b != nullptr ? b->sid.c_str() : "";
+    return b != nullptr ? b->sid.get() : "";
 }
 
 DFBResult lite_set_text_button_state(LiteTextButton* button, int state)

@@ -17,7 +17,7 @@ using namespace keytest::ui;
 namespace {
 
 class Loop : public UiTest {
-protected:
+public:
     void SetUp() override
     {
         UiTest::SetUp();
@@ -169,20 +169,47 @@ TEST_F(Loop, CallbackRemovingADueTimeoutOfTheSamePassStopsIt)
     EXPECT_EQ((std::vector<int>{1}), ran);
 }
 
-TEST_F(Loop, TimeoutQueuedInsideACallbackRunsInALaterPass)
+int recordIdle(void* data)
+{
+    return Loop::record(static_cast<int>(reinterpret_cast<intptr_t>(data)));
+}
+
+// Queues a time-out due at once and an idle callback, both recording arg.
+void queueBoth(int arg)
+{
+    lite_enqueue_window_timeout(0, Loop::record, arg, nullptr);
+    lite_enqueue_idle_callback(recordIdle, reinterpret_cast<void*>(static_cast<intptr_t>(arg)), nullptr);
+}
+
+TEST_F(Loop, WorkQueuedInsideACallbackRunsInALaterPass)
 {
     lite_enqueue_window_timeout(
         0,
         [](int) {
             record(1);
-            lite_enqueue_window_timeout(0, record, 2, nullptr);
+            queueBoth(2);
             return 0;
         },
         0, nullptr);
     lite_window_event_loop_non_cyclic(nullptr, 0);
     EXPECT_EQ((std::vector<int>{1}), ran);
     lite_window_event_loop_non_cyclic(nullptr, 0);
-    EXPECT_EQ((std::vector<int>{1, 2}), ran);
+    EXPECT_EQ((std::vector<int>{1, 2, 2}), ran);
+
+    // The same for work queued by a touch handler: the pass that dispatches
+    // the touch does not run it too.
+    LiteWindow* w = window(0, 0, 240, 320);
+    w->box->OnButtonDown = [](LiteBox*, int, int, DFBInputDeviceButtonIdentifier) {
+        record(3);
+        queueBoth(4);
+        return 1;
+    };
+    ASSERT_TRUE(touch(w, Touch::Down, 10, 10));
+    ASSERT_TRUE(settle(w));
+    lite_window_event_loop_non_cyclic(w, 0);
+    EXPECT_EQ((std::vector<int>{1, 2, 2, 3}), ran);
+    lite_window_event_loop_non_cyclic(w, 0);
+    EXPECT_EQ((std::vector<int>{1, 2, 2, 3, 4, 4}), ran);
 }
 
 TEST_F(Loop, NonCyclicPassWithNothingDueReturnsAtOnce)

@@ -8,8 +8,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace keytest::ui;
 
@@ -69,6 +72,54 @@ TEST_F(Threads, AnimationThreadsDrawWhileTheLoopRunsAndCanBeCancelled)
     ASSERT_EQ(std::future_status::ready, probe.wait_for(std::chrono::seconds(5)));
     EXPECT_EQ(DFB_OK, probe.get());
     EXPECT_EQ(argb(0xFF, 0, 0xFF, 0), pixel(120, 160));
+}
+
+// The stored names and string ids of the widgets, read back by the page
+// dumps on the UI thread while an animation thread may store new ones.
+struct Named {
+    const char* what;
+    std::function<void(const char*)> set;
+    std::function<const char*()> get;
+};
+
+TEST_F(Threads, NameHandedOutStaysIntactWhileTheNextNamesAreStored)
+{
+    LiteWindow* w = window(0, 0, 240, 320);
+    const DFBRectangle r{0, 0, 40, 40};
+    LiteImage* image = nullptr;
+    LiteLabel* label = nullptr;
+    LiteButton* button = nullptr;
+    LiteTextButton* textButton = nullptr;
+    ASSERT_EQ(DFB_OK, lite_new_image(w->box, &r, nullptr, &image));
+    ASSERT_EQ(DFB_OK, lite_new_label(w->box, &r, nullptr, 16, &label));
+    ASSERT_EQ(DFB_OK, lite_new_button(w->box, &r, nullptr, &button));
+    ASSERT_EQ(DFB_OK, lite_new_text_button(w->box, &r, "OK", nullptr, &textButton));
+    const Named named[] = {
+        {"image name", [&](const char* s) { lite_set_image_name(image, s); },
+         [&] { return lite_get_image_name(image); }},
+        {"label sid", [&](const char* s) { lite_set_label_sid(label, s); }, [&] { return lite_get_label_sid(label); }},
+        {"button image name", [&](const char* s) { lite_set_button_image_name(button, s); },
+         [&] { return lite_get_button_image_name(button); }},
+        {"text button image name", [&](const char* s) { lite_set_text_button_image_name(textButton, s); },
+         [&] { return lite_get_text_button_image_name(textButton); }},
+        {"text button sid", [&](const char* s) { lite_set_text_button_sid(textButton, s); },
+         [&] { return lite_get_text_button_sid(textButton); }},
+    };
+    const std::vector<std::string> names = {"keybattery_charging_large_01", "full", "keybattery_charging_large_02",
+                                            "LS_STATUSHERO_BATTERY_LEVEL_CHARGING_LONG_NAME", "low"};
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.what);
+        EXPECT_STREQ("", n.get());
+        // The name handed out to the dump stays whole while the animation
+        // stores the next frames' names, shorter and longer ones alike.
+        n.set(names[0].c_str());
+        const char* handedOut = n.get();
+        for (size_t i = 1; i < names.size(); ++i) {
+            n.set(names[i].c_str());
+            EXPECT_STREQ(names[0].c_str(), handedOut);
+            EXPECT_STREQ(names[i].c_str(), n.get());
+        }
+    }
 }
 
 }  // namespace
