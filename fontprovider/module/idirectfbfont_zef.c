@@ -18,13 +18,23 @@
 #include "font_data.h"
 #include "glyph_pixels.h"
 
-static DFBResult Probe(IDirectFBFont_ProbeContext* ctx);
-static DFBResult Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_ProbeContext* ctx,
-                           DFBFontDescription* desc);
+static DFBResult IDirectFBFont_ZEF_Probe(IDirectFBFont_ProbeContext* ctx);
+static DFBResult IDirectFBFont_ZEF_Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_ProbeContext* ctx,
+                                             DFBFontDescription* desc);
 
+/* DirectFB's interface table and its declaration macro know the entries by
+ * plain names; the module's own names stand in for them. */
+#define GetType IDirectFBFont_ZEF_GetType
+#define GetImplementation IDirectFBFont_ZEF_GetImplementation
+#define Probe IDirectFBFont_ZEF_Probe
+#define Construct IDirectFBFont_ZEF_Construct
 #include <direct/interface_implementation.h>
 
 DIRECT_INTERFACE_IMPLEMENTATION(IDirectFBFont, ZEF)
+#undef GetType
+#undef GetImplementation
+#undef Probe
+#undef Construct
 
 /* The file names that mark a .pac font, tested in this order. */
 static const char* const kPacNames[] = {"TAIWAN.pac", "CHINA.pac", "JAPAN.pac", "KOREA.pac", "LATIN.pac", "SYMBOL.pac"};
@@ -143,7 +153,7 @@ static DirectResult IDirectFBFont_ZEF_Release(IDirectFBFont* thiz)
     return DR_OK;
 }
 
-static DFBResult Probe(IDirectFBFont_ProbeContext* ctx)
+static DFBResult IDirectFBFont_ZEF_Probe(IDirectFBFont_ProbeContext* ctx)
 {
     if (!ctx || !ctx->filename) {
         return DFB_UNSUPPORTED;
@@ -156,8 +166,8 @@ static DFBResult Probe(IDirectFBFont_ProbeContext* ctx)
     return DFB_UNSUPPORTED;
 }
 
-static DFBResult Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_ProbeContext* ctx,
-                           DFBFontDescription* desc)
+static DFBResult IDirectFBFont_ZEF_Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_ProbeContext* ctx,
+                                             DFBFontDescription* desc)
 {
     CoreFont* font = NULL;
     DFBResult ret = dfb_font_create(core, desc, ctx->filename, &font);
