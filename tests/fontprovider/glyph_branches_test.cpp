@@ -16,6 +16,8 @@
 using fonttest::fontOf;
 using fonttest::GlyphRun;
 using fonttest::outlineGlyph;
+using fonttest::shapeGlyph;
+using fonttest::stem;
 using Rows = std::vector<std::vector<int>>;
 
 namespace {
@@ -25,26 +27,6 @@ pacw::Font squareFont(uint32_t coordinateFormat = 0)
     pacw::Font f = fontOf({outlineGlyph(0)}, {fonttest::boxOutline(64, 64, 192, 192)});
     f.coordinateFormat = coordinateFormat;
     return f;
-}
-
-pacw::Outline stem()
-{
-    pacw::Outline o;
-    o.skeleton = {{128, 32}, {128, 224}};
-    o.contours = {{{112, 32, 1, 1}, {144, 32, 1, 1}, {144, 224, 1, 2}, {112, 224, 1, 2}}};
-    return o;
-}
-
-pacw::Glyph shapeGlyph(uint8_t kind, uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t t = 0)
-{
-    pacw::Glyph g;
-    pacw::Shape s;
-    s.kind = kind;
-    s.x = x;
-    s.y = y;
-    s.params = {w, h, t};
-    g.shapes.push_back(s);
-    return g;
 }
 
 // The pixels of an 8-bit bitmap that are set, row by row, as column lists.

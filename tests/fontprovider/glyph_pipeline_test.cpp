@@ -9,29 +9,11 @@
 using fonttest::fontOf;
 using fonttest::GlyphRun;
 using fonttest::outlineGlyph;
+using fonttest::shapeGlyph;
+using fonttest::stem;
 using Rows = std::vector<std::vector<int>>;
 
 namespace {
-
-pacw::Outline stem()
-{
-    pacw::Outline o;
-    o.skeleton = {{128, 32}, {128, 224}};
-    o.contours = {{{112, 32, 1, 1}, {144, 32, 1, 1}, {144, 224, 1, 2}, {112, 224, 1, 2}}};
-    return o;
-}
-
-pacw::Glyph shapeGlyph(uint8_t kind, uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t t = 0)
-{
-    pacw::Glyph g;
-    pacw::Shape s;
-    s.kind = kind;
-    s.x = x;
-    s.y = y;
-    s.params = {w, h, t};
-    g.shapes.push_back(s);
-    return g;
-}
 
 // Non-zero pixels outside the rectangle [x0,x1] x [y0,y1] of a cell.
 int strayPixels(const GlyphRun& run, int cell, int x0, int y0, int x1, int y1)

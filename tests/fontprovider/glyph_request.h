@@ -88,4 +88,25 @@ inline pacw::Glyph outlineGlyph(uint16_t outline, pacw::Placement place = {}, ui
     return g;
 }
 
+// A vertical stroke with its skeleton, for the stroke and placement cases.
+inline pacw::Outline stem()
+{
+    pacw::Outline o;
+    o.skeleton = {{128, 32}, {128, 224}};
+    o.contours = {{{112, 32, 1, 1}, {144, 32, 1, 1}, {144, 224, 1, 2}, {112, 224, 1, 2}}};
+    return o;
+}
+
+inline pacw::Glyph shapeGlyph(uint8_t kind, uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t t = 0)
+{
+    pacw::Glyph g;
+    pacw::Shape s;
+    s.kind = kind;
+    s.x = x;
+    s.y = y;
+    s.params = {w, h, t};
+    g.shapes.push_back(s);
+    return g;
+}
+
 }  // namespace fonttest
