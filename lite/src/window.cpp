@@ -50,7 +50,11 @@ void destroyWindow(LiteWindow* window)
         if (events != nullptr) {
             window->window->DetachEventBuffer(window->window, events);
         }
-        window->window->Destroy(window->window);
+        // Letting go of the last reference detaches the window's own listener
+        // and only then destroys the window, all on this thread. Destroy()
+        // first would announce the destruction through DirectFB's dispatch
+        // thread, which drops that listener on its own; the release racing
+        // it would drop it a second time and crash.
         window->window->Release(window->window);
         window->window = nullptr;
     }
@@ -93,7 +97,6 @@ DFBResult lite_new_window(IDirectFBDisplayLayer* layer, const DFBRectangle* rect
     if (impl == nullptr || root == nullptr) {
         delete impl;
         delete root;
-        dw->Destroy(dw);
         dw->Release(dw);
         return DFB_NOSYSTEMMEMORY;
     }

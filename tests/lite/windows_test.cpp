@@ -142,6 +142,25 @@ TEST_F(Windows, DestroyedWindowLeavesTheScreenAndTakesNoEvents)
     EXPECT_EQ(DFB_IDNOTFOUND, lite_destroy_window(w));
 }
 
+// A window's destruction reaches DirectFB's dispatch thread while the
+// destroying thread lets go of the window: done many times over, a window
+// that is destroyed and released in the wrong order takes the process down.
+TEST_F(Windows, ManyWindowsComeAndGoWithoutHarm)
+{
+    const DFBRectangle rect{0, 0, 40, 40};
+    const DFBColor white{0xFF, 0xFF, 0xFF, 0xFF};
+    for (int i = 0; i < 200; ++i) {
+        LiteWindow* w = nullptr;
+        ASSERT_EQ(DFB_OK, lite_new_window(nullptr, &rect, DWCAPS_ALPHACHANNEL, nullptr, nullptr, &w));
+        if (i % 2 == 0) {
+            lite_set_window_background(w, &white);
+            lite_set_window_opacity(w, 255);
+        }
+        ASSERT_EQ(DFB_OK, lite_destroy_window(w));
+    }
+    EXPECT_EQ(argb(0xFF, 0, 0, 0), pixel(20, 20));
+}
+
 TEST_F(Windows, BackgroundWindowWithEventsDisabledGetsNone)
 {
     LiteWindow* back = window(-40, 0, 960, 839, false, 255);
