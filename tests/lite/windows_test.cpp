@@ -105,12 +105,16 @@ TEST_F(Windows, RectangleFollowsMovesMadeDirectlyOnTheWindow)
 TEST_F(Windows, RectangleStaysRightWhenQueuedEventsAreDropped)
 {
     LiteWindow* w = window(0, 0, 240, 320);
+    // Each move's position event is in the toolkit's queue before the queue
+    // is dropped: one arriving late would carry an old position.
     w->window->MoveTo(w->window, 240, 0);
+    ASSERT_TRUE(settle(w));
     // The position event is dropped with the touches.
     lite_Clean_touch_event();
     EXPECT_EQ(240, w->x);
 
     w->window->MoveTo(w->window, -240, 0);
+    ASSERT_TRUE(settle(w));
     IDirectFBEventBuffer* events = nullptr;
     ASSERT_EQ(DFB_OK, lite_get_event_buffer(&events));
     events->Reset(events);
