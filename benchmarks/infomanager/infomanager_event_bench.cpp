@@ -10,6 +10,7 @@
 #include "im_persistence.h"
 #include "im_update_callback.h"
 #include "infomanager_rig.h"
+#include "burst_arrivals.h"
 #include "link_bench_support.h"
 
 #include "mcu_simulator.h"
@@ -18,19 +19,13 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <numeric>
 
 namespace {
 
 constexpr size_t kBurst = 1000;
 
-std::mutex g_mutex;
-std::condition_variable g_changed;
-std::vector<uint16_t> g_sequence;
-std::vector<int64_t> g_arrivalNs;
+linkbench::BurstArrivals g_burst;
 
 // Registered ahead of the info manager's callback: when the decode thread
 // handed the last range frame over.
@@ -46,12 +41,8 @@ int stampDecoded(update_request_action_t action, up_all_t_tag)
 
 int onVehicleEvent(void*, uint32_t, uint32_t, intptr_t argument)
 {
-    const int64_t now = mcusim::monotonicNs();
     const up_all_t_tag* record = reinterpret_cast<const up_all_t_tag*>(argument);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_sequence.push_back(static_cast<uint16_t>(record->range[0] << 8 | record->range[1]));
-    g_arrivalNs.push_back(now);
-    g_changed.notify_all();
+    g_burst.record(linkbench::numberOf(record->range));
     return 0;
 }
 
@@ -74,32 +65,14 @@ void BM_DataFrameBurstToListenerOnUiThread(benchmark::State& state)
     uint16_t seq = 1;
     bool intact = true;
     for (auto _ : state) {
-        {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            g_sequence.clear();
-            g_arrivalNs.clear();
-        }
-        std::vector<int64_t> sentNs(kBurst);
-        const uint16_t first = seq;
-        for (size_t i = 0; i < kBurst; ++i, ++seq) {
-            sentNs[i] = mcusim::monotonicNs();
-            rig.send(0x11, {static_cast<uint8_t>(seq >> 8), static_cast<uint8_t>(seq), 0, 0, 0, 0, 0, 0});
-        }
-        std::unique_lock<std::mutex> lock(g_mutex);
-        g_changed.wait_for(lock, std::chrono::seconds(30), [] { return g_sequence.size() >= kBurst; });
-        if (g_sequence.size() != kBurst) {
-            fprintf(stderr, "burst from %u: %zu of %zu updates arrived\n", first, g_sequence.size(), kBurst);
+        const double seconds = g_burst.runBurst(kBurst, seq, [&](std::vector<uint8_t> payload) {
+            rig.send(0x11, payload);
+        }, samples);
+        if (seconds < 0) {
             intact = false;
             break;
         }
-        for (size_t i = 0; i < kBurst; ++i) {
-            if (g_sequence[i] != static_cast<uint16_t>(first + i) && intact) {
-                fprintf(stderr, "update %zu of the burst from %u carries %u\n", i, first, g_sequence[i]);
-                intact = false;
-            }
-            samples.push_back(g_arrivalNs[i] - sentNs[i]);
-        }
-        state.SetIterationTime(static_cast<double>(g_arrivalNs.back() - sentNs.front()) / 1e9);
+        state.SetIterationTime(seconds);
     }
     unregister_event_notify(&owner, EC_RKE, UR_RANGE, onVehicleEvent);
     rig.stop();
@@ -107,10 +80,7 @@ void BM_DataFrameBurstToListenerOnUiThread(benchmark::State& state)
         state.SkipWithError("an update was lost or reordered");
         return;
     }
-    const linkbench::Percentiles p = linkbench::percentiles(samples);
-    state.counters["median_us"] = p.medianUs;
-    state.counters["p99_us"] = p.p99Us;
-    state.counters["frames"] = static_cast<double>(samples.size());
+    linkbench::reportLatency(state, samples);
 }
 BENCHMARK(BM_DataFrameBurstToListenerOnUiThread)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -135,23 +105,20 @@ void BM_LoneDataFrameToListenerOnUiThread(benchmark::State& state)
     uint16_t seq = 1;
     bool intact = true;
     for (auto _ : state) {
-        for (size_t i = 0; i < kBurst && intact; ++i, ++seq) {
-            {
-                std::lock_guard<std::mutex> lock(g_mutex);
-                g_sequence.clear();
-                g_arrivalNs.clear();
-            }
-            const int64_t sentNs = mcusim::monotonicNs();
-            rig.send(0x11, {static_cast<uint8_t>(seq >> 8), static_cast<uint8_t>(seq), 0, 0, 0, 0, 0, 0});
-            std::unique_lock<std::mutex> lock(g_mutex);
-            g_changed.wait_for(lock, std::chrono::seconds(5), [] { return !g_sequence.empty(); });
-            if (g_sequence.size() != 1 || g_sequence[0] != seq) {
-                fprintf(stderr, "frame %u: %zu updates arrived\n", seq, g_sequence.size());
+        for (size_t i = 0; i < kBurst; ++i) {
+            int64_t sentNs = 0;
+            const double seconds = g_burst.runBurst(1, seq, [&](std::vector<uint8_t> payload) {
+                sentNs = mcusim::monotonicNs();
+                rig.send(0x11, payload);
+            }, toListener);
+            if (seconds < 0) {
                 intact = false;
                 break;
             }
-            toListener.push_back(g_arrivalNs[0] - sentNs);
             toCallback.push_back(g_decodedNs.load() - sentNs);
+        }
+        if (!intact) {
+            break;
         }
         state.SetIterationTime(static_cast<double>(std::accumulate(toListener.end() - kBurst, toListener.end(),
                                                                    int64_t{0})) /

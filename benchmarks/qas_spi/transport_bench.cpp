@@ -3,6 +3,7 @@
 //    its consumer;
 //  - enqueMessage until the frame is written to the master on its poll.
 // Each reports the median and the 99th percentile in microseconds.
+#include "burst_arrivals.h"
 #include "link_bench_support.h"
 
 #include "mcu_simulator.h"
@@ -60,9 +61,7 @@ void BM_ReceiveFrameToConsumer(benchmark::State& state)
         samples.push_back(listener.lastNs - t0);
         state.SetIterationTime(static_cast<double>(listener.lastNs - t0) / 1e9);
     }
-    const linkbench::Percentiles p = linkbench::percentiles(samples);
-    state.counters["median_us"] = p.medianUs;
-    state.counters["p99_us"] = p.p99Us;
+    linkbench::reportLatency(state, samples);
 }
 BENCHMARK(BM_ReceiveFrameToConsumer)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
@@ -106,9 +105,7 @@ void BM_EnqueueToFrameOnPoll(benchmark::State& state)
             nanosleep(&tick, nullptr);
         }
     }
-    const linkbench::Percentiles p = linkbench::percentiles(samples);
-    state.counters["median_us"] = p.medianUs;
-    state.counters["p99_us"] = p.p99Us;
+    linkbench::reportLatency(state, samples);
 }
 BENCHMARK(BM_EnqueueToFrameOnPoll)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
