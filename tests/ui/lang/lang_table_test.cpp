@@ -1,5 +1,5 @@
 #include "lang.h"
-#include "lang_files.h"
+#include "test_lang_files.h"
 #include "lang_lookup.h"
 #include "multi_lang_api.h"
 

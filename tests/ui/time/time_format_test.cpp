@@ -4,7 +4,7 @@
 
 #include "info_manager.h"
 #include "lang.h"
-#include "lang_files.h"
+#include "test_lang_files.h"
 
 #include "key_root.h"
 

@@ -1,7 +1,8 @@
-#include "lang_files.h"
+#include "test_lang_files.h"
 
 #include "lang.h"
 #include "multi_lang_api.h"
+#include "lang_files.h"
 
 #include "board.h"
 #include "key_root.h"
