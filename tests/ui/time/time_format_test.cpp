@@ -2,6 +2,8 @@
 // table, in UTC and in a zone with daylight saving.
 #include "time_format.h"
 
+#include "im_connection.h"
+#include "im_language.h"
 #include "info_manager.h"
 #include "lang.h"
 #include "test_lang_files.h"
@@ -250,6 +252,33 @@ TEST_F(TimeFormat, PastMonths)
     EXPECT_EQ(0, is_past_time(2019, 7));
     EXPECT_EQ(1, is_past_time(2018, 12));
     EXPECT_EQ(0, is_past_time(2020, 1));
+}
+
+// The info manager switches the language and writes the footer's sentence
+// through the real functions.
+TEST_F(TimeFormat, TheInfoManagerRunsOnTheRealLanguageAndTime)
+{
+    zone("UTC0");
+    langtest::writeLang(3, std::vector<Entry>{{"LS_UPDATED", "Refreshed %0"}});
+    langtest::removeLang(4);
+    set_lang_by_rke_value(3);
+    EXPECT_EQ(3u, get_current_lang_id());
+    EXPECT_STREQ("English-US", getLanguageStr());
+
+    setCoding(1, false);
+    setClock(local(2019, 6, 15, 10, 30));
+    getInfoManager()->last_update_time = static_cast<uint32_t>(local(2019, 6, 15, 9, 45));
+    char out[64];
+    ASSERT_GT(get_last_update_str(out, sizeof out), 0);
+    EXPECT_STREQ("Refreshed 09:45", out);
+
+    // An unknown language, or one whose file is missing, falls back to
+    // language 2 the first time only.
+    set_lang_by_rke_value(7);
+    EXPECT_EQ(2u, get_current_lang_id());
+    ASSERT_EQ(0, set_current_lang_by_id(3));
+    set_lang_by_rke_value(4);
+    EXPECT_EQ(3u, get_current_lang_id());
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ void* langLoader(void* arg)
     pthread_rwlock_wrlock(&rwlock);
     const int rc = multiLangWrapperOpen(file.c_str(), &control);
     pthread_rwlock_unlock(&rwlock);
+    if (rc == MULTILANG_SUPERSEDED) {
+        log_info(LOG_MODULE_VEK_UI, "[%s][%d]:be canceled\n", __FILE_NAME__, __LINE__);
+    }
     log_info(LOG_MODULE_VEK_UI, "[%s][%d]:thread %x return %d\n", __FILE_NAME__, __LINE__, threadTag(pthread_self()),
              rc);
     return reinterpret_cast<void*>(static_cast<intptr_t>(rc));
