@@ -8,13 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,22 @@ std::map<std::string, const standin::StandinText*> allRows(size_t* count)
         }
     }
     return rows;
+}
+
+// The "LS_..." string literals of a source text.
+std::vector<std::string> tagLiterals(const std::string& s)
+{
+    std::vector<std::string> tags;
+    for (size_t at = s.find("\"LS_"); at != std::string::npos; at = s.find("\"LS_", at + 1)) {
+        size_t end = at + 1;
+        while (end < s.size() && (isalnum(static_cast<unsigned char>(s[end])) || s[end] == '_')) {
+            ++end;
+        }
+        if (end < s.size() && s[end] == '"') {
+            tags.push_back(s.substr(at + 1, end - at - 1));
+        }
+    }
+    return tags;
 }
 
 class StandinTexts : public ::testing::Test {
@@ -67,7 +85,6 @@ TEST_F(StandinTexts, EveryTagTheProductNamesHasAText)
 {
     size_t count = 0;
     const auto rows = allRows(&count);
-    const std::regex literal("\"(LS_[A-Za-z0-9_]+)\"");
     std::set<std::string> named;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(KEY_SOURCE_DIR "/application")) {
         const std::string ext = entry.path().extension().string();
@@ -78,10 +95,9 @@ TEST_F(StandinTexts, EveryTagTheProductNamesHasAText)
         std::stringstream text;
         text << in.rdbuf();
         const std::string s = text.str();
-        for (std::sregex_iterator m(s.begin(), s.end(), literal), end; m != end; ++m) {
-            named.insert((*m)[1].str());
-            EXPECT_TRUE(rows.count((*m)[1].str()) == 1)
-                << (*m)[1].str() << " (" << entry.path().string() << ") has no stand-in text";
+        for (const std::string& t : tagLiterals(s)) {
+            named.insert(t);
+            EXPECT_EQ(1u, rows.count(t)) << t << " (" << entry.path().string() << ") has no stand-in text";
         }
     }
     EXPECT_GE(named.size(), 3u);
