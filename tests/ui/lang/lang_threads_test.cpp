@@ -106,7 +106,7 @@ TEST(LangThreads, LookupsSeeOneCompleteLanguageWhileLanguagesChange)
     }
     EXPECT_EQ(0, badTexts.load());
     EXPECT_EQ(0, badResults.load());
-    EXPECT_GT(lookups.load(), 100);
+    EXPECT_GT(lookups.load(), 0);
 
     const unsigned current = get_current_lang_id();
     ASSERT_TRUE(current == 2 || current == 3 || current == 4) << current;

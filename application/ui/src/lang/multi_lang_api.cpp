@@ -406,6 +406,12 @@ int multiLangLoad(const char* path, const MultiLangLoadControl* control)
     initParserOnce();
     t_reason[0] = '\0';
     g_control = control;
+    // A load that waited for the table while a later one was asked for has
+    // nothing to do.
+    if (superseded()) {
+        g_control = nullptr;
+        return MULTILANG_SUPERSEDED;
+    }
     int rc = MULTILANG_OK;
     const bool second = currentXml.doc != nullptr;
     if (second) {
