@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-// One line per area.
+// Every area's table: declared here and listed in kTables below.
 extern const standin::StandinTextTable kTextsUiText;
 
 namespace standin {

@@ -7,7 +7,7 @@
 // A document that the language in use leaves (replaced or released) is not
 // freed at once: lookups hand out pointers into it that another thread may
 // still read. It is kept until a later change of language at least
-// kRetireKeepSeconds after it was left.
+// five seconds after it was left (longer than any UI callback may run).
 #pragma once
 
 #include <libxml/tree.h>
