@@ -35,4 +35,7 @@ int layLiteFonts(const std::string& dir);
 // The info manager's factory files and the product SKU attribute.
 int layInfomanager(const std::string& dir);
 
+// The keypad test's power switch and virtual-key attributes.
+int layPmqRadio(const std::string& dir);
+
 }  // namespace simboard

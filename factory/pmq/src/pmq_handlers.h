@@ -11,3 +11,31 @@ int pmq_alive(char* line, std::atomic<int>* timed_out);
 int pmq_help(char* line, std::atomic<int>* timed_out);
 // Rows whose commands this build does not carry yet.
 int pmq_not_implemented(char* line, std::atomic<int>* timed_out);
+
+// MCU radio tests.
+// "SPI Ping": the MCU answers a connection check.
+int pmq_spi_ping(char* line, std::atomic<int>* timed_out);
+// "RKE GetRSSI": the signal strength of the MCU's connection answer.
+int pmq_rek_get_rssi(char* line, std::atomic<int>* timed_out);
+// "RF GetVersion" and "RCP Version": the radio parts' software versions. Given
+// the line "function" they send the data line without a closing reply and
+// return 0, or -1 when the MCU did not answer.
+int pmq_rke_get_sw_version(char* line, std::atomic<int>* timed_out);
+int pmq_get_rcpversion(char* line, std::atomic<int>* timed_out);
+// "RKE SetRequest <8 hex bytes>" and "RKE GetResponse".
+int pmq_rke_set_request(char* line, std::atomic<int>* timed_out);
+int pmq_rke_get_response(char* line, std::atomic<int>* timed_out);
+// "RKE SetTxmode 0x<frequency><power>": the test pattern sent.
+int pmq_rke_set_txmode(char* line, std::atomic<int>* timed_out);
+// "RKE <key> TxPower on|off": a press of one of the radio buttons 88 to 92.
+int pmq_rke_key_txmode(int key, char* line);
+int pmq_rke_88_txpower(char* line, std::atomic<int>* timed_out);
+int pmq_rke_89_txpower(char* line, std::atomic<int>* timed_out);
+int pmq_rke_90_txpower(char* line, std::atomic<int>* timed_out);
+int pmq_rke_91_txpower(char* line, std::atomic<int>* timed_out);
+int pmq_rke_92_txpower(char* line, std::atomic<int>* timed_out);
+// "RKE Rxmode <frequency> on|off" and "RKE GetBER".
+int pmq_rke_rxmod(char* line, std::atomic<int>* timed_out);
+int pmq_rke_get_ber(char* line, std::atomic<int>* timed_out);
+// "Keypad on|off": key presses reported until the test is switched off.
+int pmq_rke_keypad(char* line, std::atomic<int>* timed_out);
