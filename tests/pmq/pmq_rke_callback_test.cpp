@@ -1,11 +1,14 @@
 // The MCU's answers as the radio test commands see them: the callback's
 // state moves and the values it stores.
+#include "pmq_handlers.h"
 #include "pmq_mcu_link.h"
 #include "pmq_rke_state.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <string.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -173,6 +176,36 @@ TEST(PmqRkeCallback, ABlockIsNeverReadHalfWritten)
     stop = true;
     decoder.join();
     EXPECT_EQ(0, mixed);
+}
+
+}  // namespace
+
+namespace {
+
+void* pingWorker(void* timedOut)
+{
+    char line[] = "SPI Ping";
+    pmq_spi_ping(line, static_cast<std::atomic<int>*>(timedOut));
+    return nullptr;
+}
+
+// A command cancelled at its time-out while it waits leaves the state idle
+// for the next one.
+TEST(PmqRkeCallback, ACancelledWaitLeavesTheStateIdle)
+{
+    pmq_rke_state = PMQ_RKE_IDLE;
+    std::atomic<int> timedOut{0};
+    pthread_t worker;
+    ASSERT_EQ(0, pthread_create(&worker, nullptr, pingWorker, &timedOut));
+    for (int i = 0; i < 2000 && pmq_rke_state.load() != PMQ_RKE_PING_SENT; ++i) {
+        usleep(1000);
+    }
+    EXPECT_EQ(PMQ_RKE_PING_SENT, pmq_rke_state.load());
+    ASSERT_EQ(0, pthread_cancel(worker));
+    void* result = nullptr;
+    ASSERT_EQ(0, pthread_join(worker, &result));
+    EXPECT_EQ(PTHREAD_CANCELED, result);
+    EXPECT_EQ(PMQ_RKE_IDLE, pmq_rke_state.load());
 }
 
 }  // namespace
