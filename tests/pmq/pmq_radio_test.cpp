@@ -53,6 +53,14 @@ long msSince(Clock::time_point start)
 
 class PmqRadio : public PmqStation {
 protected:
+    void TearDown() override
+    {
+        PmqStation::TearDown();
+        station.mcu().stop();
+        const std::string out = board.read("/var/log/mcusim.out");
+        EXPECT_EQ(std::string::npos, out.find("Sanitizer")) << out;
+    }
+
     void startWithRadio()
     {
         ASSERT_EQ(0, station.startMcu(keytest::binDir(), {"--script", MCUSIM_FACTORY_RADIO}))
