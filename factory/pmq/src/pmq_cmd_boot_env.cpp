@@ -3,6 +3,7 @@
 // unit protects.
 #include "cancel_guard.h"
 #include "key_root.h"
+#include "pmq_create_file.h"
 #include "pmq_file.h"
 #include "pmq_handlers.h"
 #include "pmq_log.h"
@@ -10,11 +11,9 @@
 #include "pmq_text.h"
 #include "pmq_words.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -44,18 +43,6 @@ const BootMode& bootModeOf(const char* word)
     return kBootModes[sizeof kBootModes / sizeof kBootModes[0] - 1];
 }
 
-void createBootFlag()
-{
-    const std::string path = keyroot::resolve(kBootFlag);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return;
-    }
-    const ssize_t n = write(fd, "NORMAL", 6);
-    (void)n;
-    close(fd);
-}
-
 void setVariable(const char* name, int value)
 {
     char command[64];
@@ -74,8 +61,7 @@ int pmq_set_bootflag(char* line, std::atomic<int>*)
         return -1;
     }
     if (pmq_file_exists(kBootFlag) != 0) {
-        CancelGuard hold;
-        createBootFlag();
+        pmq_create_file(kBootFlag, "NORMAL");
     }
     const int written = pmq_write_file(kBootFlag, word);
     const BootMode& mode = bootModeOf(word);

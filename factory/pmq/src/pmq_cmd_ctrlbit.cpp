@@ -2,6 +2,7 @@
 // "0x" + the station's two-digit index + its status digit + how often it was
 // set, in lower-case hex of at least two digits ("0x0e2" + "01").
 #include "key_root.h"
+#include "pmq_create_file.h"
 #include "pmq_ctrlbit.h"
 #include "pmq_file.h"
 #include "pmq_handlers.h"
@@ -11,12 +12,10 @@
 
 #include <ctype.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 const char* const pmq_ctrlbit_stations[PMQ_CTRLBIT_STATION_COUNT] = {
     "DL1", "DL2", "BB1", "CAPT", "CAPT1", "AB1", "AOI", "MT", "MT1",
@@ -63,23 +62,12 @@ void ensureFolder()
     }
 }
 
-bool createFile(const char* path)
-{
-    const std::string resolved = keyroot::resolve(path);
-    const int fd = open(resolved.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    close(fd);
-    return true;
-}
-
 }  // namespace
 
 void pmq_ctrlbit_bump_counter(const char* path, char* token, size_t size)
 {
     if (pmq_file_exists(path) != 0) {
-        if (!createFile(path)) {
+        if (pmq_create_file(path, "") < 0) {
             printf("pmq_ControlBit_set create file fail ");
         }
         strncat(token, "01", size - strlen(token) - 1);

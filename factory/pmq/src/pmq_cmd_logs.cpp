@@ -1,15 +1,11 @@
 // The logs the station reads back: each streamed raw to the port, then the
 // closing reply; no header line.
-#include "key_root.h"
+#include "pmq_create_file.h"
 #include "pmq_file.h"
 #include "pmq_handlers.h"
 #include "pmq_reply.h"
 
-#include <fcntl.h>
 #include <stdio.h>
-#include <string.h>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -67,15 +63,11 @@ int streamLog(LogRow row)
 
 int write_fqc_file(void)
 {
-    const std::string path = keyroot::resolve(kFqcLog);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    if (pmq_create_file(kFqcLog, kFqcText) < 0) {
         printf("open %s for write failed\n", kFqcLog);
         return -1;
     }
-    const ssize_t n = write(fd, kFqcText, strlen(kFqcText));
-    close(fd);
-    return n == static_cast<ssize_t>(strlen(kFqcText)) ? 0 : -1;
+    return 0;
 }
 
 int pmq_fqctestflag_get(char*, std::atomic<int>*)
