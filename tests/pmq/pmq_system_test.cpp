@@ -246,6 +246,10 @@ TEST_F(PmqSystem, ControlBitsCountEverySetOfAStation)
     EXPECT_EQ("0x0e202", board.read("/factory/ControlBit/RunIn"));
     EXPECT_FALSE(exists("/factory/ControlBit/BB1"));
 
+    // A record without a counter yet counts from the start.
+    board.write("/factory/ControlBit/AOI", "0x061");
+    expectOk("CtrlBit Set 0x062", "ControlBit=0x06201\r\n");
+
     // A record cut short or naming no station is not read past its end.
     for (const char* record : {"0x0", "0xzz202", "0x1f202"}) {
         board.write("/factory/ControlBit/FQC", record);
