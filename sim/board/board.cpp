@@ -51,6 +51,8 @@ constexpr LayerFn kLayers[] = {
     layFonts,
     layInfomanager,
     layLang,
+    layPmqRadio,
+    layPmqSystem,
 };
 
 }  // namespace

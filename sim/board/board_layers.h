@@ -37,5 +37,10 @@ int layInfomanager(const std::string& dir);
 
 // The stand-in language files, one under every language number.
 int layLang(const std::string& dir);
+// The keypad test's power switch and virtual-key attributes.
+int layPmqRadio(const std::string& dir);
+
+// The version files and MCU lines of the factory server's system commands.
+int layPmqSystem(const std::string& dir);
 
 }  // namespace simboard
