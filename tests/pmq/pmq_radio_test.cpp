@@ -331,10 +331,17 @@ TEST_F(PmqRadio, KeypadReportsKeysUntilSwitchedOff)
     // A held power switch is reported on every look.
     board.write("/sys/zol/pswitch", "1\n");
     ASSERT_TRUE(station.waitFor("KEY=87\r\n", 3000));
-    const auto first = Clock::now();
-    ASSERT_TRUE(station.readUntil("KEY=87\r\n", got, 3000));
-    EXPECT_GE(msSince(first), 150);
-    EXPECT_EQ("KEY=87\r\n", got.substr(got.size() - 8));
+    // About one report every 200 ms: over a second some arrive, but the
+    // loop does not spin (lines read late under load may come in a bunch,
+    // so the count is checked, not the gap between two of them).
+    const std::string second = station.collect(1000);
+    std::size_t reports = 0;
+    for (std::size_t at = second.find("KEY=87\r\n"); at != std::string::npos;
+         at = second.find("KEY=87\r\n", at + 1)) {
+        ++reports;
+    }
+    EXPECT_GE(reports, 1u);
+    EXPECT_LE(reports, 7u);
     board.write("/sys/zol/pswitch", "0\n");
 
     const Reply off = run("Keypad off");
