@@ -35,4 +35,7 @@ int layLiteFonts(const std::string& dir);
 // The info manager's factory files and the product SKU attribute.
 int layInfomanager(const std::string& dir);
 
+// Stand-in page images of the right names and sizes.
+int layImages(const std::string& dir);
+
 }  // namespace simboard
