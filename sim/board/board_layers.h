@@ -35,6 +35,9 @@ int layLiteFonts(const std::string& dir);
 // The info manager's factory files and the product SKU attribute.
 int layInfomanager(const std::string& dir);
 
+// The stand-in language files, one under every language number.
+int layLang(const std::string& dir);
+
 // Stand-in page images of the right names and sizes.
 int layImages(const std::string& dir);
 
