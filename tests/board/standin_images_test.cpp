@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -120,22 +119,33 @@ void sourcesUnder(const std::string& dir, std::vector<std::string>& out)
 
 // The file name of every ".png" string of the product's sources: the part
 // after the last "/" of the quoted text.
+void pictureNamesIn(const std::string& text, std::set<std::string>& names)
+{
+    const std::string suffix = ".png\"";
+    for (size_t end = text.find(suffix); end != std::string::npos; end = text.find(suffix, end + 1)) {
+        const size_t open = text.rfind('"', end);
+        if (open == std::string::npos) {
+            continue;
+        }
+        const std::string quoted = text.substr(open + 1, end + 4 - open - 1);
+        if (quoted.find('\n') != std::string::npos) {
+            continue;
+        }
+        const size_t slash = quoted.rfind('/');
+        names.insert(slash == std::string::npos ? quoted : quoted.substr(slash + 1));
+    }
+}
+
 std::set<std::string> pictureNamesInSources()
 {
     std::vector<std::string> files;
     sourcesUnder(std::string(KEY_SOURCE_DIR) + "/application", files);
-    const std::regex quoted("\"([^\"\\n]*\\.png)\"");
     std::set<std::string> names;
     for (const std::string& file : files) {
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
-        const std::string s = text.str();
-        for (std::sregex_iterator it(s.begin(), s.end(), quoted), end; it != end; ++it) {
-            const std::string path = (*it)[1];
-            const size_t slash = path.rfind('/');
-            names.insert(slash == std::string::npos ? path : path.substr(slash + 1));
-        }
+        pictureNamesIn(text.str(), names);
     }
     return names;
 }
@@ -150,6 +160,7 @@ TEST(StandinImages, EveryPictureNamedByTheProductHasAStandIn)
         covered.insert(f.name);
     }
     const std::set<std::string> named = pictureNamesInSources();
+    EXPECT_EQ(1u, named.count("scroll_top_02.png")) << "the scan finds the pictures the sources name";
     for (const std::string& name : named) {
         EXPECT_TRUE(covered.count(name) == 1) << "no stand-in for \"" << name << "\"";
     }
