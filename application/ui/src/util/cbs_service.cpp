@@ -1,12 +1,15 @@
 #include "cbs_service.h"
 
+#include "bounded_copy.h"
 #include "box_geometry.h"
 #include "info_manager_slots.h"
+#include "lang_lookup.h"
 #include "logging.h"
 
 #include <lite/box.h>
 
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -115,6 +118,49 @@ int getCBSUnit(int)
     // The vehicle gives no unit per item: the detail pages show neither the
     // date nor the distance line.
     return CBS_UNIT_NONE;
+}
+
+namespace {
+
+// The first item due soon or overdue, or null.
+const CbsIdTag* firstWarning(uint32_t* status)
+{
+    for (const CbsIdTag& row : cbs_id_tag) {
+        const uint32_t s = vehicleStatus(static_cast<int>(row.id));
+        if (s == kVehicleNear || s == kVehicleOverdue) {
+            *status = s;
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool is_cbs_warning_occurred(char* text)
+{
+    uint32_t status = 0;
+    const CbsIdTag* row = firstWarning(&status);
+    if (row == nullptr) {
+        return false;
+    }
+    copyText(text, sizeof(CbsWarning::text), get_lang_str_by_tag(row->tag));
+    return true;
+}
+
+bool is_cbs_warnings_occurred(CbsWarning* record)
+{
+    uint32_t status = 0;
+    const CbsIdTag* row = firstWarning(&status);
+    if (row == nullptr) {
+        return false;
+    }
+    if (record != nullptr) {
+        memset(record->text, 0, sizeof record->text);
+        record->status = static_cast<int>(status);
+        copyText(record->text, sizeof record->text, get_lang_str_by_tag(row->tag));
+    }
+    return true;
 }
 
 int get_cbs_warning_message_count(void)

@@ -1,6 +1,7 @@
 #include "climate_timer.h"
 
 #include "info_manager.h"
+#include "lang_lookup.h"
 #include "logging.h"
 #include "qas_message.h"
 
@@ -11,6 +12,11 @@ namespace {
 constexpr int kFirstTimerId = 4;
 constexpr int kLastTimerId = 7;
 constexpr uint8_t kAdditionalTimer = 7;
+
+constexpr const char* kWeekdayTags[7] = {
+    "LS_AC_LABEL_WEEK_SU", "LS_AC_LABEL_WEEK_MO", "LS_AC_LABEL_WEEK_TU", "LS_AC_LABEL_WEEK_WE",
+    "LS_AC_LABEL_WEEK_TH", "LS_AC_LABEL_WEEK_FR", "LS_AC_LABEL_WEEK_SA",
+};
 
 }  // namespace
 
@@ -67,4 +73,13 @@ int delete_aditional_timer(void)
 {
     clima_timer_info_send_full(0, 0, 0, 0, 0, kAdditionalTimer, 0, 0, 0, 0, 0);
     return 0;
+}
+
+const char* get_weekday_shortcut(int index)
+{
+    if (index < 0 || index > 6) {
+        log_error(LOG_MODULE_VEK_UI, "[%s][%d]:Wrong Weekday: %d", __func__, __LINE__, index);
+        return nullptr;
+    }
+    return get_lang_str_by_tag(kWeekdayTags[index]);
 }

@@ -1,6 +1,8 @@
 #include "vehicle_predicates.h"
 
+#include "bounded_copy.h"
 #include "info_manager_slots.h"
+#include "lang_lookup.h"
 #include "vehicle_image.h"
 
 #include <stdio.h>
@@ -13,6 +15,8 @@ constexpr int kCoolingByte = 29;
 constexpr int kHeatingVentilationByte = 35;
 constexpr int kHardKeyByte = 279;
 constexpr uint32_t kSocRawMax = 200;
+// What callers of the text predicates pass at least.
+constexpr size_t kCallerTextSize = 50;
 
 template <int N>
 uint32_t slot()
@@ -119,4 +123,25 @@ int getSocHvsStr(char* buffer, size_t size)
     }
     snprintf(buffer, size, "%d", static_cast<int>(raw * 0.5));
     return 0;
+}
+
+bool is_lighting_on(char* text)
+{
+    struct Light {
+        uint32_t (*on)();
+        const char* tag;
+    };
+    InfoManager* im = getInfoManager();
+    const Light lights[] = {
+        {im_slot<240>(im), "LS_LIGHTHERO_RIGHT_PARKING"},
+        {im_slot<241>(im), "LS_LIGHTHERO_LEFT_PARKING"},
+        {im_slot<239>(im), "LS_LIGHTHERO_SIDE"},
+    };
+    for (const Light& light : lights) {
+        if (light.on() == 1) {
+            copyText(text, kCallerTextSize, get_lang_str_by_tag(light.tag));
+            return true;
+        }
+    }
+    return false;
 }
