@@ -35,4 +35,7 @@ int layLiteFonts(const std::string& dir);
 // The info manager's factory files and the product SKU attribute.
 int layInfomanager(const std::string& dir);
 
+// The run-in program's firmware version and the RTC's attributes.
+int layRunin(const std::string& dir);
+
 }  // namespace simboard
