@@ -35,7 +35,8 @@ int layLiteFonts(const std::string& dir);
 // The info manager's factory files and the product SKU attribute.
 int layInfomanager(const std::string& dir);
 
-// The run-in program's firmware version and the RTC's attributes.
+// The run-in program's firmware version, the RTC's attributes, the
+// charger's disable switch and the key's LED.
 int layRunin(const std::string& dir);
 
 }  // namespace simboard

@@ -20,6 +20,9 @@ constexpr Content kFiles[] = {
     {"/sys/class/rtc/rtc0/date", ""},
     {"/sys/class/rtc/rtc0/time", ""},
     {"/sys/class/rtc/rtc0/since_epoch", ""},
+    // The charger's disable switch of the discharging phase and the key's LED.
+    {"/sys/class/power_supply/Charger/ic1_dis", "0\n"},
+    {"/sys/class/leds/vkey_led/brightness", "100\n"},
 };
 
 bool exists(const std::string& path)

@@ -18,16 +18,24 @@ namespace {
 
 std::mutex g_mutex;
 std::string g_texts[RUNIN_LABEL_COUNT];
+std::vector<std::string> g_history[RUNIN_LABEL_COUNT];
 
 void recordText(runin_label label, const char* text)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_texts[label] = text;
+    g_history[label].push_back(text);
 }
 
 constexpr runin_screen_ops kRecordingScreen = {nullptr, recordText};
 
 }  // namespace
+
+std::vector<std::string> labelHistory(runin_label label)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_history[label];
+}
 
 std::string labelText(runin_label label)
 {
@@ -41,6 +49,9 @@ void RuninTest::SetUp()
         std::lock_guard<std::mutex> lock(g_mutex);
         for (std::string& t : g_texts) {
             t.clear();
+        }
+        for (std::vector<std::string>& h : g_history) {
+            h.clear();
         }
     }
     runin_reset_run();

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace runintest {
 
 // The texts the run-in code gave each label, the last one per label.
 std::string labelText(runin_label label);
+// Every text the label was given, in order.
+std::vector<std::string> labelHistory(runin_label label);
 
 class RuninTest : public ::testing::Test {
 protected:

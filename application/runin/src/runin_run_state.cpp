@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 runin_test_item_t g_test_item[RUNIN_TEST_ITEM_SLOTS];
 runin_run_state_t g_runin;
 
@@ -9,22 +11,15 @@ void runin_reset_run()
 {
     memset(g_test_item, 0, sizeof g_test_item);
     runin_run_state_t& s = g_runin;
-    s.testItemIndex = 0;
-    s.processTestIndex = 0;
-    s.loadProcessFile = 0;
-    s.totalCount = 0;
-    s.runSize = 0;
-    s.countFailedItems = 0;
-    s.currentFailures = 0;
-    s.testRebootCount = 0;
-    s.testItemFinalResult = 0;
-    s.rebootTestStart.store(0);
-    s.runFinished.store(false);
-    s.loopStop.store(false);
-    s.testThreadStarted.store(false);
-    s.sleepThreadStarted.store(false);
-    s.slotCount = 0;
-    s.loopedEntries = 0;
-    s.rebootEntries = 0;
-    s.delaySlot = 0;
+    for (std::atomic<int>* v : {&s.testItemIndex, &s.processTestIndex, &s.loadProcessFile, &s.totalCount, &s.runSize,
+                                &s.countFailedItems, &s.currentFailures, &s.testRebootCount, &s.testItemFinalResult,
+                                &s.chargingBudget, &s.rebootTestStart, &s.slotCount, &s.loopedEntries,
+                                &s.rebootEntries, &s.delaySlot}) {
+        v->store(0);
+    }
+    s.lastCountedSlot.store(-1);
+    for (std::atomic<bool>* f : {&s.linkUp, &s.runFinished, &s.loopStop, &s.completed, &s.handedOver,
+                                 &s.testThreadStarted, &s.sleepThreadStarted}) {
+        f->store(false);
+    }
 }
