@@ -23,6 +23,16 @@ constexpr Content kFiles[] = {
     // The charger's disable switch of the discharging phase and the key's LED.
     {"/sys/class/power_supply/Charger/ic1_dis", "0\n"},
     {"/sys/class/leds/vkey_led/brightness", "100\n"},
+    // What the run-in items read of the charger, the kernel, the touch
+    // controller and the MCU switch.
+    {"/sys/class/power_supply/Charger/vinx", "500\n"},
+    {"/sys/class/power_supply/Charger/status", "Charging\n"},
+    {"/sys/class/power_supply/Charger/current_now", "300\n"},
+    {"/proc/loadavg", "0.12 0.08 0.05 1/45 321\n"},
+    {"/proc/meminfo", "MemTotal:         127536 kB\nMemFree:           64212 kB\nBuffers:            2048 kB\n"
+                      "Cached:            20480 kB\nSwapCached:            0 kB\n"},
+    {"/sys/class/input/input1/tsSelfTest", "0\n"},
+    {"/sys/zol/mcu", "0\n"},
 };
 
 bool exists(const std::string& path)

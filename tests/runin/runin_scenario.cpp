@@ -6,6 +6,8 @@
 #include "runin_run_state.h"
 #include "runin_sequencer.h"
 
+#include "key_root.h"
+
 #include <sys/stat.h>
 
 #include <chrono>
@@ -155,6 +157,18 @@ std::vector<std::string> RuninScenario::commands()
     return commands_;
 }
 
+void RuninScenario::commandStatus(const std::string& command, int status)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    statuses_[command] = status;
+}
+
+void RuninScenario::runCommandsOnBoard(bool onBoard)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    onBoard_ = onBoard;
+}
+
 void RuninScenario::clearCommands()
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -183,13 +197,20 @@ std::vector<std::string> RuninScenario::rebootStates()
 int RuninScenario::run(const char* command)
 {
     const std::string state = command == std::string("/sbin/reboot") ? board.read("/factory/reboot_state.txt") : "";
-    std::lock_guard<std::mutex> lock(mutex_);
-    commands_.push_back(command);
-    if (command == std::string("/sbin/reboot")) {
-        rebootStates_.push_back(state);
-        ++rebootRequests_;
+    bool onBoard;
+    int status = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        commands_.push_back(command);
+        if (command == std::string("/sbin/reboot")) {
+            rebootStates_.push_back(state);
+            ++rebootRequests_;
+        }
+        onBoard = onBoard_;
+        const auto it = statuses_.find(command);
+        status = it != statuses_.end() ? it->second : 0;
     }
-    return 0;
+    return onBoard ? keyroot::runCommand(command) : status;
 }
 
 int RuninScenario::play(int id)

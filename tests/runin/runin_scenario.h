@@ -39,6 +39,10 @@ protected:
     bool commandSeen(const std::string& command);
 
     std::vector<std::string> commands();
+    // The wait status a recorded command answers (0 unless set).
+    void commandStatus(const std::string& command, int status);
+    // Commands then run for real on the board as well as being recorded.
+    void runCommandsOnBoard(bool onBoard);
     // Forgets the commands run so far (a table's next case).
     void clearCommands();
     int reboots();
@@ -67,6 +71,8 @@ private:
     std::vector<std::string> commands_;
     std::vector<std::string> rebootStates_;
     std::function<void(int64_t)> hook_;
+    bool onBoard_ = false;
+    std::map<std::string, int> statuses_;
     int rebootRequests_ = 0;
     int rebootsDone_ = 0;
     int powerOffs_ = 0;

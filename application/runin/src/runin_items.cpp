@@ -1,36 +1,37 @@
 // The dispatch from a test id to its item function.
 #include "runin_sequencer.h"
 
+#include "runin_items.h"
 #include "runin_log.h"
 #include "runin_spec_table.h"
 
 #include <atomic>
 
-// One row per test id 0 to 22; an item without its function fails.
+// One row per test id 0 to 22.
 const runin_item_fn runin_item_table[23] = {
-    nullptr,                 // 0 LCD Color
-    nullptr,                 // 1 LCD BL Value
-    nullptr,                 // 2 NorFlash size
-    nullptr,                 // 3 NorFlash R/W
-    nullptr,                 // 4 BAT Capacity
-    nullptr,                 // 5 BAT Voltage
-    nullptr,                 // 6 BAT Current
-    nullptr,                 // 7 BAT Temp
-    nullptr,                 // 8 USB Charging
-    nullptr,                 // 9 CPU Loading
-    nullptr,                 // 10 RAM Capacity
-    nullptr,                 // 11 RAM Free size
-    nullptr,                 // 12 RAM Data R/W
-    nullptr,                 // 13 PKE cmd test
-    nullptr,                 // 14 RTC test
+    runin_LcdTestMain,       // 0 LCD Color
+    runin_LcdTestMain,       // 1 LCD BL Value
+    runin_NorflashTestMain,  // 2 NorFlash size
+    runin_NorflashTestMain,  // 3 NorFlash R/W
+    runin_BatTestMain,       // 4 BAT Capacity
+    runin_BatTestMain,       // 5 BAT Voltage
+    runin_BatTestMain,       // 6 BAT Current
+    runin_BatTestMain,       // 7 BAT Temp
+    runin_UsbChgTestMain,    // 8 USB Charging
+    runin_CpuTestMain,       // 9 CPU Loading
+    runin_RamTestMain,       // 10 RAM Capacity
+    runin_RamTestMain,       // 11 RAM Free size
+    runin_RamTestMain,       // 12 RAM Data R/W
+    runin_PkeTestMain,       // 13 PKE cmd test
+    runin_RtcTestMain,       // 14 RTC test
     runin_SysStateTestMain,  // 15 Suspend test
     runin_SysStateTestMain,  // 16 Reboot test
-    nullptr,                 // 17 Touch SelfTest
-    nullptr,                 // 18 NFC Ping
-    nullptr,                 // 19 NFC Cardmode
-    nullptr,                 // 20 Charger Ping
-    nullptr,                 // 21 LED Brightness
-    nullptr,                 // 22 MCU Ping
+    runin_TouchTestMain,     // 17 Touch SelfTest
+    runin_NfcTestMain,       // 18 NFC Ping
+    runin_NfcTestMain,       // 19 NFC Cardmode
+    runin_ChargerTestMain,   // 20 Charger Ping
+    runin_LedTestMain,       // 21 LED Brightness
+    runin_McuTestMain,       // 22 MCU Ping
 };
 
 namespace {

@@ -3,6 +3,7 @@
 #include "runin_sequencer.h"
 
 #include "runin_clock.h"
+#include "runin_items.h"
 #include "runin_log.h"
 #include "runin_outside.h"
 #include "runin_run_state.h"
@@ -71,6 +72,8 @@ runin_result_t runin_SysStateReboot(int id)
 runin_result_t runin_SysStateTestMain(int id)
 {
     switch (id) {
+    case RUNIN_SYSTEM_STATE_SUSPEND:
+        return runin_SysStateSuspend();
     case RUNIN_SYSTEM_STATE_REBOOT:
         return runin_SysStateReboot(id);
     default:
