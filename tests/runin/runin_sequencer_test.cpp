@@ -354,3 +354,33 @@ TEST_F(RuninRun, AnEmptyListStillEndsWithTheChargingTest)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RuninRun, PowerOffNotificationNeedsTheLinkAndBothGaugeReadings)
+{
+    {
+        runintest::CaptureFd out;
+        sendPowerOffNotification();
+        EXPECT_EQ("spi_init error, no notification_shutdown\n", out.text());
+    }
+    g_runin.linkUp.store(true);
+    {
+        runintest::CaptureFd out;
+        sendPowerOffNotification();
+        EXPECT_EQ("poweroff notification, pmq_get_batt_capacity value=95\n\n"
+                  "poweroff notification, pmq_get_batt_capacity: value of health =96\n\n"
+                  "notification_shutdown ok\n",
+                  out.text());
+    }
+    unlink(board.path("/sys/class/power_supply/bq27500-0/soh").c_str());
+    {
+        runintest::CaptureFd out;
+        sendPowerOffNotification();
+        const std::string text = out.text();
+        EXPECT_NE(std::string::npos, text.find("reboot_system :: read soc node erro\n"));
+        EXPECT_EQ(std::string::npos, text.find("notification_shutdown ok"));
+    }
+}
+
+}  // namespace
