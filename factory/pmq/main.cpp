@@ -8,8 +8,13 @@
 #include "pmq_server_state.h"
 #include "pmq_thread.h"
 
+#include <stdio.h>
+
 int main()
 {
+    // Prints reach whoever captures them at once, even those without a line
+    // end.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     pmq_serial_open();
     pmq_start_mcu_link();
     pmq_log("g_pmq_cmds_num=%d\n", g_pmq_cmds_num);

@@ -51,6 +51,9 @@ constexpr LayerFn kLayers[] = {
     layFonts,
     layInfomanager,
     layRunin,
+    layLang,
+    layPmqRadio,
+    layPmqSystem,
 };
 
 }  // namespace
