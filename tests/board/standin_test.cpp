@@ -93,6 +93,7 @@ TEST(StandIns, OtherToolsRecordTheirCallAndSucceed)
     EXPECT_EQ("modprobe g_serial\n"
               "mount -t jffs2 " + r + "/dev/mtdblock3 " + r + "/last_log/\n"
               "source " + r + "/usr/bin/nfc_version_PN65O_i2c.sh\n"
+              "nfc_version_PN65O_i2c.sh \n"  // the script source ran
               "memtester 15360k 1\n"
               "software_update.sh " + r + "/fwtmp/newzolfw\n"
               "mcu_update 4\n",
