@@ -21,7 +21,8 @@ set(_inc "-isystem ${KEY_SYSROOT}/usr/include -isystem ${KEY_SYSROOT}/usr/includ
 set(CMAKE_C_FLAGS_INIT "${_arch} ${_inc}")
 set(CMAKE_CXX_FLAGS_INIT "${_arch} ${_inc}")
 set(_libdirs "${KEY_SYSROOT}/usr/lib/arm-linux-gnueabi" "${KEY_SYSROOT}/lib/arm-linux-gnueabi")
-set(_link "")
+# DT_RPATH rather than RUNPATH: it also serves the libraries' own dependencies.
+set(_link " -Wl,--disable-new-dtags")
 foreach(_d ${_libdirs})
   string(APPEND _link " -L${_d} -Wl,-rpath-link,${_d} -Wl,-rpath,${_d}")
 endforeach()
