@@ -274,7 +274,7 @@ TEST_F(LogOutput, HandlerCanLogAndDrainWhileThreadsLog)
 TEST(LogLine, DatesAndTimesAreUtcCalendarTimes)
 {
     struct Case {
-        time_t seconds;
+        long long seconds;
         long nanos;
         const char* prefix;
     } cases[] = {
@@ -285,8 +285,12 @@ TEST(LogLine, DatesAndTimesAreUtcCalendarTimes)
         {4102444800, 0, "2100-01-01 00:00:00.000"},
     };
     for (const Case& c : cases) {
+        // On the key time_t is 32 bits: dates from 2038 on cannot be held.
+        if (static_cast<long long>(static_cast<time_t>(c.seconds)) != c.seconds) {
+            continue;
+        }
         keylog::LogRecord r{};
-        r.time.tv_sec = c.seconds;
+        r.time.tv_sec = static_cast<time_t>(c.seconds);
         r.time.tv_nsec = c.nanos;
         r.level = keylog::Level::Warn;
         r.module = LOG_MODULE_SPI;
