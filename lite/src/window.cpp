@@ -124,7 +124,7 @@ DFBResult lite_new_window(IDirectFBDisplayLayer* layer, const DFBRectangle* rect
         dw->AttachEventBuffer(dw, events);
     }
     initBox(&root->box, root, LITE_TYPE_WINDOW, nullptr, DFBRectangle{0, 0, rect->w, rect->h}, w);
-    root->box.Draw = drawWindowBackground;
+    root->box.Draw = root->ownDraw = drawWindowBackground;
     w->box = &root->box;
     tk.windows.push_back(w);
     *ret_window = w;
