@@ -31,41 +31,6 @@ void clearCrossingTable(Raster& r)
     }
 }
 
-uint16_t* crossingRow(const Raster& r, int y)
-{
-    if (r.table == nullptr || y < r.bandFirst || y > r.bandLast) {
-        return nullptr;
-    }
-    return r.table + (y - r.bandFirst) * r.perRow;
-}
-
-int insertCrossing(Raster& r, int x, int y, int direction)
-{
-    uint16_t* row = crossingRow(r, y);
-    if (row == nullptr) {
-        return 0;
-    }
-    if (row[0] + 2 >= r.perRow) {
-        return -1;
-    }
-    if (x < 0) {
-        x = 0;
-    } else if (x > r.lastColumn) {
-        x = r.lastColumn;
-    }
-    if (x > kCrossingX) {
-        x = kCrossingX;
-    }
-    row[1 + row[0]] = static_cast<uint16_t>(x | (direction == kDown ? kCrossingDown : 0));
-    ++row[0];
-    return 0;
-}
-
-int insertShiftedCrossing(Raster& r, int x, int y, int direction)
-{
-    return insertCrossing(r, x + r.shiftX, y + r.shiftY, direction);
-}
-
 void sortCrossingRows(Raster& r)
 {
     const int rows = bandRows(r);
