@@ -153,11 +153,11 @@ int walkMainContours(Raster& r, const OutlinePoint* points, const Contour* conto
 
 void finishFill(Raster& r)
 {
-    sortCrossingRows(r);
     if (r.factor == 1) {
+        sortCrossingRows(r);
         fillRows(r);
     } else {
-        reduceRows(r);
+        reduceRows(r);  // sorts the rows it reads
     }
 }
 

@@ -101,7 +101,8 @@ void aaEdge(Raster& r, int x0, int y0, int x1, int y1);
 void sortCrossingRows(Raster& r);
 // Factor 1: spans of whole pixels straight into the output.
 void fillRows(Raster& r);
-// Factors 2 and 4: covered subsamples per pixel, written where larger.
+// Factors 2 and 4: covered subsamples per pixel, written where larger;
+// the rows need not be sorted.
 void reduceRows(Raster& r);
 
 // Calls span(x_open, x_close) for every span of one sorted row by the
