@@ -68,6 +68,30 @@ int edgeToCrossings(Raster& r, int x0, int y0, int x1, int y1)
         const int ye = fromStart ? y1 : y0;
         const int sx = xe > x ? 1 : -1;
         int e = -ady;
+        // Rows and columns all inside the table: the crossings go straight
+        // into the rows, one row further each, with nothing to clip.
+        const int xlo = x0 < x1 ? x0 : x1;
+        const int xhi = x0 < x1 ? x1 : x0;
+        if (r.table != nullptr && ys + 1 >= r.bandFirst && ye - 1 <= r.bandLast && xlo >= 0 &&
+            xhi <= r.lastColumn && xhi <= kCrossingX) {
+            const uint16_t bit = direction == kDown ? kCrossingDown : 0;
+            uint16_t* row = r.table + (ys + 1 - r.bandFirst) * r.perRow;
+            const int twoDx = 2 * adx;
+            const int twoDy = 2 * ady;
+            for (int y = ys + 1; y < ye; ++y, row += r.perRow) {
+                e += twoDx;
+                if (e >= 0) {
+                    x += sx;
+                    e -= twoDy;
+                }
+                if (row[0] + 2 >= r.perRow) {
+                    return -1;
+                }
+                row[1 + row[0]] = static_cast<uint16_t>(x | bit);
+                ++row[0];
+            }
+            return 0;
+        }
         for (int y = ys + 1; y < ye; ++y) {
             e += 2 * adx;
             if (e >= 0) {

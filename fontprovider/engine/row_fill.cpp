@@ -59,9 +59,11 @@ void reduceRowsBy(Raster& r)
         if (first + F - 1 > r.bandLast) {
             break;
         }
+        // The output row's supersampled rows lie inside the band.
+        uint16_t* rows = r.table + (first - r.bandFirst) * r.perRow;
         bool any = false;
         for (int k = 0; k < F; ++k) {
-            any = any || crossingRow(r, first + k)[0] != 0;
+            any = any || rows[k * r.perRow] != 0;
         }
         if (!any) {
             continue;
@@ -100,7 +102,7 @@ void reduceRowsBy(Raster& r)
             touchedHi = hi > touchedHi ? hi : touchedHi;
         };
         for (int k = 0; k < F; ++k) {
-            uint16_t* row = crossingRow(r, first + k);
+            uint16_t* row = rows + k * r.perRow;
             if (row[0] == 2) {
                 // The common row: one span, or none when both crossings
                 // run the same way.
