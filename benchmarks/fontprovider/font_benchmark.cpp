@@ -122,6 +122,60 @@ void BM_Engine_GetGlyph(benchmark::State& state)
 }
 BENCHMARK(BM_Engine_GetGlyph)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
+long residentKb()
+{
+    FILE* f = fopen("/proc/self/status", "r");
+    if (f == nullptr) {
+        return -1;
+    }
+    char line[256];
+    long kb = -1;
+    while (fgets(line, sizeof line, f) != nullptr) {
+        if (sscanf(line, "VmRSS: %ld kB", &kb) == 1) {
+            break;
+        }
+    }
+    fclose(f);
+    return kb;
+}
+
+// What the six board fonts cost in memory, open at 16, 24 and 32 px as the
+// pages open them, each with a string drawn: the growth of the program's
+// resident size over the 18 fonts.
+void BM_SixBoardFontsOpenResident(benchmark::State& state)
+{
+    const std::string text = printableAscii();
+    for (auto _ : state) {
+        std::vector<IDirectFBFont*> fonts;
+        const long before = residentKb();
+        for (const char* name : pacw::kPacNames) {
+            const std::string path = gRoot + pacw::kFontFolder + "/" + name;
+            for (int size : kSizes) {
+                DFBFontDescription desc{};
+                desc.flags = DFDESC_HEIGHT;
+                desc.height = size;
+                IDirectFBFont* font = nullptr;
+                if (gDfb->CreateFont(gDfb, path.c_str(), &desc, &font) != DFB_OK) {
+                    state.SkipWithError("cannot create the font");
+                    break;
+                }
+                fonts.push_back(font);
+                gCanvas->SetFont(gCanvas, font);
+                gCanvas->DrawString(gCanvas, text.c_str(), -1, 0, 0, DSTF_TOPLEFT);
+            }
+        }
+        gDfb->WaitIdle(gDfb);
+        const long after = residentKb();
+        gCanvas->SetFont(gCanvas, nullptr);
+        for (IDirectFBFont* font : fonts) {
+            font->Release(font);
+        }
+        state.counters["resident_kb"] = static_cast<double>(after - before);
+        state.counters["per_font_kb"] = static_cast<double>(after - before) / static_cast<double>(fonts.size());
+    }
+}
+BENCHMARK(BM_SixBoardFontsOpenResident)->Iterations(1);
+
 std::vector<FontUnderTest>& fontsUnderTest()
 {
     static std::vector<FontUnderTest> fonts;

@@ -187,6 +187,10 @@ static DFBResult IDirectFBFont_ZEF_Construct(IDirectFBFont* thiz, CoreDFB* core,
     font->up_unit_y = -cosf(angle);
 
     FontDataBlock* block = clear_ZEF((FontDataBlock*) D_CALLOC(1, sizeof(FontDataBlock)));
+    if (block) {
+        /* Glyphs are only ever asked for at the font's height. */
+        block->fontHeight = font->height;
+    }
     if ((desc->flags & DFDESC_FIXEDADVANCE) && block) {
         font->maxadvance = desc->fixed_advance;
         block->fixedAdvance = (float) desc->fixed_advance;

@@ -144,6 +144,39 @@ TEST(FontData, ReadsTheWholeFileOrNothing)
     uninit_font_data(nullptr);
 }
 
+// A font whose height is known before its file is read gets a bitmap
+// buffer for glyphs of that height only: they render as with the full
+// buffer, and a taller request is refused rather than overrun it.
+TEST(FontData, BitmapBufferSizedFromTheFontHeight)
+{
+    keytest::TempBoard board;
+    const std::string latin = board.path(std::string(pacw::kFontFolder) + "/LATIN.pac");
+    FontDataBlock full;
+    clear_ZEF(&full);
+    ASSERT_EQ(init_font_data(&full, latin.c_str()), 0);
+    for (int height : {16, 23, 32}) {
+        FontDataBlock block;
+        clear_ZEF(&block);
+        block.fontHeight = height;
+        ASSERT_EQ(init_font_data(&block, latin.c_str()), 0);
+        EXPECT_EQ(block.bitmapBufferSize, static_cast<uint32_t>(zef_standard_pitch(height) * height));
+        GlyphRequest q;
+        GlyphRequest want;
+        for (unsigned code : {'H', 'g', '@'}) {
+            ASSERT_EQ(zef_render_standard(&block, code, height, &q), 0);
+            ASSERT_EQ(zef_render_standard(&full, code, height, &want), 0);
+            EXPECT_EQ(q.bitmapWidth, want.bitmapWidth);
+            EXPECT_EQ(q.bitmapHeight, want.bitmapHeight);
+            EXPECT_EQ(q.glyphWidth, want.glyphWidth);
+            EXPECT_EQ(q.pitch, want.pitch);
+            EXPECT_EQ(0, memcmp(block.bitmapBuffer, full.bitmapBuffer, block.bitmapBufferSize)) << code;
+        }
+        EXPECT_EQ(zef_render_standard(&block, 'H', height + 2, &q), ZEF_ERR_REQUEST);
+        uninit_font_data(&block);
+    }
+    uninit_font_data(&full);
+}
+
 // A file that opens but cannot be read whole (a folder under a .pac name)
 // leaves the block without image, so every glyph fails cleanly.
 TEST(FontData, ShortReadLeavesNoImage)
