@@ -82,6 +82,25 @@ void reduceRowsBy(Raster& r)
             if (pa >= columns) {
                 return;
             }
+            if (pb + 1 < columns) {
+                // Both ends and the column after inside the row: the first
+                // pixel's part, the interior's F from the second pixel on,
+                // the last pixel's part, and their ends, in four writes (two
+                // when the span stays within one pixel).
+                const int a = pa == pb ? (xb & kMask) - (xa & kMask) + 1 : F - (xa & kMask);
+                acc[pa] = static_cast<uint16_t>(acc[pa] + a);
+                if (pa == pb) {
+                    acc[pa + 1] = static_cast<uint16_t>(acc[pa + 1] - a);
+                } else {
+                    const int b = (xb & kMask) + 1;
+                    acc[pa + 1] = static_cast<uint16_t>(acc[pa + 1] + F - a);
+                    acc[pb] = static_cast<uint16_t>(acc[pb] + b - F);
+                    acc[pb + 1] = static_cast<uint16_t>(acc[pb + 1] - b);
+                }
+                touchedLo = pa < touchedLo ? pa : touchedLo;
+                touchedHi = pb > touchedHi ? pb : touchedHi;
+                return;
+            }
             if (pa == pb) {
                 add(pa, (xb & kMask) - (xa & kMask) + 1);
             } else {
@@ -127,20 +146,16 @@ void reduceRowsBy(Raster& r)
         }
         uint8_t* target = r.coverage != nullptr ? r.coverage + static_cast<long>(out) * columns
                                                 : r.bitmap + static_cast<long>(out) * r.pitch;
-        // One column past the last touched one holds a difference too.
-        const int end = touchedHi + 1 < columns ? touchedHi + 1 : touchedHi;
         unsigned sum = 0;
-        for (int p = touchedLo; p <= end; ++p) {
+        for (int p = touchedLo; p <= touchedHi; ++p) {
             sum = static_cast<uint16_t>(sum + acc[p]);
             acc[p] = 0;
-            if (p > touchedHi) {
-                break;
-            }
-            int v = sum > kCap ? kCap : static_cast<int>(sum);
-            v *= scale;
-            if (v > target[p]) {
-                target[p] = static_cast<uint8_t>(v);
-            }
+            const int v = (sum > kCap ? kCap : static_cast<int>(sum)) * scale;
+            target[p] = static_cast<uint8_t>(v > target[p] ? v : target[p]);
+        }
+        // One column past the last touched one holds a difference too.
+        if (touchedHi + 1 < columns) {
+            acc[touchedHi + 1] = 0;
         }
     }
 }
