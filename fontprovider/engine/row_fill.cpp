@@ -76,7 +76,8 @@ void reduceRowsBy(Raster& r)
                 acc[p + 1] = static_cast<uint16_t>(acc[p + 1] - v);
             }
         };
-        auto span = [&](int xa, int xb) {
+        // Called per span from two places; kept inline in both.
+        auto span = [&](int xa, int xb) __attribute__((always_inline)) {
             const int pa = xa >> kShift;
             const int pb = xb >> kShift;
             if (pa >= columns) {
