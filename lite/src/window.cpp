@@ -140,7 +140,12 @@ DFBResult lite_set_window_opacity(LiteWindow* window, u8 opacity)
     WindowImpl* impl = implOf(window);
     if (opacity > 0 && !impl->everShown) {
         impl->everShown = true;
+        const DFBWindowID id = window->id;
         redrawWindow(window);
+        // A draw function of the user's may have destroyed the window.
+        if (findWindow(id) != window) {
+            return DFB_DESTROYED;
+        }
     }
     window->opacity = opacity;
     return window->window->SetOpacity(window->window, opacity);
