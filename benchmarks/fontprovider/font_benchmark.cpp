@@ -46,7 +46,7 @@ IDirectFBSurface* gCanvas = nullptr;
 std::string gRoot;
 
 constexpr int kSizes[] = {16, 24, 32};
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr int kDrawsPerRound = 60;
 
 std::string printableAscii()
@@ -58,12 +58,19 @@ std::string printableAscii()
     return s;
 }
 
-double nowSeconds()
+double secondsOf(clockid_t clock)
 {
     struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+double nowSeconds() { return secondsOf(CLOCK_MONOTONIC); }
+
+// DirectFB draws on the calling thread here (dummy system, software
+// rendering): the thread's own processor time leaves out the time a busy
+// machine gives to others, and is reported beside the elapsed time.
+double threadSeconds() { return secondsOf(CLOCK_THREAD_CPUTIME_ID); }
 
 struct FontUnderTest {
     const char* name;
@@ -81,6 +88,7 @@ void drawColdCache(benchmark::State& state, const FontUnderTest& f, int height)
         desc.flags = static_cast<DFBFontDescriptionFlags>(desc.flags | DFDESC_ATTRIBUTES);
         desc.attributes = f.attributes;
     }
+    double processor = 0;
     for (auto _ : state) {
         IDirectFBFont* font = nullptr;
         if (gDfb->CreateFont(gDfb, f.path.c_str(), &desc, &font) != DFB_OK) {
@@ -89,13 +97,17 @@ void drawColdCache(benchmark::State& state, const FontUnderTest& f, int height)
         }
         gCanvas->SetFont(gCanvas, font);
         const double start = nowSeconds();
+        const double startCpu = threadSeconds();
         gCanvas->DrawString(gCanvas, text.c_str(), -1, 0, 0, DSTF_TOPLEFT);
         gDfb->WaitIdle(gDfb);
+        processor += threadSeconds() - startCpu;
         state.SetIterationTime(nowSeconds() - start);
         gCanvas->SetFont(gCanvas, nullptr);
         font->Release(font);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    const double glyphs = static_cast<double>(state.iterations()) * static_cast<double>(text.size());
+    state.SetItemsProcessed(static_cast<int64_t>(glyphs));
+    state.counters["cpu_us_per_glyph"] = glyphs > 0 ? processor / glyphs * 1e6 : 0;
 }
 
 // The engine on its own: one GetGlyph per character with the module's request.
@@ -264,25 +276,39 @@ public:
             // Seconds per glyph: the manual time over the iterations and the 94 glyphs.
             const double perGlyph = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) /
                                     94.0;
-            perGlyph_[name.substr(12, round - 12)].push_back(perGlyph);
+            const std::string key = name.substr(12, round - 12);
+            perGlyph_[key].push_back(perGlyph);
+            const auto cpu = run.counters.find("cpu_us_per_glyph");
+            if (cpu != run.counters.end()) {
+                cpuPerGlyph_[key].push_back(cpu->second.value * 1e-6);
+            }
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        table(perGlyph_, "elapsed time");
+        table(cpuPerGlyph_, "the drawing thread's processor time");
+    }
+
+private:
+    using Samples = std::map<std::string, std::vector<double>>;
+
+    static void table(Samples& samples, const char* measure)
+    {
         bool header = false;
         for (int size : kSizes) {
             const std::string s = "/" + std::to_string(size);
-            const double zef = medianOf("ZEF" + s);
-            const double hinted = medianOf("FreeType" + s);
-            const double unhinted = medianOf("FreeTypeUnhinted" + s);
-            const double floor = medianOf("Floor" + s);
+            const double zef = medianOf(samples, "ZEF" + s);
+            const double hinted = medianOf(samples, "FreeType" + s);
+            const double unhinted = medianOf(samples, "FreeTypeUnhinted" + s);
+            const double floor = medianOf(samples, "Floor" + s);
             if (zef <= 0 || hinted <= 0 || unhinted <= 0) {
                 continue;
             }
             if (!header) {
-                printf("\nPer glyph through DirectFB, cold glyph cache, medians of %zu rounds:\n",
-                       perGlyph_["ZEF" + s].size());
+                printf("\nPer glyph through DirectFB, cold glyph cache, %s, medians of %zu rounds:\n", measure,
+                       samples["ZEF" + s].size());
                 printf("  size   ZEF us  FT us  FT-nohint us  floor us  ZEF/FT  ZEF/FT-nohint  "
                        "over floor: ZEF/FT  ZEF/FT-nohint\n");
                 header = true;
@@ -296,13 +322,13 @@ public:
         }
     }
 
-private:
-    double medianOf(const std::string& key)
+    static double medianOf(const Samples& samples, const std::string& key)
     {
-        const auto it = perGlyph_.find(key);
-        return it == perGlyph_.end() || it->second.empty() ? 0 : median(it->second);
+        const auto it = samples.find(key);
+        return it == samples.end() || it->second.empty() ? 0 : median(it->second);
     }
-    std::map<std::string, std::vector<double>> perGlyph_;
+    Samples perGlyph_;
+    Samples cpuPerGlyph_;
 };
 
 }  // namespace
