@@ -32,7 +32,9 @@ public:
             const std::string name = run.run_name.str();
             // The last plain run stands until a median replaces it.
             if (median || medians_.count(name) == 0) {
-                realUs_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+                const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+                realUs_[name] = run.GetAdjustedRealTime() / unit * 1e6;
+                cpuUs_[name] = run.GetAdjustedCPUTime() / unit * 1e6;
             }
             if (median) {
                 medians_[name] = true;
@@ -42,22 +44,31 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto floor = realUs_.find("BM_FullScreenBlitFloor/2");
-        if (floor == realUs_.end() || floor->second <= 0) {
+        table(realUs_, "elapsed");
+        // DirectFB draws and composes on the calling thread here; its
+        // processor time leaves out what a busy machine gives to others.
+        table(cpuUs_, "processor");
+    }
+
+private:
+    static void table(const std::map<std::string, double>& us, const char* measure)
+    {
+        const auto floor = us.find("BM_FullScreenBlitFloor/2");
+        if (floor == us.end() || floor->second <= 0) {
             return;
         }
-        printf("\nOver the premultiplied full-screen blend (%.1f us):\n", floor->second);
+        printf("\nOver the premultiplied full-screen blend, %s time (%.1f us):\n", measure, floor->second);
         for (const char* name :
              {"BM_FullRedrawOfPageWindow", "BM_DrawPageOfLabelsAndImages", "BM_SlideThreePageWindowsBy8"}) {
-            const auto it = realUs_.find(name);
-            if (it != realUs_.end()) {
+            const auto it = us.find(name);
+            if (it != us.end()) {
                 printf("  %-30s %8.1f us  %5.2fx\n", name, it->second, it->second / floor->second);
             }
         }
     }
 
-private:
     std::map<std::string, double> realUs_;
+    std::map<std::string, double> cpuUs_;
     std::map<std::string, bool> medians_;
 };
 
