@@ -41,7 +41,7 @@ public:
         if (_items.empty()) {
             return;
         }
-        forget(_items.begin());
+        forgetTop();
         _items.pop_front();
     }
     template <typename Predicate>
@@ -64,23 +64,15 @@ public:
 private:
     using Position = typename std::list<T>::iterator;
 
-    // The element at pos leaves the list: when it was its standing's last,
-    // the one before it takes over if it stands equal, else the standing goes.
-    void forget(Position pos)
+    // The element at the top leaves the list: when it was its standing's
+    // last, the standing has no element left (all others come after it).
+    void forgetTop()
     {
         for (auto it = _lastOf.begin(); it != _lastOf.end(); ++it) {
-            if (it->second != pos) {
-                continue;
+            if (it->second == _items.begin()) {
+                _lastOf.erase(it);
+                return;
             }
-            if (pos != _items.begin()) {
-                const Position before = std::prev(pos);
-                if (!(*before < it->first) && !(it->first < *before)) {
-                    it->second = before;
-                    return;
-                }
-            }
-            _lastOf.erase(it);
-            return;
         }
     }
 
