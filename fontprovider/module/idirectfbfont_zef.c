@@ -118,14 +118,11 @@ static DFBResult render_glyph(CoreFont* font, unsigned int index, CoreGlyphData*
         columns = width;
     }
     uint8_t* dst = (uint8_t*) lock.addr + (data->start * DFB_BITS_PER_PIXEL(format) + 7) / 8;
-    for (int y = 0; y < height; ++y) {
-        if (zef < 0) {
-            D_UNIMPLEMENTED();
-        } else {
-            const int count = y < q.bitmapHeight ? columns : 0;
-            zef_convert_row((ZefPixelFormat) zef, premultiplied, q.bitmap + y * q.pitch, count, width, dst);
-        }
-        dst += lock.pitch;
+    if (zef < 0) {
+        D_UNIMPLEMENTED();
+    } else {
+        zef_convert_rows((ZefPixelFormat) zef, premultiplied, q.bitmap, q.pitch, columns, q.bitmapHeight, width,
+                         height, dst, lock.pitch);
     }
     dfb_surface_unlock_buffer(surface, &lock);
     return DFB_OK;

@@ -106,6 +106,27 @@ TEST(GlyphPixels, PackedFormatsAndRowsLongerThanTheBitmap)
     EXPECT_EQ(word(argb, 4, 2), 0u);
 }
 
+// A whole glyph at once gives every row as the row conversion does: the
+// cache's own format copied, the others row by row, rows and columns
+// beyond the bitmap zero, nothing written past the width.
+TEST(GlyphPixels, WholeGlyphMatchesItsRows)
+{
+    const std::vector<uint8_t> bitmap = {10, 20, 30, 99, 40, 50, 60, 99};  // 2 rows, pitch 4, 3 counted
+    for (ZefPixelFormat f : {ZEF_PF_A8, ZEF_PF_ARGB, ZEF_PF_A4}) {
+        constexpr int kWidth = 5;
+        constexpr int kHeight = 3;
+        constexpr int kDstPitch = 24;
+        std::vector<uint8_t> whole(kDstPitch * kHeight, 0xAA);
+        zef_convert_rows(f, 0, bitmap.data(), 4, 3, 2, kWidth, kHeight, whole.data(), kDstPitch);
+        for (int y = 0; y < kHeight; ++y) {
+            std::vector<uint8_t> row(kDstPitch, 0xAA);
+            zef_convert_row(f, 0, bitmap.data() + y * 4, y < 2 ? 3 : 0, kWidth, row.data());
+            EXPECT_EQ(std::vector<uint8_t>(whole.begin() + y * kDstPitch, whole.begin() + (y + 1) * kDstPitch), row)
+                << "format " << f << " row " << y;
+        }
+    }
+}
+
 TEST(FontData, ReadsTheWholeFileOrNothing)
 {
     keytest::TempBoard board;
