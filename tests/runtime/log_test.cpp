@@ -9,6 +9,7 @@
 #include <ctype.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sstream>
@@ -242,9 +243,19 @@ TEST_F(LogOutput, HandlerCanLogAndDrainWhileThreadsLog)
     ASSERT_EQ(0, sigaction(SIGUSR1, &sa, &old));
     g_signalsHandled = 0;
     std::atomic<bool> stop{false};
+    // The busy thread logs at most a budget of lines per handled signal, so
+    // that the log file (and the lines read back) stay bounded however long
+    // a loaded machine takes to deliver the signals.
+    constexpr int kLinesPerSignal = 1000;
     std::thread busy([&] {
+        long logged = 0;
         while (!stop.load()) {
-            log_debug(LOG_MODULE_SPI, "busy");
+            if (logged < static_cast<long>(g_signalsHandled.load() + 1) * kLinesPerSignal) {
+                log_debug(LOG_MODULE_SPI, "busy");
+                ++logged;
+            } else {
+                sched_yield();
+            }
         }
     });
     const pthread_t target = busy.native_handle();
