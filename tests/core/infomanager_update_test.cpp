@@ -162,12 +162,17 @@ TEST_F(Running, VehicleYearIsStoredAndTheClockFollowsIt)
                 vv[11] = c.high;
                 vv[12] = c.low;
                 ASSERT_EQ(0, rig.send(kVvMsg, vv));
-                ASSERT_TRUE(rig.waitUntil([&] { return get_year() == c.year; }));
-                EXPECT_EQ(c.saved, range(savedFile(), 400, 403));
-                const time_t now = keyroot::now();
+                // The year is stored first and the clock set after it, on
+                // the link's thread: wait for both.
                 struct tm t;
-                gmtime_r(&now, &t);
-                EXPECT_EQ(static_cast<int>(c.year), t.tm_year + 1900);
+                const auto clockYear = [&] {
+                    const time_t now = keyroot::now();
+                    gmtime_r(&now, &t);
+                    return t.tm_year + 1900;
+                };
+                ASSERT_TRUE(rig.waitUntil(
+                    [&] { return get_year() == c.year && clockYear() == static_cast<int>(c.year); }));
+                EXPECT_EQ(c.saved, range(savedFile(), 400, 403));
                 EXPECT_EQ(5, t.tm_mon + 1) << "only the year changes";
                 EXPECT_EQ(20, t.tm_mday);
             },

@@ -109,11 +109,14 @@ TEST_F(McusimProgram, ATestDrivesItOverTheControlSocket)
     EXPECT_EQ(spi::MSG_ID_RANGE, got[0].getId());
 
     // With polls off the key's first attempt goes unanswered; with polls on
-    // again a later attempt gets through.
+    // again a later attempt gets through. Polls go back on only once mcusim
+    // itself has seen the line fall: the line's node may show "0" before
+    // mcusim has looked at it.
     EXPECT_EQ("ok", ask("poll off"));
+    const std::string edgesBefore = ask("lines");
     const spi::Message request = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0x04, 0});
     ASSERT_EQ(0, key.dispatcher.enqueMessage(request, 10, false));
-    ASSERT_TRUE(eventually([&] { return board.read("/sys/class/gpio/gpio4/value") == "0"; }));
+    ASSERT_TRUE(eventually([&] { return ask("lines") != edgesBefore; }));
     EXPECT_EQ("ok", ask("poll on"));
     std::vector<mcusim::KeyFrame> log;
     ASSERT_TRUE(eventually([&] { return mcusim::controlFrameLog(control, log) == 0 && !log.empty(); }));
@@ -125,6 +128,7 @@ TEST_F(McusimProgram, ATestDrivesItOverTheControlSocket)
 
     EXPECT_EQ("ok", ask("clear"));
     EXPECT_EQ("ok 0\n", ask("log"));
+    EXPECT_EQ(0u, ask("lines").rfind("ok ", 0));
     EXPECT_EQ("error unknown command bogus", ask("bogus 1"));
     EXPECT_EQ("error Invalid argument", ask("frame 0x11"));
 }
