@@ -225,6 +225,9 @@ TEST_F(McusimProgram, TheKeyReachesARestartedMcuAtEveryMomentOfTheHandshake)
         const unsigned frameAttemptsMs = spi::SendingDispatcher::kAttempts *
                                          (spi::SendingDispatcher::kAckTimeoutMs + spi::SendingDispatcher::kRetryPauseMs);
         EXPECT_LT(sent, std::chrono::milliseconds(frameAttemptsMs + 2000));
+        // Ended cleanly, so that the next moment's mcusim is not mistaken
+        // for serving on this one's node.
+        EXPECT_EQ(0, mcusim->terminate());
     }
 }
 
