@@ -158,6 +158,8 @@ TEST_F(McusimProgram, TheKeyReachesARestartedMcuAtEveryMomentOfTheHandshake)
     struct Moment {
         const char* name;
         std::function<void(KeyLink&)> reach;
+        // Runs while the MCU is away, before it is started again.
+        std::function<void(KeyLink&)> whileAway = [](KeyLink&) {};
     };
     const Moment moments[] = {
         {"idle", [](KeyLink&) {}},
@@ -178,6 +180,15 @@ TEST_F(McusimProgram, TheKeyReachesARestartedMcuAtEveryMomentOfTheHandshake)
         {"data frame on its way to the key",
          [&](KeyLink&) { ASSERT_EQ("ok", ask("frame 0x11 1 01 02 03 04 05 06 07 08")); }},
         {"a hand-shake just begun", [&](KeyLink& key) { ASSERT_EQ(0, key.dispatcher.enqueMessage(request, 10, false)); }},
+        // The key's hand-shake times out and cancels the transfer while the
+        // node is looking for the MCU.
+        {"away through a failed hand-shake", [](KeyLink&) {},
+         [&](KeyLink& key) {
+             const std::string line = "/sys/class/gpio/gpio4/value";
+             ASSERT_EQ(0, key.dispatcher.enqueMessage(request, 10, false));
+             ASSERT_TRUE(eventually([&] { return board.read(line) == "0"; }));
+             ASSERT_TRUE(eventually([&] { return board.read(line) == "1"; }));
+         }},
     };
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.name);
@@ -194,6 +205,10 @@ TEST_F(McusimProgram, TheKeyReachesARestartedMcuAtEveryMomentOfTheHandshake)
         }
 
         mcusim->kill();
+        m.whileAway(key);
+        if (HasFatalFailure()) {
+            return;
+        }
         mcusim.reset(new McusimProcess(board.dir(), ""));
         const auto restarted = Clock::now();
         ASSERT_TRUE(eventually(controlServes));
