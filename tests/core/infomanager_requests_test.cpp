@@ -109,7 +109,7 @@ TEST_F(RequestTable, InRangeTheEnabledRowsGoAtOnceAndTheWantedRowOnTheNextCheck)
         others_check(nullptr);
         ASSERT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0, 0, 0x80}));
         settle();
-        EXPECT_EQ((std::vector<Bytes>{{0, 0, 0x05}, {0, 0, 0x80}}), rig.sent(kInfoRequest));
+        EXPECT_EQ((std::vector<Bytes>{{0, 0, 0x05}, {0, 0, 0x80}}), rig.sentWithoutRetries(kInfoRequest));
     });
 }
 

@@ -233,6 +233,9 @@ TEST_F(Running, HardKeysOpenTheFeedbackOverlayAndRepeatsAreNotReported)
         auto hardKey = [&](const Bytes& b, size_t feedback) {
             EXPECT_EQ(0, rig.send(kHardKeyMsg, b));
             EXPECT_TRUE(rig.waitUntil([&] { return image()[279] == b[1] && image()[280] == b[2]; }));
+            // The overlay is opened on the UI thread, which may run late;
+            // a moment more shows one that should not have come.
+            EXPECT_TRUE(rig.waitUntil([&] { return fake::countOf("startFeedbackActivity") >= feedback; }));
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             EXPECT_EQ(feedback, fake::countOf("startFeedbackActivity"));
         };
