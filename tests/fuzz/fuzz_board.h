@@ -11,20 +11,30 @@
 
 namespace fuzzin {
 
+// The board is removed when the target exits.
 inline void layScratchBoard(const char* logPath)
 {
-    char folder[] = "/tmp/keyfuzz.XXXXXX";
+    static char folder[] = "/tmp/keyfuzz.XXXXXX";
+    static std::string log;
     if (mkdtemp(folder) == nullptr) {
         perror("mkdtemp");
         abort();
     }
     const std::string root = folder;
     mkdir((root + "/tmp").c_str(), 0755);
-    if (logPath != nullptr && symlink("/dev/null", (root + logPath).c_str()) != 0) {
+    log = logPath != nullptr ? root + logPath : std::string();
+    if (!log.empty() && symlink("/dev/null", log.c_str()) != 0) {
         perror("symlink");
         abort();
     }
     setenv("KEY_ROOT", folder, 1);
+    atexit([] {
+        if (!log.empty()) {
+            unlink(log.c_str());
+        }
+        rmdir((std::string(folder) + "/tmp").c_str());
+        rmdir(folder);
+    });
 }
 
 }  // namespace fuzzin
