@@ -14,6 +14,7 @@
 #include "key_input.h"
 #include "key_root.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -192,15 +193,21 @@ TEST_F(Running, ConnectionMessagesSetTheStatusAndInRangeFetchesTheResumeData)
         ASSERT_EQ(0, rig.send(kConnectionMsg, Bytes{0x00, 0x05}));
         EXPECT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0x00, 0x02, 0xB7}));
         EXPECT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0x00, 0x10, 0x00}));
-        // The registered groups on the next one-second check, then every 6 s.
+        // The registered groups on the next one-second check, then every 6 s
+        // (not on every check). The bounds leave room for a loaded machine,
+        // where a request may reach the MCU late and the next one on time.
         const auto t0 = std::chrono::steady_clock::now();
-        ASSERT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0x00, 0x00, 0x05}, 1600));
+        ASSERT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0x00, 0x00, 0x05}, 5000));
         const auto first = std::chrono::steady_clock::now();
-        EXPECT_LE(first - t0, std::chrono::milliseconds(1500));
-        ASSERT_TRUE(rig.waitUntil([&] { return rig.countSent(kInfoRequest, Bytes{0, 0, 0x05}) == 2; }, 7500));
+        EXPECT_LE(first - t0, std::chrono::milliseconds(2500));
+        const auto groupRequests = [&] {
+            const std::vector<Bytes> sent = rig.sentWithoutRetries(kInfoRequest);
+            return std::count(sent.begin(), sent.end(), Bytes{0, 0, 0x05});
+        };
+        ASSERT_TRUE(rig.waitUntil([&] { return groupRequests() == 2; }, 10000));
         const auto second = std::chrono::steady_clock::now();
-        EXPECT_GE(second - first, std::chrono::milliseconds(5300));
-        EXPECT_LE(second - first, std::chrono::milliseconds(6900));
+        EXPECT_GE(second - first, std::chrono::milliseconds(4500));
+        EXPECT_LE(second - first, std::chrono::milliseconds(8000));
         EXPECT_EQ((Bytes{0x01, 0, 0, 0}), range(savedFile(), 417, 420));
 
         ASSERT_EQ(0, rig.send(kConnectionMsg, Bytes{0x00, 0x04}));

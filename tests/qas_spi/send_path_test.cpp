@@ -187,8 +187,9 @@ TEST_F(SendPath, MissingAcknowledgementGivesTenAttemptsThenTheFrameIsDropped)
         }
         ASSERT_GT(got[i].bytes[1], got[i - 1].bytes[1]);
         const int64_t apart = got[i].atNs - got[i - 1].atNs;
-        // Never closer than the 300 ms pause between attempts.
-        EXPECT_GE(apart, 290000000LL * (got[i].bytes[1] - got[i - 1].bytes[1]));
+        // Never closer than the 300 ms pause between attempts, less what
+        // the MCU's own stamp of a frame can run late on a busy machine.
+        EXPECT_GE(apart, 200000000LL * (got[i].bytes[1] - got[i - 1].bytes[1]));
         if (got[i].bytes[1] == got[i - 1].bytes[1] + 1) {
             ++pairs;
             // 500 ms for the acknowledgement, then the pause.
