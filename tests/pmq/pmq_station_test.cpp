@@ -152,4 +152,19 @@ TEST_F(PmqStation, CablePullAndReplugLeadToAFreshHandshake)
     EXPECT_EQ("Unknown Command", reply.error);
 }
 
+TEST_F(PmqStation, AQuickPullAndReplugBetweenPollsIsNoticedAtTheNextPoll)
+{
+    startServing();
+    // Out and in again far quicker than the monitor's poll: the online
+    // attribute never shows the pull, only the new line does.
+    station.pullCable();
+    ASSERT_EQ(0, station.replug());
+    ASSERT_TRUE(logHas("Monitoring_USB_status : USB Cable removed, 1!\n", 2000));
+    ASSERT_TRUE(station.waitFor("PMQ serial init ready!\r\n", 5000));
+    ASSERT_TRUE(station.handshake());
+    Reply reply;
+    ASSERT_TRUE(station.command("Frobnicate", reply));
+    EXPECT_EQ("Unknown Command", reply.error);
+}
+
 }  // namespace
