@@ -8,8 +8,12 @@
 #include "pmq_server_state.h"
 #include "pmq_thread.h"
 
+#include <stdio.h>
+
 int main()
 {
+    // What the commands print reaches the station's console at once.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     pmq_serial_open();
     pmq_start_mcu_link();
     pmq_log("g_pmq_cmds_num=%d\n", g_pmq_cmds_num);

@@ -50,6 +50,7 @@ constexpr LayerFn kLayers[] = {
     layFactory,
     layFonts,
     layInfomanager,
+    layPmqDevices,
 };
 
 }  // namespace

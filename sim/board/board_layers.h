@@ -35,4 +35,7 @@ int layLiteFonts(const std::string& dir);
 // The info manager's factory files and the product SKU attribute.
 int layInfomanager(const std::string& dir);
 
+// The memory report and touch controller attributes of pmq's device commands.
+int layPmqDevices(const std::string& dir);
+
 }  // namespace simboard

@@ -11,3 +11,19 @@ int pmq_alive(char* line, std::atomic<int>* timed_out);
 int pmq_help(char* line, std::atomic<int>* timed_out);
 // Rows whose commands this build does not carry yet.
 int pmq_not_implemented(char* line, std::atomic<int>* timed_out);
+
+// Clock, flash, memory, NFC and touch-panel driver commands.
+int pmq_rtc_get_time(char* line, std::atomic<int>* timed_out);
+int pmq_rtc_set_time(char* line, std::atomic<int>* timed_out);
+int pmq_norflash_get_size(char* line, std::atomic<int>* timed_out);
+int pmq_norflash_readwrite(char* line, std::atomic<int>* timed_out);
+int pmq_ram_full_self_test(char* line, std::atomic<int>* timed_out);
+int pmq_ram_self_test(char* line, std::atomic<int>* timed_out);
+int pmq_nfc_ping(char* line, std::atomic<int>* timed_out);
+int pmq_nfc_cardmode(char* line, std::atomic<int>* timed_out);
+int pmq_tp_self_test(char* line, std::atomic<int>* timed_out);
+int pmq_tp_vkey_test(char* line, std::atomic<int>* timed_out);
+int pmq_tp_ping_test(char* line, std::atomic<int>* timed_out);
+int pmq_tp_get_ver(char* line, std::atomic<int>* timed_out);
+int pmq_tp_programming(char* line, std::atomic<int>* timed_out);
+int pmq_set_tp_power_on_off(char* line, std::atomic<int>* timed_out);
