@@ -1,6 +1,7 @@
 // What the factory test server's device commands read beyond the other
-// layers: the kernel's memory report and the touch controller's test,
-// version and firmware update attributes of a healthy panel.
+// layers: the kernel's memory report, the touch controller's test, version
+// and firmware update attributes of a healthy panel, the key LED and the
+// panel's refresh handshake node (no handshake).
 #include "board.h"
 #include "board_layers.h"
 
@@ -23,6 +24,8 @@ constexpr Attribute kAttributes[] = {
     {"/sys/class/input/input1/tsPingTest", "0\n"},
     {"/sys/class/input/input1/tsGetVer", "0506118\n"},
     {"/sys/class/cnt_ts/device/update", "0\n"},
+    {"/sys/class/leds/vkey_led/brightness", "0\n"},
+    {"/sys/class/LCM/OT022/refresh_test", "2\n"},
 };
 
 }  // namespace

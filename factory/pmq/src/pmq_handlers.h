@@ -27,3 +27,10 @@ int pmq_tp_ping_test(char* line, std::atomic<int>* timed_out);
 int pmq_tp_get_ver(char* line, std::atomic<int>* timed_out);
 int pmq_tp_programming(char* line, std::atomic<int>* timed_out);
 int pmq_set_tp_power_on_off(char* line, std::atomic<int>* timed_out);
+
+// Display and key-light commands.
+int pmq_set_leds_on_off(char* line, std::atomic<int>* timed_out);
+int pmq_set_backlight_level(char* line, std::atomic<int>* timed_out);
+int pmq_set_backlight_on_off(char* line, std::atomic<int>* timed_out);
+int pmq_set_lcm_power_on_off(char* line, std::atomic<int>* timed_out);
+int pmq_fill_lcm_color(char* line, std::atomic<int>* timed_out);
