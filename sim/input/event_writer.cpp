@@ -137,6 +137,34 @@ int EventWriter::drag(int x1, int y1, int x2, int y2, int ms, int steps)
     return touchUp();
 }
 
+int EventWriter::press(int x, int y, int pressure)
+{
+    if (int rc = event(EV_ABS, ABS_X, x)) {
+        return rc;
+    }
+    if (int rc = event(EV_ABS, ABS_Y, y)) {
+        return rc;
+    }
+    if (int rc = event(EV_ABS, ABS_PRESSURE, pressure)) {
+        return rc;
+    }
+    return sync();
+}
+
+int EventWriter::lift()
+{
+    if (int rc = event(EV_ABS, ABS_PRESSURE, 0)) {
+        return rc;
+    }
+    if (int rc = sync()) {
+        return rc;
+    }
+    if (int rc = event(EV_KEY, BTN_TOUCH, 0)) {
+        return rc;
+    }
+    return sync();
+}
+
 int EventWriter::keyDown(int code)
 {
     if (int rc = event(EV_KEY, code, 1)) {

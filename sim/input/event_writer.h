@@ -49,6 +49,12 @@ public:
     int keyUp(int code);
     // Down, held for holdMs, up.
     int key(int code, int holdMs = 100);
+    // The touch controller's frames as the factory's touch tests read
+    // them: a press is ABS_X, ABS_Y, ABS_PRESSURE (above 0) and SYN; a lift
+    // is a frame of ABS_PRESSURE 0 and SYN at the last position, then
+    // BTN_TOUCH 0 and SYN.
+    int press(int x, int y, int pressure = 100);
+    int lift();
     // One raw event record (type, code, value).
     int event(int type, int code, int value);
     int sync();

@@ -180,15 +180,6 @@ TEST_F(PmqDevices, FlashWriteTestRefusesWhatItCouldNotRestore)
     }
 }
 
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
-        ++n;
-    }
-    return n;
-}
-
 // A time-out may end the test at any step: whichever step it ends, the
 // block is back once the command's worker is gone, and the station hears of
 // the time-out. The time-outs grow from before the erase to past the

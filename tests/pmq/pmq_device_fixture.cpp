@@ -6,6 +6,15 @@
 #include <thread>
 #include <unistd.h>
 
+size_t PmqDevices::count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
 bool PmqDevices::waitUntil(const std::function<bool()>& pred, int ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -19,6 +19,8 @@ protected:
     bool pmqHolds(const std::string& devicePath);
     bool waitPmqHolds(const std::string& devicePath, bool held, int ms);
     bool outputHas(const std::string& text, int waitMs = 0);
+    // Occurrences of what in text.
+    static size_t count(const std::string& text, const std::string& what);
     // Polls pred until it holds; false after ms.
     static bool waitUntil(const std::function<bool()>& pred, int ms);
 };

@@ -34,3 +34,8 @@ int pmq_set_backlight_level(char* line, std::atomic<int>* timed_out);
 int pmq_set_backlight_on_off(char* line, std::atomic<int>* timed_out);
 int pmq_set_lcm_power_on_off(char* line, std::atomic<int>* timed_out);
 int pmq_fill_lcm_color(char* line, std::atomic<int>* timed_out);
+
+// Touch capability tests.
+int pmq_tp_cap_test(char* line, std::atomic<int>* timed_out);
+int pmq_tp_get_report_rate(char* line, std::atomic<int>* timed_out);
+int pmq_touchpanel_test_autorun(char* line, std::atomic<int>* timed_out);
