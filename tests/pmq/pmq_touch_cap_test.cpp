@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdio.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -316,6 +317,127 @@ TEST_F(PmqTouchCap, ReportRateTimeOutReleasesTheNode)
     EXPECT_EQ("timeout", reply.status);
     ASSERT_TRUE(logHas("cmd_main_function(TouchPanel GetReportRate): work thread join\n", 5000));
     EXPECT_FALSE(pmqHolds(kTouchNode));
+}
+
+// The auto-run's steps up to the report rate, queued ahead: pmq reads them
+// in order, each step's frames after its targets are drawn.
+void scriptUntilReportRate(keyinput::EventWriter& w)
+{
+    auto tap = [&w](int x, int y) {
+        ASSERT_EQ(0, w.press(x, y));
+        ASSERT_EQ(0, w.lift());
+    };
+    for (double yMm : {9.0, 18.0, 27.0, 36.0, 45.0}) {
+        for (int x = 40; x <= 200; x += 20) {
+            ASSERT_EQ(0, w.press(x, tp_mm_to_px_y(yMm)));
+        }
+        ASSERT_EQ(0, w.lift());
+    }
+    for (double xMm : {8.0, 14.0, 20.0, 26.0}) {
+        for (int y = 40; y <= 300; y += 20) {
+            ASSERT_EQ(0, w.press(tp_mm_to_px_x(xMm), y));
+        }
+        ASSERT_EQ(0, w.lift());
+    }
+    tap(120, 160);
+    const Point targets[] = {
+        px(19.32, 26.86), px(12.6, 15.43), px(12.6, 38.29), px(23.98, 15.43), px(23.98, 38.29), px(8.5, 6.5),
+        px(8.5, 26.86),   px(8.5, 48.22),  px(30.14, 6.5),  px(30.14, 26.86), px(30.14, 48.22),
+    };
+    for (const Point& t : targets) {
+        for (int i = 0; i < 20; ++i) {
+            tap(t.x, t.y);
+        }
+    }
+    tap(120, 160);
+    for (int series = 0; series < 7; ++series) {
+        for (int i = 0; i < 21; ++i) {
+            ASSERT_EQ(0, w.press(100 + series, 100 + i % 2));
+        }
+        ASSERT_EQ(0, w.lift());
+    }
+    tap(120, 160);
+    const Point start = px(7.0, 51.72);
+    const Point end = px(17.0, 41.72);
+    for (int y = start.y - 60; y > 40; y -= 20) {
+        ASSERT_EQ(0, w.press(start.x, y));
+    }
+    ASSERT_EQ(0, w.press(end.x, end.y));
+    ASSERT_EQ(0, w.lift());
+    tap(120, 160);
+}
+
+void pressForReportRate(keyinput::EventWriter& w)
+{
+    for (int i = 0; i < 201; ++i) {
+        ASSERT_EQ(0, w.press(100, 100 + i % 50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST_F(PmqTouchCap, AutoRunReportsEveryTestThenPowersOff)
+{
+    ASSERT_TRUE(station.sendLine("TouchPanel AutoRunTest 1"));
+    scriptUntilReportRate(writer);
+    std::string lines;
+    ASSERT_TRUE(station.readUntil("Sensitivity test ok", lines, 20000)) << lines << station.collect(100);
+    size_t at = 0;
+    for (const char* verdict : {"linearlity test ok", "accuracy test ok", "Jitter test ok"}) {
+        at = lines.find(verdict, at);
+        EXPECT_NE(std::string::npos, at) << verdict;
+    }
+    pressForReportRate(writer);
+    ASSERT_TRUE(station.readUntil(" Hz \n", lines, 10000));
+    EXPECT_NE(std::string::npos, lines.find("reportrate : "));
+    ASSERT_EQ(0, writer.press(120, 160));
+    ASSERT_EQ(0, writer.lift());
+    ASSERT_TRUE(waitUntil([this] { return !station.program().running(); }, 10000));
+    EXPECT_TRUE(WIFEXITED(station.program().exitStatus()));
+    EXPECT_EQ(0, WEXITSTATUS(station.program().exitStatus()));
+    EXPECT_EQ("reboot 0x4321FEDC\n", board.read("/var/log/board-actions"));
+}
+
+// An auto-run that stops after its report rate let the mapping go leaves
+// nothing behind: the next tests map and draw for themselves.
+TEST_F(PmqTouchCap, StoppedAutoRunLeavesTheNextTestsTheirOwnMapping)
+{
+    ASSERT_TRUE(station.sendLine("TouchPanel AutoRunTest 1"));
+    scriptUntilReportRate(writer);
+    pressForReportRate(writer);
+    std::string lines;
+    ASSERT_TRUE(station.readUntil(" Hz \n", lines, 20000)) << lines;
+    EXPECT_EQ("ok", run("TouchPanelCap off").status);
+    ASSERT_TRUE(logHas("cmd_main_function(TouchPanel AutoRunTest 1): work thread join\n", 5000));
+    EXPECT_EQ("", station.collect(200));
+
+    board.write("/dev/fb0", std::string(153600, '\0'));
+    ASSERT_TRUE(station.sendLine("TouchPanelCap -s"));
+    const Point start = px(7.0, 51.72);
+    const Point end = px(17.0, 41.72);
+    for (int y = start.y - 60; y > 40; y -= 20) {
+        ASSERT_EQ(0, writer.press(start.x, y));
+    }
+    ASSERT_EQ(0, writer.press(end.x, end.y));
+    ASSERT_EQ(0, writer.lift());
+    expectVerdict("Sensitivity test ok", true);
+    EXPECT_EQ(kRed16, pixel(frame(), tp_mm_to_px_x(7.0), tp_mm_to_px_y(20.0)));
+    EXPECT_TRUE(passDrawn());
+
+    ASSERT_TRUE(station.sendLine("TouchPanel GetReportRate"));
+    pressForReportRate(writer);
+    ASSERT_TRUE(station.readUntil(" Hz \n", lines, 5000));
+    EXPECT_NE(std::string::npos, lines.find("reportrate : "));
+    EXPECT_TRUE(station.program().running());
+}
+
+TEST_F(PmqTouchCap, AutoRunWithoutReportsWaitsForTheCableToGo)
+{
+    ASSERT_TRUE(station.sendLine("TouchPanel AutoRunTest 0"));
+    EXPECT_EQ("", station.collect(1500));
+    EXPECT_FALSE(pmqHolds(kTouchNode));
+    station.pullCable();
+    EXPECT_TRUE(outputHas("pmq_touchpanel_test_autorun : USB Cable remove!\n", 5000)) << station.programOutput();
+    EXPECT_TRUE(waitPmqHolds(kTouchNode, true, 5000));
 }
 
 }  // namespace
