@@ -309,6 +309,36 @@ TEST_F(PmqTouchCap, ReportRateOfAHundredHertzPanel)
     EXPECT_EQ("", station.collect(100));
 }
 
+// A reading that fails is no measurement: the capability test says failed
+// (and no second ok), the report rate reports no rate.
+TEST_F(PmqTouchCap, FailedReadingIsNoPass)
+{
+    ASSERT_TRUE(station.sendLine("TouchPanelCap -a"));
+    Point c;
+    ASSERT_TRUE(nextCircle(c));
+    tap(c.x, c.y);
+    writer.close();
+    std::string lines;
+    expectVerdict("accuracy test failed", false, 10000, &lines);
+    EXPECT_TRUE(failDrawn());
+    EXPECT_EQ(std::string::npos, lines.find("average"));
+    ASSERT_TRUE(logHas("cmd_main_function(TouchPanelCap -a): work thread join\n", 5000));
+    EXPECT_EQ("", station.collect(200));
+
+    keyinput::EventWriter again(keyinput::FifoOpen::ReadWrite);
+    ASSERT_TRUE(station.sendLine("TouchPanel GetReportRate"));
+    ASSERT_TRUE(waitPmqHolds(kTouchNode, true, 5000));
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(0, again.press(100, 100));
+    }
+    again.close();
+    Reply rate;
+    ASSERT_TRUE(station.readReply(rate, 5000));
+    EXPECT_EQ("", rate.data);
+    EXPECT_EQ("ts_read failed", rate.error);
+    EXPECT_EQ("error", rate.status);
+}
+
 // A time-out cancels the measurement wherever it stands; the node is let go.
 TEST_F(PmqTouchCap, ReportRateTimeOutReleasesTheNode)
 {
