@@ -39,3 +39,24 @@ int pmq_fill_lcm_color(char* line, std::atomic<int>* timed_out);
 int pmq_tp_cap_test(char* line, std::atomic<int>* timed_out);
 int pmq_tp_get_report_rate(char* line, std::atomic<int>* timed_out);
 int pmq_touchpanel_test_autorun(char* line, std::atomic<int>* timed_out);
+
+// Battery, charging and wireless-charging commands.
+int pmq_get_batt_ping(char* line, std::atomic<int>* timed_out);
+int pmq_set_chg_current(char* line, std::atomic<int>* timed_out);
+int pmq_set_chg_on(char* line, std::atomic<int>* timed_out);
+int pmq_set_wireless_chg_current(char* line, std::atomic<int>* timed_out);
+int pmq_set_wireless_chg_on(char* line, std::atomic<int>* timed_out);
+int pmq_get_batt_current(char* line, std::atomic<int>* timed_out);
+int pmq_battery_low_test(char* line, std::atomic<int>* timed_out);
+int pmq_get_batt_capacity(char* line, std::atomic<int>* timed_out);
+int pmq_get_batt_temperature(char* line, std::atomic<int>* timed_out);
+int pmq_get_batt_voltage(char* line, std::atomic<int>* timed_out);
+int pmq_get_batt_id(char* line, std::atomic<int>* timed_out);
+int pmq_gasgauge_programming(char* line, std::atomic<int>* timed_out);
+int pmq_check_dfi_version(char* line, std::atomic<int>* timed_out);
+int pmq_get_batt_info(char* line, std::atomic<int>* timed_out);
+// The wireless test's status queries: board level, and system level (which
+// ends the busy state itself). 0 pass, -1 a node is missing, -2 failed,
+// -3 the system-level test did not pass in time.
+int pmq_wl_status_smt(void);
+int _get_MT_wireless_chg_status(void);
