@@ -214,20 +214,24 @@ int pmq_fill_lcm_color(char* line, std::atomic<int>*)
         send_response("init_framebuffer failed", PMQ_STATUS_ERROR);
         return 0;
     }
-    // Released also when a time-out cancels the drawing.
-    struct Release {
-        ~Release() { pmq_fb_release(); }
-    } release;
-    const char* word = pmq_nth_word(line, 1);
-    pmq_log("pmq_fill_lcm_color color=%s\n", word != nullptr ? word : "");
-    const LcmPattern* pattern = findPattern(word);
-    if (pattern == nullptr) {
-        pmq_log("pmq_fill_lcm_color unknown color\n");
-    } else {
-        if (pattern->printsName) {
-            printf("%s\n", pattern->word);
+    {
+        // Released before the reply, so that the station's next drawing
+        // command never finds this one's mapping going away under it; and
+        // released also when a time-out cancels the drawing.
+        struct Release {
+            ~Release() { pmq_fb_release(); }
+        } release;
+        const char* word = pmq_nth_word(line, 1);
+        pmq_log("pmq_fill_lcm_color color=%s\n", word != nullptr ? word : "");
+        const LcmPattern* pattern = findPattern(word);
+        if (pattern == nullptr) {
+            pmq_log("pmq_fill_lcm_color unknown color\n");
+        } else {
+            if (pattern->printsName) {
+                printf("%s\n", pattern->word);
+            }
+            pattern->draw();
         }
-        pattern->draw();
     }
     send_response(nullptr, PMQ_STATUS_OK);
     return 0;

@@ -185,45 +185,60 @@ void drawVerdict(bool pass)
 
 void* tp_draw_test(void*)
 {
-    tp_sample_ptr sample = open_cnd_fd(kTouchNode);
-    if (!sample) {
-        send_response("open_cnd_fd failed", PMQ_STATUS_ERROR);
-        return nullptr;
-    }
-    if (init_framebuffer() != 0) {
-        send_response("init_framebuffer failed", PMQ_STATUS_ERROR);
-        return nullptr;
-    }
-    OwnMapping mapping{true};
-    tp_fb_clear();
-    for (bool& hit : g_tp.row_hit) {
-        hit = false;
-    }
-    for (bool& hit : g_tp.column_hit) {
-        hit = false;
-    }
-    g_tp.trail_count = 0;
-    const bool grid = g_tp.mode.load() == TP_MODE_GRID;
-    if (grid) {
-        for (int i = 0; i < TP_ROW_TARGETS; ++i) {
-            fb_fill_square(tp_row_target_x(i), TP_SCREEN_HEIGHT / 2, 0, TP_GRID_TARGET_PX, TP_GRID_TARGET_PX);
+    // The node and the mapping are let go of before the station hears the
+    // outcome: its next command may map the framebuffer at once.
+    const char* error = nullptr;
+    bool passed = false;
+    bool closed = false;
+    {
+        tp_sample_ptr sample = open_cnd_fd(kTouchNode);
+        if (!sample) {
+            send_response("open_cnd_fd failed", PMQ_STATUS_ERROR);
+            return nullptr;
         }
-        for (int i = 0; i < TP_COLUMN_TARGETS; ++i) {
-            fb_fill_square(TP_SCREEN_WIDTH / 2, tp_column_target_y(i), 0, TP_GRID_TARGET_PX, TP_GRID_TARGET_PX);
+        if (init_framebuffer() != 0) {
+            sample.reset();
+            send_response("init_framebuffer failed", PMQ_STATUS_ERROR);
+            return nullptr;
+        }
+        OwnMapping mapping{true};
+        tp_fb_clear();
+        for (bool& hit : g_tp.row_hit) {
+            hit = false;
+        }
+        for (bool& hit : g_tp.column_hit) {
+            hit = false;
+        }
+        g_tp.trail_count = 0;
+        const bool grid = g_tp.mode.load() == TP_MODE_GRID;
+        if (grid) {
+            for (int i = 0; i < TP_ROW_TARGETS; ++i) {
+                fb_fill_square(tp_row_target_x(i), TP_SCREEN_HEIGHT / 2, 0, TP_GRID_TARGET_PX, TP_GRID_TARGET_PX);
+            }
+            for (int i = 0; i < TP_COLUMN_TARGETS; ++i) {
+                fb_fill_square(TP_SCREEN_WIDTH / 2, tp_column_target_y(i), 0, TP_GRID_TARGET_PX, TP_GRID_TARGET_PX);
+            }
+        }
+        if (ts_check_fd(sample.get()) != 0) {
+            error = "ts_check_fd failed";
+        } else {
+            const int rc = ts_read(sample.get(), nullptr);
+            if (rc == TS_READ_DONE && grid) {
+                fb_set_colour();
+                drawVerdict(true);
+                passed = true;
+            } else if (rc == TS_READ_FAILED) {
+                error = "ts_read failed";
+            } else if (rc == TS_READ_CLOSED) {
+                closed = true;
+            }
         }
     }
-    if (ts_check_fd(sample.get()) != 0) {
-        send_response("ts_check_fd failed", PMQ_STATUS_ERROR);
-        return nullptr;
-    }
-    const int rc = ts_read(sample.get(), nullptr);
-    if (rc == TS_READ_DONE && grid) {
-        fb_set_colour();
-        drawVerdict(true);
+    if (passed) {
         send_response(nullptr, PMQ_STATUS_OK);
-    } else if (rc == TS_READ_FAILED) {
-        send_response("ts_read failed", PMQ_STATUS_ERROR);
-    } else if (rc == TS_READ_CLOSED) {
+    } else if (error != nullptr) {
+        send_response(error, PMQ_STATUS_ERROR);
+    } else if (closed) {
         send_result("tp force close\n");
     }
     return nullptr;
@@ -232,51 +247,55 @@ void* tp_draw_test(void*)
 int tp_cap_test(std::atomic<int>* timed_out)
 {
     g_tp.go_on = false;
-    tp_sample_ptr sample = open_cnd_fd(kTouchNode);
-    if (!sample) {
-        send_response("open_cnd_fd failed", PMQ_STATUS_ERROR);
-        return TS_READ_FAILED;
-    }
-    OwnMapping mapping;
-    if (!g_tp.auto_run.load()) {
-        if (init_framebuffer() != 0) {
-            send_response("init_framebuffer failed", PMQ_STATUS_ERROR);
+    const int mode = g_tp.mode.load();
+    int rc = TS_READ_DONE;
+    bool pass = false;
+    {
+        tp_sample_ptr sample = open_cnd_fd(kTouchNode);
+        if (!sample) {
+            send_response("open_cnd_fd failed", PMQ_STATUS_ERROR);
             return TS_READ_FAILED;
         }
-        mapping.own = true;
-    }
-    const int mode = g_tp.mode.load();
-    if (mode < TP_MODE_GO_ON) {
-        tp_fb_clear();
-    }
-    fb_set_colour();
-    g_tp.pass = true;
-    int rc = TS_READ_DONE;
-    switch (mode) {
-    case TP_MODE_ACCURACY:
-        rc = runAccuracy(sample.get(), timed_out);
-        break;
-    case TP_MODE_JITTER:
-        rc = runJitter(sample.get(), timed_out);
-        break;
-    case TP_MODE_LINEARITY:
-        rc = runLinearity(sample.get(), timed_out);
-        break;
-    case TP_MODE_SENSITIVITY:
-        rc = runSensitivity(sample.get(), timed_out);
-        break;
-    default:
-        rc = step(sample.get(), timed_out);
-        break;
-    }
-    if (mode < TP_MODE_GO_ON) {
-        // A reading that failed is no measurement: the verdict is failed.
-        const bool pass = rc == TS_READ_DONE && g_tp.pass;
-        drawVerdict(pass);
-        if (reporting()) {
-            const Verdict v = verdictOf(mode);
-            send_response(pass ? v.ok : v.failed, PMQ_STATUS_OK);
+        OwnMapping mapping;
+        if (!g_tp.auto_run.load()) {
+            if (init_framebuffer() != 0) {
+                sample.reset();
+                send_response("init_framebuffer failed", PMQ_STATUS_ERROR);
+                return TS_READ_FAILED;
+            }
+            mapping.own = true;
         }
+        if (mode < TP_MODE_GO_ON) {
+            tp_fb_clear();
+        }
+        fb_set_colour();
+        g_tp.pass = true;
+        switch (mode) {
+        case TP_MODE_ACCURACY:
+            rc = runAccuracy(sample.get(), timed_out);
+            break;
+        case TP_MODE_JITTER:
+            rc = runJitter(sample.get(), timed_out);
+            break;
+        case TP_MODE_LINEARITY:
+            rc = runLinearity(sample.get(), timed_out);
+            break;
+        case TP_MODE_SENSITIVITY:
+            rc = runSensitivity(sample.get(), timed_out);
+            break;
+        default:
+            rc = step(sample.get(), timed_out);
+            break;
+        }
+        // A reading that failed is no measurement: the verdict is failed.
+        pass = rc == TS_READ_DONE && g_tp.pass;
+        if (mode < TP_MODE_GO_ON) {
+            drawVerdict(pass);
+        }
+    }
+    if (mode < TP_MODE_GO_ON && reporting()) {
+        const Verdict v = verdictOf(mode);
+        send_response(pass ? v.ok : v.failed, PMQ_STATUS_OK);
     }
     if (rc == TS_READ_DONE && reporting()) {
         send_response(nullptr, PMQ_STATUS_OK);
@@ -336,11 +355,14 @@ void tp_autorun(int report, std::atomic<int>* timed_out)
     // The auto-run holds the mapping for the tests it runs; whichever way
     // it ends, the flag and the mapping go with it.
     struct AutoRun {
+        bool mapped = false;
         AutoRun() { g_tp.auto_run = true; }
         ~AutoRun()
         {
             g_tp.auto_run = false;
-            uninit_framebuffer();
+            if (mapped) {
+                uninit_framebuffer();
+            }
         }
     } autoRun;
     g_tp.force_close = false;
@@ -362,12 +384,14 @@ void tp_autorun(int report, std::atomic<int>* timed_out)
         send_response("init_framebuffer failed", PMQ_STATUS_ERROR);
         return;
     }
+    autoRun.mapped = true;
     constexpr int kSequence[] = {TP_MODE_LINEARITY, TP_MODE_ACCURACY, TP_MODE_JITTER, TP_MODE_SENSITIVITY,
                                  TP_MODE_REPORT_RATE};
     for (int mode : kSequence) {
         if (mode == TP_MODE_REPORT_RATE) {
             tp_report_rate(timed_out);
             uninit_framebuffer();
+            autoRun.mapped = false;
         } else {
             g_tp.mode = mode;
             tp_cap_test(timed_out);
