@@ -1,7 +1,7 @@
 // Round trip of a command over the station's serial line to the real pmq:
 // from the station's write to the last byte of the answer, median and 99th
 // percentile over 1,000 commands. Runs on a board of its own, laid before
-// anything starts.
+// anything starts, with the MCU simulator at the far end of the SPI link.
 #include "station_board.h"
 #include "test_station.h"
 
@@ -45,7 +45,9 @@ bool startServer()
         return false;
     }
     g_station = std::make_unique<simstation::TestStation>(g_board.dir());
-    return g_station->plug() == 0 && g_station->startProgram(programDir(), "pmq") == 0 && g_station->handshake();
+    // The MCU answers the connection check by its factory radio script.
+    return g_station->startMcu(programDir(), {"--script", MCUSIM_FACTORY_RADIO}) == 0 && g_station->plug() == 0 &&
+           g_station->startProgram(programDir(), "pmq") == 0 && g_station->handshake();
 }
 
 void stopServer()
@@ -94,6 +96,17 @@ void BM_EmptyLineRoundTrip(benchmark::State& state)
     });
 }
 BENCHMARK(BM_EmptyLineRoundTrip)->Iterations(kCommands)->Unit(benchmark::kMicrosecond);
+
+// "SPI Ping": the line, the request over the SPI link, the MCU's answer and
+// the closing reply.
+void BM_SpiPingRoundTrip(benchmark::State& state)
+{
+    roundTrip(state, [] {
+        simstation::Reply reply;
+        return g_station->command("SPI Ping", reply, 10000) && reply.status == "ok";
+    });
+}
+BENCHMARK(BM_SpiPingRoundTrip)->Iterations(kCommands)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

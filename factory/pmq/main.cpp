@@ -12,7 +12,8 @@
 
 int main()
 {
-    // What the commands print reaches the station's console at once.
+    // Prints reach whoever captures them at once, even those without a line
+    // end.
     setvbuf(stdout, nullptr, _IONBF, 0);
     pmq_serial_open();
     pmq_start_mcu_link();

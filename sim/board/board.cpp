@@ -51,6 +51,9 @@ constexpr LayerFn kLayers[] = {
     layFonts,
     layInfomanager,
     layPmqDevices,
+    layLang,
+    layPmqRadio,
+    layPmqSystem,
 };
 
 }  // namespace

@@ -35,6 +35,14 @@ int layLiteFonts(const std::string& dir);
 // The info manager's factory files and the product SKU attribute.
 int layInfomanager(const std::string& dir);
 
+// The stand-in language files, one under every language number.
+int layLang(const std::string& dir);
+// The keypad test's power switch and virtual-key attributes.
+int layPmqRadio(const std::string& dir);
+
+// The version files and MCU lines of the factory server's system commands.
+int layPmqSystem(const std::string& dir);
+
 // The memory report and touch controller attributes of pmq's device commands.
 int layPmqDevices(const std::string& dir);
 

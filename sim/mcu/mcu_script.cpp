@@ -163,6 +163,40 @@ int onRepeat(McuSimulator& mcu, const std::vector<std::string>& w)
     return 0;
 }
 
+// on <id> [<byte> ...] reply <id> <type> [<byte> ...]
+// on <id> [<byte> ...] none
+int onOn(McuSimulator& mcu, const std::vector<std::string>& w)
+{
+    size_t verb = 2;
+    while (verb < w.size() && w[verb] != "reply" && w[verb] != "none") {
+        ++verb;
+    }
+    unsigned long id = 0;
+    std::vector<uint8_t> prefix;
+    if (verb >= w.size() || !parseNumber(w[1], 0xFFFF, id) ||
+        !parseBytes(std::vector<std::string>(w.begin(), w.begin() + static_cast<long>(verb)), 2, prefix)) {
+        return EINVAL;
+    }
+    if (w[verb] == "none") {
+        if (verb + 1 != w.size()) {
+            return EINVAL;
+        }
+        mcu.removeReplyRule(static_cast<uint16_t>(id), prefix);
+        return 0;
+    }
+    unsigned long replyId = 0;
+    unsigned long type = 0;
+    ReplyRule rule{static_cast<uint16_t>(id), prefix, 0, 0, {}};
+    if (verb + 3 > w.size() || !parseNumber(w[verb + 1], 0xFFFF, replyId) ||
+        !parseNumber(w[verb + 2], 0xFF, type) || !parseBytes(w, verb + 3, rule.payload)) {
+        return EINVAL;
+    }
+    rule.replyId = static_cast<uint16_t>(replyId);
+    rule.replyType = static_cast<uint8_t>(type);
+    mcu.setReplyRule(rule);
+    return 0;
+}
+
 struct Command {
     const char* name;
     Handler handler;
@@ -170,6 +204,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"wait", onWait}, {"frame", onFrame}, {"raw", onRaw},         {"expect", onExpect}, {"poll", onPoll},
     {"ack", onAck},   {"crc", onCrc},     {"repeat", onRepeat}, {"silence", onSilence},
+    {"on", onOn},
 };
 
 const Command* findCommand(const std::string& name)

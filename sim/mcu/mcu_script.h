@@ -10,6 +10,10 @@
 //   crc <n>                          corrupt the checksum of the next n frames
 //   repeat                           clock the next frame twice
 //   silence on|off                   the MCU goes mute, or speaks again
+//   on <id> [<byte> ...] reply <id> <type> [<byte> ...]
+//                                    answer every frame of the key with that
+//                                    id whose payload begins with the bytes
+//   on <id> [<byte> ...] none        no longer answer it
 #pragma once
 
 #include "mcu_simulator.h"

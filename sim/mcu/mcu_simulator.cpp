@@ -261,21 +261,29 @@ int McuSimulator::writeTransferLocked(const std::vector<uint8_t>& bytes)
     }
 }
 
-int McuSimulator::sendFrame(uint16_t id, uint8_t type, const std::vector<uint8_t>& payload)
+std::vector<uint8_t> McuSimulator::dataFrameLocked(uint16_t id, uint8_t type, const std::vector<uint8_t>& payload,
+                                                   int& owedAck)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_silent) {
-        return 0;
-    }
     std::vector<uint8_t> f = frameLocked(id, type, payload);
+    owedAck = -1;
     if (_corruptFrames > 0) {
         --_corruptFrames;
         f.back() ^= 0x5A;
     } else {
-        const int ack = expectedKeyAck(id, static_cast<uint8_t>(payload.size()));
-        if (ack >= 0) {
-            _owedAcks.push_back(static_cast<uint8_t>(ack));
-        }
+        owedAck = expectedKeyAck(id, static_cast<uint8_t>(payload.size()));
+    }
+    return f;
+}
+
+int McuSimulator::sendFrameLocked(uint16_t id, uint8_t type, const std::vector<uint8_t>& payload)
+{
+    if (_silent) {
+        return 0;
+    }
+    int ack = -1;
+    const std::vector<uint8_t> f = dataFrameLocked(id, type, payload, ack);
+    if (ack >= 0) {
+        _owedAcks.push_back(static_cast<uint8_t>(ack));
     }
     int rc = writeTransferLocked(f);
     if (rc == 0 && _repeatNext) {
@@ -283,6 +291,55 @@ int McuSimulator::sendFrame(uint16_t id, uint8_t type, const std::vector<uint8_t
         rc = writeTransferLocked(f);
     }
     return rc;
+}
+
+int McuSimulator::sendFrame(uint16_t id, uint8_t type, const std::vector<uint8_t>& payload)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return sendFrameLocked(id, type, payload);
+}
+
+void McuSimulator::setReplyRule(const ReplyRule& rule)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (ReplyRule& r : _rules) {
+        if (r.id == rule.id && r.prefix == rule.prefix) {
+            r = rule;
+            return;
+        }
+    }
+    _rules.push_back(rule);
+}
+
+bool McuSimulator::removeReplyRule(uint16_t id, const std::vector<uint8_t>& prefix)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto it = std::find_if(_rules.begin(), _rules.end(),
+                                 [&](const ReplyRule& r) { return r.id == id && r.prefix == prefix; });
+    if (it == _rules.end()) {
+        return false;
+    }
+    _rules.erase(it);
+    return true;
+}
+
+void McuSimulator::replyByRulesLocked(const KeyFrame& frame)
+{
+    const std::vector<uint8_t> payload = frame.payload();
+    for (const ReplyRule& r : _rules) {
+        if (r.id != frame.id() || payload.size() < r.prefix.size() ||
+            !std::equal(r.prefix.begin(), r.prefix.end(), payload.begin())) {
+            continue;
+        }
+        if (_ackFault == AckFault::Late && requestNeedsAck(frame.id())) {
+            // Behind the acknowledgement it answers, which waits as well.
+            Delayed d{monotonicNs() + static_cast<int64_t>(_lateMs) * 1000000LL, {}, -1};
+            d.bytes = dataFrameLocked(r.replyId, r.replyType, r.payload, d.owedAck);
+            _delayed.push_back(std::move(d));
+        } else {
+            sendFrameLocked(r.replyId, r.replyType, r.payload);
+        }
+    }
 }
 
 int McuSimulator::sendRaw(const std::vector<uint8_t>& bytes)
@@ -426,7 +483,7 @@ void McuSimulator::acknowledgeLocked(const std::vector<uint8_t>& request)
         break;
     case AckFault::Late:
         _delayed.push_back(Delayed{monotonicNs() + static_cast<int64_t>(_lateMs) * 1000000LL,
-                                   frameLocked(kAckId, 1, payload)});
+                                   frameLocked(kAckId, 1, payload), -1});
         break;
     case AckFault::Short: {
         std::vector<uint8_t> cut = frameLocked(kAckId, 1, payload);
@@ -470,8 +527,11 @@ void McuSimulator::takeKeyFrame(std::vector<uint8_t> bytes)
             _errors.push_back("invalid frame from the key: " + toHex(b));
         } else if (frame.id() == kAckId) {
             checkKeyAckLocked(b);
-        } else if (requestNeedsAck(frame.id()) && !_silent) {
-            acknowledgeLocked(b);
+        } else if (!_silent) {
+            if (requestNeedsAck(frame.id())) {
+                acknowledgeLocked(b);
+            }
+            replyByRulesLocked(frame);
         }
         _received.push_back(frame);
         observer = _observer;
@@ -580,6 +640,9 @@ void McuSimulator::sendDueDelayed(int64_t now)
     for (auto it = _delayed.begin(); it != _delayed.end();) {
         if (it->dueNs <= now) {
             if (!_silent) {
+                if (it->owedAck >= 0) {
+                    _owedAcks.push_back(static_cast<uint8_t>(it->owedAck));
+                }
                 writeTransferLocked(it->bytes);
             }
             it = _delayed.erase(it);

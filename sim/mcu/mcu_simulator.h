@@ -30,6 +30,17 @@ struct KeyFrame {
     std::vector<uint8_t> payload() const;
 };
 
+// Answers a frame of the key by itself: every frame of id whose payload
+// begins with prefix gets the frame replyId/replyType/payload in return,
+// after its acknowledgement when the request gets one.
+struct ReplyRule {
+    uint16_t id;
+    std::vector<uint8_t> prefix;
+    uint16_t replyId;
+    uint8_t replyType;
+    std::vector<uint8_t> payload;
+};
+
 enum class AckFault {
     None,     // acknowledge at once
     Missing,  // never acknowledge
@@ -71,6 +82,13 @@ public:
     // No polls, no acknowledgements, no data: the MCU is mute.
     void setSilent(bool on);
 
+    // Reply rules. A rule for the same id and prefix as an earlier one
+    // replaces it; every rule that matches a frame answers it, in the order
+    // the rules were first given.
+    void setReplyRule(const ReplyRule& rule);
+    // False when there was no such rule.
+    bool removeReplyRule(uint16_t id, const std::vector<uint8_t>& prefix);
+
     // What the key did.
     std::vector<KeyFrame> framesReceived();
     void clearFramesReceived();
@@ -91,6 +109,8 @@ private:
     struct Delayed {
         int64_t dueNs;
         std::vector<uint8_t> bytes;
+        // The acknowledgement the key owes once the frame is out, or -1.
+        int owedAck = -1;
     };
 
     void run();
@@ -105,6 +125,12 @@ private:
     int writeTransferLocked(const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> frameLocked(uint16_t id, uint8_t type, const std::vector<uint8_t>& payload);
     void acknowledgeLocked(const std::vector<uint8_t>& request);
+    // A frame of the simulator's own with its faults applied: the bytes to
+    // clock and the acknowledgement the key owes for them (-1 for none).
+    std::vector<uint8_t> dataFrameLocked(uint16_t id, uint8_t type, const std::vector<uint8_t>& payload,
+                                         int& owedAck);
+    int sendFrameLocked(uint16_t id, uint8_t type, const std::vector<uint8_t>& payload);
+    void replyByRulesLocked(const KeyFrame& frame);
     void checkKeyAckLocked(const std::vector<uint8_t>& ack);
     void setAttribute(const char* rel, const char* value);
     // '0', '1', or 0 when the node is caught empty between the key's
@@ -137,6 +163,7 @@ private:
     unsigned _polls = 0;
     unsigned _lineLows = 0;
     std::vector<Delayed> _delayed;
+    std::vector<ReplyRule> _rules;
     std::vector<KeyFrame> _received;
     std::vector<uint8_t> _owedAcks;
     std::vector<std::string> _errors;

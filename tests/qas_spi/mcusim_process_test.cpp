@@ -129,6 +129,69 @@ TEST_F(McusimProgram, ATestDrivesItOverTheControlSocket)
     EXPECT_EQ("error Invalid argument", ask("frame 0x11"));
 }
 
+// Reply rules: a frame of the key whose payload begins with a rule's bytes
+// gets the rule's frame back; a later rule for the same bytes replaces the
+// earlier, none removes it.
+TEST_F(McusimProgram, ReplyRulesAnswerTheKeysFramesByTheirFirstBytes)
+{
+    McusimProcess mcusim(board.dir(), "on 0x55 00 04 reply 0x7a 1 00 00 00 00 00 00 01 02\n");
+    ASSERT_TRUE(mcusim.serving());
+    const std::string control = board.path("/run/mcusim.ctl");
+    KeyLink key;
+    ASSERT_EQ(0, key.start());
+    auto ask = [&](const std::string& request) {
+        std::string reply;
+        const int rc = mcusim::controlRequest(control, request, reply);
+        return rc == 0 ? reply : "unreachable: " + std::to_string(rc);
+    };
+    auto request = [&](uint8_t flags) {
+        return key.dispatcher.enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 3, {0, flags, 0}), 10, false);
+    };
+    // The payload of a whole frame: after length, counter, id and type.
+    auto payloadOf = [](const spi::Message& m) {
+        const std::vector<uint8_t> b = bytesOf(m);
+        return b.size() > 6 ? std::vector<uint8_t>(b.begin() + 5, b.end() - 1) : std::vector<uint8_t>();
+    };
+    auto framesWithId = [&](uint16_t id) {
+        std::vector<spi::Message> out;
+        for (const spi::Message& m : key.listener.frames()) {
+            if (m.getId() == id) {
+                out.push_back(m);
+            }
+        }
+        return out;
+    };
+
+    // Another request that no rule matches gets nothing; the range frame
+    // behind it shows that its turn has passed.
+    ASSERT_EQ(0, request(0x02));
+    ASSERT_EQ(0, request(0x04));
+    EXPECT_EQ("ok", ask("on 0x55 00 08 reply 0x11 1 01 02 03 04 05 06 07 08"));
+    ASSERT_EQ(0, request(0x08));
+    ASSERT_TRUE(eventually([&] { return framesWithId(spi::MSG_ID_RANGE).size() == 1; }));
+    std::vector<spi::Message> swv = framesWithId(spi::MSG_ID_SWV);
+    ASSERT_EQ(1u, swv.size());
+    EXPECT_EQ(std::vector<uint8_t>({0, 0, 0, 0, 0, 0, 1, 2}), payloadOf(swv[0]));
+
+    EXPECT_EQ("ok", ask("on 0x55 00 04 reply 0x7a 1 00 00 00 00 00 00 03 04"));
+    ASSERT_EQ(0, request(0x04));
+    ASSERT_EQ(0, request(0x08));
+    ASSERT_TRUE(eventually([&] { return framesWithId(spi::MSG_ID_RANGE).size() == 2; }));
+    swv = framesWithId(spi::MSG_ID_SWV);
+    ASSERT_EQ(2u, swv.size());
+    EXPECT_EQ(std::vector<uint8_t>({0, 0, 0, 0, 0, 0, 3, 4}), payloadOf(swv[1]));
+
+    EXPECT_EQ("ok", ask("on 0x55 00 04 none"));
+    ASSERT_EQ(0, request(0x04));
+    ASSERT_EQ(0, request(0x08));
+    ASSERT_TRUE(eventually([&] { return framesWithId(spi::MSG_ID_RANGE).size() == 3; }));
+    EXPECT_EQ(2u, framesWithId(spi::MSG_ID_SWV).size());
+
+    for (const char* bad : {"on 0x55 00", "on 0x55 reply 0x7a", "on 0x55 00 none 01", "on reply 0x7a 1"}) {
+        EXPECT_EQ("error Invalid argument", ask(bad)) << bad;
+    }
+}
+
 // Two processes on one board: mcusim and a program that brings the link up
 // with qas_spi_init, asks for data and waits for it.
 TEST_F(McusimProgram, AProgramOnTheLinkTalksToMcusimAcrossProcesses)

@@ -1,13 +1,9 @@
 #include "ui_services_fake.h"
+#include "ui_services_fake_state.h"
 
 #include "ui_services.h"
 
-#include "key_root.h"
-
 #include <stdio.h>
-#include <string.h>
-#include <sys/time.h>
-#include <time.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -15,65 +11,6 @@
 
 namespace keytest {
 namespace services {
-
-namespace {
-
-constexpr int kNoUiState = 37;
-constexpr unsigned kLastValidLang = 20;
-
-// Never dereferenced: the core only tests the windows for null.
-LiteWindow* const kWindow = reinterpret_cast<LiteWindow*>(static_cast<uintptr_t>(0x1000));
-
-struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Call> calls;
-    int rtcYear = 2019;
-    bool uiInitialised = false;
-    bool mainWindow = false;
-    bool feedbackWindow = false;
-    bool batteryLowWindow = false;
-    bool temperatureWindow = false;
-    int stateHandlerState = 0;
-    int uiState = kNoUiState;
-    bool langValid = true;
-    int langSwitchResult = 0;
-    int systemTimeResult = 0;
-    unsigned currentLang = 0;
-    char currentLangStr[16] = "None";
-};
-
-State& state()
-{
-    static State s;
-    return s;
-}
-
-void record(const char* name, std::vector<long long> args = {})
-{
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.calls.push_back(Call{name, std::move(args), pthread_self()});
-    s.changed.notify_all();
-}
-
-template <typename T>
-T answer(T State::*field)
-{
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.*field;
-}
-
-template <typename T>
-void set(T State::*field, T value)
-{
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.*field = value;
-}
-
-}  // namespace
 
 void reset()
 {
@@ -164,69 +101,6 @@ bool ranOn(const Call& call, pthread_t thread)
 
 using keytest::services::State;
 using namespace keytest::services;
-
-int is_lang_id_valid(unsigned int id)
-{
-    record(__func__, {static_cast<long long>(id)});
-    return answer(&State::langValid) && id > 0 && id <= kLastValidLang ? 1 : 0;
-}
-
-int set_current_lang_by_id(unsigned int id)
-{
-    record(__func__, {static_cast<long long>(id)});
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.langSwitchResult == 0) {
-        s.currentLang = id;
-        snprintf(s.currentLangStr, sizeof s.currentLangStr, "lang%u", id);
-    }
-    return s.langSwitchResult;
-}
-
-unsigned int get_current_lang_id(void)
-{
-    record(__func__);
-    return answer(&State::currentLang);
-}
-
-const char* get_current_lang_str(void)
-{
-    record(__func__);
-    // The text stays where it is for the life of the process, as the real
-    // table's names do.
-    return state().currentLangStr;
-}
-
-int setSystemTime(int year, int month, int day, int hour, int minute, int second)
-{
-    record(__func__, {year, month, day, hour, minute, second});
-    struct tm t;
-    memset(&t, 0, sizeof t);
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    struct timeval tv = {mktime(&t), 0};
-    keyroot::setTimeOfDay(&tv);
-    return answer(&State::systemTimeResult);
-}
-
-int formatTimeStr(time_t stamp, char* out, size_t size)
-{
-    record(__func__, {static_cast<long long>(stamp)});
-    struct tm t;
-    localtime_r(&stamp, &t);
-    return static_cast<int>(strftime(out, size, "%Y-%m-%d %H:%M", &t));
-}
-
-int get_rtc_year(void)
-{
-    record(__func__);
-    return answer(&State::rtcYear);
-}
 
 int isUIinitialised(void)
 {
