@@ -90,8 +90,8 @@ TEST_F(PmqStation, EveryLineGetsOneClosingReply)
     } cases[] = {
         {"", "Non", "ok"},
         {"Frobnicate now", "Unknown Command", "not support"},
-        {"LEDx on", "not implemented yet", "not support"},
-        {"lcm backlight level 50", "not implemented yet", "not support"},
+        {"LEDx on", "pmq_set_len: wrong parameter!", "error"},
+        {"lcm backlight level 50", "Non", "ok"},
         {"SetTimeout", "pmq_set_timeout: parameter is error", "error"},
         {"SetTimeout -5", "pmq_set_timeout: parameter is error", "error"},
         {"SetTimeout 0", "pmq_set_timeout: parameter is error", "error"},
