@@ -1,8 +1,9 @@
 // What the factory test server's device commands read beyond the other
-// layers: the kernel's memory report, the touch controller's test, version
-// and firmware update attributes of a healthy panel, the key LED, the
-// panel's refresh handshake node (no handshake), and the fuel gauge's
-// registers and the chargers' settings of both hardware variants.
+// layers: the touch controller's ping and firmware update attributes of a
+// healthy panel, the panel's refresh handshake node (no handshake), and the
+// fuel gauge's registers and the chargers' settings of both hardware
+// variants. The memory report, the touch self-test, the key LED and the
+// charger's current are the run-in layer's, shared by both programs.
 #include "board.h"
 #include "board_layers.h"
 
@@ -16,15 +17,8 @@ struct Attribute {
 };
 
 constexpr Attribute kAttributes[] = {
-    {"/proc/meminfo",
-     "MemTotal:          61440 kB\n"
-     "MemFree:           20480 kB\n"
-     "Buffers:            1024 kB\n"
-     "Cached:            12288 kB\n"},
-    {"/sys/class/input/input1/tsSelfTest", "0\n"},
     {"/sys/class/input/input1/tsPingTest", "0\n"},
     {"/sys/class/cnt_ts/device/update", "0\n"},
-    {"/sys/class/leds/vkey_led/brightness", "0\n"},
     {"/sys/class/LCM/OT022/refresh_test", "2\n"},
     {"/sys/class/power_supply/bq27500-0/charge_enabled", "1\n"},
     {"/sys/class/power_supply/bq27500-0/bat_id", "2\n"},
@@ -49,7 +43,6 @@ constexpr Attribute kAttributes[] = {
     {"/sys/class/power_supply/bq27500-0/ufsoc", "78\n"},
     {"/sys/class/power_supply/bq27500-0/time_to_empty_now", "46800\n"},
     {"/sys/class/power_supply/Charger/vdd5v_plug", "1\n"},
-    {"/sys/class/power_supply/Charger/current_now", "500\n"},
     {"/sys/class/power_supply/battery/current_now", "500\n"},
 };
 

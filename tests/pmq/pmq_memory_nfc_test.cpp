@@ -80,7 +80,8 @@ TEST_F(PmqDevices, NfcRunsTheScriptOfTheVariant)
         EXPECT_EQ("Non", reply.error) << c.line << " " << c.hwid;
         EXPECT_EQ("ok", reply.status);
         EXPECT_TRUE(outputHas(std::string("cardmode = ") + c.script)) << station.programOutput();
-        EXPECT_EQ("source " + board.dir() + "/usr/bin/" + c.script + "\n", commands());
+        // The board's source runs the script, which records its own call after.
+        EXPECT_EQ(0u, commands().rfind("source " + board.dir() + "/usr/bin/" + c.script + "\n", 0)) << commands();
     }
 }
 
