@@ -53,6 +53,7 @@ constexpr LayerFn kLayers[] = {
     layLang,
     layPmqRadio,
     layPmqSystem,
+    layImages,
 };
 
 }  // namespace

@@ -43,4 +43,7 @@ int layPmqRadio(const std::string& dir);
 // The version files and MCU lines of the factory server's system commands.
 int layPmqSystem(const std::string& dir);
 
+// Stand-in page images of the right names and sizes.
+int layImages(const std::string& dir);
+
 }  // namespace simboard

@@ -9,6 +9,7 @@
 
 // Every area's table: declared here and listed in kTables below.
 extern const standin::StandinTextTable kTextsUiText;
+extern const standin::StandinTextTable kTextsUtil;
 
 namespace standin {
 
@@ -16,6 +17,7 @@ namespace {
 
 const StandinTextTable* const kTables[] = {
     &kTextsUiText,
+    &kTextsUtil,
 };
 
 std::string escaped(const char* text)

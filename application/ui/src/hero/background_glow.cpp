@@ -1,0 +1,5 @@
+#include "background_glow.h"
+
+void hideBackgroundRightGlow(void)
+{
+}

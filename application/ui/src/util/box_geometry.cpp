@@ -1,0 +1,101 @@
+#include "box_geometry.h"
+
+#include <lite/box.h>
+#include <lite/event_loop.h>
+
+namespace {
+
+constexpr int kTitleWidth = 240;
+constexpr int kHeadlineHeight = 56;
+constexpr int kSeparatorHeight = 3;
+constexpr const char* kHeadline = "/usr/local/share/zol/image/headline_mainhero.png";
+constexpr const char* kSeparator = "/usr/local/share/zol/image/separator.png";
+
+void applyRect(LiteBox* box)
+{
+    lite_reinit_box_and_children(box);
+    lite_update_box(box->parent, nullptr);
+}
+
+}  // namespace
+
+void utilSetLiteBoxPosition(LiteBox* box, int x, int y)
+{
+    if (box == nullptr) {
+        return;
+    }
+    box->rect.x = x;
+    box->rect.y = y;
+    applyRect(box);
+}
+
+void utilSetLiteBoxSize(LiteBox* box, int width, int height)
+{
+    if (box == nullptr) {
+        return;
+    }
+    box->rect.w = width;
+    box->rect.h = height;
+    applyRect(box);
+}
+
+void utilSetLiteBox(LiteBox* box, int x, int y, int width, int height)
+{
+    if (box == nullptr) {
+        return;
+    }
+    box->rect = DFBRectangle{x, y, width, height};
+    applyRect(box);
+}
+
+void boxShift(LiteBox* box, int dx, int dy)
+{
+    if (box == nullptr) {
+        return;
+    }
+    box->rect.x += dx;
+    box->rect.y += dy;
+    applyRect(box);
+}
+
+int getXPos(LiteWindow* window)
+{
+    int x = 0;
+    int y = 0;
+    if (window != nullptr && window->window != nullptr) {
+        window->window->GetPosition(window->window, &x, &y);
+    }
+    return x;
+}
+
+int getYPos(LiteWindow* window)
+{
+    int x = 0;
+    int y = 0;
+    if (window != nullptr && window->window != nullptr) {
+        window->window->GetPosition(window->window, &x, &y);
+    }
+    return y;
+}
+
+void clear_touch_events(void)
+{
+    IDirectFBEventBuffer* events = nullptr;
+    if (lite_get_event_buffer(&events) == DFB_OK && events != nullptr) {
+        events->Reset(events);
+    }
+}
+
+LiteImage* add_hero_title_seperator(activity_t* activity, int y, bool headline)
+{
+    if (activity == nullptr || activity->window == nullptr) {
+        return nullptr;
+    }
+    const DFBRectangle rect{0, y, kTitleWidth, headline ? kHeadlineHeight : kSeparatorHeight};
+    LiteImage* image = nullptr;
+    if (lite_new_image(activity->window->box, &rect, nullptr, &image) != DFB_OK) {
+        return nullptr;
+    }
+    lite_load_image(image, headline ? kHeadline : kSeparator);
+    return image;
+}

@@ -1,0 +1,169 @@
+// The board's stand-in page images: every picture of the table at its size
+// and in its own opaque colour, and no picture of the product without one.
+#include "standin_images.h"
+#include "temp_board.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <png.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    bool read = false;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
+Picture readPng(const std::string& file)
+{
+    Picture p;
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        return p;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    p.argb.resize(PNG_IMAGE_SIZE(image) / 4);
+    if (!png_image_finish_read(&image, nullptr, p.argb.data(), 0, nullptr)) {
+        return p;
+    }
+    p.read = true;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    return p;
+}
+
+TEST(StandinImages, EveryPictureHasItsSizeAndOneOpaqueColourOfItsName)
+{
+    keytest::TempBoard board;
+    const auto& files = standin::imageFiles();
+    ASSERT_FALSE(files.empty());
+    std::set<uint32_t> colours;
+    for (const standin::ImageFile& f : files) {
+        const Picture p = readPng(board.path(std::string(standin::kImageFolder) + "/" + f.name));
+        ASSERT_TRUE(p.read) << f.name;
+        EXPECT_EQ(f.width, p.width) << f.name;
+        EXPECT_EQ(f.height, p.height) << f.name;
+        for (uint32_t px : p.argb) {
+            ASSERT_EQ(standin::colourOf(f.name), px) << f.name;
+        }
+        colours.insert(standin::colourOf(f.name));
+    }
+    EXPECT_EQ(files.size(), colours.size()) << "two pictures share a colour";
+}
+
+TEST(StandinImages, TableSizesAsThePagesDrawThem)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    } cases[] = {
+        {"headline_mainhero.png", 240, 56}, {"separator.png", 240, 3},       {"scroll_top_01.png", 240, 16},
+        {"scroll_top_02.png", 240, 16},     {"scroll_bottom.png", 240, 16},  {"scrollbar_middle.png", 4, 56},
+        {"key_scrollbar_2.png", 4, 40},     {"key_scrollbar_1.png", 4, 24},
+    };
+    for (const Case& c : cases) {
+        bool found = false;
+        for (const standin::ImageFile& f : standin::imageFiles()) {
+            if (f.name == c.name) {
+                found = true;
+                EXPECT_EQ(c.width, f.width) << c.name;
+                EXPECT_EQ(c.height, f.height) << c.name;
+            }
+        }
+        EXPECT_TRUE(found) << c.name;
+    }
+}
+
+void sourcesUnder(const std::string& dir, std::vector<std::string>& out)
+{
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+        return;
+    }
+    while (struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string path = dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) {
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            sourcesUnder(path, out);
+            continue;
+        }
+        const size_t dot = name.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+        if (ext == ".cpp" || ext == ".c" || ext == ".h") {
+            out.push_back(path);
+        }
+    }
+    closedir(d);
+}
+
+// The file name of every ".png" string of the product's sources: the part
+// after the last "/" of the quoted text.
+void pictureNamesIn(const std::string& text, std::set<std::string>& names)
+{
+    const std::string suffix = ".png\"";
+    for (size_t end = text.find(suffix); end != std::string::npos; end = text.find(suffix, end + 1)) {
+        const size_t open = text.rfind('"', end);
+        if (open == std::string::npos) {
+            continue;
+        }
+        const std::string quoted = text.substr(open + 1, end + 4 - open - 1);
+        if (quoted.find('\n') != std::string::npos) {
+            continue;
+        }
+        const size_t slash = quoted.rfind('/');
+        names.insert(slash == std::string::npos ? quoted : quoted.substr(slash + 1));
+    }
+}
+
+std::set<std::string> pictureNamesInSources()
+{
+    std::vector<std::string> files;
+    sourcesUnder(std::string(KEY_SOURCE_DIR) + "/application", files);
+    std::set<std::string> names;
+    for (const std::string& file : files) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        pictureNamesIn(text.str(), names);
+    }
+    return names;
+}
+
+TEST(StandinImages, EveryPictureNamedByTheProductHasAStandIn)
+{
+    std::set<std::string> covered;
+    for (size_t r = 0; r < standin::kImages.count; ++r) {
+        covered.insert(standin::kImages.rows[r].name);  // a series by its pattern
+    }
+    for (const standin::ImageFile& f : standin::imageFiles()) {
+        covered.insert(f.name);
+    }
+    const std::set<std::string> named = pictureNamesInSources();
+    EXPECT_EQ(1u, named.count("scroll_top_02.png")) << "the scan finds the pictures the sources name";
+    for (const std::string& name : named) {
+        EXPECT_TRUE(covered.count(name) == 1) << "no stand-in for \"" << name << "\"";
+    }
+}
+
+}  // namespace
