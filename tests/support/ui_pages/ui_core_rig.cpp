@@ -2,6 +2,8 @@
 
 #include "background.h"
 #include "hero_creator.h"
+#include "indicatorbar.h"
+#include "statusbar.h"
 #include "im_init.h"
 #include "info_manager.h"
 #include "recording_pages.h"
@@ -65,6 +67,25 @@ int runPosted(int id)
     return 0;
 }
 
+struct Bars {
+    std::mutex mutex;
+    std::vector<BarEvent> events;
+};
+
+Bars& bars()
+{
+    static Bars b;
+    return b;
+}
+
+template <activity_t* A>
+int recordBarEvent(int id, void* arg)
+{
+    std::lock_guard<std::mutex> lock(bars().mutex);
+    bars().events.push_back(BarEvent{A, id, static_cast<long long>(reinterpret_cast<intptr_t>(arg))});
+    return 0;
+}
+
 void* uiCycle(void*)
 {
     uiThreadId.store(pthread_self());
@@ -84,6 +105,12 @@ void setParkingFitted(bool fitted)
 
 bool bringUp(const BringUp& how)
 {
+    // Once per process: a second call finds the UI of the first.
+    static bool up = false;
+    if (up) {
+        return true;
+    }
+    up = true;
     if (!ui::openToolkit()) {
         return false;
     }
@@ -109,6 +136,9 @@ bool bringUp(const BringUp& how)
     }
     uiCtl_t* ctl = getUiControlObj();
     initUiStateMachine(ctl);
+    statusAct.onEvent = recordBarEvent<&statusAct>;
+    indicatorAct.onEvent = recordBarEvent<&indicatorAct>;
+    backAct.onEvent = recordBarEvent<&backAct>;
     initUiControl(ctl);
     startBackgroundActivity();
     uiStateEntry_t* behind = getUiStateRow(uiStates[UI_STATE_LOCKSCREEN].back);
@@ -150,6 +180,27 @@ bool sync()
 pthread_t uiThread()
 {
     return uiThreadId.load();
+}
+
+std::vector<BarEvent> barEvents()
+{
+    std::lock_guard<std::mutex> lock(bars().mutex);
+    return bars().events;
+}
+
+size_t countBarEvents(const void* activity, int id)
+{
+    size_t n = 0;
+    for (const BarEvent& e : barEvents()) {
+        n += e.activity == activity && e.id == id ? 1 : 0;
+    }
+    return n;
+}
+
+void clearBarEvents()
+{
+    std::lock_guard<std::mutex> lock(bars().mutex);
+    bars().events.clear();
 }
 
 bool waitCreatorDone(int timeoutMs)

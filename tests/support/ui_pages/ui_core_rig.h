@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <vector>
 
 namespace keytest {
 namespace uicore {
@@ -31,6 +32,18 @@ bool sync();
 pthread_t uiThread();
 // Sets the vehicle's parking coding bit in the info manager's image.
 void setParkingFitted(bool fitted);
+// Events the framework sent to its own bars and background since the last
+// clearBarEvents(): (activity, event id, argument). Recorded once bringUp
+// has hooked them.
+struct BarEvent {
+    const void* activity;
+    int id;
+    long long arg;
+};
+std::vector<BarEvent> barEvents();
+size_t countBarEvents(const void* activity, int id);
+void clearBarEvents();
+
 // Waits for the pre-creation thread to finish its queue.
 bool waitCreatorDone(int timeoutMs = 30000);
 

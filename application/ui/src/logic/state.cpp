@@ -17,6 +17,7 @@
 #include "swipe.h"
 #include "ui_activity.h"
 #include "ui_log.h"
+#include "ui_services.h"
 #include "ui_state_class.h"
 #include "vehicle_predicates.h"
 #include "window_ops.h"

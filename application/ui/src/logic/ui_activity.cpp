@@ -7,6 +7,7 @@
 #include "state.h"
 #include "statusbar.h"
 #include "ui_log.h"
+#include "ui_services.h"
 #include "ui_state_class.h"
 #include "vehicle_predicates.h"
 #include "window_ops.h"

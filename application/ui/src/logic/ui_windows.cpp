@@ -6,6 +6,7 @@
 #include "info_manager_slots.h"
 #include "key_input.h"
 #include "ui_log.h"
+#include "ui_services.h"
 #include "vek-zol.h"
 
 #include <lite/window.h>
