@@ -64,6 +64,7 @@ struct Record {
     std::map<int, std::vector<ScriptedBox>> boxes;
     std::map<const LiteBox*, uint32_t> colours;
     bool latchArmed = false;
+    pthread_t armedBy{};
     int held = -1;
     bool feedbackMode = false;
     bool okButton = false;
@@ -113,7 +114,7 @@ void passLatch(int page)
 {
     Record& r = rec();
     std::unique_lock<std::mutex> lock(r.mutex);
-    if (!r.latchArmed || r.held != -1) {
+    if (!r.latchArmed || r.held != -1 || pthread_equal(r.armedBy, pthread_self()) != 0) {
         return;
     }
     r.held = page;
@@ -319,6 +320,7 @@ void armBuildLatch()
     Record& r = rec();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.latchArmed = true;
+    r.armedBy = pthread_self();
     r.held = -1;
 }
 

@@ -55,8 +55,8 @@ std::vector<int> buildOrder();
 void setOnCreateResult(int page, int result);
 void setBoxes(int page, const std::vector<ScriptedBox>& boxes);
 
-// Holds the next onCreate (of any page) until release(): waitHeld() says
-// which page is held.
+// Holds the next onCreate (of any page) on another thread than the caller's
+// until releaseBuildLatch(): waitHeld() says which page is held.
 void armBuildLatch();
 int waitHeld(int timeoutMs = 10000);
 void releaseBuildLatch();
