@@ -10,6 +10,7 @@
 #include "state.h"
 #include "thread_handler_api.h"
 #include "ui_activity.h"
+#include "ui_bringup.h"
 #include "ui_harness.h"
 
 #include <lite/event_loop.h>
@@ -117,35 +118,18 @@ bool bringUp(const BringUp& how)
     im_fill_slots_137_to_224();
     im_fill_slots_238_to_366();
     setParkingFitted(how.parking);
-    if (createBackgroundWindow() != 0 || createVehicleImgWindow() != 0) {
-        return false;
-    }
-    createBackgroundActivity();
-    initActivityList();
-    int failed = initHeroWins();
-    failed |= createLockScreenWindow() | createStatusWindow() | createIndicatorWindow() |
-              createPreconditionWindow() | createTemperatureWindow() | createBatteryLowWindow() |
-              createPowerOffWindow() | createFeedbackWindow() | createClimateFeedBackWindow() |
-              createDialogWindow() | createFadeWindow() | createMainWindow();
-    if (failed != 0) {
-        return false;
-    }
     pages::reset();
     if (how.latchFirstBuild) {
         pages::armBuildLatch();
     }
-    uiCtl_t* ctl = getUiControlObj();
-    initUiStateMachine(ctl);
+    if (bringUpUi() != 0) {
+        return false;
+    }
+    // The bars and the background are the framework's own: their events are
+    // recorded from here on.
     statusAct.onEvent = recordBarEvent<&statusAct>;
     indicatorAct.onEvent = recordBarEvent<&indicatorAct>;
     backAct.onEvent = recordBarEvent<&backAct>;
-    initUiControl(ctl);
-    startBackgroundActivity();
-    uiStateEntry_t* behind = getUiStateRow(uiStates[UI_STATE_LOCKSCREEN].back);
-    if (behind != nullptr && behind->activity != nullptr && behind->activity->willAppear != nullptr) {
-        behind->activity->willAppear(behind->activity);
-        setUiFlag(ctl, UI_FLAG_REFRESH_PENDING);
-    }
     start_lite_window_event_loop(getMainWindow());
     if (how.uiThread) {
         initThreadHandlerSystem();
