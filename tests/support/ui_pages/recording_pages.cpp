@@ -75,8 +75,9 @@ struct Record {
 
 Record& rec()
 {
-    static Record r;
-    return r;
+    // Never destroyed: the UI thread may still use it while the process ends.
+    static Record* r = new Record;
+    return *r;
 }
 
 void record(int page, const char* callback, std::vector<long long> args = {})
