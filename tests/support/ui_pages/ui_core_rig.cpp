@@ -97,6 +97,7 @@ unsigned long uiThreadHandle;
 void stopUi()
 {
     pages::releaseBuildLatch();
+    pages::releaseHold();
     ui::waitUntil([] { return getAllCreateStatus() != 0; }, 30000);
     if (uiThreadHandle != 0) {
         stop_thread_blocking(uiThreadHandle);
