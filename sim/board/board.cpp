@@ -50,6 +50,7 @@ constexpr LayerFn kLayers[] = {
     layFactory,
     layFonts,
     layInfomanager,
+    layRunin,
     layLang,
     layPmqRadio,
     layPmqSystem,

@@ -35,6 +35,10 @@ int layLiteFonts(const std::string& dir);
 // The info manager's factory files and the product SKU attribute.
 int layInfomanager(const std::string& dir);
 
+// The run-in program's RTC attributes, the charger's disable switch, the
+// key's LED and what its items read of the charger, kernel and touch panel.
+int layRunin(const std::string& dir);
+
 // The stand-in language files, one under every language number.
 int layLang(const std::string& dir);
 // The keypad test's power switch and virtual-key attributes.

@@ -35,7 +35,6 @@ constexpr const char* kPlainTools[] = {
     "/sbin/rmmod",
     "/bin/mount",
     "/bin/umount",
-    "/bin/source",
     "/bin/memtester",
     "/bin/software_update.sh",
     "/bin/dfi_update_w618",
@@ -87,6 +86,12 @@ case "$1" in
     echo "settimeofday $(( $(date +%s) + $(cat "$clock") ))" >> "$KEY_ROOT/var/log/board-actions" ;;
   *) date -u -d "@$(( $(date +%s) + $(cat "$rtc") ))" ;;
 esac
+)SH"},
+    // The device's shell knows "source"; here it runs the script it is given
+    // (a path already under the board) and answers with its status.
+    {"/bin/source", R"SH([ $# -ge 1 ] || exit 1
+script=$1; shift
+sh "$script" "$@"
 )SH"},
     {"/bin/mcu_update", R"SH(case "$1" in
   4) echo "01.02.03" ;;

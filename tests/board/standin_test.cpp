@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -93,6 +94,7 @@ TEST(StandIns, OtherToolsRecordTheirCallAndSucceed)
     EXPECT_EQ("modprobe g_serial\n"
               "mount -t jffs2 " + r + "/dev/mtdblock3 " + r + "/last_log/\n"
               "source " + r + "/usr/bin/nfc_version_PN65O_i2c.sh\n"
+              "nfc_version_PN65O_i2c.sh \n"  // the script source ran
               "memtester 15360k 1\n"
               "software_update.sh " + r + "/fwtmp/newzolfw\n"
               "mcu_update 4\n",
@@ -121,6 +123,26 @@ pid_t startProgram(const std::string& root, const std::string& program = "/bin/s
         _exit(127);
     }
     return pid;
+}
+
+// Waits up to ten seconds until the child runs the sleep program (the
+// restart tells programs apart by what they run and under which board).
+bool reachedExec(pid_t pid)
+{
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    for (int i = 0; i < 2000; ++i) {
+        char target[256];
+        const ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
+        if (n > 0) {
+            target[n] = '\0';
+            const char* base = strrchr(target, '/');
+            if (base != nullptr && strcmp(base + 1, "sleep") == 0) {
+                return true;
+            }
+        }
+        usleep(5 * 1000);
+    }
+    return false;
 }
 
 // Ends the program with SIGTERM and tells which signal ended it: SIGKILL
@@ -154,7 +176,9 @@ TEST(StandIns, RebootEndsEveryProgramOfThisBoardOnly)
         ASSERT_GT(p, 0);
     }
     // The programs must have reached exec before the restart looks for them.
-    usleep(100 * 1000);
+    for (pid_t p : {mine, mineSpelledWithSlash, theirs, mcuSim, gaugeSim}) {
+        ASSERT_TRUE(reachedExec(p));
+    }
 
     keyroot::runCommand("/sbin/reboot");
 

@@ -3,12 +3,14 @@
 #include "infomanager_fixture.h"
 
 #include "im_clock.h"
+#include "golden.h"
 #include "im_persistence.h"
 #include "info_manager.h"
 #include "temp_board.h"
 #include "ui_services_fake.h"
 
 #include "key_root.h"
+#include "log_output.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -122,6 +126,8 @@ TEST_F(InfoManagerFile, SavedFileMatchesTheHandWrittenLayoutByteForByte)
         fillGoldenRecord();
         ASSERT_EQ(0, save_infoMgr_data());
         EXPECT_EQ(expected, fileBytes());
+        // The same bytes in the key's own build.
+        EXPECT_EQ("", keytest::compareWithGolden("infoMgr.dat", fileBytes()));
         EXPECT_FALSE(fileExists("/factory/infoMgr.dat.tmp"));
     });
 }
@@ -245,19 +251,139 @@ TEST_F(InfoManagerFile, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
     const std::string lastRun = asString(golden());
     inFreshProcess([&] {
         restore_infoMgr_data();
-        // The temporary cannot be created.
+        // The temporary cannot be created: a folder stands at its name.
         writeFile(kFile, lastRun);
         ASSERT_EQ(0, mkdir(keyroot::resolve("/factory/infoMgr.dat.tmp").c_str(), 0755));
         EXPECT_EQ(-1, save_infoMgr_data());
         EXPECT_EQ(lastRun, readFile(kFile));
-        rmdir(keyroot::resolve("/factory/infoMgr.dat.tmp").c_str());
-        // The file cannot be replaced.
+        EXPECT_TRUE(fileExists("/factory/infoMgr.dat.tmp/"));
+    });
+}
+
+// Restores in a child with the log going to a file; the lines it logged.
+std::vector<std::string> restoreLogging()
+{
+    const std::string log = keyroot::resolve("/var/log/restore.log");
+    unlink(log.c_str());
+    EXPECT_EQ(0, keylog::startOutput(log.c_str()));
+    restore_infoMgr_data();
+    keylog::stopOutput();
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+size_t countContaining(const std::vector<std::string>& lines, const char* text)
+{
+    size_t n = 0;
+    for (const std::string& l : lines) {
+        n += l.find(text) != std::string::npos;
+    }
+    return n;
+}
+
+TEST_F(InfoManagerFile, AnEmptyFileOrAFolderIsNoRecordAndTheNextSaveReplacesIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> lay;
+    };
+    const Case cases[] = {
+        {"empty file", [] { writeFile(kFile, ""); }},
+        {"empty folder", [] { ASSERT_EQ(0, mkdir(keyroot::resolve(kFile).c_str(), 0755)); }},
+        {"folder with content",
+         [] {
+             ASSERT_EQ(0, mkdir(keyroot::resolve(kFile).c_str(), 0755));
+             ASSERT_EQ(0, mkdir(keyroot::resolve("/factory/infoMgr.dat/sub").c_str(), 0755));
+             writeFile("/factory/infoMgr.dat/sub/keep", "x");
+             ASSERT_EQ(0, symlink("/factory", keyroot::resolve("/factory/infoMgr.dat/link").c_str()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.lay();
+        inFreshProcess([&] {
+            fake::setRtcYear(2021);
+            const std::vector<std::string> lines = restoreLogging();
+            // The defaults of a first start, as with no file at all.
+            expectResetRecord();
+            EXPECT_FALSE(clockWasSet());
+            EXPECT_EQ(1u, countContaining(lines, "starting from the defaults"));
+            EXPECT_EQ(1u, countContaining(lines, "RKE restore_infoMgr reset data"));
+            EXPECT_EQ(0u, countContaining(lines, "existed data"));
+            ASSERT_EQ(0, save_infoMgr_data());
+            EXPECT_EQ(IM_FILE_SIZE, fileBytes().size());
+            EXPECT_FALSE(fileExists("/factory/infoMgr.dat.tmp"));
+        });
+        // The board's other files stay where the folder's link pointed.
+        EXPECT_TRUE(fileExists("/factory/infoMgr.dat"));
         unlink(keyroot::resolve(kFile).c_str());
-        ASSERT_EQ(0, mkdir(keyroot::resolve(kFile).c_str(), 0755));
-        writeFile("/factory/infoMgr.dat/keep", "x");
-        EXPECT_EQ(-1, save_infoMgr_data());
+    }
+}
+
+TEST_F(InfoManagerFile, SaveNeverWritesThroughWhatStandsAtTheTemporaryName)
+{
+    const std::string victim = "untouched\n";
+    writeFile("/factory/victim", victim);
+    inFreshProcess([&] {
+        restore_infoMgr_data();
+        fillGoldenRecord();
+        // A link planted at the temporary name, then a stale temporary of a
+        // save that was killed.
+        ASSERT_EQ(0, symlink(keyroot::resolve("/factory/victim").c_str(),
+                             keyroot::resolve("/factory/infoMgr.dat.tmp").c_str()));
+        ASSERT_EQ(0, save_infoMgr_data());
+        EXPECT_EQ(victim, readFile("/factory/victim"));
+        EXPECT_EQ(golden(), fileBytes());
+        struct stat st;
+        ASSERT_EQ(0, lstat(keyroot::resolve(kFile).c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+
+        writeFile("/factory/infoMgr.dat.tmp", "stale half-written record");
+        ASSERT_EQ(0, save_infoMgr_data());
+        EXPECT_EQ(golden(), fileBytes());
         EXPECT_FALSE(fileExists("/factory/infoMgr.dat.tmp"));
-        EXPECT_EQ("x", readFile("/factory/infoMgr.dat/keep"));
+    });
+}
+
+TEST_F(InfoManagerFile, SavesAtOnceEachWriteTheWholeRecord)
+{
+    // The lifecycle's save and a check's save on their own threads, and a
+    // reader that looks at the file all the while.
+    inFreshProcess([&] {
+        restore_infoMgr_data();
+        fillGoldenRecord();
+        ASSERT_EQ(0, save_infoMgr_data());
+        std::atomic<bool> done{false};
+        std::atomic<int> failed{0};
+        std::atomic<int> torn{0};
+        std::thread reader([&] {
+            while (!done.load()) {
+                if (fileBytes() != golden()) {
+                    ++torn;
+                }
+            }
+        });
+        std::vector<std::thread> savers;
+        for (int t = 0; t < 4; ++t) {
+            savers.emplace_back([&] {
+                for (int i = 0; i < 150; ++i) {
+                    failed += save_infoMgr_data() != 0;
+                }
+            });
+        }
+        for (std::thread& t : savers) {
+            t.join();
+        }
+        done = true;
+        reader.join();
+        EXPECT_EQ(0, failed.load());
+        EXPECT_EQ(0, torn.load());
+        EXPECT_EQ(golden(), fileBytes());
+        EXPECT_FALSE(fileExists("/factory/infoMgr.dat.tmp"));
     });
 }
 

@@ -114,3 +114,48 @@ TEST(DeviceRequests, FlashEraseFillsItsRangeWithOnesAndRefusesBeyondThePartition
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceRequests, RtcAttributesAnswerTheBoardsRtcWhenEmptyAndTheirTextWhenFixed)
+{
+    keytest::TempBoard board;
+    {
+        Node rtc("/dev/rtc0", O_RDONLY);
+        struct rtc_time set = {};
+        set.tm_year = 2016 - 1900;
+        set.tm_mon = 0;
+        set.tm_mday = 28;
+        set.tm_hour = 11;
+        set.tm_min = 20;
+        set.tm_sec = 5;
+        ASSERT_EQ(0, keyroot::rtcSetTime(rtc.fd(), &set));
+    }
+    char text[32];
+    ASSERT_EQ(11, keyroot::rtcReadAttribute("/sys/class/rtc/rtc0/date", text, sizeof text));
+    EXPECT_STREQ("2016-01-28\n", text);
+    ASSERT_EQ(9, keyroot::rtcReadAttribute("/sys/class/rtc/rtc0/time", text, sizeof text));
+    EXPECT_EQ(0, strncmp("11:20:", text, 6)) << text;
+    EXPECT_EQ('\n', text[8]);
+    ASSERT_GT(keyroot::rtcReadAttribute("/sys/class/rtc/rtc0/since_epoch", text, sizeof text), 0);
+    EXPECT_NEAR(1453980005.0, std::stod(text), 60.0);
+    // Nothing of the board's files changed.
+    EXPECT_EQ("", board.read("/sys/class/rtc/rtc0/date"));
+
+    // A fixed clock, cut to the caller's buffer.
+    board.write("/sys/class/rtc/rtc0/time", "23:59:58\n");
+    ASSERT_EQ(9, keyroot::rtcReadAttribute("/sys/class/rtc/rtc0/time", text, sizeof text));
+    EXPECT_STREQ("23:59:58\n", text);
+    char small[6];
+    ASSERT_EQ(5, keyroot::rtcReadAttribute("/sys/class/rtc/rtc0/time", small, sizeof small));
+    EXPECT_STREQ("23:59", small);
+    ASSERT_EQ(5, keyroot::rtcReadAttribute("/sys/class/rtc/rtc0/date", small, sizeof small));
+    EXPECT_STREQ("2016-", small);
+
+    unlink(board.path("/sys/class/rtc/rtc0/date").c_str());
+    EXPECT_EQ(-1, keyroot::rtcReadAttribute("/sys/class/rtc/rtc0/date", text, sizeof text));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_STREQ("", text);
+}
+
+}  // namespace

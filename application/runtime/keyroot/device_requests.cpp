@@ -1,5 +1,7 @@
 #include "device_requests.h"
 
+#include "key_root.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -94,6 +96,66 @@ int rtcReadTime(int fd, struct rtc_time* tm)
     tm->tm_wday = utc.tm_wday;
     tm->tm_yday = utc.tm_yday;
     return 0;
+}
+
+ssize_t rtcReadAttribute(const char* path, char* buf, size_t size)
+{
+    if (path == nullptr || buf == nullptr || size == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    buf[0] = '\0';
+    const int fd = open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    ssize_t n;
+    do {
+        n = read(fd, buf, size - 1);
+    } while (n < 0 && errno == EINTR);
+    const int saved = errno;
+    close(fd);
+    if (n < 0) {
+        errno = saved;
+        return -1;
+    }
+    buf[n] = '\0';
+    if (n > 0 || !onBoard()) {
+        return n;
+    }
+    const int rtc = open(resolve("/dev/rtc0").c_str(), O_RDONLY | O_CLOEXEC);
+    if (rtc < 0) {
+        return -1;
+    }
+    struct rtc_time tm;
+    const int rc = rtcReadTime(rtc, &tm);
+    close(rtc);
+    if (rc != 0) {
+        return -1;
+    }
+    const char* slash = strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    int len;
+    if (strcmp(name, "date") == 0) {
+        len = snprintf(buf, size, "%04d-%02d-%02d\n", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    } else if (strcmp(name, "time") == 0) {
+        len = snprintf(buf, size, "%02d:%02d:%02d\n", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    } else {
+        struct tm utc;
+        memset(&utc, 0, sizeof utc);
+        utc.tm_sec = tm.tm_sec;
+        utc.tm_min = tm.tm_min;
+        utc.tm_hour = tm.tm_hour;
+        utc.tm_mday = tm.tm_mday;
+        utc.tm_mon = tm.tm_mon;
+        utc.tm_year = tm.tm_year;
+        len = snprintf(buf, size, "%lld\n", static_cast<long long>(timegm(&utc)));
+    }
+    if (len < 0) {
+        buf[0] = '\0';
+        return -1;
+    }
+    return static_cast<size_t>(len) < size ? len : static_cast<ssize_t>(size - 1);
 }
 
 int rtcSetTime(int fd, const struct rtc_time* tm)

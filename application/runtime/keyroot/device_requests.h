@@ -8,6 +8,7 @@
 #include <linux/fb.h>
 #include <linux/rtc.h>
 #include <mtd/mtd-user.h>
+#include <sys/types.h>
 
 namespace keyroot {
 
@@ -16,6 +17,15 @@ namespace keyroot {
 // it, setting rewrites it (even through a descriptor opened read-only).
 int rtcReadTime(int fd, struct rtc_time* tm);
 int rtcSetTime(int fd, const struct rtc_time* tm);
+
+// Reads an RTC attribute ("/sys/class/rtc/rtc0/date", "time" or
+// "since_epoch", a product path) as text into buf, at most size - 1 bytes and
+// a terminator. On the device the attribute changes by itself; on a board
+// the file's text is taken when it holds any (a test fixes the clock so),
+// and an empty file answers the board's RTC (as rtcReadTime) in the kernel's
+// form: "2016-01-28\n", "11:20:05\n", seconds since 1970. Returns the bytes
+// read, or -1 with errno set (a missing attribute is ENOENT).
+ssize_t rtcReadAttribute(const char* path, char* buf, size_t size);
 
 // FBIOGET_VSCREENINFO / FBIOGET_FSCREENINFO / FBIOPUTCMAP. The board's
 // "/dev/fb0" is 240 x 320 pixels of 16 bits (RGB565); its colour map takes

@@ -3,6 +3,7 @@
 // Run under the sanitizers as well: a text freed while in use, a half-built
 // table or a race on the table shows there.
 #include "lang.h"
+#include "lang_lock.h"
 #include "lang_lookup.h"
 #include "test_lang_files.h"
 
@@ -122,20 +123,31 @@ TEST(LangThreads, TheLatestRequestWins)
     langtest::writeLang(2, language("two:", kTags));
     langtest::writeLang(4, language("four:", kLargeTags));
     ASSERT_EQ(0, set_current_lang_by_id(2));
-    // A slow load of 4, then the language in use asked for again: the load
-    // is superseded and 2 stays.
+    // A slow load of 4, then the language in use asked for again: whether
+    // the load is still running (it is superseded) or has finished (2 is
+    // loaded again), 2 is the language in the end.
     for (int round = 0; round < 5; ++round) {
-        std::thread slow([] { EXPECT_EQ(0, set_current_lang_by_id(4)); });
-        // Wait until the slow load runs (its request is the latest one).
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::atomic<bool> done{false};
+        std::thread slow([&done] {
+            EXPECT_EQ(0, set_current_lang_by_id(4));
+            done = true;
+        });
+        // The loader holds (or waits for) the table's write lock once the
+        // request for 4 is made.
+        for (;;) {
+            if (pthread_rwlock_tryrdlock(&rwlock) != 0) {
+                break;
+            }
+            pthread_rwlock_unlock(&rwlock);
+            if (done) {
+                break;
+            }
+            std::this_thread::yield();
+        }
         EXPECT_EQ(0, set_current_lang_by_id(2));
         slow.join();
-        const unsigned current = get_current_lang_id();
-        EXPECT_EQ(prefixOf(current) + tag(0), get_lang_str_by_tag(tag(0).c_str()));
-        if (current == 4) {
-            // The load had finished before the second call: switch back.
-            ASSERT_EQ(0, set_current_lang_by_id(2));
-        }
+        EXPECT_EQ(2u, get_current_lang_id());
+        EXPECT_EQ("two:" + tag(0), get_lang_str_by_tag(tag(0).c_str()));
     }
     langtest::resetLanguage();
 }

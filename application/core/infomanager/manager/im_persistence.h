@@ -35,6 +35,16 @@ constexpr ClimaEntryLayout kClimaEntries[CLIMA_TIMER_STORE_ENTRIES] = {
 
 }  // namespace imfile
 
+enum class ImFileRead {
+    Missing,   // no file
+    Unusable,  // empty, a folder, or unreadable: no record either
+    Read,      // its bytes (all of them, or as many as a short file holds)
+};
+
+// Reads the saved file at a host path into bytes; a short file leaves the
+// bytes after its end as they were.
+ImFileRead im_read_file(const char* path, uint8_t (&bytes)[IM_FILE_SIZE]);
+
 // The file's bytes for the record as it is now.
 void im_encode_file(const InfoManager& im, uint8_t (&out)[IM_FILE_SIZE]);
 // The record's persisted fields from the file's bytes.
