@@ -46,6 +46,40 @@ LabelImpl* labelOf(LiteLabel* label)
     return label != nullptr ? widgetOf<LabelImpl>(&label->box, LITE_TYPE_LABEL) : nullptr;
 }
 
+int stringWidth(IDirectFBFont* font, const std::string& s)
+{
+    int w = 0;
+    font->GetStringWidth(font, s.c_str(), static_cast<int>(s.size()), &w);
+    return w;
+}
+
+// Words of a line that follow each other one space apart in one colour go
+// to DirectFB as one string: the same glyphs at the same places, one draw
+// instead of one a word. Only where the font puts the space between them
+// exactly as the layout did (no kerning at either side of it).
+void joinRuns(IDirectFBFont* font, std::vector<TextLine>& lines)
+{
+    const int space = stringWidth(font, " ");
+    for (TextLine& line : lines) {
+        std::vector<TextRun> joined;
+        for (TextRun& run : line.runs) {
+            if (!joined.empty()) {
+                TextRun& last = joined.back();
+                const std::string both = last.text + " " + run.text;
+                if (run.colour == last.colour && run.x == last.x + last.width + space &&
+                    stringWidth(font, last.text + " ") == last.width + space &&
+                    stringWidth(font, both) == last.width + space + run.width) {
+                    last.text = both;
+                    last.width += space + run.width;
+                    continue;
+                }
+            }
+            joined.push_back(std::move(run));
+        }
+        line.runs = std::move(joined);
+    }
+}
+
 const std::vector<TextLine>& lines(LabelImpl* l)
 {
     auto& c = l->laidOut;
@@ -54,6 +88,9 @@ const std::vector<TextLine>& lines(LabelImpl* l)
     if (!c.valid || c.font != font || c.width != width || c.arabic != l->arabic || c.text != l->text ||
         c.text2 != l->text2) {
         c.lines = layoutText(font, l->text, l->text2, width, l->arabic);
+        if (font != nullptr && !l->arabic) {
+            joinRuns(font, c.lines);
+        }
         c.font = font;
         c.width = width;
         c.arabic = l->arabic;
