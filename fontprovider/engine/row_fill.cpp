@@ -61,11 +61,12 @@ void reduceRowsBy(Raster& r)
         }
         // The output row's supersampled rows lie inside the band.
         uint16_t* rows = r.table + (first - r.bandFirst) * r.perRow;
-        bool any = false;
+        // The counts or'ed together, without a branch a row.
+        unsigned any = 0;
         for (int k = 0; k < F; ++k) {
-            any = any || rows[k * r.perRow] != 0;
+            any |= rows[k * r.perRow];
         }
-        if (!any) {
+        if (any == 0) {
             continue;
         }
         int touchedLo = columns;
