@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <utility>
+
 namespace zef {
 
 void fillRows(Raster& r)
@@ -24,6 +26,38 @@ void sortRow(uint16_t* row)
 {
     uint16_t* c = row + 1;
     const int n = row[0];
+    if (n == 4) {
+        // The most common row after two crossings (a bowl, two stems):
+        // the same insertions, held in registers.
+        uint16_t v0 = c[0];
+        uint16_t v1 = c[1];
+        uint16_t v2 = c[2];
+        uint16_t v3 = c[3];
+        auto x = [](uint16_t v) { return v & kCrossingX; };
+        if (x(v0) > x(v1)) {
+            std::swap(v0, v1);
+        }
+        if (x(v1) > x(v2)) {
+            std::swap(v1, v2);
+            if (x(v0) > x(v1)) {
+                std::swap(v0, v1);
+            }
+        }
+        if (x(v2) > x(v3)) {
+            std::swap(v2, v3);
+            if (x(v1) > x(v2)) {
+                std::swap(v1, v2);
+                if (x(v0) > x(v1)) {
+                    std::swap(v0, v1);
+                }
+            }
+        }
+        c[0] = v0;
+        c[1] = v1;
+        c[2] = v2;
+        c[3] = v3;
+        return;
+    }
     for (int k = 1; k < n; ++k) {
         const uint16_t v = c[k];
         const int x = v & kCrossingX;
