@@ -26,36 +26,41 @@ void sortRow(uint16_t* row)
 {
     uint16_t* c = row + 1;
     const int n = row[0];
+    // The common rows after two crossings (a bowl, two stems, three
+    // stems): the same insertions with the row held in registers. Each
+    // crossing moves left by exchanges while its left neighbour lies
+    // further right, as in the loop below.
+    auto after = [](uint16_t& a, uint16_t& b) {
+        if ((a & kCrossingX) > (b & kCrossingX)) {
+            std::swap(a, b);
+            return true;
+        }
+        return false;
+    };
     if (n == 4) {
-        // The most common row after two crossings (a bowl, two stems):
-        // the same insertions, held in registers.
-        uint16_t v0 = c[0];
-        uint16_t v1 = c[1];
-        uint16_t v2 = c[2];
-        uint16_t v3 = c[3];
-        auto x = [](uint16_t v) { return v & kCrossingX; };
-        if (x(v0) > x(v1)) {
-            std::swap(v0, v1);
-        }
-        if (x(v1) > x(v2)) {
-            std::swap(v1, v2);
-            if (x(v0) > x(v1)) {
-                std::swap(v0, v1);
-            }
-        }
-        if (x(v2) > x(v3)) {
-            std::swap(v2, v3);
-            if (x(v1) > x(v2)) {
-                std::swap(v1, v2);
-                if (x(v0) > x(v1)) {
-                    std::swap(v0, v1);
-                }
-            }
-        }
+        uint16_t v0 = c[0], v1 = c[1], v2 = c[2], v3 = c[3];
+        after(v0, v1);
+        after(v1, v2) && after(v0, v1);
+        after(v2, v3) && after(v1, v2) && after(v0, v1);
         c[0] = v0;
         c[1] = v1;
         c[2] = v2;
         c[3] = v3;
+        return;
+    }
+    if (n == 6) {
+        uint16_t v0 = c[0], v1 = c[1], v2 = c[2], v3 = c[3], v4 = c[4], v5 = c[5];
+        after(v0, v1);
+        after(v1, v2) && after(v0, v1);
+        after(v2, v3) && after(v1, v2) && after(v0, v1);
+        after(v3, v4) && after(v2, v3) && after(v1, v2) && after(v0, v1);
+        after(v4, v5) && after(v3, v4) && after(v2, v3) && after(v1, v2) && after(v0, v1);
+        c[0] = v0;
+        c[1] = v1;
+        c[2] = v2;
+        c[3] = v3;
+        c[4] = v4;
+        c[5] = v5;
         return;
     }
     for (int k = 1; k < n; ++k) {
