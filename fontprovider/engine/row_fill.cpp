@@ -101,9 +101,10 @@ void reduceRowsBy(Raster& r)
         // The output row's supersampled rows lie inside the band.
         uint16_t* rows = r.table + (first - r.bandFirst) * r.perRow;
         // The counts or'ed together, without a branch a row.
-        unsigned any = 0;
-        for (int k = 0; k < F; ++k) {
-            any |= rows[k * r.perRow];
+        const long step = r.perRow;
+        unsigned any = rows[0] | rows[step];
+        if (F == 4) {
+            any |= rows[2 * step] | rows[3 * step];
         }
         if (any == 0) {
             continue;
