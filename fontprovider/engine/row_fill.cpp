@@ -181,6 +181,26 @@ void reduceRowsBy(Raster& r)
                 continue;
             }
             sortRow(row);
+            if (row[0] == 4) {
+                // The walk below written out for four crossings.
+                auto turn = [](uint16_t c) { return (c & kCrossingDown) != 0 ? -1 : 1; };
+                const int w1 = turn(row[1]);
+                const int w2 = w1 + turn(row[2]);
+                if (w2 == 0) {
+                    span(row[1] & kCrossingX, row[2] & kCrossingX);
+                    if (turn(row[3]) + turn(row[4]) == 0) {
+                        span(row[3] & kCrossingX, row[4] & kCrossingX);
+                    }
+                } else {
+                    const int w3 = w2 + turn(row[3]);
+                    if (w3 == 0) {
+                        span(row[1] & kCrossingX, row[3] & kCrossingX);
+                    } else if (w3 + turn(row[4]) == 0) {
+                        span(row[1] & kCrossingX, row[4] & kCrossingX);
+                    }
+                }
+                continue;
+            }
             windingWalk(row, span);
         }
         if (touchedHi < 0) {
