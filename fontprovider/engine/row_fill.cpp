@@ -22,7 +22,7 @@ void fillRows(Raster& r)
 namespace {
 
 // One supersampled row put in column order, as sortCrossingRows does it.
-void sortRow(uint16_t* row)
+__attribute__((always_inline)) inline void sortRow(uint16_t* row)
 {
     uint16_t* c = row + 1;
     const int n = row[0];
