@@ -79,6 +79,12 @@ protected:
         board.write("/sys/class/power_supply/usb/online", "0\n");
     }
 
+    // Screenshots until one shows pixel (x, y) near rgb; false after 20 s.
+    bool screenShows(int x, int y, uint32_t rgb, std::vector<uint32_t>& shot)
+    {
+        return waitUntil([&] { return rig.screenshot(shot) && near(rgb, at(shot, x, y)); }, 20000);
+    }
+
     keytest::TempBoard board;
     RuninRig rig{board.dir(), keytest::binDir()};
 };
@@ -111,23 +117,17 @@ TEST_F(RuninRigTest, TheMenuOpensOnALongPressCancelsAndPowersOff)
     EXPECT_EQ(std::vector<uint8_t>{0x08}, frames[0].payload);
 
     std::vector<uint32_t> shot;
-    ASSERT_TRUE(rig.screenshot(shot));
-    EXPECT_TRUE(near(0xFFFF00, at(shot, 2, 2))) << std::hex << at(shot, 2, 2);
+    ASSERT_TRUE(screenShows(2, 2, 0xFFFF00, shot));
     const uint32_t runinPixel = at(shot, 120, 264);
 
     ASSERT_EQ(0, rig.keyinput({"key", "116", "3500"}));
     ASSERT_TRUE(rig.waitForOutput("[UI]startPowerOffActivity\n", 10000)) << rig.output();
     ASSERT_TRUE(rig.waitForOutput("[UI]updateUIActivity\n", 10000));
-    sleepMs(300);
-    ASSERT_TRUE(rig.screenshot(shot));
-    const uint32_t menuPixel = at(shot, 120, 264);
-    EXPECT_NE(runinPixel, menuPixel);
+    ASSERT_TRUE(waitUntil([&] { return rig.screenshot(shot) && at(shot, 120, 264) != runinPixel; }, 20000));
 
     ASSERT_EQ(0, rig.keyinput({"tap", "120", "264"}));
     ASSERT_TRUE(rig.waitForOutput("[UI]Enter power_menu_cancel\n", 10000)) << rig.output();
-    sleepMs(300);
-    ASSERT_TRUE(rig.screenshot(shot));
-    EXPECT_TRUE(near(0xFFFF00, at(shot, 2, 2)));
+    EXPECT_TRUE(screenShows(2, 2, 0xFFFF00, shot));
 
     ASSERT_EQ(0, rig.keyinput({"key", "116", "3500"}));
     ASSERT_TRUE(waitUntil([this] { return count(rig.output(), "[UI]startPowerOffActivity\n") == 2; }));
