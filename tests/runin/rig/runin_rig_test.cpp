@@ -1,6 +1,7 @@
 // burnin as a whole on a simulated board, through the run-in rig: the real
 // program, mcusim as its own process, keyinput and Print-key screenshots.
 #include "runin_rig.h"
+#include "test_station.h"
 #include "temp_board.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,99 @@ TEST_F(RuninRigTest, TheMenuOpensOnALongPressCancelsAndPowersOff)
     EXPECT_EQ(RuninRig::State::PoweredOff, rig.runUntilEnd(20000)) << rig.output();
     EXPECT_EQ(1, rig.starts());
     EXPECT_EQ("0", board.read("/sys/class/leds/vkey_led/brightness"));
+}
+
+size_t countFrames(const std::vector<RuninRig::McuFrame>& frames, uint16_t id, const std::vector<uint8_t>& payload)
+{
+    size_t n = 0;
+    for (const RuninRig::McuFrame& f : frames) {
+        n += f.id == id && f.payload == payload ? 1 : 0;
+    }
+    return n;
+}
+
+// The section of an item in the profile, up to the next blank line.
+std::string section(const std::string& profile, int n)
+{
+    const size_t at = profile.find("[Test Item " + std::to_string(n) + "]\n");
+    if (at == std::string::npos) {
+        return "";
+    }
+    return profile.substr(at, profile.find("\n\n", at) - at);
+}
+
+TEST_F(RuninRigTest, AWholeRunWithRebootsCompletesOnTheThirdStartAndHandsOverToPmq)
+{
+    board.write("/factory/runinTest.list", entry("CPU Loading", 2, 1) + entry("Reboot test", 2) +
+                                               entry("PKE cmd test", 1) + entry("RAM Capacity", 1));
+    board.write("/proc/meminfo", "MemTotal:         126531 kB\nMemFree:           80000 kB\n");
+    board.write("/etc/fw_version", "ZOL_V1.02 build7\n");
+    board.write("/factory/ProductID2", "PID0001\n");
+    board.write("/tmp/pke.mcu", "on 0x55 reply 0x7A 1 00 00 03 02 01 06 05 04\n");
+    ASSERT_EQ(0, rig.startMcu({"--script", board.path("/tmp/pke.mcu")}));
+    ASSERT_EQ(0, rig.start());
+
+    const std::string finished = "<RUNIN_TEST_FINISH>1,\n";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            rig.poll();
+            return board.read("/factory/test_finish.txt") == finished;
+        },
+        180000))
+        << rig.output();
+    EXPECT_EQ(3, rig.starts());
+    EXPECT_EQ(2, rig.restarts());
+    const std::string out = rig.output();
+    EXPECT_EQ(2u, count(out, "[UI]check reboot state::run-in reboot test"));
+    const std::vector<RuninRig::McuFrame> frames = rig.mcuFrames();
+    EXPECT_GE(countFrames(frames, 0xAA, {0x5F, 0x5F}), 2u);
+    EXPECT_GE(countFrames(frames, 0xA5, {0x01}), 2u);
+    EXPECT_EQ(3u, countFrames(frames, 0xA5, {0x08}));
+
+    const std::string profile = board.read("/factory/runin_result_log.txt");
+    EXPECT_NE(std::string::npos, profile.find("SW_VER = ZOL_V1.02")) << profile;
+    EXPECT_NE(std::string::npos, profile.find("PRODUCT_ID = PID0001")) << profile;
+    EXPECT_NE(std::string::npos, profile.find("TEST_ITEM_NUMBER = 5")) << profile;
+    struct Want {
+        int n;
+        const char* name;
+        const char* spec;
+        const char* loops;
+        const char* result;
+    } wants[] = {
+        {1, "CPU Loading", "1.0", "2/2", "PASS"},
+        {2, "Reboot test", "1.0", "2/2", "PASS"},
+        {4, "RAM Capacity", "0.0", "0/1", "FAIL"},
+        {5, "Charging test", "1.0", "1/1", "PASS"},
+    };
+    for (const Want& w : wants) {
+        const std::string sec = section(profile, w.n);
+        EXPECT_NE(std::string::npos, sec.find(std::string("ITEM_NAME = ") + w.name)) << w.n << "\n" << profile;
+        EXPECT_NE(std::string::npos, sec.find(std::string("TEST_SPEC = ") + w.spec)) << sec;
+        EXPECT_NE(std::string::npos, sec.find(std::string("LOOP_RESULT = ") + w.loops)) << sec;
+        EXPECT_NE(std::string::npos, sec.find(std::string("TEST_RESULT = ") + w.result)) << sec;
+    }
+    EXPECT_EQ(1u, count(profile, "[RUNIN Test Profile]"));
+    EXPECT_EQ(1u, count(profile, "[Test Complete Info]"));
+    EXPECT_NE(std::string::npos, board.read("/factory/runinTest.log").find("Test Timestamp:"));
+
+    std::vector<uint32_t> shot;
+    EXPECT_TRUE(screenShows(2, 2, 0xFF0000, shot));
+
+    // No hand-over while USB is out; then the station's cable goes in.
+    sleepMs(500);
+    EXPECT_EQ(std::string::npos, board.read("/var/log/commands.log").find("modprobe g_serial"));
+    simstation::TestStation station(board.dir());
+    ASSERT_EQ(0, station.plug());
+    ASSERT_TRUE(waitUntil([&] { return board.read("/var/log/commands.log").find("modprobe g_serial") !=
+                                       std::string::npos; }, 60000));
+    const std::string commands = board.read("/var/log/commands.log");
+    const size_t mount = commands.find("mount");
+    ASSERT_NE(std::string::npos, mount);
+    EXPECT_NE(std::string::npos, commands.find("/dev/mtdblock3", mount));
+    EXPECT_NE(std::string::npos, commands.find("/last_log/", mount));
+    EXPECT_TRUE(station.handshake(30000));
+    rig.stopAll();
 }
 
 }  // namespace
