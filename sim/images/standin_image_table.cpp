@@ -23,6 +23,10 @@ constexpr StandinImage kRows[] = {
     {"button_cancel.png", 240, 91, 0, 0},
     {"button_cancel_pressed.png", 240, 91, 0, 0},
     {"start_screen.png", 240, 320, 0, 0},
+    // The goodbye screen while the key powers off: the start screen and the
+    // frames of its donut.
+    {"start_screen_normal.png", 240, 320, 0, 0},
+    {"overlay_donut_grey_%02d.png", 240, 70, 0, 13},
 };
 
 }  // namespace

@@ -66,6 +66,10 @@ struct Record {
     bool latchArmed = false;
     pthread_t armedBy{};
     int held = -1;
+    // A hold in one callback of one page, on whatever thread runs it.
+    int holdPage = -1;
+    std::string holdCallback;
+    bool holding = false;
     bool feedbackMode = false;
     bool okButton = false;
     unsigned stateBeforeClimate = 0;
@@ -75,18 +79,22 @@ struct Record {
 
 Record& rec()
 {
-    static Record r;
-    return r;
+    // Never destroyed: the UI thread may still use it while the process ends.
+    static Record* r = new Record;
+    return *r;
 }
 
 void record(int page, const char* callback, std::vector<long long> args = {})
 {
     Record& r = rec();
-    {
-        std::lock_guard<std::mutex> lock(r.mutex);
-        r.calls.push_back(PageCall{page, callback, std::move(args), pthread_self()});
-    }
+    std::unique_lock<std::mutex> lock(r.mutex);
+    r.calls.push_back(PageCall{page, callback, std::move(args), pthread_self()});
     r.changed.notify_all();
+    if (r.holdPage == page && r.holdCallback == callback) {
+        r.holding = true;
+        r.changed.wait(lock, [&r] { return r.holdPage == -1; });
+        r.holding = false;
+    }
 }
 
 void service(const char* name)
@@ -94,6 +102,19 @@ void service(const char* name)
     Record& r = rec();
     std::lock_guard<std::mutex> lock(r.mutex);
     ++r.services[name];
+}
+
+// A service of a page that the framework calls with arguments: counted, and
+// recorded as a call of the page.
+void serviceOf(int page, const char* name, std::vector<long long> args)
+{
+    service(name);
+    record(page, name, std::move(args));
+}
+
+long long pointerArg(const void* p)
+{
+    return static_cast<long long>(reinterpret_cast<intptr_t>(p));
 }
 
 DFBResult drawFilled(LiteBox* box)
@@ -190,7 +211,16 @@ void onExit(activity_t*)
 template <int P>
 int onEvent(int id, void* arg)
 {
-    record(P, "onEvent", {id, static_cast<long long>(reinterpret_cast<intptr_t>(arg))});
+    std::vector<long long> args{id, static_cast<long long>(reinterpret_cast<intptr_t>(arg))};
+    // Touch events pass their values by pointer, valid only during the call:
+    // a list drag two integers, the time wheels one.
+    const int* values = static_cast<const int*>(arg);
+    if (values != nullptr && id == 19) {
+        args.insert(args.end(), {values[0], values[1]});
+    } else if (values != nullptr && (id == 32 || id == 33)) {
+        args.push_back(values[0]);
+    }
+    record(P, "onEvent", std::move(args));
     return 0;
 }
 
@@ -241,6 +271,7 @@ void reset()
     r.boxes.clear();
     r.latchArmed = false;
     r.held = -1;
+    r.holdPage = -1;
     r.feedbackMode = false;
     r.okButton = false;
     r.stateBeforeClimate = 0;
@@ -338,6 +369,31 @@ void releaseBuildLatch()
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         r.latchArmed = false;
+    }
+    r.changed.notify_all();
+}
+
+void holdIn(int page, const std::string& callback)
+{
+    Record& r = rec();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.holdPage = page;
+    r.holdCallback = callback;
+}
+
+bool waitHolding(int timeoutMs)
+{
+    Record& r = rec();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    return r.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&r] { return r.holding; });
+}
+
+void releaseHold()
+{
+    Record& r = rec();
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.holdPage = -1;
     }
     r.changed.notify_all();
 }
@@ -470,24 +526,24 @@ void rcpMoveButtonPressed(void)
     keytest::pages::service("rcpMoveButtonPressed");
 }
 
-void onLockScrenTouchDown(uiCtl_t*, int)
+void onLockScrenTouchDown(uiCtl_t* ctl, int y)
 {
-    keytest::pages::service("onLockScrenTouchDown");
+    keytest::pages::serviceOf(29, "onLockScrenTouchDown", {keytest::pages::pointerArg(ctl), y});
 }
 
-void onLockScreenTouchMove(uiCtl_t*, int)
+void onLockScreenTouchMove(uiCtl_t* ctl, int y)
 {
-    keytest::pages::service("onLockScreenTouchMove");
+    keytest::pages::serviceOf(29, "onLockScreenTouchMove", {keytest::pages::pointerArg(ctl), y});
 }
 
-void onLockScreenTouchUp(uiCtl_t*, int)
+void onLockScreenTouchUp(uiCtl_t* ctl, int y)
 {
-    keytest::pages::service("onLockScreenTouchUp");
+    keytest::pages::serviceOf(29, "onLockScreenTouchUp", {keytest::pages::pointerArg(ctl), y});
 }
 
-void setShowGoodbey(int)
+void setShowGoodbey(int flag)
 {
-    keytest::pages::service("setShowGoodbey");
+    keytest::pages::serviceOf(33, "setShowGoodbey", {flag});
 }
 
 int initChargingScreen(void)

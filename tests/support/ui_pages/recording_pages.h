@@ -24,6 +24,8 @@ constexpr int kPageCount = 37;
 struct PageCall {
     int page;  // UI state of the page
     std::string callback;  // "onCreate", "willAppear", "onStart", "onStop", "onExit", "onEvent", "onMouse"
+    // onEvent: id, the argument pointer, then for events 19 (two), 32 and 33
+    // (one) the integers it pointed to.
     std::vector<long long> args;
     pthread_t thread;
 };
@@ -61,6 +63,12 @@ void armBuildLatch();
 int waitHeld(int timeoutMs = 10000);
 void releaseBuildLatch();
 
+// Holds the page's callback (by name, as recorded), on whatever thread runs
+// it, from its next call until releaseHold().
+void holdIn(int page, const std::string& callback);
+bool waitHolding(int timeoutMs = 10000);
+void releaseHold();
+
 // Services.
 void setFeedbackMode(bool active);
 void setOkButton(bool shown);
@@ -68,6 +76,8 @@ void setStateBeforeClimate(unsigned state);
 void setInInfoBox(bool shown);
 // Calls of the services the framework made: "stopWaitingPage", ...
 size_t serviceCalls(const std::string& name);
+// The lock screen's touch handlers and setShowGoodbey are also recorded as
+// calls of pages 29 and 33: ("onLockScreenTouchUp", {ctl, y}), ...
 
 }  // namespace pages
 }  // namespace keytest
