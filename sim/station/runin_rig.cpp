@@ -196,6 +196,18 @@ RuninRig::State RuninRig::poll()
     return State::Ended;
 }
 
+int RuninRig::powerCut()
+{
+    if (burnin_.pid() > 0) {
+        kill(burnin_.pid(), SIGKILL);
+    }
+    burnin_.stop();
+    endBoardPrograms(board_, mcu_.pid());
+    // A restart under way when the power went is over as well.
+    seenRestarts_ = restarts();
+    return start();
+}
+
 RuninRig::State RuninRig::runUntilEnd(int timeoutMs)
 {
     const int64_t deadline = nowMs() + timeoutMs;

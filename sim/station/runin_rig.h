@@ -39,6 +39,9 @@ public:
     };
     // One look: restarts burnin after a board restart.
     State poll();
+    // The power is cut and comes back: burnin and the board's other
+    // programs end by SIGKILL at once, and the boot starts burnin again.
+    int powerCut();
     // Polls until burnin powers off, ends, or timeoutMs passed (Running).
     // Restarts along the way are played and counted.
     State runUntilEnd(int timeoutMs);

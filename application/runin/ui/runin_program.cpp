@@ -84,6 +84,7 @@ int runin_ui_start()
 
     LiteWindow* main = g_runinWindows.main;
     main->handle_keys = 1;
+    main->box->catches_all_events = 1;
     lite_on_window_keys(main, intercept_key);
     lite_on_window_event(main, runin_on_window_event);
 

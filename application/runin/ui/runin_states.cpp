@@ -171,6 +171,9 @@ void updateUIActivity(int from, int to)
     }
     g_curState.store(to);
     if (to > RUNIN_STATE_RUNIN) {
+        if (row.centre->window == nullptr) {
+            runin_log_err("[ERR]Acitity:%p window is null, can't create it\n", static_cast<void*>(row.centre));
+        }
         createSingleActivity(row.centre);
     } else {
         if (from >= 0 && from < RUNIN_STATE_NONE && from != to) {
@@ -256,10 +259,23 @@ void runin_fade_back()
 
 void runin_swipe(int side)
 {
+    if (side != 1 && side != -1) {
+        runin_log_err("[ERR]Wrong swipe mode");
+        return;
+    }
     std::lock_guard<std::mutex> lock(g_uiMutex);
     const ui_state_row_t& row = g_states[g_curState.load()];
     const int next = side > 0 ? row.rightState : row.leftState;
     if (next == RUNIN_STATE_NONE) {
+        return;
+    }
+    activity_t* target = side > 0 ? row.right : row.left;
+    if (target == nullptr) {
+        runin_log_err("[ERR]Error!! target activity is NULL\n");
+        return;
+    }
+    if (target->window == nullptr) {
+        runin_log_err("[ERR]Error!! target window is NULL");
         return;
     }
     updateUIActivity(g_curState.load(), next);

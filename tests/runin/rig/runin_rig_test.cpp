@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
 
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -231,6 +234,123 @@ TEST_F(RuninRigTest, AWholeRunWithRebootsCompletesOnTheThirdStartAndHandsOverToP
     EXPECT_NE(std::string::npos, commands.find("/last_log/", mount));
     EXPECT_TRUE(station.handshake(30000));
     rig.stopAll();
+}
+
+TEST_F(RuninRigTest, AStartAfterACompletedRunRemovesTheOldProfileAndLogs)
+{
+    board.write("/factory/runinTest.list", entry("CPU Loading", 50, 1));
+    board.write("/factory/test_finish.txt", "<RUNIN_TEST_FINISH>1,\n");
+    for (const char* f : {"/factory/runin_result_log.txt", "/factory/runinTest.log", "/factory/runinUi.log"}) {
+        board.write(f, "left from the last run\n");
+    }
+    ASSERT_EQ(0, rig.startMcu());
+    ASSERT_EQ(0, rig.start());
+    ASSERT_TRUE(rig.waitForOutput("Runin CPU Loading Test Timestamp", 30000)) << rig.output();
+    EXPECT_NE(std::string::npos, rig.output().find("[UI]check reboot state::run-in test finished"));
+    for (const char* f : {"/factory/runin_result_log.txt", "/factory/runinTest.log", "/factory/runinUi.log"}) {
+        EXPECT_EQ(std::string::npos, board.read(f).find("left from the last run")) << f;
+    }
+    EXPECT_EQ(0u, board.read("/factory/runin_result_log.txt").find("[RUNIN Test Profile]"));
+}
+
+// "Charger Ping" in the list runs the battery down first, only above 50 %.
+TEST(RuninRigDischarging, ChargerPingDischargesOnlyAbove50Percent)
+{
+    struct Case {
+        const char* capacity;
+        bool discharges;
+    } cases[] = {{"51\n", true}, {"50\n", false}};
+    for (const Case& c : cases) {
+        keytest::TempBoard board;
+        RuninRig rig(board.dir(), keytest::binDir());
+        board.write("/sys/class/power_supply/bq27500-0/capacity", c.capacity);
+        board.write("/sys/class/power_supply/usb/online", "0\n");
+        board.write("/factory/runinTest.list", entry("Charger Ping", 1) + entry("CPU Loading", 50, 1));
+        ASSERT_EQ(0, rig.startMcu());
+        ASSERT_EQ(0, rig.start());
+        if (c.discharges) {
+            EXPECT_TRUE(waitUntil([&] { return board.read("/var/log/commands.log").find("memtester 15360k 1") !=
+                                               std::string::npos; }, 30000))
+                << c.capacity << rig.output();
+            EXPECT_EQ("1", board.read("/sys/class/power_supply/Charger/ic1_dis").substr(0, 1));
+        } else {
+            ASSERT_TRUE(rig.waitForOutput("[YUR]Runin ", 30000)) << rig.output();
+            EXPECT_EQ(std::string::npos, board.read("/var/log/commands.log").find("memtester 15360k 1"));
+            EXPECT_EQ("0", board.read("/sys/class/power_supply/Charger/ic1_dis").substr(0, 1));
+        }
+        rig.stopAll();
+    }
+}
+
+// Every state file is one or more whole "<KEY>value," lines; the profile
+// begins with its header and ends with a line end.
+std::string wellFormed(const keytest::TempBoard& board)
+{
+    DIR* d = opendir(board.path("/factory").c_str());
+    if (d == nullptr) {
+        return "no /factory";
+    }
+    std::string fault;
+    while (struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0 || name == "runin_result_log.txt") {
+            continue;
+        }
+        const std::string text = board.read("/factory/" + name);
+        std::istringstream lines(text);
+        bool any = false;
+        for (std::string line; std::getline(lines, line);) {
+            any = true;
+            if (line.empty() || line[0] != '<' || line.back() != ',' || line.find('>') == std::string::npos) {
+                fault += name + ": \"" + line + "\"\n";
+            }
+        }
+        if (!any || text.back() != '\n') {
+            fault += name + " empty or cut\n";
+        }
+    }
+    closedir(d);
+    struct stat st;
+    if (stat(board.path("/factory/runin_result_log.txt").c_str(), &st) == 0) {
+        const std::string profile = board.read("/factory/runin_result_log.txt");
+        if (profile.find("[RUNIN Test Profile]") != 0 || profile.back() != '\n') {
+            fault += "profile cut\n";
+        }
+    }
+    return fault;
+}
+
+TEST_F(RuninRigTest, PowerCutsAtRandomMomentsNeverLeaveAPartialFile)
+{
+    board.write("/factory/runinTest.list", entry("CPU Loading", 2, 1) + entry("Reboot test", 2) +
+                                               entry("RAM Capacity", 1));
+    ASSERT_EQ(0, rig.startMcu());
+    ASSERT_EQ(0, rig.start());
+    const unsigned seed = static_cast<unsigned>(time(nullptr));
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> moment(300, 4000);
+    for (int cut = 0; cut < 6; ++cut) {
+        const int at = moment(random);
+        for (int waited = 0; waited < at; waited += 20) {
+            rig.poll();
+            sleepMs(20);
+        }
+        ASSERT_EQ(0, rig.powerCut());
+        EXPECT_EQ("", wellFormed(board)) << "cut " << cut << " after " << at << " ms";
+    }
+    const std::string finished = "<RUNIN_TEST_FINISH>1,\n";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            rig.poll();
+            return board.read("/factory/test_finish.txt") == finished;
+        },
+        240000))
+        << rig.output();
+    EXPECT_EQ("", wellFormed(board));
+    const std::string profile = board.read("/factory/runin_result_log.txt");
+    EXPECT_EQ(1u, count(profile, "[RUNIN Test Profile]")) << profile;
+    EXPECT_EQ(1u, count(profile, "[Test Complete Info]")) << profile;
 }
 
 }  // namespace
