@@ -68,10 +68,11 @@ void dispatchToBox(const DFBWindowEvent* event)
     if (runin_ui_busy()) {
         return;
     }
+    // The current state's centre window is the one on show.
     activity_t* centre =
         runin_current_state() == RUNIN_STATE_POWER_OFF ? &g_runinPowerOffAct : &g_runinAct;
     LiteWindow* window = centre->window;
-    if (window == nullptr || window->opacity == 0 || window->box == nullptr) {
+    if (window == nullptr || window->box == nullptr) {
         return;
     }
     int x = event->x;

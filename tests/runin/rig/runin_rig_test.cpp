@@ -227,9 +227,13 @@ TEST_F(RuninRigTest, AWholeRunWithRebootsCompletesOnTheThirdStartAndHandsOverToP
     ASSERT_EQ(0, station.plug());
     ASSERT_TRUE(waitUntil([&] { return board.read("/var/log/commands.log").find("modprobe g_serial") !=
                                        std::string::npos; }, 60000));
-    const std::string commands = board.read("/var/log/commands.log");
-    const size_t mount = commands.find("mount");
-    ASSERT_NE(std::string::npos, mount);
+    std::string commands;
+    size_t mount = std::string::npos;
+    ASSERT_TRUE(waitUntil([&] {
+        commands = board.read("/var/log/commands.log");
+        mount = commands.find("mount", commands.find("modprobe g_serial"));
+        return mount != std::string::npos;
+    }, 30000)) << commands;
     EXPECT_NE(std::string::npos, commands.find("/dev/mtdblock3", mount));
     EXPECT_NE(std::string::npos, commands.find("/last_log/", mount));
     EXPECT_TRUE(station.handshake(30000));
@@ -351,6 +355,44 @@ TEST_F(RuninRigTest, PowerCutsAtRandomMomentsNeverLeaveAPartialFile)
     const std::string profile = board.read("/factory/runin_result_log.txt");
     EXPECT_EQ(1u, count(profile, "[RUNIN Test Profile]")) << profile;
     EXPECT_EQ(1u, count(profile, "[Test Complete Info]")) << profile;
+}
+
+// The charging slot against the simulated battery: 80 % with the RTC 4000 s
+// past the run's start (95 % then) is out of time and fails; 95 % passes.
+TEST(RuninRigCharging, TheChargingSlotFailsOutOfTimeAndPassesCharged)
+{
+    struct Case {
+        const char* capacity;
+        const char* rtc;
+        const char* result;
+        uint32_t screen;
+    } cases[] = {{"80\n", "5000\n", "FAIL", 0xFF0000}, {"95\n", "1010\n", "PASS", 0x008000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        keytest::TempBoard board;
+        RuninRig rig(board.dir(), keytest::binDir());
+        board.write("/sys/class/power_supply/bq27500-0/capacity", "95\n");
+        board.write("/sys/class/power_supply/usb/online", "0\n");
+        board.write("/sys/class/rtc/rtc0/since_epoch", "1000\n");
+        board.write("/factory/runinTest.list", entry("CPU Loading", 2, 1));
+        ASSERT_EQ(0, rig.startMcu());
+        ASSERT_EQ(0, rig.start());
+        ASSERT_TRUE(rig.waitForOutput("[UI]bat_chg = 95", 30000)) << rig.output();
+        board.write("/sys/class/power_supply/bq27500-0/capacity", c.capacity);
+        board.write("/sys/class/rtc/rtc0/since_epoch", c.rtc);
+        ASSERT_TRUE(waitUntil([&] { return board.read("/factory/test_finish.txt") == "<RUNIN_TEST_FINISH>1,\n"; },
+                              60000))
+            << rig.output();
+        if (std::string(c.result) == "FAIL") {
+            EXPECT_NE(std::string::npos, rig.output().find("[UI]checkRtcTimer = 0"));
+        }
+        const std::string charging = section(board.read("/factory/runin_result_log.txt"), 2);
+        EXPECT_NE(std::string::npos, charging.find("ITEM_NAME = Charging test")) << charging;
+        EXPECT_NE(std::string::npos, charging.find(std::string("TEST_RESULT = ") + c.result)) << charging;
+        std::vector<uint32_t> shot;
+        EXPECT_TRUE(waitUntil([&] { return rig.screenshot(shot) && near(c.screen, at(shot, 2, 2)); }, 20000));
+        rig.stopAll();
+    }
 }
 
 }  // namespace

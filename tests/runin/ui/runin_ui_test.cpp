@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -30,9 +31,17 @@ using keytest::ui::pumpFor;
 using keytest::ui::pumpUntil;
 
 std::atomic<int> g_powerOffs{0};
+std::atomic<int64_t> g_powerOffAtMs{0};
+
+int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void recordPowerOff()
 {
+    g_powerOffAtMs.store(nowMs());
     g_powerOffs.fetch_add(1);
 }
 
@@ -103,15 +112,19 @@ protected:
         return n;
     }
 
+    // The state first, then the busy flags: once a switch to the state has
+    // cleared them, the windows' opacities it set are there to read.
     bool menuShown() const
     {
-        return runin_current_state() == RUNIN_STATE_POWER_OFF && g_runinWindows.powerOff->opacity == 255 &&
-               g_runinAct.window != nullptr && g_runinAct.window->opacity == 0;
+        return runin_current_state() == RUNIN_STATE_POWER_OFF && !runin_ui_busy() &&
+               g_runinWindows.powerOff->opacity == 255 && g_runinAct.window != nullptr &&
+               g_runinAct.window->opacity == 0;
     }
     bool runinShown() const
     {
-        return runin_current_state() == RUNIN_STATE_RUNIN && g_runinWindows.powerOff->opacity == 0 &&
-               g_runinAct.window != nullptr && g_runinAct.window->opacity == 255;
+        return runin_current_state() == RUNIN_STATE_RUNIN && !runin_ui_busy() &&
+               g_runinWindows.powerOff->opacity == 0 && g_runinAct.window != nullptr &&
+               g_runinAct.window->opacity == 255;
     }
 
     // The power key down, held for holdMs while the loop runs, and up.
@@ -199,6 +212,7 @@ TEST_F(RuninUi, OkTellsTheMcuShowsTheStartScreenAndPowersOffTwoSecondsLater)
     ASSERT_TRUE(keytest::ui::key(main, false, 116));
     mcu->clearFramesReceived();
 
+    const int64_t okAt = nowMs();
     tap(120, 194);
     ASSERT_TRUE(pumpUntil(main, [this] { return count("[UI]Enter power_menu_ok") == 1; }));
     EXPECT_EQ("1", board.read("/sys/class/input/input1/tsForcePowerOff"));
@@ -210,6 +224,8 @@ TEST_F(RuninUi, OkTellsTheMcuShowsTheStartScreenAndPowersOffTwoSecondsLater)
     EXPECT_EQ(255, g_runinWindows.powerOff->opacity);
 
     ASSERT_TRUE(pumpUntil(main, [] { return g_powerOffs.load() > 0; }, 10000));
+    // The time-out of 2 s and the handler's 100 ms.
+    EXPECT_GE(g_powerOffAtMs.load() - okAt, 2100);
     pumpFor(main, 200);
     EXPECT_EQ(1, g_powerOffs.load());
     EXPECT_EQ("0", board.read("/sys/class/leds/vkey_led/brightness"));
@@ -256,6 +272,10 @@ TEST_F(RuninUi, TheScreenShowsTestingPassAndFailure)
         return runin_ui_label_text(RUNIN_LABEL_HEADING) == "Testing:  Capacity 95%";
     }));
     ASSERT_TRUE(pumpUntil(main, [] { return near(pixel(2, 2), argb(255, 255, 255, 0)); }));
+
+    // The end screens as the run's own threads draw them, with those
+    // threads stopped first so that the slots are the test's to read.
+    runin_stop_run();
 
     struct Case {
         void (*screen)();
