@@ -246,11 +246,19 @@ void popOffActivityToNextState(int state)
 
 void runin_fade_back()
 {
+    constexpr int kSteps = 10;
+    constexpr int kStepOpacity = 25;
+    constexpr int kStepMs = 10;
     runin_set_ui_flags(RUNIN_UI_FADE_OUT);
     {
         std::lock_guard<std::mutex> lock(g_uiMutex);
         const int cur = g_curState.load();
         if (cur > RUNIN_STATE_RUNIN && g_states[cur].backState != RUNIN_STATE_NONE) {
+            activity_t* centre = g_states[cur].centre;
+            for (int step = 1; step <= kSteps && centre != nullptr && centre->window != nullptr; ++step) {
+                lite_set_window_opacity(centre->window, static_cast<uint8_t>(255 - kStepOpacity * step));
+                runin_sleep_ms(kStepMs);
+            }
             updateUIActivity(cur, g_states[cur].backState);
         }
     }
