@@ -174,6 +174,17 @@ int RuninRig::restarts() const
     return n;
 }
 
+const std::vector<std::string>& RuninRig::restartFiles(const std::string& devicePath)
+{
+    for (auto& f : atRestart_) {
+        if (f.first == devicePath) {
+            return f.second;
+        }
+    }
+    atRestart_.emplace_back(devicePath, std::vector<std::string>{});
+    return atRestart_.back().second;
+}
+
 RuninRig::State RuninRig::poll()
 {
     if (burnin_.running()) {
@@ -186,6 +197,9 @@ RuninRig::State RuninRig::poll()
         // boot starts burnin again.
         seenRestarts_ = now;
         endBoardPrograms(board_, mcu_.pid());
+        for (auto& f : atRestart_) {
+            f.second.push_back(boardFile(f.first));
+        }
         start();
         return State::Restarted;
     }

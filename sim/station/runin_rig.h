@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace simstation {
@@ -56,6 +57,9 @@ public:
     std::string boardFile(const std::string& devicePath) const;
     // "reboot" lines of the board's command log.
     int restarts() const;
+    // A file of the board as each restart left it (the contents at each
+    // restart since the first call for that path).
+    const std::vector<std::string>& restartFiles(const std::string& devicePath);
 
     // Runs keyinput of the bin folder with args on the board; its exit
     // status, or -1.
@@ -82,6 +86,8 @@ private:
     StationProcess mcu_;
     int starts_ = 0;
     int seenRestarts_ = 0;
+    // Each file of the board at each restart: path, then one entry a restart.
+    std::vector<std::pair<std::string, std::vector<std::string>>> atRestart_;
 };
 
 }  // namespace simstation

@@ -171,6 +171,7 @@ TEST_F(RuninRigTest, AWholeRunWithRebootsCompletesOnTheThirdStartAndHandsOverToP
     board.write("/factory/ProductID2", "PID0001\n");
     board.write("/tmp/pke.mcu", "on 0x55 reply 0x7A 1 00 00 03 02 01 06 05 04\n");
     ASSERT_EQ(0, rig.startMcu({"--script", board.path("/tmp/pke.mcu")}));
+    rig.restartFiles("/factory/reboot_state.txt");
     ASSERT_EQ(0, rig.start());
 
     const std::string finished = "<RUNIN_TEST_FINISH>1,\n";
@@ -183,6 +184,7 @@ TEST_F(RuninRigTest, AWholeRunWithRebootsCompletesOnTheThirdStartAndHandsOverToP
         << rig.output();
     EXPECT_EQ(3, rig.starts());
     EXPECT_EQ(2, rig.restarts());
+    EXPECT_EQ(std::vector<std::string>(2, "<RUNIN_REBOOT_STATE>1,\n"), rig.restartFiles("/factory/reboot_state.txt"));
     const std::string out = rig.output();
     EXPECT_EQ(2u, count(out, "[UI]check reboot state::run-in reboot test"));
     const std::vector<RuninRig::McuFrame> frames = rig.mcuFrames();
