@@ -2,6 +2,7 @@
 // board cannot do: a failing fork, and the touch driver behind its update
 // node.
 #include "pmq_child.h"
+#include "pmq_fb_map.h"
 #include "pmq_handlers.h"
 #include "pmq_serial.h"
 #include "pmq_tp_update_node.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <string.h>
 #include <string>
 
@@ -121,6 +124,41 @@ TEST_F(PmqDeviceInProcess, TouchProgrammingFollowsTheDriversResult)
             EXPECT_NE(std::string::npos, console.find(c.console)) << console;
         }
     }
+}
+
+struct PendingCancel {
+    pmq_fb_map_t map;
+    bool closedAndReturned = false;
+};
+
+// A drawing command lets go of the framebuffer in a destructor, also on its
+// normal way out. A time-out's cancel that is pending by then must not act
+// inside it: unwinding out of a destructor ends the whole server.
+void* closeWithCancelPending(void* arg)
+{
+    PendingCancel& run = *static_cast<PendingCancel*>(arg);
+    int previous = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+    pthread_cancel(pthread_self());
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &previous);
+    pmq_fb_map_close(run.map);
+    run.closedAndReturned = true;
+    pthread_testcancel();
+    return nullptr;
+}
+
+TEST(PmqFramebufferMap, ReleaseDoesNotActOnAPendingCancel)
+{
+    PendingCancel run;
+    run.map.fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(run.map.fd, 0);
+    pthread_t worker;
+    ASSERT_EQ(0, pthread_create(&worker, nullptr, closeWithCancelPending, &run));
+    void* result = nullptr;
+    ASSERT_EQ(0, pthread_join(worker, &result));
+    EXPECT_EQ(PTHREAD_CANCELED, result);
+    EXPECT_TRUE(run.closedAndReturned);
+    EXPECT_EQ(-1, run.map.fd);
 }
 
 }  // namespace

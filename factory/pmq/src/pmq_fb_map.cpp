@@ -1,5 +1,6 @@
 #include "pmq_fb_map.h"
 
+#include "cancel_guard.h"
 #include "device_requests.h"
 #include "key_root.h"
 
@@ -37,6 +38,10 @@ int pmq_fb_map_open(pmq_fb_map_t& map)
 
 void pmq_fb_map_close(pmq_fb_map_t& map)
 {
+    // Reached from destructors on a command's normal way out: close() is a
+    // cancellation point, and a time-out's pending cancel must not unwind a
+    // destructor from inside.
+    CancelGuard guard;
     if (map.base != nullptr) {
         munmap(map.base, map.bytes);
     }
