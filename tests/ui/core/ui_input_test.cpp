@@ -2,6 +2,7 @@
 // window's own events on the UI thread, as DirectFB's window manager
 // delivers them.
 #include "devctrl.h"
+#include "event_writer.h"
 #include "fade.h"
 #include "info_manager_slots.h"
 #include "key_event.h"
@@ -569,6 +570,29 @@ TEST_F(Input, AcknowledgedHardKeyCommandWakesWithoutTheOverlay)
     EXPECT_EQ(0, isSuspendRequired()) << "woken";
     EXPECT_EQ(1, get_current_ui_state());
     __atomic_and_fetch(&image[279], 0x7F, __ATOMIC_RELAXED);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole way in: the board's input node, DirectFB's input driver and
+// window manager, the main window's loop on the UI thread.
+TEST_F(Input, KeysAndTouchesThroughTheBoardsInputNode)
+{
+    keyinput::EventWriter writer;
+    ASSERT_TRUE(writer.ok()) << "the board's input driver does not read the node: " << writer.error();
+    toState(0);
+    ASSERT_EQ(0, writer.drag(200, 160, 160, 165, 100, 4));
+    EXPECT_TRUE(stateBecomes(1));
+
+    ASSERT_EQ(0, writer.key(keyinput::kOnOffKey, 100));
+    EXPECT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; }));
+
+    ASSERT_TRUE(uicore::onUi([] { fadeInSubhero(&gUiCtl, 15); }));
+    ASSERT_TRUE(stateBecomes(15));
+    ASSERT_EQ(0, writer.key(keyinput::kBackKey, 100));
+    EXPECT_TRUE(stateBecomes(1));
 }
 
 }  // namespace
