@@ -17,6 +17,12 @@ constexpr StandinImage kRows[] = {
     {"scrollbar_middle.png", 4, 56, 0, 0},
     {"key_scrollbar_2.png", 4, 40, 0, 0},
     {"key_scrollbar_1.png", 4, 24, 0, 0},
+    // The run-in program's power-off menu and the start screen it leaves
+    // on at power-off.
+    {"overlay_bg.png", 240, 320, 0, 0},
+    {"button_cancel.png", 240, 91, 0, 0},
+    {"button_cancel_pressed.png", 240, 91, 0, 0},
+    {"start_screen.png", 240, 320, 0, 0},
     // The goodbye screen while the key powers off: the start screen and the
     // frames of its donut.
     {"start_screen_normal.png", 240, 320, 0, 0},
