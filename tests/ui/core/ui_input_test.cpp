@@ -2,11 +2,15 @@
 // window's own events on the UI thread, as DirectFB's window manager
 // delivers them.
 #include "devctrl.h"
+#include "event_writer.h"
 #include "fade.h"
+#include "info_manager_slots.h"
 #include "key_event.h"
+#include "key_root.h"
 #include "pages.h"
 #include "recording_pages.h"
 #include "state.h"
+#include "standin_images.h"
 #include "statehandler.h"
 #include "time_stamp.h"
 #include "ui_activity.h"
@@ -17,10 +21,15 @@
 #include "window_ops.h"
 
 #include <lite/box.h>
+#include <lite/image.h>
+#include <lite/window.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <set>
+#include <string>
 #include <chrono>
 #include <thread>
 
@@ -302,8 +311,10 @@ TEST_F(Input, ATapOnAMainPageReachesTheButtonUnderTheFinger)
         button->OnButtonDown = countDown;
     }));
     buttonUps = 0;
-    touch(Touch::Down, 60, 100);
-    touch(Touch::Up, 62, 102);
+    // Both queued at once: the UI thread takes them well within the 200 ms.
+    ASSERT_TRUE(ui::touch(getMainWindow(), Touch::Down, 60, 100));
+    ASSERT_TRUE(ui::touch(getMainWindow(), Touch::Up, 62, 102));
+    handled();
     EXPECT_EQ(1, buttonDowns.load());
     EXPECT_EQ(1, buttonUps.load()) << "a tap within 150 ms";
 
@@ -397,6 +408,191 @@ TEST_F(Input, OverlaysAndTheLockScreenTakeTheirOwnTouches)
     touch(Touch::Up, 100, 100);
     clearUiFlag(ctl, UI_FLAG_TOUCH_BLOCKED);
     EXPECT_TRUE(pages::calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+class Goodbye : public Input {
+protected:
+    void SetUp() override
+    {
+        // The toolkit keeps its pictures' records in a table made on the
+        // first load. Made before the rig brings the UI up, it outlives the
+        // UI thread when the process ends.
+        ASSERT_TRUE(ui::openToolkit());
+        DFBRectangle rect = {0, 0, 240, 320};
+        LiteWindow* window = nullptr;
+        ASSERT_EQ(DFB_OK, lite_new_window(nullptr, &rect, DWCAPS_NONE, nullptr, nullptr, &window));
+        LiteImage* image = nullptr;
+        ASSERT_EQ(DFB_OK, lite_new_image(window->box, &rect, nullptr, &image));
+        lite_load_image(image, "/usr/local/share/zol/image/start_screen_normal.png");
+        lite_destroy_window(window);
+        Input::SetUp();
+    }
+};
+
+TEST_F(Goodbye, ScreenThroughThePowerOffOverlay)
+{
+    toState(1);
+    ASSERT_TRUE(uicore::onUi([] { show_goodbye_screen(0); }));
+    ASSERT_TRUE(stateBecomes(33));
+    auto calls = pages::callsOf(33, "setShowGoodbey");
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(1, calls[0].args[0]);
+
+    pages::clearCalls();
+    ASSERT_TRUE(uicore::onUi([] { show_goodbye_screen(0); }));
+    EXPECT_EQ(0u, pages::countOf(33, "setShowGoodbey")) << "on the overlay it draws at once";
+    EXPECT_EQ(0, getMainWindow()->box->catches_all_events);
+    EXPECT_EQ("1", readFile(keyroot::resolve("/sys/class/input/input1/tsForcePowerOff")));
+
+    const uint32_t start = standin::colourOf("start_screen_normal.png");
+    EXPECT_TRUE(ui::waitUntil([start] { return ui::near(ui::pixel(120, 50), start); }));
+    EXPECT_TRUE(ui::near(ui::pixel(120, 10), start)) << "over the status bar";
+
+    std::set<uint32_t> frames;
+    for (int i = 0; i < 14; ++i) {
+        frames.insert(standin::colourOf(
+            (std::string("overlay_donut_grey_") + (i < 10 ? "0" : "") + std::to_string(i) + ".png")));
+    }
+    uint32_t first = 0;
+    ASSERT_TRUE(ui::waitUntil([&] {
+        first = ui::pixel(120, 240);
+        return frames.count(first) != 0;
+    }));
+    EXPECT_TRUE(ui::waitUntil([&] { return ui::pixel(120, 240) != first; }, 2000)) << "the donut turns";
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<int> rcpMoves{0};
+
+bool charging()
+{
+    return true;
+}
+
+TEST_F(Input, BoxDispatchOnASubPage)
+{
+    toState(14);
+    LiteWindow* window = getUiStateRow(14)->activity->window;
+    ASSERT_NE(nullptr, window);
+    LiteBox* move = nullptr;
+    ASSERT_TRUE(uicore::onUi([&] {
+        lite_new_box(&move, window->box, 20, 200, 100, 60);
+        move->type = LITE_TYPE_TEXT_BUTTON;
+        move->marker = 12345;
+        move->OnButtonDown = countDown;
+        move->OnButtonUp = countUp;
+    }));
+    const int wx = window->x, wy = window->y;
+    buttonDowns = 0;
+    buttonUps = 0;
+    // Window-relative (50, 220) lies on the button.
+    ASSERT_TRUE(uicore::onUi([&] { dispatchTouchToBox(TOUCH_DISPATCH_DOWN, wx + 50, wy + 220, DIBI_LEFT); }));
+    ASSERT_TRUE(uicore::onUi([&] { dispatchTouchToBox(TOUCH_DISPATCH_UP, wx + 50, wy + 220, DIBI_LEFT); }));
+    ASSERT_TRUE(uicore::onUi([&] { dispatchTouchToBox(0x30000, wx + 50, wy + 220, DIBI_LEFT); }));
+    EXPECT_EQ(1, buttonDowns.load());
+    EXPECT_EQ(1, buttonUps.load());
+    EXPECT_EQ(1u, pages::serviceCalls("rcpMoveButtonPressed"));
+
+    // A catch-all parent keeps the touch from its children; a closed window
+    // and points outside it take nothing.
+    ASSERT_TRUE(uicore::onUi([&] { window->box->catches_all_events = 1; }));
+    ASSERT_TRUE(uicore::onUi([&] { dispatchTouchToBox(TOUCH_DISPATCH_DOWN, wx + 50, wy + 220, DIBI_LEFT); }));
+    ASSERT_TRUE(uicore::onUi([&] { window->box->catches_all_events = 0; window->flags |= LITE_WINDOW_CLOSED; }));
+    ASSERT_TRUE(uicore::onUi([&] { dispatchTouchToBox(TOUCH_DISPATCH_DOWN, wx + 50, wy + 220, DIBI_LEFT); }));
+    ASSERT_TRUE(uicore::onUi([&] { window->flags &= ~LITE_WINDOW_CLOSED; }));
+    ASSERT_TRUE(uicore::onUi([&] { dispatchTouchToBox(TOUCH_DISPATCH_DOWN, wx - 1, wy + 220, DIBI_LEFT); }));
+    EXPECT_EQ(1, buttonDowns.load());
+    ASSERT_TRUE(uicore::onUi([&] { lite_destroy_box(move); }));
+}
+
+TEST_F(Input, MovingOffAPressedButtonReleasesIt)
+{
+    toState(6);
+    LiteWindow* window = getUiStateRow(6)->activity->window;
+    LiteBox* button = nullptr;
+    ASSERT_TRUE(uicore::onUi([&] {
+        lite_new_box(&button, window->box, 20 - window->x, 100 - window->y, 100, 40);
+        button->type = LITE_TYPE_TEXT_BUTTON;
+    }));
+    touch(Touch::Down, 60, 120);
+    touch(Touch::Move, 70, 125);
+    EXPECT_EQ(0u, pages::countOf(6, "onEvent"));
+    touch(Touch::Move, 141, 120);
+    auto calls = pages::callsOf(6, "onEvent");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(14, calls[0].args[0]);
+    touch(Touch::Up, 141, 120);
+    ASSERT_TRUE(uicore::onUi([&] { lite_destroy_box(button); }));
+}
+
+TEST_F(Input, TouchesRenewTheTimerExceptOnTheLockScreenOnTheCharger)
+{
+    statehandler_t* sh = get_statehandler();
+    auto renewedBy = [&](int state) {
+        toState(state);
+        const struct timespec before = timer_start_time(&sh->timer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        touch(Touch::Down, 100, 100);
+        touch(Touch::Up, 100, 100);
+        return diff_ms(timer_start_time(&sh->timer), before) > 0;
+    };
+    EXPECT_TRUE(renewedBy(29));
+    auto saved = im_slot<148>(getInfoManager());
+    im_slot<148>(getInfoManager()) = charging;
+    EXPECT_FALSE(renewedBy(29));
+    EXPECT_TRUE(renewedBy(5)) << "on the charger only the lock screen stops renewing";
+    im_slot<148>(getInfoManager()) = saved;
+}
+
+TEST_F(Input, AcknowledgedHardKeyCommandWakesWithoutTheOverlay)
+{
+    toState(1);
+    uint8_t* image = reinterpret_cast<uint8_t*>(&getInfoManager()->image);
+    __atomic_or_fetch(&image[279], 0x80, __ATOMIC_RELAXED);
+    get_statehandler()->setState(STATEHANDLER_SOFT_SUSPEND);
+    get_statehandler()->setSuspendRequired();
+    ASSERT_TRUE(uicore::onUi([] { startFeedbackActivity(0); }));
+    EXPECT_EQ(0, isSuspendRequired()) << "woken";
+    EXPECT_EQ(1, get_current_ui_state());
+    __atomic_and_fetch(&image[279], 0x7F, __ATOMIC_RELAXED);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole way in: the board's input node, DirectFB's input driver and
+// window manager, the main window's loop on the UI thread.
+TEST_F(Input, KeysAndTouchesThroughTheBoardsInputNode)
+{
+    keyinput::EventWriter writer;
+    ASSERT_TRUE(writer.ok()) << "the board's input driver does not read the node: " << writer.error();
+    toState(0);
+    ASSERT_EQ(0, writer.drag(200, 160, 160, 165, 100, 4));
+    EXPECT_TRUE(stateBecomes(1));
+
+    ASSERT_EQ(0, writer.key(keyinput::kOnOffKey, 100));
+    EXPECT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; }));
+
+    ASSERT_TRUE(uicore::onUi([] { fadeInSubhero(&gUiCtl, 15); }));
+    ASSERT_TRUE(stateBecomes(15));
+    ASSERT_EQ(0, writer.key(keyinput::kBackKey, 100));
+    EXPECT_TRUE(stateBecomes(1));
 }
 
 }  // namespace
