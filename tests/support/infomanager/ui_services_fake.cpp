@@ -132,53 +132,6 @@ LiteWindow* getTemperatureWindow(void)
     return answer(&State::temperatureWindow) ? kWindow : nullptr;
 }
 
-int startFeedbackActivity(int arg)
-{
-    record(__func__, {arg});
-    return 0;
-}
-
-int startRcpSubFadeInActivity(int arg)
-{
-    record(__func__, {arg});
-    return 0;
-}
-
-int startBatteryLowActivity(int arg)
-{
-    record(__func__, {arg});
-    return 0;
-}
-
-int stopBatteryLowActivity(int arg)
-{
-    record(__func__, {arg});
-    return 0;
-}
-
-int startTemperatureActivity(int arg)
-{
-    record(__func__, {arg});
-    return 0;
-}
-
-int stopTemperatureActivity(int arg)
-{
-    record(__func__, {arg});
-    return 0;
-}
-
-int statehandler_get_state(void)
-{
-    record(__func__);
-    return answer(&State::stateHandlerState);
-}
-
-void statehandler_set_feedback_flag(void)
-{
-    record(__func__);
-}
-
 int get_current_ui_state(void)
 {
     record(__func__);

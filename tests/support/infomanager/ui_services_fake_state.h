@@ -1,5 +1,5 @@
 // The shared record of the recording stand-in of ui_services.h: the calls
-// and the answers the test set. The stand-in is split in two (the windows,
+// and the answers the test set. The stand-in is split in parts (the windows,
 // overlays and readers; the language and time) so that a test can link the
 // real language and time functions with the first part alone.
 #pragma once

@@ -1,0 +1,25 @@
+#include "dialog.h"
+
+#include "activity_prepare.h"
+
+activity_t dialogAct;
+
+namespace {
+
+int onCreate(int, activity_t*) { return 0; }
+void onActivity(activity_t*) {}
+int onEvent(int, void*) { return 0; }
+
+}  // namespace
+
+int initDialogAct(activity_t* activity)
+{
+    int result = prepareDialogActivity(activity);
+    activity->onCreate = onCreate;
+    activity->willAppear = onActivity;
+    activity->onStart = onActivity;
+    activity->onStop = onActivity;
+    activity->onExit = onActivity;
+    activity->onEvent = onEvent;
+    return result;
+}

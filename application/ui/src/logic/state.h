@@ -1,0 +1,103 @@
+// The UI state table and the UI control object: which page shows each of
+// the 37 UI states, its carousel neighbours, where it returns to, and the
+// one primitive that makes a state current. Overlays come and go by
+// priority: a higher state number may cover a lower one, never the reverse.
+#pragma once
+
+#include "activity.h"
+
+#include <pthread.h>
+#include <stdint.h>
+
+// UI states: main pages, sub-pages, overlays, and "none".
+enum {
+    UI_STATE_SECURITY = 0,
+    UI_STATE_RCP = 4,
+    UI_STATE_LAST_MAIN = 4,
+    UI_STATE_TIMER_SETTING = 7,
+    UI_STATE_TIMER_WHEELS = 8,
+    UI_STATE_RCP_DETAIL = 14,
+    UI_STATE_LAST_SUBHERO = 28,
+    UI_STATE_LOCKSCREEN = 29,
+    UI_STATE_TEMPERATURE = 31,
+    UI_STATE_BATTERYLOW = 32,
+    UI_STATE_POWEROFF = 33,
+    UI_STATE_FEEDBACK = 34,
+    UI_STATE_COUNT = 37,
+    UI_STATE_NONE = 37,
+};
+
+typedef struct uiStateEntry_t {
+    int32_t state;
+    activity_t* activity;
+    int32_t right;
+    activity_t* rightActivity;
+    int32_t left;
+    activity_t* leftActivity;
+    int32_t back;
+    int32_t main;
+} uiStateEntry_t;
+
+// Bits of uiCtl_t::flags.
+enum : uint32_t {
+    UI_FLAG_SWIPING = 0x1,
+    UI_FLAG_FADE_IN = 0x2,
+    UI_FLAG_FADE_OUT = 0x4,
+    UI_FLAG_FINGER_DOWN = 0x8,
+    UI_FLAG_DRAGGING = 0x10,
+    UI_FLAG_POP_UP = 0x20,
+    UI_FLAG_POP_OFF = 0x40,
+    UI_FLAG_TOUCH_BLOCKED = 0x80,
+    UI_FLAG_BACK_KEY_IGNORED = 0x200,
+    UI_FLAG_REFRESH_PENDING = 0x400,
+};
+
+typedef struct uiCtl_t {
+    uiStateEntry_t* current;
+    uiStateEntry_t* touchState;
+    uint32_t flags;
+    int32_t downX;
+    int32_t downY;
+    int32_t upX;
+    int32_t upY;
+    int32_t dx;
+    int32_t dy;
+    int32_t speedX;
+    int32_t speedY;
+    void (*swipeRight)(void);
+    void (*swipeLeft)(void);
+    void (*drag)(uiStateEntry_t* row, int dx);
+    pthread_mutex_t mutex;
+    pthread_cond_t cond;
+} uiCtl_t;
+
+extern uiStateEntry_t uiStates[UI_STATE_COUNT];
+extern uiCtl_t gUiCtl;
+// Serialises pop-ups, pop-offs and the animated transitions.
+extern pthread_mutex_t uiTransitionMutex;
+
+uiCtl_t* getUiControlObj(void);
+
+// The row of a state; null for 37 and numbers outside the table.
+uiStateEntry_t* getUiStateRow(int state);
+// The current state, 37 while there is none. Any thread.
+int getCurrentUiState(void);
+
+// Flag operations that other threads may run as well.
+void setUiFlag(uiCtl_t* ctl, uint32_t bits);
+void clearUiFlag(uiCtl_t* ctl, uint32_t bits);
+bool hasUiFlag(const uiCtl_t* ctl, uint32_t bits);
+
+// A transition, a pop-up or pop-off, or the carousel drag runs, or touch is
+// blocked. The finger being down alone does not count.
+bool isDoingUiAction(const uiCtl_t* ctl);
+
+int initUiStateMachine(uiCtl_t* ctl);
+int initUiControl(uiCtl_t* ctl);
+void changeToNextState(uiCtl_t* ctl, int to);
+void updateUIActivity(uiCtl_t* ctl, uiStateEntry_t* fromRow, uiStateEntry_t* toRow);
+int popUpActivityToNextState(int to);
+int popOffActivityToNextState(int from);
+void clear_button_pressed_state(uiStateEntry_t* row);
+int updateUIStates(int arg);
+void removeRcpHeroIfAbsent(uiCtl_t* ctl);

@@ -1,0 +1,31 @@
+#include "ui_bringup.h"
+
+#include "state.h"
+#include "ui_activity.h"
+
+int bringUpUi()
+{
+    if (createBackgroundWindow() != 0 || createVehicleImgWindow() != 0) {
+        return 1;
+    }
+    createBackgroundActivity();
+    initActivityList();
+    int failed = initHeroWins();
+    failed |= createLockScreenWindow() | createStatusWindow() | createIndicatorWindow() |
+              createPreconditionWindow() | createTemperatureWindow() | createBatteryLowWindow() |
+              createPowerOffWindow() | createFeedbackWindow() | createClimateFeedBackWindow() |
+              createDialogWindow() | createFadeWindow() | createMainWindow();
+    if (failed != 0) {
+        return 1;
+    }
+    uiCtl_t* ctl = getUiControlObj();
+    initUiStateMachine(ctl);
+    initUiControl(ctl);
+    startBackgroundActivity();
+    uiStateEntry_t* behind = getUiStateRow(uiStates[UI_STATE_LOCKSCREEN].back);
+    if (behind != nullptr && behind->activity != nullptr && behind->activity->willAppear != nullptr) {
+        behind->activity->willAppear(behind->activity);
+        setUiFlag(ctl, UI_FLAG_REFRESH_PENDING);
+    }
+    return 0;
+}

@@ -1,0 +1,196 @@
+#include "ui_core_rig.h"
+
+#include "background.h"
+#include "hero_creator.h"
+#include "indicatorbar.h"
+#include "statusbar.h"
+#include "im_init.h"
+#include "info_manager.h"
+#include "recording_pages.h"
+#include "state.h"
+#include "thread_handler_api.h"
+#include "ui_activity.h"
+#include "ui_bringup.h"
+#include "ui_harness.h"
+
+#include <lite/event_loop.h>
+
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace keytest {
+namespace uicore {
+namespace {
+
+constexpr int kRcpByte = 11;
+constexpr uint8_t kRcpFitted = 0x04;
+
+std::atomic<pthread_t> uiThreadId{};
+
+struct Posted {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::map<int, std::function<void()>> work;
+    std::map<int, bool> finished;
+    int next = 1;
+};
+
+Posted& posted()
+{
+    static Posted p;
+    return p;
+}
+
+int runPosted(int id)
+{
+    Posted& p = posted();
+    std::function<void()> fn;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        fn = std::move(p.work[id]);
+        p.work.erase(id);
+    }
+    if (fn) {
+        fn();
+    }
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.finished[id] = true;
+    }
+    p.done.notify_all();
+    return 0;
+}
+
+struct Bars {
+    std::mutex mutex;
+    std::vector<BarEvent> events;
+};
+
+Bars& bars()
+{
+    static Bars b;
+    return b;
+}
+
+template <activity_t* A>
+int recordBarEvent(int id, void* arg)
+{
+    std::lock_guard<std::mutex> lock(bars().mutex);
+    bars().events.push_back(BarEvent{A, id, static_cast<long long>(reinterpret_cast<intptr_t>(arg))});
+    return 0;
+}
+
+void* uiCycle(void*)
+{
+    uiThreadId.store(pthread_self());
+    lite_window_event_loop_non_cyclic(getMainWindow(), 0);
+    return nullptr;
+}
+
+}  // namespace
+
+void setParkingFitted(bool fitted)
+{
+    uint8_t* image = reinterpret_cast<uint8_t*>(&getInfoManager()->image);
+    uint8_t value = __atomic_load_n(&image[kRcpByte], __ATOMIC_RELAXED);
+    value = fitted ? (value | kRcpFitted) : (value & ~kRcpFitted);
+    __atomic_store_n(&image[kRcpByte], value, __ATOMIC_RELAXED);
+}
+
+bool bringUp(const BringUp& how)
+{
+    // Once per process: a second call finds the UI of the first.
+    static bool up = false;
+    if (up) {
+        return true;
+    }
+    up = true;
+    if (!ui::openToolkit()) {
+        return false;
+    }
+    im_fill_slots_137_to_224();
+    im_fill_slots_238_to_366();
+    setParkingFitted(how.parking);
+    pages::reset();
+    if (how.latchFirstBuild) {
+        pages::armBuildLatch();
+    }
+    if (bringUpUi() != 0) {
+        return false;
+    }
+    // The bars and the background are the framework's own: their events are
+    // recorded from here on.
+    statusAct.onEvent = recordBarEvent<&statusAct>;
+    indicatorAct.onEvent = recordBarEvent<&indicatorAct>;
+    backAct.onEvent = recordBarEvent<&backAct>;
+    start_lite_window_event_loop(getMainWindow());
+    if (how.uiThread) {
+        initThreadHandlerSystem();
+        if (start_thread(uiCycle, nullptr, 2, 100) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool onUi(const std::function<void()>& fn, int timeoutMs)
+{
+    Posted& p = posted();
+    int id = 0;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        id = p.next++;
+        p.work[id] = fn;
+    }
+    lite_enqueue_window_timeout(0, runPosted, id, nullptr);
+    std::unique_lock<std::mutex> lock(p.mutex);
+    const bool ran = p.done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return p.finished[id]; });
+    p.finished.erase(id);
+    return ran;
+}
+
+bool sync()
+{
+    return onUi([] {});
+}
+
+pthread_t uiThread()
+{
+    return uiThreadId.load();
+}
+
+std::vector<BarEvent> barEvents()
+{
+    std::lock_guard<std::mutex> lock(bars().mutex);
+    return bars().events;
+}
+
+size_t countBarEvents(const void* activity, int id)
+{
+    size_t n = 0;
+    for (const BarEvent& e : barEvents()) {
+        n += e.activity == activity && e.id == id ? 1 : 0;
+    }
+    return n;
+}
+
+void clearBarEvents()
+{
+    std::lock_guard<std::mutex> lock(bars().mutex);
+    bars().events.clear();
+}
+
+bool waitCreatorDone(int timeoutMs)
+{
+    return ui::waitUntil([] { return getAllCreateStatus() != 0; }, timeoutMs);
+}
+
+}  // namespace uicore
+}  // namespace keytest
