@@ -55,6 +55,7 @@ constexpr LayerFn kLayers[] = {
     layPmqRadio,
     layPmqSystem,
     layImages,
+    layVersions,
 };
 
 }  // namespace

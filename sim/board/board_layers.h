@@ -50,4 +50,7 @@ int layPmqSystem(const std::string& dir);
 // Stand-in page images of the right names and sizes.
 int layImages(const std::string& dir);
 
+// The MCU's firmware version file.
+int layVersions(const std::string& dir);
+
 }  // namespace simboard

@@ -448,6 +448,16 @@ uint8_t checkInFeedbackMode(void)
     return answer(&keytest::pages::Record::feedbackMode) ? 1 : 0;
 }
 
+void renewTimer(void)
+{
+    keytest::pages::service("renewTimer");
+}
+
+void usbUnplug(void)
+{
+    keytest::pages::service("usbUnplug");
+}
+
 void stopWaitingPage(void)
 {
     keytest::pages::service("stopWaitingPage");
