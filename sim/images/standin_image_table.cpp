@@ -33,6 +33,10 @@ constexpr StandinImage kRows[] = {
     {"power_menu_cancel.png", 149, 91, 0, 0},
     {"progress.png", 200, 40, 0, 0},
     {"progress_bg.png", 200, 40, 0, 0},
+    // The goodbye screen while the key powers off: the start screen and the
+    // frames of its donut.
+    {"start_screen_normal.png", 240, 320, 0, 0},
+    {"overlay_donut_grey_%02d.png", 240, 70, 0, 13},
 };
 
 }  // namespace

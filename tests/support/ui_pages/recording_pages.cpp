@@ -66,6 +66,10 @@ struct Record {
     bool latchArmed = false;
     pthread_t armedBy{};
     int held = -1;
+    // A hold in one callback of one page, on whatever thread runs it.
+    int holdPage = -1;
+    std::string holdCallback;
+    bool holding = false;
     bool feedbackMode = false;
     bool okButton = false;
     unsigned stateBeforeClimate = 0;
@@ -75,18 +79,22 @@ struct Record {
 
 Record& rec()
 {
-    static Record r;
-    return r;
+    // Never destroyed: the UI thread may still use it while the process ends.
+    static Record* r = new Record;
+    return *r;
 }
 
 void record(int page, const char* callback, std::vector<long long> args = {})
 {
     Record& r = rec();
-    {
-        std::lock_guard<std::mutex> lock(r.mutex);
-        r.calls.push_back(PageCall{page, callback, std::move(args), pthread_self()});
-    }
+    std::unique_lock<std::mutex> lock(r.mutex);
+    r.calls.push_back(PageCall{page, callback, std::move(args), pthread_self()});
     r.changed.notify_all();
+    if (r.holdPage == page && r.holdCallback == callback) {
+        r.holding = true;
+        r.changed.wait(lock, [&r] { return r.holdPage == -1; });
+        r.holding = false;
+    }
 }
 
 void service(const char* name)
@@ -241,6 +249,7 @@ void reset()
     r.boxes.clear();
     r.latchArmed = false;
     r.held = -1;
+    r.holdPage = -1;
     r.feedbackMode = false;
     r.okButton = false;
     r.stateBeforeClimate = 0;
@@ -338,6 +347,31 @@ void releaseBuildLatch()
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         r.latchArmed = false;
+    }
+    r.changed.notify_all();
+}
+
+void holdIn(int page, const std::string& callback)
+{
+    Record& r = rec();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.holdPage = page;
+    r.holdCallback = callback;
+}
+
+bool waitHolding(int timeoutMs)
+{
+    Record& r = rec();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    return r.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&r] { return r.holding; });
+}
+
+void releaseHold()
+{
+    Record& r = rec();
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.holdPage = -1;
     }
     r.changed.notify_all();
 }
@@ -446,16 +480,6 @@ uint8_t hasOKButton(void)
 uint8_t checkInFeedbackMode(void)
 {
     return answer(&keytest::pages::Record::feedbackMode) ? 1 : 0;
-}
-
-void renewTimer(void)
-{
-    keytest::pages::service("renewTimer");
-}
-
-void usbUnplug(void)
-{
-    keytest::pages::service("usbUnplug");
 }
 
 void stopWaitingPage(void)

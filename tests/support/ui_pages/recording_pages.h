@@ -61,6 +61,12 @@ void armBuildLatch();
 int waitHeld(int timeoutMs = 10000);
 void releaseBuildLatch();
 
+// Holds the page's callback (by name, as recorded), on whatever thread runs
+// it, from its next call until releaseHold().
+void holdIn(int page, const std::string& callback);
+bool waitHolding(int timeoutMs = 10000);
+void releaseHold();
+
 // Services.
 void setFeedbackMode(bool active);
 void setOkButton(bool shown);

@@ -15,6 +15,7 @@
 
 #include <lite/event_loop.h>
 
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -44,8 +45,9 @@ struct Posted {
 
 Posted& posted()
 {
-    static Posted p;
-    return p;
+    // Never destroyed: the UI thread may still use it while the process ends.
+    static Posted* p = new Posted;
+    return *p;
 }
 
 int runPosted(int id)
@@ -75,8 +77,9 @@ struct Bars {
 
 Bars& bars()
 {
-    static Bars b;
-    return b;
+    // Never destroyed: the UI thread may still use it while the process ends.
+    static Bars* b = new Bars;
+    return *b;
 }
 
 template <activity_t* A>
@@ -85,6 +88,21 @@ int recordBarEvent(int id, void* arg)
     std::lock_guard<std::mutex> lock(bars().mutex);
     bars().events.push_back(BarEvent{A, id, static_cast<long long>(reinterpret_cast<intptr_t>(arg))});
     return 0;
+}
+
+unsigned long uiThreadHandle;
+
+// At the end of the process the UI thread and the pre-creation thread stop
+// before the toolkit's own records are destroyed.
+void stopUi()
+{
+    pages::releaseBuildLatch();
+    pages::releaseHold();
+    ui::waitUntil([] { return getAllCreateStatus() != 0; }, 30000);
+    if (uiThreadHandle != 0) {
+        stop_thread_blocking(uiThreadHandle);
+        uiThreadHandle = 0;
+    }
 }
 
 void* uiCycle(void*)
@@ -115,6 +133,7 @@ bool bringUp(const BringUp& how)
     if (!ui::openToolkit()) {
         return false;
     }
+    std::atexit(stopUi);
     im_fill_slots_137_to_224();
     im_fill_slots_238_to_366();
     setParkingFitted(how.parking);
@@ -135,7 +154,8 @@ bool bringUp(const BringUp& how)
     start_lite_window_event_loop(getMainWindow());
     if (how.uiThread) {
         initThreadHandlerSystem();
-        if (start_thread(uiCycle, nullptr, 2, 100) == 0) {
+        uiThreadHandle = start_thread(uiCycle, nullptr, 2, 100);
+        if (uiThreadHandle == 0) {
             return false;
         }
     }

@@ -8,13 +8,16 @@
 #include "swipe.h"
 #include "ui_activity.h"
 #include "ui_core_rig.h"
+#include "ui_harness.h"
 #include "ui_services.h"
 #include "window_ops.h"
 
+#include <lite/event_loop.h>
 #include <lite/window.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -242,6 +245,38 @@ TEST_F(Transitions, NoFadeInFromTheLockScreenOrDuringASwipe)
     ASSERT_TRUE(uicore::sync());
     EXPECT_EQ(0, get_current_ui_state()) << "dropped, not queued";
     EXPECT_EQ(0u, pages::countOf(16, "willAppear"));
+}
+
+std::atomic<int> mainWindowTouches{0};
+
+int countTouches(LiteWindow*, DFBWindowEvent* event)
+{
+    if (event->type == DWET_BUTTONDOWN || event->type == DWET_BUTTONUP || event->type == DWET_MOTION) {
+        ++mainWindowTouches;
+    }
+    return 0;
+}
+
+TEST_F(Transitions, TouchesQueuedDuringAFadeAreDropped)
+{
+    bringUp(true);
+    onUi([] { lite_on_window_event(getMainWindow(), countTouches); });
+    pages::holdIn(16, "willAppear");
+    lite_enqueue_window_timeout(0, [](int) { fadeInSubhero(getUiControlObj(), 16); return 0; }, 0, nullptr);
+    ASSERT_TRUE(pages::waitHolding());
+    // The UI thread is inside the fade: these wait in the event buffer.
+    ASSERT_TRUE(ui::touch(getMainWindow(), ui::Touch::Down, 100, 100));
+    ASSERT_TRUE(ui::touch(getMainWindow(), ui::Touch::Up, 100, 100));
+    ASSERT_TRUE(ui::settle(getMainWindow()));
+    pages::releaseHold();
+    ASSERT_TRUE(ui::waitUntil([] { return get_current_ui_state() == 16; }));
+    ASSERT_TRUE(uicore::sync());
+    EXPECT_EQ(0, mainWindowTouches.load());
+
+    // Touches after the fade arrive as usual.
+    ASSERT_TRUE(ui::touch(getMainWindow(), ui::Touch::Down, 100, 100));
+    EXPECT_TRUE(ui::waitUntil([] { return mainWindowTouches.load() > 0; }));
+    onUi([] { lite_on_window_event(getMainWindow(), nullptr); });
 }
 
 TEST_F(Transitions, TimerWheelsReturnToTheDetailPageWhileAnAdditionalTimerIsSet)

@@ -12,8 +12,8 @@
 #include "lang_widgets.h"
 #include "layout_list.h"
 #include "logging.h"
-#include "pages.h"
 #include "qas_message.h"
+#include "statehandler.h"
 #include "thread_alive.h"
 #include "ui_log.h"
 #include "ui_services.h"
@@ -207,8 +207,9 @@ int onStatusEvent(void*, uint32_t type, uint32_t action, intptr_t argument)
                 loadBatteryLevel(toBatteryLevel(static_cast<int>(argument)));
                 redrawBoxInParent(LITE_BOX(keyBatteryIcon));
             }
-            if (!im_slot<149>(im())()) {
-                usbUnplug();
+            statehandler_t* handler = get_statehandler();
+            if (!im_slot<149>(im())() && handler->usbUnplug != nullptr) {
+                handler->usbUnplug();
             }
         }
         break;
@@ -326,7 +327,7 @@ int onEvent(int id, void*)
 void renewAfterChange()
 {
     UI_LOG_DEBUG("[%s][%d]:Enters, before renew");
-    renewTimer();
+    renewInactivityTimer();
 }
 
 }  // namespace

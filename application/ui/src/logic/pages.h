@@ -87,11 +87,6 @@ void onLockScreenTouchUp(struct uiCtl_t* ctl, int y);
 // Power-off overlay: draw the goodbye screen on its next start.
 void setShowGoodbey(int flag);
 
-// State handler: the inactivity timer counts again from now; USB or AC
-// power went away while the key waits in soft suspend.
-void renewTimer(void);
-void usbUnplug(void);
-
 // Charging screen.
 int initChargingScreen(void);
 void deinitChargingScreen(void);
