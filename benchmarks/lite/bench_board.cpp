@@ -11,6 +11,7 @@ namespace {
 
 std::string gBoard;
 IDirectFBSurface* gPicture = nullptr;
+IDirectFBSurface* gPremultiplied = nullptr;
 
 }  // namespace
 
@@ -33,9 +34,11 @@ bool openOnBoard()
 
 void closeBoard()
 {
-    if (gPicture != nullptr) {
-        gPicture->Release(gPicture);
-        gPicture = nullptr;
+    for (IDirectFBSurface** s : {&gPicture, &gPremultiplied}) {
+        if (*s != nullptr) {
+            (*s)->Release(*s);
+            *s = nullptr;
+        }
     }
     lite_close();
     if (!gBoard.empty()) {
@@ -65,6 +68,29 @@ IDirectFBSurface* backgroundPicture()
         gPicture->FillRectangle(gPicture, 0, y, 240, 8);
     }
     return gPicture;
+}
+
+IDirectFBSurface* premultipliedPicture()
+{
+    if (gPremultiplied != nullptr) {
+        return gPremultiplied;
+    }
+    IDirectFBSurface* plain = backgroundPicture();
+    IDirectFB* dfb = lite_get_dfb_interface();
+    DFBSurfaceDescription desc{};
+    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT |
+                                                         DSDESC_CAPS);
+    desc.width = 240;
+    desc.height = 320;
+    desc.pixelformat = DSPF_ARGB;
+    desc.caps = DSCAPS_PREMULTIPLIED;
+    if (plain == nullptr || dfb->CreateSurface(dfb, &desc, &gPremultiplied) != DFB_OK) {
+        return nullptr;
+    }
+    gPremultiplied->SetBlittingFlags(gPremultiplied, DSBLIT_SRC_PREMULTIPLY);
+    gPremultiplied->Blit(gPremultiplied, plain, nullptr, 0, 0);
+    gPremultiplied->SetBlittingFlags(gPremultiplied, DSBLIT_NOFX);
+    return gPremultiplied;
 }
 
 void waitIdle()

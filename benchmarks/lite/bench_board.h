@@ -16,6 +16,8 @@ void closeBoard();
 // A 240x320 ARGB surface filled with a gradient, the stand-in for a page's
 // background picture.
 IDirectFBSurface* backgroundPicture();
+// The same picture in a premultiplied surface.
+IDirectFBSurface* premultipliedPicture();
 
 // Waits until DirectFB has finished every drawing operation queued so far.
 void waitIdle();

@@ -22,8 +22,20 @@ void BM_FullScreenBlitFloor(benchmark::State& state)
         state.SkipWithError("no surfaces");
         return;
     }
-    if (state.range(0) != 0) {
+    if (state.range(0) == 1) {
         dst->SetBlittingFlags(dst, DSBLIT_BLEND_ALPHACHANNEL);
+    }
+    if (state.range(0) == 2) {
+        // The source premultiplied: DirectFB blends it on its fast path.
+        src = litebench::premultipliedPicture();
+        if (src == nullptr) {
+            state.SkipWithError("no premultiplied surface");
+            dst->Release(dst);
+            return;
+        }
+        dst->SetBlittingFlags(dst, DSBLIT_BLEND_ALPHACHANNEL);
+        dst->SetSrcBlendFunction(dst, DSBF_ONE);
+        dst->SetDstBlendFunction(dst, DSBF_INVSRCALPHA);
     }
     for (auto _ : state) {
         dst->Blit(dst, src, nullptr, 0, 0);
@@ -31,9 +43,11 @@ void BM_FullScreenBlitFloor(benchmark::State& state)
     }
     dst->Release(dst);
 }
-// 0: a plain copy (the floor the ratios are given against); 1: the same
-// blit blending by the alpha channel, as windows and pictures are drawn.
-BENCHMARK(BM_FullScreenBlitFloor)->Arg(0)->Arg(1);
+// 0: a plain copy; 1: the same blit blending by the alpha channel from a
+// plain (not premultiplied) source, DirectFB's slow path; 2: the blend
+// from a premultiplied source, the floor of a full-screen composition that
+// the redraw and swipe figures are given against.
+BENCHMARK(BM_FullScreenBlitFloor)->Arg(0)->Arg(1)->Arg(2);
 
 DFBResult drawPicture(LiteBox* box)
 {

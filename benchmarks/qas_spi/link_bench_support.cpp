@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <thread>
+
 namespace linkbench {
 
 std::string layBoard()
@@ -34,6 +36,41 @@ Percentiles percentiles(std::vector<int64_t> samplesNs)
     const size_t n = samplesNs.size();
     const size_t p99 = std::min(n - 1, (n * 99) / 100);
     return Percentiles{samplesNs[n / 2] / 1000.0, samplesNs[p99] / 1000.0};
+}
+
+std::vector<int64_t> handOffSamples(size_t count)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int64_t stamp = 0;
+    bool quit = false;
+    std::vector<int64_t> samples;
+    samples.reserve(count);
+    std::thread waiter([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stamp != 0 || quit; });
+            if (quit) {
+                return;
+            }
+            samples.push_back(mcusim::monotonicNs() - stamp);
+            stamp = 0;
+            changed.notify_all();
+        }
+    });
+    for (size_t i = 0; i < count; ++i) {
+        std::unique_lock<std::mutex> lock(mutex);
+        stamp = mcusim::monotonicNs();
+        changed.notify_all();
+        changed.wait(lock, [&] { return stamp == 0; });
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+        changed.notify_all();
+    }
+    waiter.join();
+    return samples;
 }
 
 Link::Link(const std::string& boardDir) : mcu(boardDir)

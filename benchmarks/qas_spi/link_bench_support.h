@@ -32,6 +32,11 @@ struct Percentiles {
 };
 Percentiles percentiles(std::vector<int64_t> samplesNs);
 
+// The floor of a frame's road between threads: count hand-offs of a time
+// stamp from this thread to a waiting one (mutex and condition variable,
+// as the link's queues do), each timed until the waiting thread has it.
+std::vector<int64_t> handOffSamples(size_t count);
+
 class Link {
 public:
     explicit Link(const std::string& boardDir);

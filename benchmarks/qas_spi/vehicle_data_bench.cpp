@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <numeric>
+
 
 namespace {
 
@@ -63,6 +65,23 @@ void BM_DataFrameBurstToCallback(benchmark::State& state)
     linkbench::reportLatency(state, samples);
 }
 BENCHMARK(BM_DataFrameBurstToCallback)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The floor of the figures above: one hand-off of a time stamp to a thread
+// waiting on a condition variable. A lone frame makes two of them to the
+// callback and three to the UI listener.
+void BM_ThreadHandOffFloor(benchmark::State& state)
+{
+    std::vector<int64_t> samples;
+    for (auto _ : state) {
+        std::vector<int64_t> run = linkbench::handOffSamples(1000);
+        state.SetIterationTime(static_cast<double>(std::accumulate(run.begin(), run.end(), int64_t{0})) / 1e9);
+        samples.insert(samples.end(), run.begin(), run.end());
+    }
+    const linkbench::Percentiles p = linkbench::percentiles(samples);
+    state.counters["median_us"] = p.medianUs;
+    state.counters["p99_us"] = p.p99Us;
+}
+BENCHMARK(BM_ThreadHandOffFloor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 // Cost of one level call to the caller, with output off (the delivered
 // default) and with output on, from one and from eight threads at once.
 // Logging flat out, the writer cannot keep up and most lines find the ring
-// full ("dropped" is the share); the paced case empties the ring between
-// bursts, outside the timing, so every timed line is formatted into a free
-// slot however busy the machine is.
+// full: the time is then the caller's cost of a call, most of them dropped
+// ("dropped" is the share); how fast the writer empties the ring meanwhile
+// is a counter of its own ("written", lines per second), not the time. The
+// paced case empties the ring between bursts, outside the timing, so every
+// timed line is formatted into a free slot however busy the machine is.
 #include "log_output.h"
 #include "logging.h"
 
@@ -40,9 +42,11 @@ void BM_LevelCallOutputOn(benchmark::State& state)
         log_info(LOG_MODULE_SPI, "(T) %s id %d", "08 00 00 06 01", ++i);
     }
     if (state.thread_index() == 0) {
-        state.counters["dropped"] = benchmark::Counter(
-            static_cast<double>(keylog::droppedCount() - droppedBefore) / static_cast<double>(state.iterations()) /
-            static_cast<double>(state.threads()));
+        // Every thread ran as many iterations as this one.
+        const double calls = static_cast<double>(state.iterations()) * static_cast<double>(state.threads());
+        const double dropped = static_cast<double>(keylog::droppedCount() - droppedBefore);
+        state.counters["dropped"] = benchmark::Counter(dropped / calls);
+        state.counters["written"] = benchmark::Counter(calls - dropped, benchmark::Counter::kIsRate);
     }
 }
 BENCHMARK(BM_LevelCallOutputOn)->Setup(startToNull)->Teardown(stopOutput)->Threads(1)->Threads(8)->UseRealTime();

@@ -10,11 +10,8 @@ int32_t quarter(int32_t s) { return s >= 0 ? (s + 2) >> 2 : -((2 - s) >> 2); }
 int32_t toWhole(int32_t v) { return v >= 0 ? (v + 128) >> 8 : -((128 - v) >> 8); }
 int32_t absolute(int32_t v) { return v < 0 ? -v : v; }
 
-enum Word { kX0, kY0, kCX, kCY, kX2, kY2, kMX, kMY, kState };
-
 struct Walker {
     Raster& r;
-    int32_t* stack;
     int32_t curX = 0;  // current point, 8 fraction bits
     int32_t curY = 0;
     int result = 0;
@@ -35,50 +32,35 @@ struct Walker {
         curY = toY;
     }
 
-    void push(int level, int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x2, int32_t y2)
-    {
-        int32_t* s = stack + level * kLevelWords;
-        s[kX0] = x0;
-        s[kY0] = y0;
-        s[kCX] = cx;
-        s[kCY] = cy;
-        s[kX2] = x2;
-        s[kY2] = y2;
-        s[kMX] = quarter(x0 + 2 * cx + x2);
-        s[kMY] = quarter(y0 + 2 * cy + y2);
-        s[kState] = 0;
-    }
-
-    static bool flat(const int32_t* s, int level)
-    {
-        if ((s[kCX] == s[kX0] && s[kCY] == s[kY0]) || (s[kCX] == s[kX2] && s[kCY] == s[kY2])) {
-            return true;
-        }
-        const int32_t d = absolute(s[kCX] - (s[kX0] + s[kX2]) / 2) + absolute(s[kCY] - (s[kY0] + s[kY2]) / 2);
-        return d < 129 || level > 30;
-    }
-
-    // A quadratic piece from the current point, in whole units.
+    // A quadratic piece from the current point, in whole units. Halved
+    // until flat, depth first: the first half is walked on at once and
+    // the second waits on a small stack of pending halves, as deep as the
+    // levels a piece can be halved to.
     void quad(int32_t cx, int32_t cy, int32_t ex, int32_t ey)
     {
-        push(0, curX, curY, cx * 256, cy * 256, ex * 256, ey * 256);
-        int top = 0;
-        while (top >= 0) {
-            int32_t* s = stack + top * kLevelWords;
-            if (s[kState] == 0 && flat(s, top)) {
-                line(s[kX2], s[kY2]);
-                --top;
-            } else if (s[kState] == 0) {
-                s[kState] = 1;
-                push(top + 1, s[kX0], s[kY0], half(s[kX0] + s[kCX]), half(s[kY0] + s[kCY]), s[kMX], s[kMY]);
-                ++top;
-            } else if (s[kState] == 1) {
-                s[kState] = 2;
-                push(top + 1, s[kMX], s[kMY], half(s[kCX] + s[kX2]), half(s[kCY] + s[kY2]), s[kX2], s[kY2]);
-                ++top;
-            } else {
-                --top;
+        struct Piece {
+            int32_t x0, y0, cx, cy, x2, y2;
+            int level;
+        };
+        Piece pending[kStackLevels];
+        int waiting = 0;
+        Piece p{curX, curY, cx * 256, cy * 256, ex * 256, ey * 256, 0};
+        for (;;) {
+            const bool flat = (p.cx == p.x0 && p.cy == p.y0) || (p.cx == p.x2 && p.cy == p.y2) ||
+                              absolute(p.cx - (p.x0 + p.x2) / 2) + absolute(p.cy - (p.y0 + p.y2) / 2) < 129 ||
+                              p.level > 30;
+            if (flat) {
+                line(p.x2, p.y2);
+                if (waiting == 0) {
+                    return;
+                }
+                p = pending[--waiting];
+                continue;
             }
+            const int32_t mx = quarter(p.x0 + 2 * p.cx + p.x2);
+            const int32_t my = quarter(p.y0 + 2 * p.cy + p.y2);
+            pending[waiting++] = Piece{mx, my, half(p.cx + p.x2), half(p.cy + p.y2), p.x2, p.y2, p.level + 1};
+            p = Piece{p.x0, p.y0, half(p.x0 + p.cx), half(p.y0 + p.cy), mx, my, p.level + 1};
         }
     }
 };
@@ -104,9 +86,12 @@ int prepareFill(Raster& r, WorkSpace& w, int32_t*& stack)
 }
 
 int walkMainContours(Raster& r, const OutlinePoint* points, const Contour* contours, uint32_t count,
-                     int32_t* stack)
+                     int32_t* /*stack*/)
 {
-    Walker w{r, stack};
+    // The halves wait on the walker's own stack; the work space keeps the
+    // stack's place all the same, so that a glyph runs out of work space
+    // where it always did.
+    Walker w{r};
     for (uint32_t c = 0; c < count && w.result == 0; ++c) {
         const OutlinePoint* p = points + contours[c].first;
         const uint32_t n = contours[c].count;
@@ -153,11 +138,11 @@ int walkMainContours(Raster& r, const OutlinePoint* points, const Contour* conto
 
 void finishFill(Raster& r)
 {
-    sortCrossingRows(r);
     if (r.factor == 1) {
+        sortCrossingRows(r);
         fillRows(r);
     } else {
-        reduceRows(r);
+        reduceRows(r);  // sorts the rows it reads
     }
 }
 

@@ -31,60 +31,25 @@ void clearCrossingTable(Raster& r)
     }
 }
 
-uint16_t* crossingRow(const Raster& r, int y)
-{
-    if (r.table == nullptr || y < r.bandFirst || y > r.bandLast) {
-        return nullptr;
-    }
-    return r.table + (y - r.bandFirst) * r.perRow;
-}
-
-int insertCrossing(Raster& r, int x, int y, int direction)
-{
-    uint16_t* row = crossingRow(r, y);
-    if (row == nullptr) {
-        return 0;
-    }
-    if (row[0] + 2 >= r.perRow) {
-        return -1;
-    }
-    if (x < 0) {
-        x = 0;
-    } else if (x > r.lastColumn) {
-        x = r.lastColumn;
-    }
-    if (x > kCrossingX) {
-        x = kCrossingX;
-    }
-    row[1 + row[0]] = static_cast<uint16_t>(x | (direction == kDown ? kCrossingDown : 0));
-    ++row[0];
-    return 0;
-}
-
-int insertShiftedCrossing(Raster& r, int x, int y, int direction)
-{
-    return insertCrossing(r, x + r.shiftX, y + r.shiftY, direction);
-}
-
+// Crossings by column, direction bits aside, equal columns in the order
+// they came: a stable insertion sort, since a row holds a handful of
+// crossings that mostly arrive in order already.
 void sortCrossingRows(Raster& r)
 {
     const int rows = bandRows(r);
     for (int i = 0; i < rows; ++i) {
         uint16_t* row = r.table + i * r.perRow;
         uint16_t* c = row + 1;
-        for (int pass = row[0] - 1; pass > 0; --pass) {
-            bool swapped = false;
-            for (int k = 0; k < pass; ++k) {
-                if ((c[k] & kCrossingX) > (c[k + 1] & kCrossingX)) {
-                    const uint16_t t = c[k];
-                    c[k] = c[k + 1];
-                    c[k + 1] = t;
-                    swapped = true;
-                }
+        const int n = row[0];
+        for (int k = 1; k < n; ++k) {
+            const uint16_t v = c[k];
+            const int x = v & kCrossingX;
+            int j = k;
+            while (j > 0 && (c[j - 1] & kCrossingX) > x) {
+                c[j] = c[j - 1];
+                --j;
             }
-            if (!swapped) {
-                break;
-            }
+            c[j] = v;
         }
     }
 }

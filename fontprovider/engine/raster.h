@@ -40,12 +40,47 @@ struct Raster {
 int layCrossingTable(Raster& r, void* space, uint32_t bytes);
 void clearCrossingTable(Raster& r);
 int bandRows(const Raster& r);
-uint16_t* crossingRow(const Raster& r, int y);  // null outside the band
+
+// The per-crossing helpers run for every crossing of every glyph: they
+// live here so that the edge walkers have them inline.
+
+// Null outside the band.
+inline uint16_t* crossingRow(const Raster& r, int y)
+{
+    if (r.table == nullptr || y < r.bandFirst || y > r.bandLast) {
+        return nullptr;
+    }
+    return r.table + (y - r.bandFirst) * r.perRow;
+}
 
 // Adds one crossing (already shifted); 0, or -1 when the row is full.
-int insertCrossing(Raster& r, int x, int y, int direction);
+inline int insertCrossing(Raster& r, int x, int y, int direction)
+{
+    uint16_t* row = crossingRow(r, y);
+    if (row == nullptr) {
+        return 0;
+    }
+    if (row[0] + 2 >= r.perRow) {
+        return -1;
+    }
+    if (x < 0) {
+        x = 0;
+    } else if (x > r.lastColumn) {
+        x = r.lastColumn;
+    }
+    if (x > kCrossingX) {
+        x = kCrossingX;
+    }
+    row[1 + row[0]] = static_cast<uint16_t>(x | (direction == kDown ? kCrossingDown : 0));
+    ++row[0];
+    return 0;
+}
+
 // The same for a point given without the position shift.
-int insertShiftedCrossing(Raster& r, int x, int y, int direction);
+inline int insertShiftedCrossing(Raster& r, int x, int y, int direction)
+{
+    return insertCrossing(r, x + r.shiftX, y + r.shiftY, direction);
+}
 
 // Edge conversion at factors 2 and 4, and the mono edge walker at factor 1.
 // Points are given without the position shift. -1 when a row that must
@@ -66,7 +101,8 @@ void aaEdge(Raster& r, int x0, int y0, int x1, int y1);
 void sortCrossingRows(Raster& r);
 // Factor 1: spans of whole pixels straight into the output.
 void fillRows(Raster& r);
-// Factors 2 and 4: covered subsamples per pixel, written where larger.
+// Factors 2 and 4: covered subsamples per pixel, written where larger;
+// the rows need not be sorted.
 void reduceRows(Raster& r);
 
 // Calls span(x_open, x_close) for every span of one sorted row by the

@@ -17,60 +17,158 @@ void fillRows(Raster& r)
     }
 }
 
-void reduceRows(Raster& r)
+namespace {
+
+// One supersampled row put in column order, as sortCrossingRows does it.
+void sortRow(uint16_t* row)
 {
-    const int f = r.factor;
-    const int cap = f == 2 ? 3 : 15;
-    const int scale = r.fullValue ? (f == 2 ? 85 : 17) : 1;
+    uint16_t* c = row + 1;
+    const int n = row[0];
+    for (int k = 1; k < n; ++k) {
+        const uint16_t v = c[k];
+        const int x = v & kCrossingX;
+        int j = k;
+        while (j > 0 && (c[j - 1] & kCrossingX) > x) {
+            c[j] = c[j - 1];
+            --j;
+        }
+        c[j] = v;
+    }
+}
+
+// The reduction at factor F (2 or 4). Every output row's F supersampled
+// rows are sorted here, where they are read, and their spans counted into
+// the accumulator as differences: a span adds at its first pixel what it
+// covers there, and the interior's F per pixel as +F at the second pixel
+// and -F after the last whole one; one running sum over the touched
+// columns then gives each pixel's count (and clears the accumulator for
+// the next row). The counts stay below 2^16, so the wrap-around of the
+// differences cancels in the sum.
+template <int F>
+void reduceRowsBy(Raster& r)
+{
+    constexpr int kShift = F == 2 ? 1 : 2;
+    constexpr int kMask = F - 1;
+    constexpr int kCap = F == 2 ? 3 : 15;
+    const int scale = r.fullValue ? (F == 2 ? 85 : 17) : 1;
+    const int columns = r.columns;
+    uint16_t* acc = r.accumulator;
+    memset(acc, 0, sizeof(uint16_t) * static_cast<size_t>(columns));
     for (int out = 0; out < r.rows; ++out) {
-        const int first = r.bandFirst + out * f;
-        if (first + f - 1 > r.bandLast) {
+        const int first = r.bandFirst + out * F;
+        if (first + F - 1 > r.bandLast) {
             break;
         }
+        // The output row's supersampled rows lie inside the band.
+        uint16_t* rows = r.table + (first - r.bandFirst) * r.perRow;
         bool any = false;
-        for (int k = 0; k < f; ++k) {
-            any = any || crossingRow(r, first + k)[0] != 0;
+        for (int k = 0; k < F; ++k) {
+            any = any || rows[k * r.perRow] != 0;
         }
         if (!any) {
             continue;
         }
-        uint16_t* acc = r.accumulator;
-        memset(acc, 0, sizeof(uint16_t) * static_cast<size_t>(r.columns));
-        int touchedLo = r.columns;
+        int touchedLo = columns;
         int touchedHi = -1;
-        for (int k = 0; k < f; ++k) {
-            windingWalk(crossingRow(r, first + k), [&](int xa, int xb) {
-                const int pa = xa / f;
-                const int pb = xb / f;
-                if (pa >= r.columns) {
-                    return;
-                }
+        auto add = [acc, columns](int p, int v) {
+            acc[p] = static_cast<uint16_t>(acc[p] + v);
+            if (p + 1 < columns) {
+                acc[p + 1] = static_cast<uint16_t>(acc[p + 1] - v);
+            }
+        };
+        // Called per span from two places; kept inline in both.
+        auto span = [&](int xa, int xb) __attribute__((always_inline)) {
+            const int pa = xa >> kShift;
+            const int pb = xb >> kShift;
+            if (pa >= columns) {
+                return;
+            }
+            if (pb + 1 < columns) {
+                // Both ends and the column after inside the row: the first
+                // pixel's part, the interior's F from the second pixel on,
+                // the last pixel's part, and their ends, in four writes (two
+                // when the span stays within one pixel).
+                const int a = pa == pb ? (xb & kMask) - (xa & kMask) + 1 : F - (xa & kMask);
+                acc[pa] = static_cast<uint16_t>(acc[pa] + a);
                 if (pa == pb) {
-                    acc[pa] += static_cast<uint16_t>(xb % f - xa % f + 1);
+                    acc[pa + 1] = static_cast<uint16_t>(acc[pa + 1] - a);
                 } else {
-                    acc[pa] += static_cast<uint16_t>(f - xa % f);
-                    const int last = pb < r.columns ? pb : r.columns;
-                    for (int p = pa + 1; p < last; ++p) {
-                        acc[p] += static_cast<uint16_t>(f);
-                    }
-                    if (pb < r.columns) {
-                        acc[pb] += static_cast<uint16_t>(xb % f + 1);
-                    }
+                    const int b = (xb & kMask) + 1;
+                    acc[pa + 1] = static_cast<uint16_t>(acc[pa + 1] + F - a);
+                    acc[pb] = static_cast<uint16_t>(acc[pb] + b - F);
+                    acc[pb + 1] = static_cast<uint16_t>(acc[pb + 1] - b);
                 }
                 touchedLo = pa < touchedLo ? pa : touchedLo;
-                const int hi = pb < r.columns ? pb : r.columns - 1;
-                touchedHi = hi > touchedHi ? hi : touchedHi;
-            });
-        }
-        uint8_t* target = r.coverage != nullptr ? r.coverage + static_cast<long>(out) * r.columns
-                                                : r.bitmap + static_cast<long>(out) * r.pitch;
-        for (int p = touchedLo; p <= touchedHi; ++p) {
-            int v = acc[p] > cap ? cap : acc[p];
-            v *= scale;
-            if (v > target[p]) {
-                target[p] = static_cast<uint8_t>(v);
+                touchedHi = pb > touchedHi ? pb : touchedHi;
+                return;
             }
+            if (pa == pb) {
+                add(pa, (xb & kMask) - (xa & kMask) + 1);
+            } else {
+                add(pa, F - (xa & kMask));
+                const int last = pb < columns ? pb : columns;
+                if (pa + 1 < last) {
+                    acc[pa + 1] = static_cast<uint16_t>(acc[pa + 1] + F);
+                    if (last < columns) {
+                        acc[last] = static_cast<uint16_t>(acc[last] - F);
+                    }
+                }
+                if (pb < columns) {
+                    add(pb, (xb & kMask) + 1);
+                }
+            }
+            touchedLo = pa < touchedLo ? pa : touchedLo;
+            const int hi = pb < columns ? pb : columns - 1;
+            touchedHi = hi > touchedHi ? hi : touchedHi;
+        };
+        for (int k = 0; k < F; ++k) {
+            uint16_t* row = rows + k * r.perRow;
+            if (row[0] == 2) {
+                // The common row: one span, or none when both crossings
+                // run the same way.
+                uint16_t a = row[1];
+                uint16_t b = row[2];
+                if ((a & kCrossingX) > (b & kCrossingX)) {
+                    row[1] = b;
+                    row[2] = a;
+                    a = row[1];
+                    b = row[2];
+                }
+                if (((a ^ b) & kCrossingDown) != 0) {
+                    span(a & kCrossingX, b & kCrossingX);
+                }
+                continue;
+            }
+            sortRow(row);
+            windingWalk(row, span);
         }
+        if (touchedHi < 0) {
+            continue;
+        }
+        uint8_t* target = r.coverage != nullptr ? r.coverage + static_cast<long>(out) * columns
+                                                : r.bitmap + static_cast<long>(out) * r.pitch;
+        unsigned sum = 0;
+        for (int p = touchedLo; p <= touchedHi; ++p) {
+            sum = static_cast<uint16_t>(sum + acc[p]);
+            acc[p] = 0;
+            const int v = (sum > kCap ? kCap : static_cast<int>(sum)) * scale;
+            target[p] = static_cast<uint8_t>(v > target[p] ? v : target[p]);
+        }
+        // One column past the last touched one holds a difference too.
+        if (touchedHi + 1 < columns) {
+            acc[touchedHi + 1] = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void reduceRows(Raster& r)
+{
+    if (r.factor == 2) {
+        reduceRowsBy<2>(r);
+    } else {
+        reduceRowsBy<4>(r);
     }
 }
 

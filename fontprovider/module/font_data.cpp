@@ -53,6 +53,8 @@ extern "C" FontDataBlock* clear_ZEF(FontDataBlock* block)
     block->workBuffer = nullptr;
     block->bitmapBuffer = nullptr;
     block->workBufferSize = ZEF_WORK_BUFFER_BYTES;
+    block->fontHeight = 0;
+    block->bitmapBufferSize = ZEF_BITMAP_BUFFER_BYTES;
     block->fixedAdvance = 0.0f;
     block->imageSize = 0;
     block->lastValid = 0;
@@ -69,7 +71,14 @@ extern "C" int init_font_data(FontDataBlock* block, const char* path)
         block->workBuffer = static_cast<uint8_t*>(malloc(ZEF_WORK_BUFFER_BYTES));
     }
     if (block->bitmapBuffer == nullptr) {
-        block->bitmapBuffer = static_cast<uint8_t*>(calloc(1, ZEF_BITMAP_BUFFER_BYTES));
+        // The standard request renders a cell of the font's height: rows of
+        // that many columns rounded up to even, as many rows.
+        const int h = block->fontHeight;
+        const long bytes = h > 0 && static_cast<long>(zef_standard_pitch(h)) * h < ZEF_BITMAP_BUFFER_BYTES
+                               ? static_cast<long>(zef_standard_pitch(h)) * h
+                               : ZEF_BITMAP_BUFFER_BYTES;
+        block->bitmapBuffer = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(bytes)));
+        block->bitmapBufferSize = block->bitmapBuffer != nullptr ? static_cast<uint32_t>(bytes) : 0;
     }
     std::unique_ptr<FILE, FileCloser> file(path != nullptr ? fopen(path, "rb") : nullptr);
     if (!file) {
@@ -93,6 +102,7 @@ extern "C" void uninit_font_data(FontDataBlock* block)
     free(block->workBuffer);
     block->image = nullptr;
     block->bitmapBuffer = nullptr;
+    block->bitmapBufferSize = ZEF_BITMAP_BUFFER_BYTES;
     block->workBuffer = nullptr;
     block->imageSize = 0;
 }
@@ -130,7 +140,7 @@ extern "C" int zef_render_standard(FontDataBlock* block, unsigned int index, int
     q->pitch = static_cast<int16_t>(zef_standard_pitch(height));
     q->bitmap = block->bitmapBuffer;
     // A height the bitmap buffer cannot hold is a cell the engine refuses.
-    if (height < 0 || static_cast<long>(q->pitch) * height > ZEF_BITMAP_BUFFER_BYTES) {
+    if (height < 0 || static_cast<long>(q->pitch) * height > static_cast<long>(block->bitmapBufferSize)) {
         return ZEF_ERR_REQUEST;
     }
     const int rc = GetGlyphSized(q, block->imageSize);

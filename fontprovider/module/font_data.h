@@ -20,6 +20,11 @@ typedef struct FontDataBlock {
     uint8_t* workBuffer;
     uint8_t* bitmapBuffer; /* zeroed at allocation */
     uint32_t workBufferSize;
+    /* The font's height when known before init_font_data (0: not known):
+     * the bitmap buffer is then made for glyphs of that height only,
+     * instead of the largest one. */
+    int fontHeight;
+    uint32_t bitmapBufferSize; /* bytes of bitmapBuffer */
     float fixedAdvance;    /* 0 for proportional fonts */
     uint32_t imageSize;
     /* The last standard request and its result, while the bitmap buffer
@@ -33,11 +38,14 @@ typedef struct FontDataBlock {
     int lastValid;
 } FontDataBlock;
 
-/* Resets a block to no buffers, the default work size and no fixed
- * advance; returns it (null for null). */
+/* Resets a block to no buffers, the default work size, no known height
+ * and no fixed advance; returns it (null for null). A bitmap buffer a
+ * caller hands in is taken to be ZEF_BITMAP_BUFFER_BYTES large unless
+ * bitmapBufferSize says otherwise. */
 FontDataBlock* clear_ZEF(FontDataBlock* block);
 
-/* Allocates the buffers that are missing and reads the whole file. 0 when
+/* Allocates the buffers that are missing (the bitmap buffer for the
+ * block's fontHeight when set) and reads the whole file. 0 when
  * the file could not be opened, otherwise the result of closing it. A file
  * that cannot be read whole leaves the block without image. */
 int init_font_data(FontDataBlock* block, const char* path);

@@ -162,3 +162,23 @@ extern "C" void zef_convert_row(ZefPixelFormat format, int premultiplied, const 
         dst[b] = static_cast<uint8_t>(byte);
     }
 }
+
+extern "C" void zef_convert_rows(ZefPixelFormat format, int premultiplied, const uint8_t* coverage, int pitch,
+                                 int count, int rows, int width, int height, uint8_t* dst, int dstPitch)
+{
+    if (format != ZEF_PF_A8 || width <= 0) {
+        for (int y = 0; y < height; ++y, dst += dstPitch) {
+            zef_convert_row(format, premultiplied, coverage + static_cast<long>(y) * pitch, y < rows ? count : 0,
+                            width, dst);
+        }
+        return;
+    }
+    // The cache's own format, every glyph of the common fonts: rows copied
+    // as they stand without a call per row.
+    const int n = count < 0 ? 0 : count < width ? count : width;
+    for (int y = 0; y < height; ++y, dst += dstPitch) {
+        const int copied = y < rows ? n : 0;
+        memcpy(dst, coverage + static_cast<long>(y) * pitch, static_cast<size_t>(copied));
+        memset(dst + copied, 0, static_cast<size_t>(width - copied));
+    }
+}

@@ -31,6 +31,12 @@ typedef enum ZefPixelFormat {
 void zef_convert_row(ZefPixelFormat format, int premultiplied, const uint8_t* coverage, int count, int width,
                      uint8_t* dst);
 
+/* A whole glyph: height rows of width pixels from rows rows of coverage
+ * (pitch bytes apart, count of them a row), rows beyond them taken as 0,
+ * into dst (dstPitch bytes apart). */
+void zef_convert_rows(ZefPixelFormat format, int premultiplied, const uint8_t* coverage, int pitch, int count,
+                      int rows, int width, int height, uint8_t* dst, int dstPitch);
+
 #ifdef __cplusplus
 }
 #endif

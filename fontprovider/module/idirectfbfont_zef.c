@@ -118,14 +118,11 @@ static DFBResult render_glyph(CoreFont* font, unsigned int index, CoreGlyphData*
         columns = width;
     }
     uint8_t* dst = (uint8_t*) lock.addr + (data->start * DFB_BITS_PER_PIXEL(format) + 7) / 8;
-    for (int y = 0; y < height; ++y) {
-        if (zef < 0) {
-            D_UNIMPLEMENTED();
-        } else {
-            const int count = y < q.bitmapHeight ? columns : 0;
-            zef_convert_row((ZefPixelFormat) zef, premultiplied, q.bitmap + y * q.pitch, count, width, dst);
-        }
-        dst += lock.pitch;
+    if (zef < 0) {
+        D_UNIMPLEMENTED();
+    } else {
+        zef_convert_rows((ZefPixelFormat) zef, premultiplied, q.bitmap, q.pitch, columns, q.bitmapHeight, width,
+                         height, dst, lock.pitch);
     }
     dfb_surface_unlock_buffer(surface, &lock);
     return DFB_OK;
@@ -187,6 +184,10 @@ static DFBResult IDirectFBFont_ZEF_Construct(IDirectFBFont* thiz, CoreDFB* core,
     font->up_unit_y = -cosf(angle);
 
     FontDataBlock* block = clear_ZEF((FontDataBlock*) D_CALLOC(1, sizeof(FontDataBlock)));
+    if (block) {
+        /* Glyphs are only ever asked for at the font's height. */
+        block->fontHeight = font->height;
+    }
     if ((desc->flags & DFDESC_FIXEDADVANCE) && block) {
         font->maxadvance = desc->fixed_advance;
         block->fixedAdvance = (float) desc->fixed_advance;

@@ -1,30 +1,51 @@
 #include "box_drawing.h"
 
 #include "box_tree.h"
+#include "toolkit.h"
 #include "widget.h"
+#include "window_impl.h"
 
 namespace lite {
 
 namespace {
 
-void drawTree(LiteBox* box, int ax, int ay, const DFBRegion& clip)
+// A user's draw function runs without the lock, so that it may call the
+// toolkit. Meanwhile another thread (or the function itself) may change the
+// tree; the walk then stops, since the boxes it holds may be gone. False
+// when it stopped so.
+bool drawTree(LiteBox* box, int ax, int ay, const DFBRegion& clip)
 {
     if (!box->is_visible) {
-        return;
+        return true;
     }
     DFBRegion area{ax, ay, ax + box->rect.w - 1, ay + box->rect.h - 1};
     if (!intersect(&area, clip)) {
-        return;
+        return true;
     }
     if (box->surface != nullptr && box->Draw != nullptr) {
         const DFBRegion local{area.x1 - ax, area.y1 - ay, area.x2 - ax, area.y2 - ay};
         box->surface->SetClip(box->surface, &local);
-        box->Draw(box);
+        const LiteBoxDrawFunc draw = box->Draw;
+        if (draw == implOf(box)->ownDraw) {
+            draw(box);
+        } else {
+            const unsigned changes = toolkit().treeChanges;
+            {
+                CallbackGap gap;
+                draw(box);
+            }
+            if (toolkit().treeChanges != changes) {
+                return false;
+            }
+        }
     }
     for (int i = 0; i < box->num_children; ++i) {
         LiteBox* c = box->children[i];
-        drawTree(c, ax + c->rect.x, ay + c->rect.y, area);
+        if (!drawTree(c, ax + c->rect.x, ay + c->rect.y, area)) {
+            return false;
+        }
     }
+    return true;
 }
 
 }  // namespace
@@ -49,7 +70,15 @@ void redrawWindowArea(LiteWindow* window, const DFBRegion& area, bool flip)
     if (!intersect(&clip, DFBRegion{0, 0, all.w - 1, all.h - 1})) {
         return;
     }
-    drawTree(window->box, 0, 0, clip);
+    // A tree changed under a draw function is walked again from the top,
+    // as long as the window is still there; a few times at most, in case a
+    // draw function changes it every time.
+    const DFBWindowID id = window->id;
+    for (int walk = 0; !drawTree(window->box, 0, 0, clip); ++walk) {
+        if (walk == 2 || findWindow(id) != window || window->box == nullptr || window->surface == nullptr) {
+            return;
+        }
+    }
     if (flip) {
         window->surface->Flip(window->surface, &clip, DSFLIP_NONE);
     }

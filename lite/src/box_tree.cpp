@@ -50,6 +50,7 @@ void linkChild(LiteBox* parent, LiteBox* child)
     }
     parent->children = grown;
     parent->children[parent->num_children++] = child;
+    ++toolkit().treeChanges;
     child->parent = parent;
     child->window = parent->window;
 }
@@ -61,6 +62,7 @@ void unlinkChild(LiteBox* child)
     if (parent == nullptr || parent->num_children <= 0) {
         return;
     }
+    ++toolkit().treeChanges;
     for (int i = 0; i < parent->num_children; ++i) {
         if (parent->children[i] != child) {
             continue;
@@ -103,6 +105,7 @@ void renewSurfaces(LiteBox* box)
 void destroyTree(LiteBox* box)
 {
     Toolkit& tk = toolkit();
+    ++tk.treeChanges;
     if (tk.grab != nullptr && inSubtree(tk.grab, box)) {
         tk.grab = nullptr;
     }

@@ -11,6 +11,9 @@ namespace lite {
 struct BoxImpl {
     virtual ~BoxImpl() = default;
     LiteBox* pub = nullptr;
+    // The widget's own draw function: it runs with the lock held. Any other
+    // Draw is the user's and runs without it.
+    LiteBoxDrawFunc ownDraw = nullptr;
 };
 
 // A plain container box, also the root box of a window.

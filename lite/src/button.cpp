@@ -42,7 +42,7 @@ DFBResult lite_new_button(LiteBox* parent, const DFBRectangle* rect, LiteButtonT
         return DFB_NOSYSTEMMEMORY;
     }
     initBox(&impl->pub.box, impl, LITE_TYPE_BUTTON, parent, *rect);
-    impl->pub.box.Draw = drawButton;
+    impl->pub.box.Draw = impl->ownDraw = drawButton;
     makePressable(&impl->pub.box);
     *ret_button = &impl->pub;
     return DFB_OK;

@@ -48,7 +48,7 @@ DFBResult lite_new_image(LiteBox* parent, const DFBRectangle* rect, LiteImageThe
         return DFB_NOSYSTEMMEMORY;
     }
     initBox(&impl->pub.box, impl, LITE_TYPE_IMAGE, parent, *rect);
-    impl->pub.box.Draw = drawImage;
+    impl->pub.box.Draw = impl->ownDraw = drawImage;
     *ret_image = &impl->pub;
     return DFB_OK;
 }

@@ -93,7 +93,7 @@ DFBResult lite_new_label(LiteBox* parent, const DFBRectangle* rect, LiteLabelThe
         return DFB_NOSYSTEMMEMORY;
     }
     initBox(&impl->pub.box, impl, LITE_TYPE_LABEL, parent, *rect);
-    impl->pub.box.Draw = drawLabel;
+    impl->pub.box.Draw = impl->ownDraw = drawLabel;
     impl->font = fontFor(LITE_DEFAULT_FONT, LITE_FONT_PLAIN, size, DFFA_NONE);
     *ret_label = &impl->pub;
     return DFB_OK;

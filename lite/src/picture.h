@@ -3,11 +3,18 @@
 
 #include <directfb.h>
 
+#include <stdint.h>
+
 namespace lite {
 
 // Draws pic blended by its alpha channel into dst at (x, y, w, h); scaled
 // when the sizes differ.
 void drawPicture(IDirectFBSurface* dst, IDirectFBSurface* pic, int x, int y, int w, int h);
+
+// Notes a new picture's alpha from its pixels (B, G, R, A bytes, rows of
+// width pixels), so that drawing it at its own size takes DirectFB's fast
+// paths with the same pixels as the blend.
+void notePicture(IDirectFBSurface* pic, const uint8_t* bgra, int width, int height);
 
 // Releases a picture and clears the pointer.
 void releasePicture(IDirectFBSurface** pic);

@@ -1,5 +1,6 @@
 #include "png_loader.h"
 
+#include "picture.h"
 #include "toolkit.h"
 
 #include "key_root.h"
@@ -89,6 +90,7 @@ IDirectFBSurface* loadPng(const char* path, DFBResult* result)
                pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
     }
     surface->Unlock(surface);
+    notePicture(surface, pixels.data(), width, height);
     *result = DFB_OK;
     return surface;
 }

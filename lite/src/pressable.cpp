@@ -66,18 +66,21 @@ int onUp(LiteBox* box, int x, int y, DFBInputDeviceButtonIdentifier)
     const bool fire = p->enabled && contains(box, x, y);
     p->pressed = false;
     p->inside = false;
-    drawBox(box, nullptr, true);
+    // Taken before the redraw: a draw function of the user's runs without
+    // the lock and may destroy the button meanwhile.
     const LiteButtonPressFunc buttonPress = p->buttonPress;
     const LiteTextButtonPressFunc textButtonPress = p->textButtonPress;
     void* data = p->pressData;
+    const LiteBoxType type = box->type;
+    drawBox(box, nullptr, true);
     lock.unlock();
     if (!fire) {
         return 1;
     }
     // The public records hold the box as their first member.
-    if (box->type == LITE_TYPE_BUTTON && buttonPress != nullptr) {
+    if (type == LITE_TYPE_BUTTON && buttonPress != nullptr) {
         buttonPress(reinterpret_cast<LiteButton*>(box), data);
-    } else if (box->type == LITE_TYPE_TEXT_BUTTON && textButtonPress != nullptr) {
+    } else if (type == LITE_TYPE_TEXT_BUTTON && textButtonPress != nullptr) {
         textButtonPress(reinterpret_cast<LiteTextButton*>(box), data);
     }
     return 1;

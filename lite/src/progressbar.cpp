@@ -70,7 +70,7 @@ DFBResult lite_new_progressbar(LiteBox* parent, const DFBRectangle* rect, LitePr
         return DFB_NOSYSTEMMEMORY;
     }
     initBox(&impl->pub.box, impl, LITE_TYPE_PROGRESSBAR, parent, *rect);
-    impl->pub.box.Draw = drawBar;
+    impl->pub.box.Draw = impl->ownDraw = drawBar;
     *ret_bar = &impl->pub;
     return DFB_OK;
 }

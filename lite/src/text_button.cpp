@@ -70,7 +70,7 @@ DFBResult lite_new_text_button(LiteBox* parent, const DFBRectangle* rect, const 
         return DFB_NOSYSTEMMEMORY;
     }
     initBox(&impl->pub.box, impl, LITE_TYPE_TEXT_BUTTON, parent, *rect);
-    impl->pub.box.Draw = drawTextButton;
+    impl->pub.box.Draw = impl->ownDraw = drawTextButton;
     makePressable(&impl->pub.box);
     impl->caption = caption != nullptr ? caption : "";
     impl->font = fontFor(LITE_DEFAULT_FONT, LITE_FONT_PLAIN, 16, DFFA_NONE);

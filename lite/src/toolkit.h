@@ -31,6 +31,10 @@ struct Toolkit {
     // Counts the button-down events: a button only fires on a release that
     // belongs to the touch that pressed it.
     unsigned touches = 0;
+    // Counts changes to any box tree (links, unlinks, destruction): a walk
+    // that let go of the lock for a user's draw callback knows by it whether
+    // the boxes it holds may be gone.
+    unsigned treeChanges = 0;
 };
 
 Toolkit& toolkit();
@@ -78,6 +82,17 @@ public:
 private:
     NoCancel noCancel_;
     bool held_ = false;
+};
+
+// Lets go of the toolkit lock, held by a CallLock further up this thread's
+// stack, for one user callback made from deep inside the toolkit (a box's
+// draw function), and takes it back afterwards.
+class CallbackGap {
+public:
+    CallbackGap() { toolkit().mutex.unlock(); }
+    ~CallbackGap() { toolkit().mutex.lock(); }
+    CallbackGap(const CallbackGap&) = delete;
+    CallbackGap& operator=(const CallbackGap&) = delete;
 };
 
 // Counts a public call when tracing is on (test hook).

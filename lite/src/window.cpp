@@ -124,7 +124,7 @@ DFBResult lite_new_window(IDirectFBDisplayLayer* layer, const DFBRectangle* rect
         dw->AttachEventBuffer(dw, events);
     }
     initBox(&root->box, root, LITE_TYPE_WINDOW, nullptr, DFBRectangle{0, 0, rect->w, rect->h}, w);
-    root->box.Draw = drawWindowBackground;
+    root->box.Draw = root->ownDraw = drawWindowBackground;
     w->box = &root->box;
     tk.windows.push_back(w);
     *ret_window = w;
@@ -140,7 +140,12 @@ DFBResult lite_set_window_opacity(LiteWindow* window, u8 opacity)
     WindowImpl* impl = implOf(window);
     if (opacity > 0 && !impl->everShown) {
         impl->everShown = true;
+        const DFBWindowID id = window->id;
         redrawWindow(window);
+        // A draw function of the user's may have destroyed the window.
+        if (findWindow(id) != window) {
+            return DFB_DESTROYED;
+        }
     }
     window->opacity = opacity;
     return window->window->SetOpacity(window->window, opacity);

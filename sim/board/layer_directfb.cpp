@@ -29,6 +29,20 @@ namespace {
 // host window are linked.
 constexpr const char* kMirroredKinds[] = {"wm", "interfaces", "gfxdrivers"};
 constexpr const char* kSystems[] = {"libdirectfb_dummy.so", "libdirectfb_x11.so"};
+// Graphics drivers left out: the board has none of their cards, and the OMAP
+// driver (built only for ARM) crashes DirectFB when probed on the headless
+// system.
+constexpr const char* kSkipped[] = {"libdirectfb_omap.so"};
+
+bool skipped(const std::string& name)
+{
+    for (const char* s : kSkipped) {
+        if (name == s) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool isDir(const std::string& p)
 {
@@ -58,7 +72,7 @@ int mirror(const std::string& dir, const std::string& from, const std::string& t
         const std::string path = from + "/" + name;
         if (isDir(path)) {
             rc = mirror(dir, path, to + "/" + name);
-        } else if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) {
+        } else if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0 && !skipped(name)) {
             rc = makeSymlink(dir, to + "/" + name, path);
         }
         if (rc != 0) {

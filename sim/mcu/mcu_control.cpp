@@ -125,6 +125,9 @@ std::string ControlServer::handle(const std::string& request)
         }
         return logReply(_mcu.framesReceived(), first);
     }
+    if (words.size() == 1 && words[0] == "lines") {
+        return "ok " + std::to_string(_mcu.lineLowCount());
+    }
     if (words.size() == 1 && words[0] == "clear") {
         _mcu.clearFramesReceived();
         return "ok";

@@ -7,6 +7,8 @@
 //                         "crc 1", ... as in mcu_script.h
 //   log [<first>]         the frames taken from the key, from index first on
 //   clear                 forgets the frames taken so far
+//   lines                 "ok <count>": the falling edges of the wake-up
+//                         line seen so far
 //
 // The reply is "ok" or "error <reason>". The reply to log is
 // "ok <count>\n" followed by one line a frame, "<index> <ns> <hex bytes>",

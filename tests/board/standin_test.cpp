@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -124,6 +125,26 @@ pid_t startProgram(const std::string& root, const std::string& program = "/bin/s
     return pid;
 }
 
+// Waits up to ten seconds until the child runs the sleep program (the
+// restart tells programs apart by what they run and under which board).
+bool reachedExec(pid_t pid)
+{
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    for (int i = 0; i < 2000; ++i) {
+        char target[256];
+        const ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
+        if (n > 0) {
+            target[n] = '\0';
+            const char* base = strrchr(target, '/');
+            if (base != nullptr && strcmp(base + 1, "sleep") == 0) {
+                return true;
+            }
+        }
+        usleep(5 * 1000);
+    }
+    return false;
+}
+
 // Ends the program with SIGTERM and tells which signal ended it: SIGKILL
 // when the restart had ended it already, SIGTERM when it was still running.
 int endingSignal(pid_t pid)
@@ -155,7 +176,9 @@ TEST(StandIns, RebootEndsEveryProgramOfThisBoardOnly)
         ASSERT_GT(p, 0);
     }
     // The programs must have reached exec before the restart looks for them.
-    usleep(100 * 1000);
+    for (pid_t p : {mine, mineSpelledWithSlash, theirs, mcuSim, gaugeSim}) {
+        ASSERT_TRUE(reachedExec(p));
+    }
 
     keyroot::runCommand("/sbin/reboot");
 

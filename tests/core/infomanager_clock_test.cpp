@@ -31,6 +31,7 @@ struct DefaultTimeCase {
 constexpr DefaultTimeCase kDefaultTimes[] = {
     {"20190230120000", false, 2013, 7, 1, 17, 22, 0},  // no 30 February
     {"20191031235959", true, 2019, 10, 31, 23, 59, 59},
+    {"20371231235959", true, 2037, 12, 31, 23, 59, 59},  // the key's 32-bit clock still holds it
     {"20190101000000", true, 2019, 1, 1, 0, 0, 0},
     {"20000229120000\n", true, 2000, 2, 29, 12, 0, 0},  // a leap year by the 400 rule
     {"21000229120000", false, 2013, 7, 1, 17, 22, 0},  // not one by the 100 rule
@@ -89,6 +90,21 @@ TEST_F(InfoManagerClock, ColdBootWhenTheRtcReads1970OrCannotBeRead)
         fake::setRtcYear(c.first);
         EXPECT_EQ(c.second, is_cold_boot()) << c.first;
     }
+}
+
+// On the key time_t is 32 bits: the clock and the time stamps must still be
+// right in the last days it holds.
+TEST_F(InfoManagerClock, TimeStampsHoldUpToTheEndOf2037)
+{
+    struct timeval tv = {localTime(2037, 12, 31, 23, 59, 0), 0};
+    ASSERT_EQ(0, keyroot::setTimeOfDay(&tv));
+    reset_last_update_time();
+    EXPECT_NEAR(static_cast<double>(localTime(2037, 12, 29, 23, 59, 0)),
+                static_cast<double>(getInfoManager()->last_update_time.load()), 3.0);
+    const struct tm now = localNow();
+    EXPECT_EQ(2037, now.tm_year + 1900);
+    EXPECT_EQ(11, now.tm_mon);
+    EXPECT_EQ(31, now.tm_mday);
 }
 
 TEST_F(InfoManagerClock, LastUpdateResetIsTwoDaysBeforeTheBoardClock)

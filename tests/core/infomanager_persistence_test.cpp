@@ -3,6 +3,7 @@
 #include "infomanager_fixture.h"
 
 #include "im_clock.h"
+#include "golden.h"
 #include "im_persistence.h"
 #include "info_manager.h"
 #include "temp_board.h"
@@ -125,6 +126,8 @@ TEST_F(InfoManagerFile, SavedFileMatchesTheHandWrittenLayoutByteForByte)
         fillGoldenRecord();
         ASSERT_EQ(0, save_infoMgr_data());
         EXPECT_EQ(expected, fileBytes());
+        // The same bytes in the key's own build.
+        EXPECT_EQ("", keytest::compareWithGolden("infoMgr.dat", fileBytes()));
         EXPECT_FALSE(fileExists("/factory/infoMgr.dat.tmp"));
     });
 }

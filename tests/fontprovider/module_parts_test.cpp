@@ -106,6 +106,27 @@ TEST(GlyphPixels, PackedFormatsAndRowsLongerThanTheBitmap)
     EXPECT_EQ(word(argb, 4, 2), 0u);
 }
 
+// A whole glyph at once gives every row as the row conversion does: the
+// cache's own format copied, the others row by row, rows and columns
+// beyond the bitmap zero, nothing written past the width.
+TEST(GlyphPixels, WholeGlyphMatchesItsRows)
+{
+    const std::vector<uint8_t> bitmap = {10, 20, 30, 99, 40, 50, 60, 99};  // 2 rows, pitch 4, 3 counted
+    for (ZefPixelFormat f : {ZEF_PF_A8, ZEF_PF_ARGB, ZEF_PF_A4}) {
+        constexpr int kWidth = 5;
+        constexpr int kHeight = 3;
+        constexpr int kDstPitch = 24;
+        std::vector<uint8_t> whole(kDstPitch * kHeight, 0xAA);
+        zef_convert_rows(f, 0, bitmap.data(), 4, 3, 2, kWidth, kHeight, whole.data(), kDstPitch);
+        for (int y = 0; y < kHeight; ++y) {
+            std::vector<uint8_t> row(kDstPitch, 0xAA);
+            zef_convert_row(f, 0, bitmap.data() + y * 4, y < 2 ? 3 : 0, kWidth, row.data());
+            EXPECT_EQ(std::vector<uint8_t>(whole.begin() + y * kDstPitch, whole.begin() + (y + 1) * kDstPitch), row)
+                << "format " << f << " row " << y;
+        }
+    }
+}
+
 TEST(FontData, ReadsTheWholeFileOrNothing)
 {
     keytest::TempBoard board;
@@ -142,6 +163,39 @@ TEST(FontData, ReadsTheWholeFileOrNothing)
     EXPECT_EQ(block.image, nullptr);
     uninit_font_data(&block);
     uninit_font_data(nullptr);
+}
+
+// A font whose height is known before its file is read gets a bitmap
+// buffer for glyphs of that height only: they render as with the full
+// buffer, and a taller request is refused rather than overrun it.
+TEST(FontData, BitmapBufferSizedFromTheFontHeight)
+{
+    keytest::TempBoard board;
+    const std::string latin = board.path(std::string(pacw::kFontFolder) + "/LATIN.pac");
+    FontDataBlock full;
+    clear_ZEF(&full);
+    ASSERT_EQ(init_font_data(&full, latin.c_str()), 0);
+    for (int height : {16, 23, 32}) {
+        FontDataBlock block;
+        clear_ZEF(&block);
+        block.fontHeight = height;
+        ASSERT_EQ(init_font_data(&block, latin.c_str()), 0);
+        EXPECT_EQ(block.bitmapBufferSize, static_cast<uint32_t>(zef_standard_pitch(height) * height));
+        GlyphRequest q;
+        GlyphRequest want;
+        for (unsigned code : {'H', 'g', '@'}) {
+            ASSERT_EQ(zef_render_standard(&block, code, height, &q), 0);
+            ASSERT_EQ(zef_render_standard(&full, code, height, &want), 0);
+            EXPECT_EQ(q.bitmapWidth, want.bitmapWidth);
+            EXPECT_EQ(q.bitmapHeight, want.bitmapHeight);
+            EXPECT_EQ(q.glyphWidth, want.glyphWidth);
+            EXPECT_EQ(q.pitch, want.pitch);
+            EXPECT_EQ(0, memcmp(block.bitmapBuffer, full.bitmapBuffer, block.bitmapBufferSize)) << code;
+        }
+        EXPECT_EQ(zef_render_standard(&block, 'H', height + 2, &q), ZEF_ERR_REQUEST);
+        uninit_font_data(&block);
+    }
+    uninit_font_data(&full);
 }
 
 // A file that opens but cannot be read whole (a folder under a .pac name)

@@ -2,6 +2,7 @@
 // the finish, and the service steps after it.
 #include "gauge_keys.h"
 #include "gauge_rig.h"
+#include "golden.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,13 @@ TEST(GaugetoolUpdate, PlaysStartStreamAndFinishInOrder)
 
     const std::vector<std::string> all = rig.transfers();
     ASSERT_GE(all.size(), 13u);
+    // The same bus transfers in the key's own build.
+    std::string transcript;
+    for (const std::string& line : all) {
+        transcript += line + "\n";
+    }
+    EXPECT_EQ("", keytest::compareWithGolden("gauge_update_transfers",
+                                             std::vector<uint8_t>(transcript.begin(), transcript.end())));
     const std::vector<std::string> afterDump(all.begin() + 13, all.end());
 
     std::vector<std::string> expected;

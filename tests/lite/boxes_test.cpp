@@ -1,5 +1,6 @@
 // The box tree: linking, destroy and re-parenting, clipping, visibility and
 // drawing order as seen on the screen.
+#include "png_fixture.h"
 #include "solid_box.h"
 #include "ui_harness.h"
 
@@ -180,3 +181,53 @@ TEST_F(Boxes, EmptyRectanglesAndBoxesOffTheWindowAreHarmless)
 }
 
 }  // namespace
+
+// What a user's draw function may do: call the toolkit (set a label's text,
+// load a picture, look up its box's position) and even destroy another box.
+// The redraw finishes and what lies beneath is drawn over it in order.
+struct DrawCalls {
+    LiteLabel* label = nullptr;
+    LiteImage* image = nullptr;
+    LiteBox* doomed = nullptr;
+    int calls = 0;
+};
+DrawCalls gDraw;
+
+TEST_F(Boxes, DrawFunctionMayCallTheToolkit)
+{
+    ASSERT_TRUE(writeSolidPng("draw_blue.png", 20, 20, kBlue));
+    gDraw = DrawCalls{};
+    LiteBox* painter = solidBox(win_->box, 0, 0, 60, 60, 0xFF0000);
+    painter->Draw = [](LiteBox* box) {
+        ++gDraw.calls;
+        lite_set_label_text(gDraw.label, "drawn");
+        lite_load_image(gDraw.image, imagePath("draw_blue.png").c_str());
+        int x = 0;
+        int y = 0;
+        lite_get_box_window_position(box, &x, &y);
+        if (gDraw.doomed != nullptr) {
+            LiteBox* b = gDraw.doomed;
+            gDraw.doomed = nullptr;
+            lite_destroy_box(b);
+        }
+        return keytest::ui::fillWithMarker(box);
+    };
+    const DFBRectangle labelRect{0, 100, 200, 24};
+    ASSERT_EQ(DFB_OK, lite_new_label(win_->box, &labelRect, nullptr, 16, &gDraw.label));
+    const DFBRectangle imageRect{100, 0, 20, 20};
+    ASSERT_EQ(DFB_OK, lite_new_image(win_->box, &imageRect, nullptr, &gDraw.image));
+    gDraw.doomed = solidBox(win_->box, 150, 150, 30, 30, 0x00FF00);
+
+    ASSERT_EQ(DFB_OK, lite_update_box(win_->box, nullptr));
+    EXPECT_GE(gDraw.calls, 1);
+    EXPECT_EQ(3, win_->box->num_children);
+    EXPECT_EQ(kRed, pixel(10, 10));
+    EXPECT_EQ(kBlue, pixel(110, 10));
+    EXPECT_EQ(kBlack, pixel(160, 160));  // the destroyed box is gone from the screen
+    EXPECT_EQ(1, lite_get_label_total_lines(gDraw.label));
+
+    // Drawn from the box itself as well as from its window.
+    const int before = gDraw.calls;
+    EXPECT_EQ(DFB_OK, lite_draw_box(painter, nullptr, DFB_TRUE));
+    EXPECT_EQ(before + 1, gDraw.calls);
+}

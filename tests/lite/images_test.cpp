@@ -4,7 +4,10 @@
 
 #include "log_output.h"
 
+#include <algorithm>
 #include <fstream>
+#include <string.h>
+#include <vector>
 
 using namespace keytest::ui;
 
@@ -141,3 +144,153 @@ TEST_F(Images, ProgressBarShowsTheForegroundUpToTheValue)
 }
 
 }  // namespace
+
+// Pictures drawn at their own size give the window surface exactly the
+// bytes of one alpha blend of the whole picture, whatever mix of opaque,
+// clear and in-between alpha they hold, over a background that is itself
+// partly transparent; so do scaled ones.
+namespace {
+
+// A picture: colour from the position, alpha by kind.
+std::vector<uint32_t> testPicture(int kind, int w, int h)
+{
+    std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = 255;
+            const int edge = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+            switch (kind) {
+            case 0:  // an icon: clear outside, a soft ring, opaque inside
+                a = edge < 2 ? 0 : (edge < 5 ? static_cast<uint32_t>((x * 37 + y * 11) % 254 + 1) : 255);
+                break;
+            case 1:  // opaque throughout
+                break;
+            case 2:  // clear throughout
+                a = 0;
+                break;
+            case 3:  // in-between everywhere, in a pattern of many runs
+                a = static_cast<uint32_t>((x * 53 + y * 29) % 256);
+                break;
+            default:  // a background: alpha falling off to the right
+                a = static_cast<uint32_t>(255 - (x * 255) / w);
+                break;
+            }
+            px[static_cast<size_t>(y * w + x)] = (a << 24) | (static_cast<uint32_t>(x * 4 & 255) << 16) |
+                                                 (static_cast<uint32_t>(y * 6 & 255) << 8) |
+                                                 static_cast<uint32_t>((x * y) & 255);
+        }
+    }
+    return px;
+}
+
+IDirectFBSurface* plainSurface(const std::vector<uint32_t>& px, int w, int h)
+{
+    IDirectFB* dfb = lite_get_dfb_interface();
+    DFBSurfaceDescription d{};
+    d.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
+    d.width = w;
+    d.height = h;
+    d.pixelformat = DSPF_ARGB;
+    IDirectFBSurface* s = nullptr;
+    if (dfb->CreateSurface(dfb, &d, &s) != DFB_OK) {
+        return nullptr;
+    }
+    void* data = nullptr;
+    int pitch = 0;
+    s->Lock(s, DSLF_WRITE, &data, &pitch);
+    for (int y = 0; y < h; ++y) {
+        memcpy(static_cast<uint8_t*>(data) + y * pitch, px.data() + static_cast<size_t>(y * w), 4 * static_cast<size_t>(w));
+    }
+    s->Unlock(s);
+    return s;
+}
+
+std::vector<uint32_t> surfacePixels(IDirectFBSurface* s, int w, int h)
+{
+    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    void* data = nullptr;
+    int pitch = 0;
+    if (s->Lock(s, DSLF_READ, &data, &pitch) != DFB_OK) {
+        return {};
+    }
+    for (int y = 0; y < h; ++y) {
+        memcpy(out.data() + static_cast<size_t>(y * w), static_cast<uint8_t*>(data) + y * pitch, 4 * static_cast<size_t>(w));
+    }
+    s->Unlock(s);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Images, PicturesGiveTheBytesOfOneBlend)
+{
+    constexpr int kW = 240;
+    constexpr int kH = 320;
+    LiteWindow* w = window(0, 0, kW, kH, true, 255, DFBColor{0x80, 0x10, 0x20, 0x30});
+    ASSERT_NE(nullptr, w);
+    const std::vector<uint32_t> back = testPicture(4, 200, 300);
+    ASSERT_TRUE(writePixelsPng("blend_back.png", 200, 300, back));
+    struct Placed {
+        int kind;
+        DFBRectangle at;
+        int pw;
+        int ph;
+    };
+    const Placed placed[] = {
+        {0, {10, 10, 48, 40}, 48, 40},   {1, {70, 10, 30, 30}, 30, 30},  {2, {110, 10, 30, 30}, 30, 30},
+        {3, {150, 10, 40, 40}, 40, 40},  {0, {10, 80, 96, 80}, 48, 40},  {0, {120, 80, 64, 64}, 64, 64},
+        {0, {190, 250, 60, 60}, 60, 60},  // partly off the window
+    };
+    LiteImage* backImage = nullptr;
+    const DFBRectangle backRect{5, 5, 200, 300};
+    ASSERT_EQ(DFB_OK, lite_new_image(w->box, &backRect, nullptr, &backImage));
+    ASSERT_EQ(DFB_OK, lite_load_image(backImage, imagePath("blend_back.png").c_str()));
+    std::vector<std::vector<uint32_t>> pictures;
+    for (size_t i = 0; i < sizeof(placed) / sizeof(placed[0]); ++i) {
+        const Placed& p = placed[i];
+        pictures.push_back(testPicture(p.kind, p.pw, p.ph));
+        const std::string name = "blend_" + std::to_string(i) + ".png";
+        ASSERT_TRUE(writePixelsPng(name, p.pw, p.ph, pictures.back()));
+        LiteImage* img = nullptr;
+        ASSERT_EQ(DFB_OK, lite_new_image(w->box, &p.at, nullptr, &img));
+        ASSERT_EQ(DFB_OK, lite_load_image(img, imagePath(name).c_str()));
+    }
+    ASSERT_EQ(DFB_OK, lite_draw_box(w->box, nullptr, DFB_FALSE));
+
+    // The same scene by single blends of the whole pictures.
+    IDirectFB* dfb = lite_get_dfb_interface();
+    DFBSurfaceDescription d{};
+    d.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
+    d.width = kW;
+    d.height = kH;
+    d.pixelformat = DSPF_ARGB;
+    IDirectFBSurface* want = nullptr;
+    ASSERT_EQ(DFB_OK, dfb->CreateSurface(dfb, &d, &want));
+    want->Clear(want, 0x10, 0x20, 0x30, 0x80);
+    want->SetBlittingFlags(want, DSBLIT_BLEND_ALPHACHANNEL);
+    IDirectFBSurface* b = plainSurface(back, 200, 300);
+    want->Blit(want, b, nullptr, 5, 5);
+    b->Release(b);
+    for (size_t i = 0; i < sizeof(placed) / sizeof(placed[0]); ++i) {
+        const Placed& p = placed[i];
+        IDirectFBSurface* s = plainSurface(pictures[i], p.pw, p.ph);
+        if (p.pw == p.at.w && p.ph == p.at.h) {
+            want->Blit(want, s, nullptr, p.at.x, p.at.y);
+        } else {
+            want->StretchBlit(want, s, nullptr, &p.at);
+        }
+        s->Release(s);
+    }
+    const std::vector<uint32_t> expected = surfacePixels(want, kW, kH);
+    want->Release(want);
+    const std::vector<uint32_t> got = surfacePixels(w->surface, kW, kH);
+    ASSERT_EQ(expected.size(), got.size());
+    int differing = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] != expected[i] && ++differing <= 5) {
+            ADD_FAILURE() << "pixel " << i % kW << "," << i / kW << ": " << std::hex << got[i] << " want "
+                          << expected[i];
+        }
+    }
+    EXPECT_EQ(0, differing);
+}

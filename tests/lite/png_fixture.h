@@ -33,19 +33,20 @@ inline std::string imageFile(const std::string& name)
     return system(mk.c_str()) == 0 ? file : std::string();
 }
 
-// A w x h PNG of one colour (0xAARRGGBB) at the board path of name.
-inline bool writeSolidPng(const std::string& name, int w, int h, uint32_t argb)
+// A w x h PNG of the given pixels (0xAARRGGBB, row by row) at the board
+// path of name.
+inline bool writePixelsPng(const std::string& name, int w, int h, const std::vector<uint32_t>& argb)
 {
     const std::string file = imageFile(name);
-    if (file.empty()) {
+    if (file.empty() || argb.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
         return false;
     }
-    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = static_cast<uint8_t>(argb >> 16);
-        px[i + 1] = static_cast<uint8_t>(argb >> 8);
-        px[i + 2] = static_cast<uint8_t>(argb);
-        px[i + 3] = static_cast<uint8_t>(argb >> 24);
+    std::vector<uint8_t> px(argb.size() * 4);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        px[4 * i] = static_cast<uint8_t>(argb[i] >> 16);
+        px[4 * i + 1] = static_cast<uint8_t>(argb[i] >> 8);
+        px[4 * i + 2] = static_cast<uint8_t>(argb[i]);
+        px[4 * i + 3] = static_cast<uint8_t>(argb[i] >> 24);
     }
     png_image image;
     memset(&image, 0, sizeof(image));
@@ -54,6 +55,12 @@ inline bool writeSolidPng(const std::string& name, int w, int h, uint32_t argb)
     image.height = static_cast<png_uint_32>(h);
     image.format = PNG_FORMAT_RGBA;
     return png_image_write_to_file(&image, file.c_str(), 0, px.data(), 0, nullptr) != 0;
+}
+
+// A w x h PNG of one colour (0xAARRGGBB) at the board path of name.
+inline bool writeSolidPng(const std::string& name, int w, int h, uint32_t argb)
+{
+    return writePixelsPng(name, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h), argb));
 }
 
 // A file named like a PNG that holds something else.

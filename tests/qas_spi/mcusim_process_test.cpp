@@ -111,9 +111,13 @@ TEST_F(McusimProgram, ATestDrivesItOverTheControlSocket)
     // With polls off the key's first attempt goes unanswered; with polls on
     // again a later attempt gets through.
     EXPECT_EQ("ok", ask("poll off"));
+    const std::string linesBefore = ask("lines");
     const spi::Message request = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0x04, 0});
     ASSERT_EQ(0, key.dispatcher.enqueMessage(request, 10, false));
     ASSERT_TRUE(eventually([&] { return board.read("/sys/class/gpio/gpio4/value") == "0"; }));
+    // mcusim takes in the line's edge on its own thread: it must have seen the
+    // first attempt while its polls were still off.
+    ASSERT_TRUE(eventually([&] { return ask("lines") != linesBefore; }));
     EXPECT_EQ("ok", ask("poll on"));
     std::vector<mcusim::KeyFrame> log;
     ASSERT_TRUE(eventually([&] { return mcusim::controlFrameLog(control, log) == 0 && !log.empty(); }));

@@ -2,6 +2,7 @@
 // acknowledgement) on a link whose send thread never runs, and the bytes
 // that reach the wire through the real link.
 #include "eventually.h"
+#include "golden.h"
 #include "lifecycle/ISpiSystem.h"
 #include "lifecycle/SpiSystem.h"
 #include "mcu_simulator.h"
@@ -165,6 +166,22 @@ TEST_F(RequestInterface, EachRequestQueuesItsFramePriorityAndAcknowledgementFlag
         EXPECT_EQ(c.priority, q[0].priority);
         EXPECT_EQ(c.needAck, q[0].needAck);
     }
+}
+
+// Every request's frame, checksum included, as one stream: the same bytes in
+// the key's own build.
+TEST_F(RequestInterface, RequestFramesAreTheSameOnEveryBuild)
+{
+    std::vector<uint8_t> frames;
+    for (const RequestCase& c : requestCases()) {
+        system.dispatcher.clearQueue();
+        ASSERT_EQ(0, c.call()) << c.name;
+        const std::vector<spi::ProtocolMessage> q = system.queued();
+        ASSERT_EQ(1u, q.size()) << c.name;
+        const std::vector<uint8_t> b = bytesOf(q[0].message);
+        frames.insert(frames.end(), b.begin(), b.end());
+    }
+    EXPECT_EQ("", keytest::compareWithGolden("spi_request_frames", frames));
 }
 
 TEST_F(RequestInterface, InvalidMaskIsRefusedAndTheParkingPageSilencesOrdinaryRequests)

@@ -3,8 +3,10 @@
 #include "eventually.h"
 #include "link_fixture.h"
 
+#include "transport/PriorityQueue.h"
 #include "transport/message_ids.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -90,6 +92,98 @@ TEST_F(SendPath, HigherPriorityOvertakesButNotTheFrameInProgress)
         firstBytes.push_back(f.payload().at(0));
     }
     EXPECT_EQ(std::vector<uint8_t>({0, 0x1, 0x3, 0xA, 0xB}), firstBytes);
+}
+
+// A burst of acknowledgements among other frames while one is in progress:
+// the queue and the wire keep priority order, arrival order within a
+// priority, and the frame in progress first.
+TEST_F(SendPath, BurstOfAcknowledgementsKeepsPriorityThenArrivalOrder)
+{
+    mcu->setPolling(false);
+    startSending();
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0, 1}), 10, false));
+    ASSERT_TRUE(eventually([&] { return mcu->lineLowCount() >= 1; }));
+    std::vector<std::pair<uint8_t, uint8_t>> sent;  // priority, number
+    for (int n = 1; n <= 240; ++n) {
+        const uint8_t priority = n % 17 == 0 ? 10 : (n % 5 == 0 ? 3 : 1);
+        const uint16_t id = priority == 1 ? spi::MSG_ID_ACK
+                                          : (priority == 3 ? spi::MSG_ID_CLIMA_REQUEST : spi::MSG_ID_INFO_REQUEST);
+        ASSERT_EQ(0, dispatcher->enqueMessage(frame(id, 1, {static_cast<uint8_t>(n)}), priority, false));
+        sent.emplace_back(priority, static_cast<uint8_t>(n));
+    }
+    std::vector<uint8_t> expected{0};
+    std::stable_sort(sent.begin(), sent.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& p : sent) {
+        expected.push_back(p.second);
+    }
+    std::vector<uint8_t> queued;
+    for (const spi::ProtocolMessage& m : dispatcher->queuedMessages()) {
+        queued.push_back(m.message.getPayload()[0]);
+    }
+    EXPECT_EQ(expected, queued);
+    mcu->setPolling(true);
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    std::vector<uint8_t> onWire;
+    for (const mcusim::KeyFrame& f : mcusim::withoutRetries(mcu->framesReceived())) {
+        onWire.push_back(f.payload().at(0));
+    }
+    EXPECT_EQ(expected, onWire);
+}
+
+// The queue against a stable sort of the same arrivals, through pushes,
+// pops, the top marked in progress and filters.
+TEST(SendQueue, OrderMatchesAStableSortOfTheArrivals)
+{
+    struct Item {
+        int priority;
+        int number;
+        bool inProgress;
+        bool operator<(const Item& o) const
+        {
+            if (inProgress != o.inProgress) {
+                return inProgress;
+            }
+            return priority < o.priority;
+        }
+    };
+    spi::PriorityQueue<Item> queue;
+    std::vector<Item> model;
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned op = next(10);
+        if (op < 6) {
+            const Item item{static_cast<int>(next(4)) * 3 + 1, step, false};
+            queue.push(item);
+            auto pos = std::upper_bound(model.begin(), model.end(), item);
+            model.insert(pos, item);
+        } else if (op < 8) {
+            queue.popTop();
+            if (!model.empty()) {
+                model.erase(model.begin());
+            }
+        } else if (op < 9) {
+            if (!model.empty()) {
+                queue.getTop().inProgress = true;
+                model.front().inProgress = true;
+            }
+        } else {
+            const int odd = static_cast<int>(next(2));
+            auto drop = [odd](const Item& i) { return !i.inProgress && i.number % 2 == odd; };
+            queue.removeIf(drop);
+            model.erase(std::remove_if(model.begin(), model.end(), drop), model.end());
+        }
+        ASSERT_EQ(model.size(), queue.getSize());
+        auto it = queue.begin();
+        for (const Item& m : model) {
+            ASSERT_EQ(m.number, it->number) << "step " << step;
+            ++it;
+        }
+    }
 }
 
 TEST_F(SendPath, FilterSparesTheFrameInProgressAndQueuedAcknowledgements)

@@ -101,6 +101,8 @@ TEST_F(SpiSystemLink, SuspendDrainsRequestsDropsDataAndResumeRestartsTheLink)
     mcu->setPolling(true);
     ASSERT_EQ(std::future_status::ready, suspended.wait_for(std::chrono::seconds(20)));
     EXPECT_EQ(0, suspended.get());
+    // The simulator takes in the last transfer a moment after the key ends it.
+    ASSERT_TRUE(eventually([&] { return framesWithId(spi::MSG_ID_STATE_NOTIFICATION) >= 1; }));
     // The frame in progress and the key-battery frame went out before the
     // notification; other requests were dropped.
     EXPECT_EQ(1u, framesWithId(spi::MSG_ID_INFO_REQUEST));

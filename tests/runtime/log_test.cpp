@@ -9,6 +9,7 @@
 #include <ctype.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sstream>
@@ -242,9 +243,19 @@ TEST_F(LogOutput, HandlerCanLogAndDrainWhileThreadsLog)
     ASSERT_EQ(0, sigaction(SIGUSR1, &sa, &old));
     g_signalsHandled = 0;
     std::atomic<bool> stop{false};
+    // The busy thread logs at most a budget of lines per handled signal, so
+    // that the log file (and the lines read back) stay bounded however long
+    // a loaded machine takes to deliver the signals.
+    constexpr int kLinesPerSignal = 1000;
     std::thread busy([&] {
+        long logged = 0;
         while (!stop.load()) {
-            log_debug(LOG_MODULE_SPI, "busy");
+            if (logged < static_cast<long>(g_signalsHandled.load() + 1) * kLinesPerSignal) {
+                log_debug(LOG_MODULE_SPI, "busy");
+                ++logged;
+            } else {
+                sched_yield();
+            }
         }
     });
     const pthread_t target = busy.native_handle();
@@ -274,7 +285,7 @@ TEST_F(LogOutput, HandlerCanLogAndDrainWhileThreadsLog)
 TEST(LogLine, DatesAndTimesAreUtcCalendarTimes)
 {
     struct Case {
-        time_t seconds;
+        long long seconds;
         long nanos;
         const char* prefix;
     } cases[] = {
@@ -285,8 +296,12 @@ TEST(LogLine, DatesAndTimesAreUtcCalendarTimes)
         {4102444800, 0, "2100-01-01 00:00:00.000"},
     };
     for (const Case& c : cases) {
+        // On the key time_t is 32 bits: dates from 2038 on cannot be held.
+        if (static_cast<long long>(static_cast<time_t>(c.seconds)) != c.seconds) {
+            continue;
+        }
         keylog::LogRecord r{};
-        r.time.tv_sec = c.seconds;
+        r.time.tv_sec = static_cast<time_t>(c.seconds);
         r.time.tv_nsec = c.nanos;
         r.level = keylog::Level::Warn;
         r.module = LOG_MODULE_SPI;

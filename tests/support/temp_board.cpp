@@ -11,15 +11,11 @@
 
 namespace keytest {
 
-namespace {
-
 std::string tempBase()
 {
     const char* t = getenv("TMPDIR");
     return (t != nullptr && t[0] == '/') ? t : "/tmp";
 }
-
-}  // namespace
 
 TempBoard::TempBoard()
 {

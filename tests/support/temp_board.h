@@ -32,4 +32,7 @@ std::string binDir();
 // Removes a folder tree.
 void removeTree(const std::string& dir);
 
+// The folder boards are laid in: TMPDIR when set, else /tmp.
+std::string tempBase();
+
 }  // namespace keytest

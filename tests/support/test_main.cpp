@@ -10,6 +10,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
+#include <vector>
+
 // DirectFB's own libraries are not built for the sanitizers: findings inside
 // them (their mutex wrappers, the dispatch thread) are not the key's, and
 // what DirectFB keeps for the life of the process counts as leaked at exit.
@@ -46,13 +49,15 @@ int main(int argc, char** argv)
     std::string processBoard;
     const char* r = getenv("KEY_ROOT");
     if (r == nullptr || r[0] == '\0') {
-        char tmpl[] = "/tmp/keytest.XXXXXX";
-        if (mkdtemp(tmpl) == nullptr || simboard::build(tmpl) != 0) {
+        std::string path = keytest::tempBase() + "/keytest.XXXXXX";
+        std::vector<char> tmpl(path.begin(), path.end());
+        tmpl.push_back('\0');
+        if (mkdtemp(tmpl.data()) == nullptr || simboard::build(tmpl.data()) != 0) {
             fprintf(stderr, "test main: cannot lay a simulated board, not running tests\n");
             return 1;
         }
-        processBoard = tmpl;
-        setenv("KEY_ROOT", tmpl, 1);
+        processBoard = tmpl.data();
+        setenv("KEY_ROOT", processBoard.c_str(), 1);
     }
     const int rc = RUN_ALL_TESTS();
     if (!processBoard.empty()) {

@@ -106,6 +106,26 @@ int probeCallback(void* arg)
 // Slack for a busy test machine: lateness is allowed, earliness never.
 constexpr long kLateMs = 1000;
 
+// Stops a timer at the end of the scope it is declared in. A test declares it
+// after the objects its callbacks use, so that the worker is gone before they
+// are, also when an assertion ends the test early; the fixture's TearDown
+// comes only after the test's own objects have been destroyed.
+class StopAtScopeEnd {
+public:
+    explicit StopAtScopeEnd(ui_timer_t& t) : t_(t) {}
+    ~StopAtScopeEnd()
+    {
+        if (t_.running.load() == 1) {
+            t_.stop(&t_);
+        }
+    }
+    StopAtScopeEnd(const StopAtScopeEnd&) = delete;
+    StopAtScopeEnd& operator=(const StopAtScopeEnd&) = delete;
+
+private:
+    ui_timer_t& t_;
+};
+
 class UiTimerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,6 +155,7 @@ protected:
 TEST_F(UiTimerTest, OneShotFiresOnceAndStaysExpiredUntilStopped)
 {
     Probe probe;
+    StopAtScopeEnd stopAtEnd(timer_);
     ASSERT_EQ(0, timer_.start(&timer_, 100, 0, probeCallback, &probe));
     ASSERT_TRUE(waitFor([&] { return probe.calls() >= 1; }));
     sleepMs(200);
@@ -166,6 +187,7 @@ TEST_F(UiTimerTest, OneShotFiresOnceAndStaysExpiredUntilStopped)
 TEST_F(UiTimerTest, RepeatingTimerStartsEachPeriodWhenTheCallbackReturns)
 {
     Probe probe;
+    StopAtScopeEnd stopAtEnd(timer_);
     probe.busyMs = 50;
     ASSERT_EQ(0, timer_.start(&timer_, 100, 1, probeCallback, &probe));
     ASSERT_TRUE(waitFor([&] { return probe.calls() >= 5; }));
@@ -191,6 +213,7 @@ TEST_F(UiTimerTest, RefreshAndResetTimeoutStartThePeriodAgain)
     // A period far longer than the gap between refreshes, so that a test
     // thread held up for a while still refreshes in time.
     Probe probe;
+    StopAtScopeEnd stopAtEnd(timer_);
     ASSERT_EQ(0, timer_.start(&timer_, 1000, 1, probeCallback, &probe));
     for (int i = 0; i < 24; ++i) {
         sleepMs(50);
@@ -232,6 +255,7 @@ TEST_F(UiTimerTest, StartOnARunningTimerReplacesItAndLeavesOneWorker)
 {
     Probe first;
     Probe second;
+    StopAtScopeEnd stopAtEnd(timer_);
     ASSERT_EQ(0, timer_.start(&timer_, 30, 1, probeCallback, &first));
     ASSERT_TRUE(waitFor([&] { return first.calls() >= 2; }));
     ASSERT_EQ(0, timer_.start(&timer_, 40, 1, probeCallback, &second));
@@ -251,6 +275,7 @@ TEST_F(UiTimerTest, CallbackMayStopItsOwnTimer)
 {
     Probe probe;
     std::atomic<int> stopResult{1};
+    StopAtScopeEnd stopAtEnd(timer_);
     probe.action = [&](int call) {
         if (call == 3) {
             stopResult = timer_.stop(&timer_);
@@ -267,6 +292,7 @@ TEST_F(UiTimerTest, CallbackMayStopItsOwnTimer)
 
     // The same record starts again as usual.
     Probe again;
+    StopAtScopeEnd stopAgainAtEnd(timer_);
     ASSERT_EQ(0, timer_.start(&timer_, 30, 0, probeCallback, &again));
     EXPECT_TRUE(waitFor([&] { return again.calls() == 1; }));
     EXPECT_EQ(0, timer_.stop(&timer_));
@@ -285,6 +311,7 @@ TEST_F(UiTimerTest, CallbackMayRestartItsOwnTimerWithNewSettings)
         Probe first;
         Probe second;
         std::atomic<int> startResult{1};
+        StopAtScopeEnd stopAtEnd(timer_);
         first.action = [&](int) {
             if (c.stopFirst && timer_.stop(&timer_) != 0) {
                 return;
@@ -315,6 +342,7 @@ TEST_F(UiTimerTest, CallbackMayRestartItsOwnTimerWithNewSettings)
 TEST_F(UiTimerTest, SetupOfARunningTimerStopsItsWorker)
 {
     Probe probe;
+    StopAtScopeEnd stopAtEnd(timer_);
     ASSERT_EQ(0, timer_.start(&timer_, 20, 1, probeCallback, &probe));
     sleepMs(60);
     ASSERT_EQ(0, timer_setup(&timer_));
@@ -326,6 +354,7 @@ TEST_F(UiTimerTest, SetupOfARunningTimerStopsItsWorker)
 
     // The usual set-up-then-start of a timer that may still run.
     Probe again;
+    StopAtScopeEnd stopAgainAtEnd(timer_);
     ASSERT_EQ(0, timer_.start(&timer_, 20, 1, probeCallback, &again));
     ASSERT_EQ(0, timer_setup(&timer_));
     ASSERT_EQ(0, timer_.start(&timer_, 20, 1, probeCallback, &again));

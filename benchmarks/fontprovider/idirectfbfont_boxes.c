@@ -1,0 +1,142 @@
+/* A font module for the font benchmark only, never installed on a board:
+ * it reports the same glyph boxes and advances as the ZEF module and draws
+ * nothing, so that text drawn with it costs what DirectFB's font core and
+ * glyph cache cost per glyph, the floor of any font module. The boxes are
+ * measured with the engine when the font is created, outside the timing.
+ * It takes only files whose name ends in ".boxes" (a copy of a .pac). */
+#include <directfb.h>
+
+#include <core/coretypes.h>
+#include <core/fonts.h>
+#include <core/surface.h>
+#include <core/surface_buffer.h>
+#include <direct/interface.h>
+#include <direct/mem.h>
+#include <media/idirectfbfont.h>
+
+#include <string.h>
+
+#include "font_data.h"
+
+static DFBResult Probe(IDirectFBFont_ProbeContext* ctx);
+static DFBResult Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_ProbeContext* ctx,
+                           DFBFontDescription* desc);
+
+#include <direct/interface_implementation.h>
+
+DIRECT_INTERFACE_IMPLEMENTATION(IDirectFBFont, BOXES)
+
+enum { kCodes = 256 };
+
+typedef struct Boxes {
+    int ok[kCodes];
+    int width[kCodes];
+    int height[kCodes];
+} Boxes;
+
+static DFBResult get_glyph_data(CoreFont* font, unsigned int index, CoreGlyphData* data)
+{
+    const Boxes* boxes = (const Boxes*) font->impl_data;
+    if (index >= kCodes || !boxes->ok[index]) {
+        return DFB_FAILURE;
+    }
+    data->width = boxes->width[index];
+    data->height = boxes->height[index];
+    data->xadvance = (int) (-data->width * font->up_unit_y);
+    data->yadvance = (int) (data->height * font->up_unit_x);
+    return DFB_OK;
+}
+
+/* The cache surface is locked and let go as a module that draws must do;
+ * the sizes are clipped to it as the ZEF module clips them. */
+static DFBResult render_glyph(CoreFont* font, unsigned int index, CoreGlyphData* data)
+{
+    (void) index;
+    CoreSurface* surface = data->surface;
+    CoreSurfaceBufferLock lock;
+    DFBResult ret = dfb_surface_lock_buffer(surface, CSBR_BACK, CSAID_CPU, CSAF_WRITE, &lock);
+    if (ret) {
+        return ret;
+    }
+    if (data->start + data->width > surface->config.size.w) {
+        data->width = surface->config.size.w - data->start;
+    }
+    if (data->height > surface->config.size.h) {
+        data->height = surface->config.size.h;
+    }
+    data->left = (int) (-font->ascender * font->up_unit_x);
+    data->top = 0;
+    dfb_surface_unlock_buffer(surface, &lock);
+    return DFB_OK;
+}
+
+static DirectResult Boxes_Release(IDirectFBFont* thiz)
+{
+    if (!thiz) {
+        return DR_THIZNULL;
+    }
+    IDirectFBFont_data* data = (IDirectFBFont_data*) thiz->priv;
+    if (!data) {
+        return DR_DEAD;
+    }
+    if (--data->ref > 0) {
+        return DR_OK;
+    }
+    if (data->font && data->font->impl_data) {
+        D_FREE(data->font->impl_data);
+        data->font->impl_data = NULL;
+    }
+    IDirectFBFont_Destruct(thiz);
+    return DR_OK;
+}
+
+static DFBResult Probe(IDirectFBFont_ProbeContext* ctx)
+{
+    if (!ctx || !ctx->filename) {
+        return DFB_UNSUPPORTED;
+    }
+    const size_t n = strlen(ctx->filename);
+    return n > 6 && strcmp(ctx->filename + n - 6, ".boxes") == 0 ? DFB_OK : DFB_UNSUPPORTED;
+}
+
+static DFBResult Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_ProbeContext* ctx,
+                           DFBFontDescription* desc)
+{
+    CoreFont* font = NULL;
+    DFBResult ret = dfb_font_create(core, desc, ctx->filename, &font);
+    if (ret) {
+        DIRECT_DEALLOCATE_INTERFACE(thiz);
+        return ret;
+    }
+    const int size = desc->height;
+    font->ascender = 4 * (size / 5);
+    font->descender = -(size / 5);
+    font->height = desc->height;
+    font->maxadvance = size;
+    font->up_unit_x = 0.0f;
+    font->up_unit_y = -1.0f;
+
+    Boxes* boxes = (Boxes*) D_CALLOC(1, sizeof(Boxes));
+    FontDataBlock block;
+    clear_ZEF(&block);
+    init_font_data(&block, ctx->filename);
+    for (unsigned int code = 0; boxes && code < kCodes; ++code) {
+        GlyphRequest q;
+        if (zef_render_standard(&block, code, size, &q) == 0) {
+            boxes->ok[code] = 1;
+            boxes->width[code] = q.glyphWidth;
+            boxes->height[code] = q.glyphHeight;
+        }
+    }
+    uninit_font_data(&block);
+    font->GetGlyphData = get_glyph_data;
+    font->RenderGlyph = render_glyph;
+    font->impl_data = boxes;
+
+    ret = IDirectFBFont_Construct(thiz, font);
+    if (ret) {
+        return ret;
+    }
+    thiz->Release = Boxes_Release;
+    return DFB_OK;
+}
