@@ -28,7 +28,7 @@ activity_t backAct;
 
 namespace {
 
-constexpr const char* kImageDir = "/usr/local/share/zol/image/";
+constexpr const char* kImageDir = "/usr/local/share/zol/image";
 const DFBRectangle kParallaxRect{0, 320, 719, 320};
 const DFBRectangle kStartScreenRect{40, 0, 240, 320};
 const DFBRectangle kAnimationRect{62, 200, 110, 60};
@@ -116,10 +116,10 @@ void applyParallax()
     char path[96];
     if (rcp != 0) {
         utilSetLiteBoxSize(LITE_BOX(backgroundParallax), kParallaxWide, kParallaxHeight);
-        snprintf(path, sizeof path, "%sbackground_streamline_parallax_%03d.png", kImageDir, pictureOf(type));
+        snprintf(path, sizeof path, "%s/background_streamline_parallax_%03d.png", kImageDir, pictureOf(type));
     } else {
         utilSetLiteBoxSize(LITE_BOX(backgroundParallax), kParallaxShort, kParallaxHeight);
-        snprintf(path, sizeof path, "%sbackground_streamline_parallax_short_%03d.png", kImageDir, pictureOf(type));
+        snprintf(path, sizeof path, "%s/background_streamline_parallax_short_%03d.png", kImageDir, pictureOf(type));
     }
     vek_lite_load_image(backgroundParallax, path);
 }
@@ -254,7 +254,7 @@ LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* name)
         return nullptr;
     }
     char path[96];
-    snprintf(path, sizeof path, "%s%s", kImageDir, name);
+    snprintf(path, sizeof path, "%s/%s", kImageDir, name);
     vek_lite_load_image(image, path);
     return image;
 }
