@@ -42,6 +42,20 @@ uint8_t* readWhole(FILE* f, uint32_t& size)
     return image;
 }
 
+// A glyph may advance up to twice its cell (wide symbols); its height and
+// advance come from its record in 1/256 of the cell.
+constexpr int kMostCellsPerGlyph = 2;
+
+// A record's box can be far beyond any cell (an advance of 0xFFFF, heights
+// of thousands of pixels), and the engine's 16-bit sizes read such a box as
+// negative. DirectFB sizes its glyph cache by the box, so a glyph whose box
+// the cell cannot hold is refused like a missing one.
+bool boxFitsTheCell(const GlyphRequest& q, int height)
+{
+    const int most = kMostCellsPerGlyph * height;
+    return q.glyphWidth >= 0 && q.glyphHeight >= 0 && q.glyphWidth <= most && q.glyphHeight <= most;
+}
+
 }  // namespace
 
 extern "C" FontDataBlock* clear_ZEF(FontDataBlock* block)
@@ -143,7 +157,10 @@ extern "C" int zef_render_standard(FontDataBlock* block, unsigned int index, int
     if (height < 0 || static_cast<long>(q->pitch) * height > static_cast<long>(block->bitmapBufferSize)) {
         return ZEF_ERR_REQUEST;
     }
-    const int rc = GetGlyphSized(q, block->imageSize);
+    int rc = GetGlyphSized(q, block->imageSize);
+    if (rc == ZEF_OK && !boxFitsTheCell(*q, height)) {
+        rc = ZEF_ERR_REQUEST;
+    }
     block->lastRequest = *q;
     block->lastResult = rc;
     block->lastIndex = index;

@@ -51,6 +51,7 @@ constexpr LayerFn kLayers[] = {
     layFonts,
     layInfomanager,
     layRunin,
+    layPmqDevices,
     layLang,
     layPmqRadio,
     layPmqSystem,

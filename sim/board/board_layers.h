@@ -49,6 +49,8 @@ int layPmqSystem(const std::string& dir);
 
 // Stand-in page images of the right names and sizes.
 int layImages(const std::string& dir);
+// The memory report and touch controller attributes of pmq's device commands.
+int layPmqDevices(const std::string& dir);
 
 // The MCU's firmware version file.
 int layVersions(const std::string& dir);

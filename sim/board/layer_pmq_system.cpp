@@ -18,8 +18,9 @@ constexpr Attribute kAttributes[] = {
     {"/etc/fw_version", "2.0.7\n"},
     {"/sys/class/power_supply/bq27500-0/fw_version", "0x0109\n"},
     {"/sys/class/power_supply/bq27500-0/dfi", "0x0020\n"},
-    // The first character is the controller's own tag, not part of the version.
-    {"/sys/class/input/input1/tsGetVer", "V1.4\n"},
+    // The first character is the driver's status ('0' answered), not part of
+    // the version.
+    {"/sys/class/input/input1/tsGetVer", "0506118\n"},
     {"/sys/zol/mcu", "0\n"},
     {"/sys/zol/enable_download_mode", "0\n"},
 };

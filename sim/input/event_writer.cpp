@@ -13,10 +13,16 @@ namespace keyinput {
 
 EventWriter::EventWriter() : EventWriter(keyroot::resolve("/dev/input/event1")) {}
 
-EventWriter::EventWriter(const std::string& fifoPath)
+EventWriter::EventWriter(const std::string& fifoPath) : EventWriter(fifoPath, FifoOpen::WriteOnly) {}
+
+EventWriter::EventWriter(FifoOpen how) : EventWriter(keyroot::resolve("/dev/input/event1"), how) {}
+
+EventWriter::EventWriter(const std::string& fifoPath, FifoOpen how)
 {
-    // Without a reader a non-blocking open fails (ENXIO) instead of hanging.
-    fd_ = open(fifoPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    // Without a reader a non-blocking write-only open fails (ENXIO) instead
+    // of hanging; a read-write open never waits.
+    const int access = how == FifoOpen::ReadWrite ? O_RDWR : O_WRONLY;
+    fd_ = open(fifoPath.c_str(), access | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         error_ = errno;
         return;
@@ -28,12 +34,19 @@ EventWriter::EventWriter(const std::string& fifoPath)
 
 EventWriter::~EventWriter()
 {
+    close();
+}
+
+void EventWriter::close()
+{
     if (fd_ >= 0) {
-        close(fd_);
+        ::close(fd_);
+        fd_ = -1;
+        error_ = EBADF;
     }
 }
 
-int EventWriter::emit(int type, int code, int value)
+int EventWriter::event(int type, int code, int value)
 {
     if (fd_ < 0) {
         return error_ != 0 ? error_ : EBADF;
@@ -62,18 +75,18 @@ int EventWriter::emit(int type, int code, int value)
 
 int EventWriter::sync()
 {
-    return emit(EV_SYN, SYN_REPORT, 0);
+    return event(EV_SYN, SYN_REPORT, 0);
 }
 
 int EventWriter::touchDown(int x, int y)
 {
-    if (int rc = emit(EV_ABS, ABS_X, x)) {
+    if (int rc = event(EV_ABS, ABS_X, x)) {
         return rc;
     }
-    if (int rc = emit(EV_ABS, ABS_Y, y)) {
+    if (int rc = event(EV_ABS, ABS_Y, y)) {
         return rc;
     }
-    if (int rc = emit(EV_KEY, BTN_TOUCH, 1)) {
+    if (int rc = event(EV_KEY, BTN_TOUCH, 1)) {
         return rc;
     }
     return sync();
@@ -81,10 +94,10 @@ int EventWriter::touchDown(int x, int y)
 
 int EventWriter::touchMove(int x, int y)
 {
-    if (int rc = emit(EV_ABS, ABS_X, x)) {
+    if (int rc = event(EV_ABS, ABS_X, x)) {
         return rc;
     }
-    if (int rc = emit(EV_ABS, ABS_Y, y)) {
+    if (int rc = event(EV_ABS, ABS_Y, y)) {
         return rc;
     }
     return sync();
@@ -92,7 +105,7 @@ int EventWriter::touchMove(int x, int y)
 
 int EventWriter::touchUp()
 {
-    if (int rc = emit(EV_KEY, BTN_TOUCH, 0)) {
+    if (int rc = event(EV_KEY, BTN_TOUCH, 0)) {
         return rc;
     }
     return sync();
@@ -124,9 +137,37 @@ int EventWriter::drag(int x1, int y1, int x2, int y2, int ms, int steps)
     return touchUp();
 }
 
+int EventWriter::press(int x, int y, int pressure)
+{
+    if (int rc = event(EV_ABS, ABS_X, x)) {
+        return rc;
+    }
+    if (int rc = event(EV_ABS, ABS_Y, y)) {
+        return rc;
+    }
+    if (int rc = event(EV_ABS, ABS_PRESSURE, pressure)) {
+        return rc;
+    }
+    return sync();
+}
+
+int EventWriter::lift()
+{
+    if (int rc = event(EV_ABS, ABS_PRESSURE, 0)) {
+        return rc;
+    }
+    if (int rc = sync()) {
+        return rc;
+    }
+    if (int rc = event(EV_KEY, BTN_TOUCH, 0)) {
+        return rc;
+    }
+    return sync();
+}
+
 int EventWriter::keyDown(int code)
 {
-    if (int rc = emit(EV_KEY, code, 1)) {
+    if (int rc = event(EV_KEY, code, 1)) {
         return rc;
     }
     return sync();
@@ -134,7 +175,7 @@ int EventWriter::keyDown(int code)
 
 int EventWriter::keyUp(int code)
 {
-    if (int rc = emit(EV_KEY, code, 0)) {
+    if (int rc = event(EV_KEY, code, 0)) {
         return rc;
     }
     return sync();

@@ -13,11 +13,23 @@ constexpr int kBackKey = 104;
 // Makes DirectFB write a screenshot of the composed screen.
 constexpr int kPrintKey = 210;
 
+// How the FIFO is opened.
+enum class FifoOpen {
+    // Write-only: fails when no program reads the FIFO.
+    WriteOnly,
+    // Read-write: the writer holds the FIFO itself, so a reader's open never
+    // waits and events written before it opens are kept; closing the writer
+    // makes the reader's next read come up short.
+    ReadWrite,
+};
+
 class EventWriter {
 public:
     // Opens the board's FIFO; fails (ok() false) when no program reads it.
     EventWriter();
     explicit EventWriter(const std::string& fifoPath);
+    explicit EventWriter(FifoOpen how);
+    EventWriter(const std::string& fifoPath, FifoOpen how);
     ~EventWriter();
     EventWriter(const EventWriter&) = delete;
     EventWriter& operator=(const EventWriter&) = delete;
@@ -37,10 +49,19 @@ public:
     int keyUp(int code);
     // Down, held for holdMs, up.
     int key(int code, int holdMs = 100);
+    // The touch controller's frames as the factory's touch tests read
+    // them: a press is ABS_X, ABS_Y, ABS_PRESSURE (above 0) and SYN; a lift
+    // is a frame of ABS_PRESSURE 0 and SYN at the last position, then
+    // BTN_TOUCH 0 and SYN.
+    int press(int x, int y, int pressure = 100);
+    int lift();
+    // One raw event record (type, code, value).
+    int event(int type, int code, int value);
+    int sync();
+    // Closes the FIFO now; later writes fail.
+    void close();
 
 private:
-    int emit(int type, int code, int value);
-    int sync();
 
     int fd_ = -1;
     int error_ = 0;

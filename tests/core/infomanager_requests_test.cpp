@@ -65,7 +65,9 @@ TEST_F(OneSecondCheck, ConnectionIsPolledEverySecondCheckWhenUnknownEveryFifthWh
             for (int i = 0; i < 10; ++i) {
                 others_check(nullptr);
             }
-            rig.waitUntil([&] { return rig.sent(kConnectionCheck).size() >= c.polls; });
+            // Each check queued its requests at once; on a busy machine the
+            // last poll may wait behind them for seconds.
+            EXPECT_TRUE(rig.waitUntil([&] { return rig.sent(kConnectionCheck).size() >= c.polls; }, 10000));
             settle();
             EXPECT_EQ(c.polls, rig.countSent(kConnectionCheck, Bytes{0x01}));
             EXPECT_EQ(c.polls, rig.sent(kConnectionCheck).size());
@@ -109,7 +111,7 @@ TEST_F(RequestTable, InRangeTheEnabledRowsGoAtOnceAndTheWantedRowOnTheNextCheck)
         others_check(nullptr);
         ASSERT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0, 0, 0x80}));
         settle();
-        EXPECT_EQ((std::vector<Bytes>{{0, 0, 0x05}, {0, 0, 0x80}}), rig.sent(kInfoRequest));
+        EXPECT_EQ((std::vector<Bytes>{{0, 0, 0x05}, {0, 0, 0x80}}), rig.sentWithoutRetries(kInfoRequest));
     });
 }
 

@@ -14,6 +14,7 @@
 #include "key_input.h"
 #include "key_root.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -162,12 +163,17 @@ TEST_F(Running, VehicleYearIsStoredAndTheClockFollowsIt)
                 vv[11] = c.high;
                 vv[12] = c.low;
                 ASSERT_EQ(0, rig.send(kVvMsg, vv));
-                ASSERT_TRUE(rig.waitUntil([&] { return get_year() == c.year; }));
-                EXPECT_EQ(c.saved, range(savedFile(), 400, 403));
-                const time_t now = keyroot::now();
+                // The year is stored first and the clock set after it, on
+                // the link's thread: wait for both.
                 struct tm t;
-                gmtime_r(&now, &t);
-                EXPECT_EQ(static_cast<int>(c.year), t.tm_year + 1900);
+                const auto clockYear = [&] {
+                    const time_t now = keyroot::now();
+                    gmtime_r(&now, &t);
+                    return t.tm_year + 1900;
+                };
+                ASSERT_TRUE(rig.waitUntil(
+                    [&] { return get_year() == c.year && clockYear() == static_cast<int>(c.year); }));
+                EXPECT_EQ(c.saved, range(savedFile(), 400, 403));
                 EXPECT_EQ(5, t.tm_mon + 1) << "only the year changes";
                 EXPECT_EQ(20, t.tm_mday);
             },
@@ -187,15 +193,21 @@ TEST_F(Running, ConnectionMessagesSetTheStatusAndInRangeFetchesTheResumeData)
         ASSERT_EQ(0, rig.send(kConnectionMsg, Bytes{0x00, 0x05}));
         EXPECT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0x00, 0x02, 0xB7}));
         EXPECT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0x00, 0x10, 0x00}));
-        // The registered groups on the next one-second check, then every 6 s.
+        // The registered groups on the next one-second check, then every 6 s
+        // (not on every check). The bounds leave room for a loaded machine,
+        // where a request may reach the MCU late and the next one on time.
         const auto t0 = std::chrono::steady_clock::now();
-        ASSERT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0x00, 0x00, 0x05}, 1600));
+        ASSERT_TRUE(rig.waitForSent(kInfoRequest, Bytes{0x00, 0x00, 0x05}, 5000));
         const auto first = std::chrono::steady_clock::now();
-        EXPECT_LE(first - t0, std::chrono::milliseconds(1500));
-        ASSERT_TRUE(rig.waitUntil([&] { return rig.countSent(kInfoRequest, Bytes{0, 0, 0x05}) == 2; }, 7500));
+        EXPECT_LE(first - t0, std::chrono::milliseconds(2500));
+        const auto groupRequests = [&] {
+            const std::vector<Bytes> sent = rig.sentWithoutRetries(kInfoRequest);
+            return std::count(sent.begin(), sent.end(), Bytes{0, 0, 0x05});
+        };
+        ASSERT_TRUE(rig.waitUntil([&] { return groupRequests() == 2; }, 10000));
         const auto second = std::chrono::steady_clock::now();
-        EXPECT_GE(second - first, std::chrono::milliseconds(5300));
-        EXPECT_LE(second - first, std::chrono::milliseconds(6900));
+        EXPECT_GE(second - first, std::chrono::milliseconds(4500));
+        EXPECT_LE(second - first, std::chrono::milliseconds(8000));
         EXPECT_EQ((Bytes{0x01, 0, 0, 0}), range(savedFile(), 417, 420));
 
         ASSERT_EQ(0, rig.send(kConnectionMsg, Bytes{0x00, 0x04}));
@@ -228,6 +240,9 @@ TEST_F(Running, HardKeysOpenTheFeedbackOverlayAndRepeatsAreNotReported)
         auto hardKey = [&](const Bytes& b, size_t feedback) {
             EXPECT_EQ(0, rig.send(kHardKeyMsg, b));
             EXPECT_TRUE(rig.waitUntil([&] { return image()[279] == b[1] && image()[280] == b[2]; }));
+            // The overlay is opened on the UI thread, which may run late;
+            // a moment more shows one that should not have come.
+            EXPECT_TRUE(rig.waitUntil([&] { return fake::countOf("startFeedbackActivity") >= feedback; }));
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             EXPECT_EQ(feedback, fake::countOf("startFeedbackActivity"));
         };

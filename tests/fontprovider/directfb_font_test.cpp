@@ -269,6 +269,67 @@ TEST(DirectFBFont, GlyphWiderThanItsCell)
     font->Release(font);
 }
 
+// Glyph records whose box no cell can hold: an advance up to 0xFFFF, a
+// height of thousands of pixels, a size that a 16-bit value wraps to
+// -257 at height 255. Such a glyph is drawn as a missing one; the good glyph
+// beside it is drawn as ever, and DirectFB's glyph cache is never sized by
+// the broken box.
+TEST(DirectFBFont, GlyphBoxesBeyondTheCellAreMissingGlyphs)
+{
+    ASSERT_NE(directfb(), nullptr);
+    struct Case {
+        const char* name;
+        uint16_t width;
+        uint16_t height;
+    };
+    const Case cases[] = {
+        {"advance 0xFFFF", 0xFFFF, 256},
+        {"height 0xFFFF", 256, 0xFFFF},
+        {"height of thousands of pixels", 256, 4000},
+        {"both beyond", 0x8000, 0x8000},
+        {"a pixel past twice the cell", 528, 256},
+    };
+    keytest::TempBoard board;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pacw::Font f;
+        f.glyphs.push_back(pacw::Glyph{});
+        pacw::Glyph good;
+        good.elements.push_back(pacw::Element{});
+        f.glyphs.push_back(good);
+        pacw::Glyph broken = good;
+        broken.width = c.width;
+        broken.height = c.height;
+        f.glyphs.push_back(broken);
+        pacw::Outline box;
+        box.contours = {{{0, 16}, {255, 16}, {255, 240}, {0, 240}}};
+        f.outlines.push_back(box);
+        std::vector<std::pair<uint16_t, uint32_t>> codes = {{'H', 1}};
+        for (const char ch : std::string("?ello, Wrd")) {
+            codes.push_back({static_cast<uint16_t>(ch), 2});
+        }
+        f.encodings.push_back(pacw::directEncoding(codes, 1));
+        const std::string path = board.path("/tmp/BROKEN-LATIN.pac");
+        ASSERT_EQ(pacw::writeFileBytes(path, pacw::writePac(f)), 0);
+        for (const int height : {16, 128, 255}) {
+            SCOPED_TRACE(height);
+            IDirectFBFont* font = openFont(path, height);
+            ASSERT_NE(font, nullptr);
+            int width = -1;
+            EXPECT_EQ(font->GetStringWidth(font, "Hello, World", -1, &width), DFB_OK);
+            EXPECT_EQ(width, engineGlyph('H', height, path).width);
+            for (DFBSurfacePixelFormat format : {DSPF_ARGB, DSPF_A8}) {
+                Canvas canvas(format);
+                ASSERT_NE(canvas.surface, nullptr);
+                IDirectFBSurface* s = canvas.surface;
+                s->SetFont(s, font);
+                EXPECT_EQ(s->DrawString(s, "Hello, World", -1, 0, 0, DSTF_TOPLEFT), DFB_OK);
+            }
+            font->Release(font);
+        }
+    }
+}
+
 TEST(DirectFBFont, OnlyThePacNamesGoToTheModule)
 {
     ASSERT_NE(directfb(), nullptr);

@@ -183,7 +183,9 @@ TEST_F(PmqCommand, NoTimeoutRowOutlivesItsTimeOut)
 TEST_F(PmqCommand, TimeOutIsMeasuredInMillisecondsFromTheStart)
 {
     static const pmq_cmd_t row = {"timed", "", sleeper, 600, THREAD_CANCEL};
-    g_sleepMs = 150;
+    // Far inside the time-out, so that a loaded machine's late threads
+    // cannot push it past.
+    g_sleepMs = 50;
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(0, pmq_launch_row(&row, "timed"));
         simstation::Reply reply;

@@ -90,8 +90,8 @@ TEST_F(PmqStation, EveryLineGetsOneClosingReply)
     } cases[] = {
         {"", "Non", "ok"},
         {"Frobnicate now", "Unknown Command", "not support"},
-        {"LEDx on", "not implemented yet", "not support"},
-        {"lcm backlight level 50", "not implemented yet", "not support"},
+        {"LEDx on", "pmq_set_len: wrong parameter!", "error"},
+        {"lcm backlight level 50", "Non", "ok"},
         {"SetTimeout", "pmq_set_timeout: parameter is error", "error"},
         {"SetTimeout -5", "pmq_set_timeout: parameter is error", "error"},
         {"SetTimeout 0", "pmq_set_timeout: parameter is error", "error"},
@@ -147,6 +147,21 @@ TEST_F(PmqStation, CablePullAndReplugLeadToAFreshHandshake)
     ASSERT_TRUE(station.waitFor("PMQ serial init ready!\r\n", 5000));
     ASSERT_TRUE(station.handshake());
     EXPECT_TRUE(logHas("Monitoring_USB_status : USB Cable reconnected, 2!\n", 2000));
+    Reply reply;
+    ASSERT_TRUE(station.command("Frobnicate", reply));
+    EXPECT_EQ("Unknown Command", reply.error);
+}
+
+TEST_F(PmqStation, AQuickPullAndReplugBetweenPollsIsNoticedAtTheNextPoll)
+{
+    startServing();
+    // Out and in again far quicker than the monitor's poll: the online
+    // attribute never shows the pull, only the new line does.
+    station.pullCable();
+    ASSERT_EQ(0, station.replug());
+    ASSERT_TRUE(logHas("Monitoring_USB_status : USB Cable removed, 1!\n", 2000));
+    ASSERT_TRUE(station.waitFor("PMQ serial init ready!\r\n", 5000));
+    ASSERT_TRUE(station.handshake());
     Reply reply;
     ASSERT_TRUE(station.command("Frobnicate", reply));
     EXPECT_EQ("Unknown Command", reply.error);

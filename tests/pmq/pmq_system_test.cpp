@@ -159,7 +159,7 @@ TEST_F(PmqSystem, Versions2EndsWithTheRadioVersions)
                           "build number=1.2.3\r\nhardware version=Vehicle key board\n"
                           "chip version=ARMv5 Processor rev 5 (v5l)\nhardware id=W614-A1\n"
                           "mcu version=01.02.03\ngas-gauge firmware version=0x0109\n"
-                          "gas-gauge DFI version=0x0020\nTP version=1.4\n\n"
+                          "gas-gauge DFI version=0x0020\nTP version=506118\n\n"
                           "Tranceiver(RKE) sw version=5.4.3\nTransponder(PKE) sw version=8.7.6\n"
                           "RCP sw version=0.0.2.1\n");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -86,6 +87,18 @@ TEST(PmqTable, SetTimeoutValueReachesEveryRowIncludingNoTimeoutRows)
     pmq_set_all_timeouts(0);
     EXPECT_EQ(9000000u, pmq_cmd_timeout(28));
     EXPECT_EQ(30000u, pmq_cmd_timeout(0));
+}
+
+// Every command answers with its own handler: none is left empty or shares
+// another row's.
+TEST(PmqTable, EveryRowHasAHandlerOfItsOwn)
+{
+    std::set<pmq_cmd_handler_t> seen;
+    for (int i = 0; i < g_pmq_cmds_num; ++i) {
+        ASSERT_NE(nullptr, g_pmq_cmds[i].handler) << g_pmq_cmds[i].name;
+        EXPECT_TRUE(seen.insert(g_pmq_cmds[i].handler).second) << g_pmq_cmds[i].name;
+    }
+    EXPECT_EQ(84u, seen.size());
 }
 
 }  // namespace

@@ -44,9 +44,15 @@ McusimProcess::McusimProcess(const std::string& boardDir, const std::string& scr
 
 McusimProcess::~McusimProcess()
 {
+    kill();
+}
+
+void McusimProcess::kill()
+{
     if (_pid > 0) {
-        kill(_pid, SIGKILL);
+        ::kill(_pid, SIGKILL);
         waitpid(_pid, nullptr, 0);
+        _pid = -1;
     }
 }
 
@@ -55,7 +61,7 @@ int McusimProcess::terminate()
     if (_pid <= 0) {
         return -1;
     }
-    kill(_pid, SIGTERM);
+    ::kill(_pid, SIGTERM);
     int status = 0;
     const pid_t r = waitpid(_pid, &status, 0);
     _pid = -1;

@@ -19,6 +19,8 @@ public:
     bool serving() const { return _serving; }
     // SIGTERM, then the exit status (or -1).
     int terminate();
+    // SIGKILL, as an MCU reset: nothing is cleaned up, the node stays.
+    void kill();
     std::string log() const;
 
 private:

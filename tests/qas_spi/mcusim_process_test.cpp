@@ -14,6 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+
 namespace linktest {
 namespace {
 
@@ -131,6 +135,115 @@ TEST_F(McusimProgram, ATestDrivesItOverTheControlSocket)
     EXPECT_EQ("ok 0\n", ask("log"));
     EXPECT_EQ("error unknown command bogus", ask("bogus 1"));
     EXPECT_EQ("error Invalid argument", ask("frame 0x11"));
+}
+
+// The MCU resets under a running key: mcusim is killed at a moment of the
+// hand-shake and started again. The key reaches the new MCU within the
+// link's own time-outs, in both directions.
+TEST_F(McusimProgram, TheKeyReachesARestartedMcuAtEveryMomentOfTheHandshake)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string control = board.path("/run/mcusim.ctl");
+    auto ask = [&](const std::string& request) {
+        std::string reply;
+        const int rc = mcusim::controlRequest(control, request, reply);
+        return rc == 0 ? reply : "unreachable: " + std::to_string(rc);
+    };
+    // The node of a killed mcusim stays behind until the new one takes it
+    // over; its control socket answering tells that it serves.
+    auto controlServes = [&] { return ask("lines").rfind("ok ", 0) == 0; };
+    const spi::Message request = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0x04, 0});
+    // A request the MCU must acknowledge.
+    const spi::Message acked = frame(spi::MSG_ID_TEST_RX, 3, {1});
+    struct Moment {
+        const char* name;
+        std::function<void(KeyLink&)> reach;
+        // Runs while the MCU is away, before it is started again.
+        std::function<void(KeyLink&)> whileAway = [](KeyLink&) {};
+    };
+    const Moment moments[] = {
+        {"idle", [](KeyLink&) {}},
+        {"line low, no poll yet",
+         [&](KeyLink& key) {
+             ASSERT_EQ("ok", ask("poll off"));
+             const std::string before = ask("lines");
+             ASSERT_EQ(0, key.dispatcher.enqueMessage(request, 10, false));
+             ASSERT_TRUE(eventually([&] { return ask("lines") != before; }));
+         }},
+        {"frame taken, acknowledgement owed",
+         [&](KeyLink& key) {
+             ASSERT_EQ("ok", ask("ack missing"));
+             ASSERT_EQ(0, key.dispatcher.enqueMessage(acked, 10, true));
+             std::vector<mcusim::KeyFrame> log;
+             ASSERT_TRUE(eventually([&] { return mcusim::controlFrameLog(control, log) == 0 && !log.empty(); }));
+         }},
+        {"data frame on its way to the key",
+         [&](KeyLink&) { ASSERT_EQ("ok", ask("frame 0x11 1 01 02 03 04 05 06 07 08")); }},
+        {"a hand-shake just begun", [&](KeyLink& key) { ASSERT_EQ(0, key.dispatcher.enqueMessage(request, 10, false)); }},
+        // The key's hand-shake times out and cancels the transfer while the
+        // node is looking for the MCU.
+        {"away through a failed hand-shake", [](KeyLink&) {},
+         [&](KeyLink& key) {
+             const std::string line = "/sys/class/gpio/gpio4/value";
+             ASSERT_EQ(0, key.dispatcher.enqueMessage(request, 10, false));
+             ASSERT_TRUE(eventually([&] { return board.read(line) == "0"; }));
+             ASSERT_TRUE(eventually([&] { return board.read(line) == "1"; }));
+         }},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        std::unique_ptr<McusimProcess> mcusim(new McusimProcess(board.dir(), ""));
+        ASSERT_TRUE(mcusim->serving());
+        ASSERT_TRUE(eventually(controlServes));
+        KeyLink key;
+        ASSERT_EQ(0, key.start());
+        ASSERT_EQ("ok", ask("frame 0x15 1 09 09 09 09 09 09 09 09"));
+        ASSERT_TRUE(key.listener.waitForFrames(1, kPatienceMs));
+        m.reach(key);
+        if (HasFatalFailure()) {
+            return;
+        }
+
+        mcusim->kill();
+        m.whileAway(key);
+        if (HasFatalFailure()) {
+            return;
+        }
+        mcusim.reset(new McusimProcess(board.dir(), ""));
+        const auto restarted = Clock::now();
+        ASSERT_TRUE(eventually(controlServes));
+        const size_t framesBefore = key.listener.frames().size();
+        ASSERT_EQ("ok", ask("frame 0x7a 1 00 00 00 00 00 00 01 02"));
+        ASSERT_TRUE(eventually([&] {
+            const std::vector<spi::Message> f = key.listener.frames();
+            return f.size() > framesBefore && f.back().getId() == spi::MSG_ID_SWV;
+        }));
+        const auto received = Clock::now() - restarted;
+        // A request queued now goes out behind whatever the old MCU left
+        // unfinished, which takes at most its attempts.
+        const spi::Message after = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0x40, 0});
+        ASSERT_EQ(0, key.dispatcher.enqueMessage(after, 10, false));
+        std::vector<mcusim::KeyFrame> log;
+        ASSERT_TRUE(eventually([&] {
+            if (mcusim::controlFrameLog(control, log) != 0) {
+                return false;
+            }
+            for (const mcusim::KeyFrame& f : log) {
+                if (f.id() == spi::MSG_ID_INFO_REQUEST && f.payload() == std::vector<uint8_t>({0, 0x40, 0})) {
+                    return true;
+                }
+            }
+            return false;
+        }));
+        const auto sent = Clock::now() - restarted;
+        EXPECT_LT(received, std::chrono::seconds(2));
+        const unsigned frameAttemptsMs = spi::SendingDispatcher::kAttempts *
+                                         (spi::SendingDispatcher::kAckTimeoutMs + spi::SendingDispatcher::kRetryPauseMs);
+        EXPECT_LT(sent, std::chrono::milliseconds(frameAttemptsMs + 2000));
+        // Ended cleanly, so that the next moment's mcusim is not mistaken
+        // for serving on this one's node.
+        EXPECT_EQ(0, mcusim->terminate());
+    }
 }
 
 // Reply rules: a frame of the key whose payload begins with a rule's bytes

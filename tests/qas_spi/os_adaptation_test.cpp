@@ -1,5 +1,6 @@
 // The OS adaptation against the board's plain files and the simulated MCU.
 #include "dma_irq.h"
+#include "eventually.h"
 #include "gpio.h"
 #include "linux_api.h"
 #include "mcu_simulator.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -97,6 +99,43 @@ TEST(LinuxApiLine, FailuresEndInitWithTheirErrorNumber)
         EXPECT_FALSE(api.isOpen());
         EXPECT_EQ(c.valueAfter, board.read("/sys/class/gpio/gpio4/value"));
     }
+}
+
+// A cancel served while the node looks for a restarting MCU (a hand-shake
+// that timed out) ends that transfer only: the next one waits for the MCU
+// as the device would, and goes through once it is back.
+TEST(LinuxApiLine, ACancelWhileTheMcuIsAwayLeavesTheLinkWaitingForIt)
+{
+    keytest::TempBoard board;
+    std::unique_ptr<mcusim::McuSimulator> mcu(new mcusim::McuSimulator(board.dir()));
+    ASSERT_EQ(0, mcu->start());
+    os_api::LinuxApi api("/dev/spidev1.0");
+    ASSERT_EQ(0, api.init());
+    ASSERT_TRUE(mcu->waitForKey(2000));
+    auto read = [&api] {
+        uint8_t buf[156];
+        unsigned n = 0;
+        const int rc = api.receiveData(buf, sizeof buf, n);
+        return rc == 0 ? static_cast<int>(buf[0]) : -rc;
+    };
+    auto first = std::async(std::launch::async, read);
+    mcu->stop();
+    ASSERT_TRUE(linktest::eventually([&] { return !api.isConnected(); }));
+    EXPECT_TRUE(api.isOpen());
+    EXPECT_EQ(0, api.cancelOperations());
+    ASSERT_EQ(std::future_status::ready, first.wait_for(std::chrono::seconds(10)));
+    EXPECT_EQ(-ECANCELED, first.get());
+
+    auto second = std::async(std::launch::async, read);
+    EXPECT_EQ(std::future_status::timeout, second.wait_for(std::chrono::milliseconds(60)));
+    mcu.reset(new mcusim::McuSimulator(board.dir()));
+    ASSERT_EQ(0, mcu->start());
+    ASSERT_TRUE(mcu->waitForKey(2000));
+    ASSERT_EQ(0, mcu->sendRaw({42}));
+    ASSERT_EQ(std::future_status::ready, second.wait_for(std::chrono::seconds(10)));
+    EXPECT_EQ(42, second.get());
+    EXPECT_EQ(0, api.dispose());
+    EXPECT_FALSE(api.isOpen());
 }
 
 TEST(Gpio, UnknownDirectionWritesIn)

@@ -5,6 +5,7 @@
 #include "qas/QasLayer.h"
 #include "qas_message.h"
 #include "temp_board.h"
+#include "transport/SendingDispatcher.h"
 #include "transport/message_ids.h"
 #include "update_recorder.h"
 
@@ -123,6 +124,33 @@ TEST_F(SpiSystemLink, SuspendDrainsRequestsDropsDataAndResumeRestartsTheLink)
     EXPECT_TRUE(eventually([&] { return framesWithId(spi::MSG_ID_INFO_REQUEST) == 2; }));
     ASSERT_EQ(1u, updates().size());
     EXPECT_EQ(UR_TIRE, updates()[0].action);
+}
+
+TEST_F(SpiSystemLink, PowerOffWithAMuteMcuDropsTheQueueWithinTheDrainBudget)
+{
+    using Dispatcher = spi::SendingDispatcher;
+    mcu->setSilent(true);
+    // Frames the power-off keeps: each would take its ten attempts.
+    const uint8_t button = 1;
+    ASSERT_EQ(0, inner_send_predefind_rcp_request(1, spi::MSG_ID_RCP_BUTTON, 1, &button));
+    ASSERT_EQ(0, inner_send_predefind_rcp_request(1, spi::MSG_ID_RCP_BUTTON, 1, &button));
+    ASSERT_EQ(0, soc_and_soh_of_key_battery(70, 95));
+    const auto t0 = Clock::now();
+    EXPECT_EQ(0, notification_shutdown(0));
+    const auto took = Clock::now() - t0;
+    // The frames had their drain budget, then the shutdown went on without
+    // them, well inside the lifecycle's ten seconds.
+    EXPECT_GE(took, std::chrono::milliseconds(Dispatcher::kDrainBudgetMs));
+    EXPECT_LT(took, std::chrono::milliseconds(Dispatcher::kDrainBudgetMs + Dispatcher::kLastAttemptMs + 1000));
+    EXPECT_EQ(0u, static_cast<Dispatcher&>(spi::lifecycle::getSpiSystem()->getSender()).queueSize());
+
+    // The MCU speaks again: the dropped frames stay dropped.
+    mcu->setSilent(false);
+    ASSERT_EQ(0, notification_shutdown(3));
+    ASSERT_EQ(0, request_info_update(UR_SWV));
+    ASSERT_TRUE(eventually([&] { return framesWithId(spi::MSG_ID_INFO_REQUEST) >= 1; }));
+    EXPECT_EQ(0u, framesWithId(spi::MSG_ID_RCP_BUTTON));
+    EXPECT_EQ(0u, framesWithId(spi::MSG_ID_KEY_BATTERY));
 }
 
 TEST_F(SpiSystemLink, StopDuringAPendingHandshakeReturnsPromptly)

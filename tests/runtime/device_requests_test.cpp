@@ -89,6 +89,60 @@ TEST(DeviceRequests, FramebufferReportsAScreenOf16BitPixelsThatFitsItsFile)
     EXPECT_EQ(0, keyroot::fbPutColourMap(fb.fd(), &map));
 }
 
+// The depth follows from the file's size; a file of any other size is
+// refused, so that nothing maps more than the file holds.
+TEST(DeviceRequests, FramebufferDepthFollowsTheFilesSize)
+{
+    keytest::TempBoard board;
+    struct Case {
+        size_t bytes;
+        unsigned bits;
+        unsigned redOffset;
+        unsigned greenLength;
+    };
+    const Case cases[] = {
+        {153600, 16, 11, 6}, {230400, 24, 16, 8}, {307200, 32, 16, 8}, {76800, 8, 0, 8}, {153599, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        board.write("/dev/fb0", std::string(c.bytes, '\0'));
+        Node fb("/dev/fb0", O_RDWR);
+        ASSERT_GE(fb.fd(), 0);
+        struct fb_var_screeninfo var;
+        struct fb_fix_screeninfo fix;
+        if (c.bits == 0) {
+            EXPECT_EQ(-1, keyroot::fbGetVarScreenInfo(fb.fd(), &var));
+            EXPECT_EQ(EINVAL, errno);
+            EXPECT_EQ(-1, keyroot::fbGetFixScreenInfo(fb.fd(), &fix));
+            continue;
+        }
+        ASSERT_EQ(0, keyroot::fbGetVarScreenInfo(fb.fd(), &var)) << c.bytes;
+        ASSERT_EQ(0, keyroot::fbGetFixScreenInfo(fb.fd(), &fix));
+        EXPECT_EQ(c.bits, var.bits_per_pixel);
+        EXPECT_EQ(c.redOffset, var.red.offset);
+        EXPECT_EQ(c.greenLength, var.green.length);
+        EXPECT_EQ(c.bytes, fix.smem_len);
+        EXPECT_EQ(240 * c.bits / 8, fix.line_length);
+    }
+}
+
+TEST(DeviceRequests, TouchFifoAnswersAsATouchScreen)
+{
+    keytest::TempBoard board;
+    Node fifo("/dev/input/event1", O_RDWR);
+    ASSERT_GE(fifo.fd(), 0);
+    unsigned char types[4] = {};
+    ASSERT_GT(keyroot::evGetBits(fifo.fd(), 0, sizeof types, types), 0);
+    EXPECT_TRUE(types[EV_KEY / 8] & (1 << (EV_KEY % 8)));
+    EXPECT_TRUE(types[EV_ABS / 8] & (1 << (EV_ABS % 8)));
+    unsigned char abs[8] = {};
+    ASSERT_GT(keyroot::evGetBits(fifo.fd(), EV_ABS, sizeof abs, abs), 0);
+    for (int code : {ABS_X, ABS_Y, ABS_PRESSURE}) {
+        EXPECT_TRUE(abs[code / 8] & (1 << (code % 8))) << code;
+    }
+    Node plain("/dev/watchdog", O_RDONLY);
+    EXPECT_EQ(-1, keyroot::evGetBits(plain.fd(), 0, sizeof types, types));
+}
+
 TEST(DeviceRequests, FlashEraseFillsItsRangeWithOnesAndRefusesBeyondThePartition)
 {
     keytest::TempBoard board;

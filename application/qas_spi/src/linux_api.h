@@ -26,6 +26,7 @@ public:
     int waitForTxDmaIrqReady(unsigned timeoutUs) override;
 
     bool isOpen() const { return _device.isOpen(); }
+    bool isConnected() const { return _device.isConnected(); }
 
 private:
     const char* _path;

@@ -28,7 +28,10 @@ int connectSeqpacket(const std::string& path, int& fdOut)
         return ENAMETOOLONG;
     }
     memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    // Non-blocking: a restarting MCU whose listening queue is full must not
+    // hold the connect (and the reader, under the connect lock) past the
+    // reconnect pace; every transfer on the node polls first anyway.
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return errno;
     }

@@ -28,7 +28,12 @@ public:
     // path is the resolved node path. 0 or the system error number.
     int open(const std::string& path);
     void close();
-    bool isOpen() const { return _fd.load() >= 0; }
+    // From open to close, also while a simulated MCU is away: its transfers
+    // then wait for the MCU as on the device, they never fail at once.
+    bool isOpen() const { return _fd.load() >= 0 || _simulated.load(); }
+    // A transfer reaches the MCU now; a simulated node that lost its MCU
+    // looks for it again by itself.
+    bool isConnected() const { return _fd.load() >= 0; }
     int fd() const { return _fd.load(); }
 
     // Each returns 0 with the count, or the system error number.
@@ -45,7 +50,7 @@ private:
     int reconnect();
 
     std::atomic<int> _fd;
-    bool _simulated;
+    std::atomic<bool> _simulated;
     std::string _path;
     int _cancelFd;
     std::atomic<unsigned> _cancelGeneration;

@@ -18,7 +18,8 @@ namespace {
 
 constexpr unsigned kScreenWidth = 240;
 constexpr unsigned kScreenHeight = 320;
-constexpr unsigned kBitsPerPixel = 16;
+// The depths a board's framebuffer file may have, by its size.
+constexpr unsigned kDepths[] = {8, 16, 24, 32};
 
 // -1 when fd is bad, 1 for a real device, 0 for the board's plain file.
 int isDevice(int fd)
@@ -28,6 +29,24 @@ int isDevice(int fd)
         return -1;
     }
     return S_ISCHR(st.st_mode) ? 1 : 0;
+}
+
+// The colour depth of the board's framebuffer file, from its size; any
+// other size is refused, so that a short file is never mapped.
+int boardDepth(int fd, unsigned& bits)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        return -1;
+    }
+    for (unsigned depth : kDepths) {
+        if (st.st_size == static_cast<off_t>(kScreenWidth * kScreenHeight * depth / 8)) {
+            bits = depth;
+            return 0;
+        }
+    }
+    errno = EINVAL;
+    return -1;
 }
 
 int readOffset(int fd, long long& offset)
@@ -200,13 +219,28 @@ int fbGetVarScreenInfo(int fd, struct fb_var_screeninfo* info)
         errno = EFAULT;
         return -1;
     }
+    unsigned bits = 0;
+    if (boardDepth(fd, bits) != 0) {
+        return -1;
+    }
     memset(info, 0, sizeof *info);
     info->xres = info->xres_virtual = kScreenWidth;
     info->yres = info->yres_virtual = kScreenHeight;
-    info->bits_per_pixel = kBitsPerPixel;
-    info->red = {11, 5, 0};
-    info->green = {5, 6, 0};
-    info->blue = {0, 5, 0};
+    info->bits_per_pixel = bits;
+    if (bits == 16) {
+        info->red = {11, 5, 0};
+        info->green = {5, 6, 0};
+        info->blue = {0, 5, 0};
+    } else if (bits == 8) {
+        // A palette: each field is the 8-bit index.
+        info->red = {0, 8, 0};
+        info->green = {0, 8, 0};
+        info->blue = {0, 8, 0};
+    } else {
+        info->red = {16, 8, 0};
+        info->green = {8, 8, 0};
+        info->blue = {0, 8, 0};
+    }
     return 0;
 }
 
@@ -220,12 +254,16 @@ int fbGetFixScreenInfo(int fd, struct fb_fix_screeninfo* info)
         errno = EFAULT;
         return -1;
     }
+    unsigned bits = 0;
+    if (boardDepth(fd, bits) != 0) {
+        return -1;
+    }
     memset(info, 0, sizeof *info);
     snprintf(info->id, sizeof info->id, "board-fb");
-    info->smem_len = kScreenWidth * kScreenHeight * kBitsPerPixel / 8;
+    info->smem_len = kScreenWidth * kScreenHeight * bits / 8;
     info->type = FB_TYPE_PACKED_PIXELS;
-    info->visual = FB_VISUAL_TRUECOLOR;
-    info->line_length = kScreenWidth * kBitsPerPixel / 8;
+    info->visual = bits == 8 ? FB_VISUAL_PSEUDOCOLOR : FB_VISUAL_TRUECOLOR;
+    info->line_length = kScreenWidth * bits / 8;
     return 0;
 }
 
@@ -292,6 +330,52 @@ int mtdErase(int fd, const struct erase_info_user* range)
         at += static_cast<unsigned long long>(n);
     }
     return 0;
+}
+
+int evGetBits(int fd, int type, unsigned len, void* bits)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        return -1;
+    }
+    if (S_ISCHR(st.st_mode)) {
+        return ioctl(fd, EVIOCGBIT(type, len), bits);
+    }
+    if (!S_ISFIFO(st.st_mode)) {
+        errno = ENOTTY;
+        return -1;
+    }
+    if (bits == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    // The touch panel and the keys: key and absolute events, with the
+    // position and the pressure.
+    unsigned char answer[(KEY_MAX + 8) / 8] = {};
+    unsigned count = 0;
+    auto set = [&answer, &count](unsigned bit) {
+        answer[bit / 8] |= static_cast<unsigned char>(1u << (bit % 8));
+        if (bit / 8 + 1 > count) {
+            count = bit / 8 + 1;
+        }
+    };
+    if (type == 0) {
+        set(EV_SYN);
+        set(EV_KEY);
+        set(EV_ABS);
+    } else if (type == EV_ABS) {
+        set(ABS_X);
+        set(ABS_Y);
+        set(ABS_PRESSURE);
+    } else if (type == EV_KEY) {
+        set(BTN_TOUCH);
+        set(KEY_BACK);
+        set(KEY_POWER);
+    }
+    const unsigned n = len < count ? len : count;
+    memset(bits, 0, len);
+    memcpy(bits, answer, n);
+    return static_cast<int>(n);
 }
 
 }  // namespace keyroot

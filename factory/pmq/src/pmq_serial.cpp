@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +88,32 @@ int pmq_serial_open(void)
 void pmq_serial_close(void)
 {
     replacePort(nullptr);
+}
+
+bool pmq_serial_port_stale(void)
+{
+    const std::shared_ptr<SerialPort> port = currentPort();
+    if (!port || g_pmq_state.uart_mode != 0) {
+        return false;
+    }
+    struct stat open;
+    struct stat named;
+    if (fstat(port->fd.get(), &open) != 0) {
+        return true;
+    }
+    if (stat(keyroot::resolve(kUsbPort).c_str(), &named) != 0 || named.st_dev != open.st_dev ||
+        named.st_ino != open.st_ino || named.st_rdev != open.st_rdev) {
+        return true;
+    }
+    // A new line may get the old one's device number; the old one still
+    // reports its hang-up.
+    struct pollfd p = {port->fd.get(), 0, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool pmq_serial_usb_node_present(void)
+{
+    return access(keyroot::resolve(kUsbPort).c_str(), R_OK | W_OK) == 0;
 }
 
 int pmq_serial_read(char* buffer, size_t size)

@@ -24,6 +24,14 @@ int pmq_serial_open(void);
 // Closes the port in use; replies written from now on are dropped.
 void pmq_serial_close(void);
 
+// True when the port in use is not the line the USB port's node now names:
+// the node is gone or is another device (a pull and re-plug quicker than the
+// cable monitor's poll), or the line hung up. False while no port is open.
+bool pmq_serial_port_stale(void);
+
+// True when the USB port's node is there to be opened.
+bool pmq_serial_usb_node_present(void);
+
 // One read of up to size bytes (at most PMQ_SERIAL_READ_MAX). Waits a
 // moment for data and returns -1 with errno EAGAIN when none came, so a
 // reader always goes back to look at the link state. -1 with EBADF while

@@ -15,13 +15,32 @@ void sleepMs(unsigned ms)
     usleep(ms * 1000);
 }
 
+// Until the cable is in and has stayed in for a moment with its port there
+// to be opened.
+void waitForCable()
+{
+    for (;;) {
+        while (pmq_usb_online() != '1') {
+            sleepMs(kPollMs);
+        }
+        sleepMs(500);
+        if (pmq_usb_online() == '1' && pmq_serial_usb_node_present()) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
+// A pull is seen as the online attribute at '0'. A pull and re-plug between
+// two polls leaves the attribute at '1', so the port itself is looked at as
+// well: a port that is no longer the line the node names was re-plugged.
 void* Monitoring_USB_status(void*)
 {
     for (;;) {
         sleepMs(kPollMs);
-        if (pmq_usb_online() != '0') {
+        const char online = pmq_usb_online();
+        if (online != '0' && !(online == '1' && pmq_serial_port_stale())) {
             continue;
         }
         pmq_log("Monitoring_USB_status : USB Cable removed, 1!\n");
@@ -29,10 +48,7 @@ void* Monitoring_USB_status(void*)
         g_pmq_state.alive = 0;
         g_pmq_state.connected = 0;
         sleepMs(500);
-        while (pmq_usb_online() != '1') {
-            sleepMs(kPollMs);
-        }
-        sleepMs(500);
+        waitForCable();
         pmq_serial_open();
         pmq_log("Monitoring_USB_status : USB Cable reconnected!\n");
         sleepMs(1000);

@@ -200,6 +200,17 @@ std::vector<std::vector<uint8_t>> InfoManagerRig::sent(uint16_t id)
     return out;
 }
 
+std::vector<std::vector<uint8_t>> InfoManagerRig::sentWithoutRetries(uint16_t id)
+{
+    std::vector<std::vector<uint8_t>> out;
+    if (mcu_) {
+        for (const mcusim::KeyFrame& f : mcusim::withoutRetries(mcu_->framesReceived())) {
+            addIfId(f.bytes, id, out);
+        }
+    }
+    return out;
+}
+
 size_t InfoManagerRig::countSent(uint16_t id, const std::vector<uint8_t>& payload)
 {
     size_t n = 0;

@@ -53,6 +53,9 @@ public:
 
     // Payloads of the frames the key sent with this id, oldest first.
     std::vector<std::vector<uint8_t>> sent(uint16_t id);
+    // The same, with a frame the key sent again after a hand-shake it took
+    // for failed (a poll answered late on a busy machine) counted once.
+    std::vector<std::vector<uint8_t>> sentWithoutRetries(uint16_t id);
     bool waitForSent(uint16_t id, const std::vector<uint8_t>& payload, int timeoutMs = 3000);
     size_t countSent(uint16_t id, const std::vector<uint8_t>& payload);
     void clearSent();

@@ -279,6 +279,25 @@ TEST_F(Transitions, TouchesQueuedDuringAFadeAreDropped)
     onUi([] { lite_on_window_event(getMainWindow(), nullptr); });
 }
 
+// Regression: a page the list had evicted after the creator finished was
+// waited for forever, since nobody was left to build it.
+TEST_F(Transitions, EvictedPageIsRebuiltOnDemandAfterTheCreatorFinished)
+{
+    bringUp(true);
+    onUi([] {
+        activity_t* evicted = pages::page(17);
+        unlinkActivity(evicted);
+        freeHeroWin(evicted->window);
+        evicted->window = nullptr;
+        clearActivityCreated(evicted);
+    });
+    onUi([this] { fadeInSubhero(ctl, 17); });
+    EXPECT_EQ(17, get_current_ui_state());
+    EXPECT_EQ(1u, pages::countOf(17, "onCreate")) << "built again, on the UI thread";
+    EXPECT_TRUE(pthread_equal(uicore::uiThread(), pages::callsOf(17, "onCreate").back().thread));
+    EXPECT_EQ(1, isActivityCreated(pages::page(17)));
+}
+
 TEST_F(Transitions, TimerWheelsReturnToTheDetailPageWhileAnAdditionalTimerIsSet)
 {
     bringUp(true);

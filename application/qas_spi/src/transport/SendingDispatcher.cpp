@@ -24,6 +24,7 @@ SendingDispatcher::SendingDispatcher(ISpiSender& sender, IReceivingEvents& recei
       _receivingEvents(receivingEvents),
       _attemptCounter(0),
       _aliveCounter(0),
+      _abandoning(false),
       _thread(),
       _threadRunning(false)
 {
@@ -119,9 +120,32 @@ int SendingDispatcher::suspend()
         }
     }
     int result = 0;
-    _suspendReady.waitForResult(result);
+    if (_suspendReady.waitForResult(kDrainBudgetMs, result) != 0) {
+        abandonDrain();
+        if (_suspendReady.waitForResult(kLastAttemptMs, result) != 0) {
+            log_error(LOG_MODULE_SPI, "%s(): the frame in progress did not end, suspending without it", __func__);
+            result = ETIMEDOUT;
+        }
+    }
     log_info(LOG_MODULE_SPI, "%s(): SendingDispatcher is ready for suspend with result %d", __func__, result);
     return result;
+}
+
+void SendingDispatcher::abandonDrain()
+{
+    threads::ScopedLocker lock(_mutex);
+    const size_t before = _queue.getSize();
+    _queue.removeIf([](const ProtocolMessage& queued) { return !queued.inProgress; });
+    log_warn(LOG_MODULE_SPI, "%s(): queue not drained within %u ms, %u waiting frames dropped", __func__,
+             kDrainBudgetMs, static_cast<unsigned>(before - _queue.getSize()));
+    if (_queue.isEmpty()) {
+        if (_state == STATE_SUSPENDED) {
+            _suspendReady.setResult(0);
+        }
+        return;
+    }
+    _abandoning = true;
+    pthread_cond_broadcast(&_cond);
 }
 
 int SendingDispatcher::resume()
@@ -129,6 +153,7 @@ int SendingDispatcher::resume()
     log_info(LOG_MODULE_SPI, "%s(): resuming SendingDispatcher", __func__);
     threads::ScopedLocker lock(_mutex);
     _suspendReady.reset();
+    _abandoning = false;
     if (_state != STATE_STOPPED) {
         _state = STATE_RUNNING;
     }
@@ -178,12 +203,12 @@ bool SendingDispatcher::pauseBeforeRetry()
 {
     const struct timespec deadline = utility::monotonic_deadline(kRetryPauseMs);
     threads::ScopedLocker lock(_mutex);
-    while (_state != STATE_STOPPED) {
+    while (_state != STATE_STOPPED && !_abandoning) {
         if (pthread_cond_timedwait(&_cond, &_mutex, &deadline) == ETIMEDOUT) {
             break;
         }
     }
-    return _state != STATE_STOPPED;
+    return _state != STATE_STOPPED && !_abandoning;
 }
 
 bool SendingDispatcher::transmit(Message& message, bool needAck)
@@ -201,8 +226,9 @@ bool SendingDispatcher::transmit(Message& message, bool needAck)
             }
         }
         ++_attemptCounter;
-        // A stop gives up the frame rather than keep the caller waiting
-        // through the remaining attempts.
+        // A stop, or a suspend whose drain ran out of time, gives up the
+        // frame rather than keep the caller waiting through the remaining
+        // attempts.
         if (!pauseBeforeRetry()) {
             return false;
         }
@@ -226,6 +252,9 @@ void SendingDispatcher::finishMessage(const Message& message, bool sent)
     }
     _queue.popTop();
     _attemptCounter = 0;
+    if (_queue.isEmpty()) {
+        _abandoning = false;
+    }
     if (_queue.isEmpty() && _state == STATE_SUSPENDED) {
         log_info(LOG_MODULE_SPI, "%s(): SendingDispatcher queue is ready for suspend", __func__);
         _suspendReady.setResult(0);

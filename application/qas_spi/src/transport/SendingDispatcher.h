@@ -22,6 +22,13 @@ public:
     static constexpr unsigned kAttempts = 10;
     static constexpr unsigned kAckTimeoutMs = 500;
     static constexpr unsigned kRetryPauseMs = 300;
+    // How long a suspend waits for the queue to drain. A mute MCU would hold
+    // every frame through its ten attempts, seconds each, and power-off must
+    // stay well inside the lifecycle's watchdog budget: past this the queued
+    // frames are dropped and the one in progress ends after its attempt.
+    static constexpr unsigned kDrainBudgetMs = 3000;
+    // Bounds that last attempt: a hand-shake and its acknowledgement wait.
+    static constexpr unsigned kLastAttemptMs = 2000;
 
     enum State : unsigned { STATE_RUNNING = 0, STATE_SUSPENDED = 1, STATE_STOPPED = 2 };
 
@@ -64,6 +71,9 @@ private:
     // The pause between attempts; false when a stop cut it short.
     bool pauseBeforeRetry();
     void finishMessage(const Message& message, bool sent);
+    // The drain ran past its budget: drops what waits and has the frame in
+    // progress give up after its attempt.
+    void abandonDrain();
 
     ISpiSender& _sender;
     unsigned _state;
@@ -74,6 +84,8 @@ private:
     PriorityQueue<ProtocolMessage> _queue;
     uint8_t _attemptCounter;
     uint8_t _aliveCounter;
+    // Set by abandonDrain until the queue is empty or the link resumes.
+    bool _abandoning;
     pthread_t _thread;
     bool _threadRunning;
     std::vector<IListener*> _listeners;

@@ -11,11 +11,13 @@
 #include "ui_services.h"
 
 #include <lite/box.h>
+#include <lite/event_loop.h>
 #include <lite/image.h>
 #include <lite/window.h>
 
 #include <pthread.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +38,9 @@ uint8_t actionRunning;
 
 LiteImage* donut[kDonutFrames];
 std::atomic<bool> donutRunning{false};
+std::atomic<bool> donutLeft{false};
+std::atomic<unsigned> donutQueued{0};
+std::atomic<unsigned> donutShown{0};
 
 int getState(void)
 {
@@ -121,19 +126,41 @@ void usbUnplug(void)
     handler.renewTimer();
 }
 
+// The next frame of the donut, on the UI thread: the toolkit's boxes are
+// only ever changed there.
+int showDonutFrame(int i)
+{
+    LiteImage* previous = donut[(i + kDonutFrames - 1) % kDonutFrames];
+    LiteImage* next = donut[i % kDonutFrames];
+    if (previous != nullptr && next != nullptr) {
+        lite_set_box_visible(LITE_BOX(previous), 0);
+        lite_set_box_visible(LITE_BOX(next), 1);
+    }
+    ++donutShown;
+    return 0;
+}
+
 // The donut turns one frame every 71 ms until the process ends.
 void* donutLoop(void*)
 {
-    for (unsigned i = 0; donutRunning.load(); ++i) {
-        LiteImage* previous = donut[(i + kDonutFrames - 1) % kDonutFrames];
-        LiteImage* next = donut[i % kDonutFrames];
-        if (previous != nullptr && next != nullptr) {
-            lite_set_box_visible(LITE_BOX(previous), 0);
-            lite_set_box_visible(LITE_BOX(next), 1);
+    for (int i = 0; donutRunning.load(); i = (i + 1) % kDonutFrames) {
+        if (lite_enqueue_window_timeout(0, showDonutFrame, i, nullptr) == DFB_OK) {
+            ++donutQueued;
         }
         usleep(kDonutFrameUs);
     }
+    donutLeft.store(true);
     return nullptr;
+}
+
+// A process that ends without the reboot stops the donut, and lets the
+// frames it queued run, before the toolkit's records go.
+void stopDonut(void)
+{
+    donutRunning.store(false);
+    for (int i = 0; i < 200 && !(donutLeft.load() && donutShown.load() == donutQueued.load()); ++i) {
+        usleep(kDonutFrameUs / 10);
+    }
 }
 
 LiteImage* addImage(LiteWindow* window, int x, int y, int w, int h, const char* path)
@@ -339,6 +366,8 @@ void ui_goodbye_screen(void)
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     if (pthread_create(&thread, &attr, donutLoop, nullptr) != 0) {
         donutRunning.store(false);
+    } else {
+        atexit(stopDonut);
     }
     pthread_attr_destroy(&attr);
 }
