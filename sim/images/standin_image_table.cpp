@@ -17,6 +17,10 @@ constexpr StandinImage kRows[] = {
     {"scrollbar_middle.png", 4, 56, 0, 0},
     {"key_scrollbar_2.png", 4, 40, 0, 0},
     {"key_scrollbar_1.png", 4, 24, 0, 0},
+    // The goodbye screen while the key powers off: the start screen and the
+    // frames of its donut.
+    {"start_screen_normal.png", 240, 320, 0, 0},
+    {"overlay_donut_grey_%02d.png", 240, 70, 0, 13},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The activity library that keyapp and burnin share: the layout list and
-// the thread check.
+// the thread check and the hit-testing of a window's boxes.
+#include "box_at_point.h"
 #include "layout_list.h"
 #include "thread_alive.h"
 #include "ui_harness.h"
@@ -43,6 +44,54 @@ TEST_F(LayoutList, DestroysEachLayoutBoxOnceAndEmptiesTheList)
     clearUiLayoutList(&act);  // an empty list again: nothing to destroy
     clearUiLayoutList(nullptr);
     EXPECT_EQ(1, win->box->num_children);
+}
+
+class BoxAtPoint : public UiTest {};
+
+TEST_F(BoxAtPoint, DescendsIntoTheTopmostVisibleChildAndStopsAtACatchAllBox)
+{
+    LiteWindow* win = window(0, 0, 240, 320);
+    ASSERT_NE(nullptr, win);
+    LiteBox *panel = nullptr, *under = nullptr, *over = nullptr, *hidden = nullptr, *inner = nullptr;
+    ASSERT_EQ(DFB_OK, lite_new_box(&panel, win->box, 20, 40, 200, 200));
+    ASSERT_EQ(DFB_OK, lite_new_box(&under, panel, 0, 0, 100, 100));
+    ASSERT_EQ(DFB_OK, lite_new_box(&over, panel, 50, 50, 100, 100));
+    ASSERT_EQ(DFB_OK, lite_new_box(&hidden, panel, 0, 0, 200, 200));
+    ASSERT_EQ(DFB_OK, lite_new_box(&inner, over, 10, 10, 20, 20));
+    lite_set_box_visible(hidden, 0);
+
+    struct Case {
+        int x, y;
+        LiteBox* hit;
+        int hx, hy;
+    };
+    const Case cases[] = {
+        {30, 50, under, 10, 10},  // the hidden box on top is skipped
+        {75, 95, over, 5, 5},  // overlap: the later child wins
+        {85, 105, inner, 5, 5},  // into the grandchild, point relative to it
+        {10, 10, win->box, 10, 10},  // outside every child
+        {219, 239, nullptr, 0, 0},  // last pixel of the panel, no child there
+    };
+    for (const Case& c : cases) {
+        int x = c.x, y = c.y;
+        LiteBox* hit = getBoxAtPoint(win->box, &x, &y);
+        if (c.hit == nullptr) {
+            EXPECT_EQ(panel, hit) << c.x << "," << c.y;
+            EXPECT_EQ(199, x);
+            EXPECT_EQ(199, y);
+            continue;
+        }
+        EXPECT_EQ(c.hit, hit) << c.x << "," << c.y;
+        EXPECT_EQ(c.hx, x) << c.x << "," << c.y;
+        EXPECT_EQ(c.hy, y) << c.x << "," << c.y;
+    }
+
+    over->catches_all_events = 1;
+    int x = 85, y = 105;
+    EXPECT_EQ(over, getBoxAtPoint(win->box, &x, &y)) << "a catch-all box ends the descent";
+    EXPECT_EQ(15, x);
+    EXPECT_EQ(15, y);
+    EXPECT_EQ(nullptr, getBoxAtPoint(nullptr, &x, &y));
 }
 
 TEST(ThreadAlive, ZeroHandleIsNotAliveARunningThreadIs)

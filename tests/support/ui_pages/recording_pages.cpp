@@ -104,6 +104,19 @@ void service(const char* name)
     ++r.services[name];
 }
 
+// A service of a page that the framework calls with arguments: counted, and
+// recorded as a call of the page.
+void serviceOf(int page, const char* name, std::vector<long long> args)
+{
+    service(name);
+    record(page, name, std::move(args));
+}
+
+long long pointerArg(const void* p)
+{
+    return static_cast<long long>(reinterpret_cast<intptr_t>(p));
+}
+
 DFBResult drawFilled(LiteBox* box)
 {
     uint32_t colour = 0;
@@ -198,7 +211,16 @@ void onExit(activity_t*)
 template <int P>
 int onEvent(int id, void* arg)
 {
-    record(P, "onEvent", {id, static_cast<long long>(reinterpret_cast<intptr_t>(arg))});
+    std::vector<long long> args{id, static_cast<long long>(reinterpret_cast<intptr_t>(arg))};
+    // Touch events pass their values by pointer, valid only during the call:
+    // a list drag two integers, the time wheels one.
+    const int* values = static_cast<const int*>(arg);
+    if (values != nullptr && id == 19) {
+        args.insert(args.end(), {values[0], values[1]});
+    } else if (values != nullptr && (id == 32 || id == 33)) {
+        args.push_back(values[0]);
+    }
+    record(P, "onEvent", std::move(args));
     return 0;
 }
 
@@ -504,24 +526,24 @@ void rcpMoveButtonPressed(void)
     keytest::pages::service("rcpMoveButtonPressed");
 }
 
-void onLockScrenTouchDown(uiCtl_t*, int)
+void onLockScrenTouchDown(uiCtl_t* ctl, int y)
 {
-    keytest::pages::service("onLockScrenTouchDown");
+    keytest::pages::serviceOf(29, "onLockScrenTouchDown", {keytest::pages::pointerArg(ctl), y});
 }
 
-void onLockScreenTouchMove(uiCtl_t*, int)
+void onLockScreenTouchMove(uiCtl_t* ctl, int y)
 {
-    keytest::pages::service("onLockScreenTouchMove");
+    keytest::pages::serviceOf(29, "onLockScreenTouchMove", {keytest::pages::pointerArg(ctl), y});
 }
 
-void onLockScreenTouchUp(uiCtl_t*, int)
+void onLockScreenTouchUp(uiCtl_t* ctl, int y)
 {
-    keytest::pages::service("onLockScreenTouchUp");
+    keytest::pages::serviceOf(29, "onLockScreenTouchUp", {keytest::pages::pointerArg(ctl), y});
 }
 
-void setShowGoodbey(int)
+void setShowGoodbey(int flag)
 {
-    keytest::pages::service("setShowGoodbey");
+    keytest::pages::serviceOf(33, "setShowGoodbey", {flag});
 }
 
 int initChargingScreen(void)

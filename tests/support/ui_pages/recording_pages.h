@@ -24,6 +24,8 @@ constexpr int kPageCount = 37;
 struct PageCall {
     int page;  // UI state of the page
     std::string callback;  // "onCreate", "willAppear", "onStart", "onStop", "onExit", "onEvent", "onMouse"
+    // onEvent: id, the argument pointer, then for events 19 (two), 32 and 33
+    // (one) the integers it pointed to.
     std::vector<long long> args;
     pthread_t thread;
 };
@@ -74,6 +76,8 @@ void setStateBeforeClimate(unsigned state);
 void setInInfoBox(bool shown);
 // Calls of the services the framework made: "stopWaitingPage", ...
 size_t serviceCalls(const std::string& name);
+// The lock screen's touch handlers and setShowGoodbey are also recorded as
+// calls of pages 29 and 33: ("onLockScreenTouchUp", {ctl, y}), ...
 
 }  // namespace pages
 }  // namespace keytest

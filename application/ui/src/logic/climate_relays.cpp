@@ -1,0 +1,104 @@
+// The relays with which the climate pages hand a vehicle request's outcome
+// to themselves on the UI thread: each sends one event to one page.
+#include "overlay_requests.h"
+
+#include "pages.h"
+#include "ui_log.h"
+
+namespace {
+
+constexpr int kEventStopClimateCheck = 39;
+constexpr int kEventTimedOutDetail = 53;
+constexpr int kEventTimedOutSubpage = 52;
+constexpr int kEventPreconditionError = 54;
+
+int relay(activity_t* page, int event)
+{
+    UI_LOG_DEBUG("[%s][%d]:event %d\n", event);
+    if (page != nullptr && page->onEvent != nullptr) {
+        page->onEvent(event, nullptr);
+    }
+    return 0;
+}
+
+// The climate detail page, or the plug-in hybrid's when which is not 0.
+int relayToDetail(int which, int event)
+{
+    return relay(which != 0 ? &hero42Act : &hero41Act, event);
+}
+
+// The page that opened the climate waiting page, by its UI state, and the
+// event it gets when the waiting page's answer timed out.
+struct Opener {
+    unsigned state;
+    activity_t* page;
+    int timedOutEvent;
+};
+
+constexpr Opener kOpeners[] = {
+    {6, &hero41Act, kEventTimedOutDetail},     {9, &hero42Act, kEventTimedOutDetail},
+    {11, &hero422Act, kEventTimedOutSubpage},  {7, &hero411Act, kEventTimedOutSubpage},
+    {8, &hero412Act, kEventTimedOutSubpage},   {12, &hero4221Act, kEventTimedOutSubpage},
+    {10, &hero421Act, kEventTimedOutSubpage},
+};
+
+const Opener* openerOf(unsigned state)
+{
+    for (const Opener& opener : kOpeners) {
+        if (opener.state == state) {
+            return &opener;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int showStartSuccess(int which) { return relayToDetail(which, 36); }
+int showStopSuccess(int which) { return relayToDetail(which, 37); }
+int showStartError(int which) { return relayToDetail(which, 38); }
+int disableACErrorChecking(int which) { return relayToDetail(which, 39); }
+int showActiveSuccess(int which) { return relayToDetail(which, 40); }
+int showDeactiveSuccess(int which) { return relayToDetail(which, 41); }
+int showActiveError(int which) { return relayToDetail(which, 44); }
+int stopACDeleteTimerActivity(int which) { return relayToDetail(which, 45); }
+int errorACDeleteTimerActivity(int which) { return relayToDetail(which, 46); }
+int ShowDepartureActive(int) { return relay(&hero42Act, 42); }
+int ShowDepartureDeActive(int) { return relay(&hero42Act, 43); }
+int stopHero41Overlay(int) { return relay(&hero41Act, 51); }
+int stopHero42Overlay(int) { return relay(&hero42Act, 51); }
+int showHero411Success(int) { return relay(&hero411Act, 48); }
+int showHero411Error(int) { return relay(&hero411Act, 49); }
+int hideHero411Overlay(int) { return relay(&hero411Act, 51); }
+int showHero412Success(int) { return relay(&hero412Act, 47); }
+int showHero412Error(int) { return relay(&hero412Act, 49); }
+int hideHero412Overlay(int) { return relay(&hero412Act, 51); }
+int showHero422ActiveSuccess(int) { return relay(&hero422Act, 40); }
+int showHero422DeActiveSuccess(int) { return relay(&hero422Act, 41); }
+int showHero422DeleteSuccess(int) { return relay(&hero422Act, 45); }
+int showHero422ActiveError(int) { return relay(&hero422Act, 44); }
+int hideHero422Overlay(int) { return relay(&hero422Act, 51); }
+int showHero4221Success(int) { return relay(&hero4221Act, 48); }
+int showHero4221Error(int) { return relay(&hero4221Act, 49); }
+int hideHero4221Overlay(int) { return relay(&hero4221Act, 51); }
+int showHero421Success(int) { return relay(&hero421Act, 50); }
+int hideHero421Overlay(int) { return relay(&hero421Act, 51); }
+
+int preconditionErrorOverlay(int)
+{
+    relay(&climatefeedbackAct, kEventPreconditionError);
+    const Opener* opener = openerOf(getStateBeforeClimate());
+    if (opener != nullptr) {
+        relay(opener->page, kEventStopClimateCheck);
+    }
+    return 0;
+}
+
+int preconditionErrorOverlayTimeout(int)
+{
+    const Opener* opener = openerOf(getStateBeforeClimate());
+    if (opener != nullptr) {
+        relay(opener->page, opener->timedOutEvent);
+    }
+    return 0;
+}

@@ -1,0 +1,10 @@
+// Hit-testing of a window's box tree.
+#pragma once
+
+#include <lite/types.h>
+
+// Descends from box to the deepest visible child under (*x, *y), looking at
+// the children from the topmost (last added) down and stopping at a box
+// that catches all events itself. The point is relative to box on entry and
+// to the returned box on return. Null box gives null.
+LiteBox* getBoxAtPoint(LiteBox* box, int* x, int* y);

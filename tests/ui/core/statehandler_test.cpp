@@ -1,0 +1,115 @@
+// The state handler: its inactivity timer, the lifecycle's requests, the
+// power key's short press and the charger's unplug by power state.
+#include "statehandler.h"
+#include "ui_harness.h"
+#include "ui_services.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace keytest;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+long long msSince(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+TEST(StateHandler, ReadersAnswerZeroAndDoNothingBeforeInit)
+{
+    EXPECT_EQ(0, statehandler_get_state());
+    EXPECT_EQ(0, isSuspendRequired());
+    EXPECT_EQ(0, isPowerOffRequired());
+    statehandler_set_feedback_flag();
+    EXPECT_EQ(0, get_statehandler()->feedbackFlag.load());
+    renewInactivityTimer();
+    EXPECT_EQ(0, statehandlerShortpress());
+
+    init_statehandler();
+    EXPECT_EQ(STATEHANDLER_RUN, statehandler_get_state());
+    statehandler_set_feedback_flag();
+    EXPECT_EQ(1, get_statehandler()->feedbackFlag.load());
+    get_statehandler()->setPowerOffRequired();
+    EXPECT_EQ(1, isPowerOffRequired());
+    get_statehandler()->unsetPowerOffRequired();
+    EXPECT_EQ(0, isPowerOffRequired());
+}
+
+TEST(StateHandler, InactivityRequestsSuspendAfterTheTimeOutUnlessRenewed)
+{
+    statehandler_t* sh = get_statehandler();
+    init_statehandler();
+    sh->setTimeout(1);
+    sh->unsetSuspendRequired();
+    Clock::time_point renewed = Clock::now();
+    sh->renewTimer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const uint8_t early = isSuspendRequired();
+    if (msSince(renewed) < 1000) {
+        EXPECT_EQ(0, early) << "raised before the second was up";
+    }
+    EXPECT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; }, 5000));
+    EXPECT_GE(msSince(renewed), 1000);
+
+    // Renewed every half second, the request stays down.
+    sh->unsetSuspendRequired();
+    sh->renewTimer();
+    renewed = Clock::now();
+    bool onTime = true;
+    for (int i = 0; i < 6 && onTime; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        onTime = msSince(renewed) < 900;
+        sh->renewTimer();
+        renewed = Clock::now();
+        if (onTime) {
+            EXPECT_EQ(0, isSuspendRequired()) << "renewal " << i;
+        }
+    }
+}
+
+TEST(StateHandler, TheFirstRequestComesFifteenSecondsAfterInit)
+{
+    const Clock::time_point start = Clock::now();
+    init_statehandler();
+    ASSERT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; }, 30000));
+    EXPECT_GE(msSince(start), 15000);
+}
+
+TEST(StateHandler, ShortPressAndUnplugByPowerState)
+{
+    statehandler_t* sh = get_statehandler();
+    init_statehandler();
+    uninit_statehandler();  // no time-out of its own during the test
+    struct Case {
+        int state;
+        int shortpressResult;
+        uint8_t requestAfterShortpress;
+        uint8_t requestAfterUnplug;  // the request set before the unplug
+    };
+    const Case cases[] = {
+        {STATEHANDLER_RUN, 0, 1, 1},
+        {STATEHANDLER_SOFT_SUSPEND, 1, 0, 0},
+        {STATEHANDLER_SUSPEND, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        sh->setState(c.state);
+        EXPECT_EQ(c.state, sh->getState());
+        EXPECT_EQ(c.state, statehandler_get_state());
+        sh->setSuspendRequired();
+        if (c.state == STATEHANDLER_RUN) {
+            sh->unsetSuspendRequired();
+        }
+        EXPECT_EQ(c.shortpressResult, sh->shortpress());
+        EXPECT_EQ(c.requestAfterShortpress, isSuspendRequired());
+        sh->setSuspendRequired();
+        sh->usbUnplug();
+        EXPECT_EQ(c.requestAfterUnplug, isSuspendRequired());
+    }
+}
+
+}  // namespace
