@@ -56,6 +56,7 @@ constexpr LayerFn kLayers[] = {
     layPmqRadio,
     layPmqSystem,
     layImages,
+    layVersions,
 };
 
 }  // namespace

@@ -52,4 +52,7 @@ int layImages(const std::string& dir);
 // The memory report and touch controller attributes of pmq's device commands.
 int layPmqDevices(const std::string& dir);
 
+// The MCU's firmware version file.
+int layVersions(const std::string& dir);
+
 }  // namespace simboard

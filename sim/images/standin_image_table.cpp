@@ -17,6 +17,22 @@ constexpr StandinImage kRows[] = {
     {"scrollbar_middle.png", 4, 56, 0, 0},
     {"key_scrollbar_2.png", 4, 40, 0, 0},
     {"key_scrollbar_1.png", 4, 24, 0, 0},
+    // Status bar, page footer, background and the firmware dialog.
+    {"background_statusbar.png", 240, 30, 0, 0},
+    {"vehicle_locked_01.png", 44, 24, 0, 0},
+    {"vehicle_unlocked_01.png", 44, 24, 0, 0},
+    {"keybattery_%02d.png", 50, 25, 0, 11},
+    {"keybattery_charging_%02d.png", 50, 25, 1, 5},
+    {"page_indicator_inactive.png", 6, 6, 0, 0},
+    {"page_indicator_active.png", 6, 6, 0, 0},
+    {"background_streamline_parallax_%03d.png", 880, 320, 1, 20},
+    {"background_streamline_parallax_short_%03d.png", 719, 320, 1, 20},
+    {"start_animation_%d.png", 110, 60, 1, 4},
+    {"start_screen_charging_inductive.png", 240, 320, 0, 0},
+    {"power_menu_ok.png", 149, 91, 0, 0},
+    {"power_menu_cancel.png", 149, 91, 0, 0},
+    {"progress.png", 200, 40, 0, 0},
+    {"progress_bg.png", 200, 40, 0, 0},
     // The goodbye screen while the key powers off: the start screen and the
     // frames of its donut.
     {"start_screen_normal.png", 240, 320, 0, 0},

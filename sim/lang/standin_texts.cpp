@@ -10,6 +10,7 @@
 // Every area's table: declared here and listed in kTables below.
 extern const standin::StandinTextTable kTextsUiText;
 extern const standin::StandinTextTable kTextsUtil;
+extern const standin::StandinTextTable kTextsBars;
 
 namespace standin {
 
@@ -18,6 +19,7 @@ namespace {
 const StandinTextTable* const kTables[] = {
     &kTextsUiText,
     &kTextsUtil,
+    &kTextsBars,
 };
 
 std::string escaped(const char* text)

@@ -146,9 +146,11 @@ bool bringUp(const BringUp& how)
     }
     // The bars and the background are the framework's own: their events are
     // recorded from here on.
-    statusAct.onEvent = recordBarEvent<&statusAct>;
-    indicatorAct.onEvent = recordBarEvent<&indicatorAct>;
-    backAct.onEvent = recordBarEvent<&backAct>;
+    if (how.recordBars) {
+        statusAct.onEvent = recordBarEvent<&statusAct>;
+        indicatorAct.onEvent = recordBarEvent<&indicatorAct>;
+        backAct.onEvent = recordBarEvent<&backAct>;
+    }
     start_lite_window_event_loop(getMainWindow());
     if (how.uiThread) {
         initThreadHandlerSystem();

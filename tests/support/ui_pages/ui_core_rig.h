@@ -22,6 +22,9 @@ struct BringUp {
     bool latchFirstBuild = false;
     // Start the UI thread; without it the test itself runs the passes.
     bool uiThread = true;
+    // Record the events of the bars and the background in place of their
+    // own handling (barEvents()); off, they act on them.
+    bool recordBars = true;
 };
 
 bool bringUp(const BringUp& how);

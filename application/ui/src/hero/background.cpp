@@ -1,14 +1,329 @@
 #include "background.h"
 
 #include "activity_prepare.h"
+#include "box_geometry.h"
+#include "im_events.h"
+#include "indicatorbar.h"
+#include "info_manager_slots.h"
+#include "lang_widgets.h"
+#include "state.h"
+#include "ui_activity.h"
+#include "ui_log.h"
+#include "ui_state_class.h"
+#include "vehicle_update_record.h"
+
+#include <lite/box.h>
+#include <lite/event_loop.h>
+#include <lite/image.h>
+#include <lite/window.h>
+
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <atomic>
 
 activity_t backAct;
 
 namespace {
 
-int onCreate(int, activity_t*) { return 0; }
-void onActivity(activity_t*) {}
-int onEvent(int, void*) { return 0; }
+constexpr const char* kImageDir = "/usr/local/share/zol/image";
+const DFBRectangle kParallaxRect{0, 320, 719, 320};
+const DFBRectangle kStartScreenRect{40, 0, 240, 320};
+const DFBRectangle kAnimationRect{62, 200, 110, 60};
+constexpr int kParallaxWide = 880;
+constexpr int kParallaxShort = 719;
+constexpr int kParallaxHeight = 320;
+constexpr int kAnimationFrames = 4;
+constexpr long kAnimationFrameNs = 250000000L;
+constexpr int kChargingMotorType = 9;
+
+constexpr uint32_t kRkeActions = UR_CODING | UR_CONFIG;
+constexpr uint32_t kConnectionChanged = 1;
+
+enum {
+    EVENT_HIDE_START_SCREEN = 6,
+    EVENT_APPLY_PARALLAX = 7,
+    EVENT_SHOW_START_SCREEN = 8,
+};
+
+// The parallax picture of each vehicle type; other types take picture 1.
+struct ParallaxPicture {
+    int vehicleType;
+    int picture;
+};
+
+constexpr ParallaxPicture kParallaxPictures[] = {
+    {75, 1},  {76, 1},  {77, 4},  {78, 2},  {79, 5},  {80, 3},  {81, 10}, {82, 16}, {83, 12},  {84, 6},  {85, 8},
+    {87, 7},  {88, 17}, {89, 13}, {92, 18}, {93, 19}, {94, 20}, {104, 9}, {110, 11}, {111, 14}, {112, 15},
+};
+constexpr int kDefaultPicture = 1;
+
+LiteImage* backgroundParallax;
+LiteImage* startScreenNormal;
+LiteImage* startScreenCover;
+LiteImage* startAnimation[kAnimationFrames];
+LiteImage* startScreenCharging;
+
+int parallaxRcp;
+int parallaxVehicleType = 75;
+uint8_t startScreenShown;
+std::atomic<uint8_t> startDone{0};
+
+// The start animation draws from its own thread; once the process exits the
+// toolkit goes away under it, so a frame and the process's exit exclude each
+// other and the animation draws nothing more after it.
+pthread_mutex_t animationMutex = PTHREAD_MUTEX_INITIALIZER;
+bool processExiting;
+
+void stopAnimationAtExit()
+{
+    pthread_mutex_lock(&animationMutex);
+    processExiting = true;
+    pthread_mutex_unlock(&animationMutex);
+}
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+int pictureOf(int vehicleType)
+{
+    for (const ParallaxPicture& p : kParallaxPictures) {
+        if (p.vehicleType == vehicleType) {
+            return p.picture;
+        }
+    }
+    return kDefaultPicture;
+}
+
+void applyParallax()
+{
+    const int rcp = static_cast<int>(im_slot<334>(im())());
+    const int type = static_cast<int>(im_slot<309>(im())());
+    UI_LOG_DEBUG("[%s][%d]:rcpType: %d, %d", parallaxRcp, rcp);
+    UI_LOG_DEBUG("[%s][%d]:vehicleType: %d, %d", parallaxVehicleType, type);
+    if (rcp == parallaxRcp && type == parallaxVehicleType) {
+        return;
+    }
+    parallaxRcp = rcp;
+    parallaxVehicleType = type;
+    if (backgroundParallax == nullptr) {
+        return;
+    }
+    char path[96];
+    if (rcp != 0) {
+        utilSetLiteBoxSize(LITE_BOX(backgroundParallax), kParallaxWide, kParallaxHeight);
+        snprintf(path, sizeof path, "%s/background_streamline_parallax_%03d.png", kImageDir, pictureOf(type));
+    } else {
+        utilSetLiteBoxSize(LITE_BOX(backgroundParallax), kParallaxShort, kParallaxHeight);
+        snprintf(path, sizeof path, "%s/background_streamline_parallax_short_%03d.png", kImageDir, pictureOf(type));
+    }
+    vek_lite_load_image(backgroundParallax, path);
+}
+
+void setVisible(LiteImage* image, int visible)
+{
+    if (image != nullptr) {
+        lite_set_box_visible(LITE_BOX(image), visible);
+    }
+}
+
+void setFrame(LiteImage* image, int visible)
+{
+    if (image != nullptr) {
+        lite_set_box_visible(LITE_BOX(image), visible);
+        redrawBoxInParent(LITE_BOX(image));
+    }
+}
+
+// The x of the start screen under the main page p of the page behind the
+// overlay, following the parallax of the main pages.
+int startScreenX(int page)
+{
+    return page < 2 ? 40 : static_cast<int>((page - 2) * 240 * 0.6667 + 280);
+}
+
+void showStartScreen(bool charging)
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter");
+    startScreenShown = 1;
+    setVisible(startScreenCharging, charging ? 1 : 0);
+    setVisible(startScreenNormal, charging ? 0 : 1);
+    const uiStateEntry_t* current = getUiControlObj()->current;
+    const int back = current != nullptr ? current->back : UI_STATE_NONE;
+    const int x = startScreenX(getParentHeroState(back));
+    for (LiteImage* screen : {startScreenNormal, startScreenCharging}) {
+        if (screen != nullptr) {
+            utilSetLiteBoxPosition(LITE_BOX(screen), x, 0);
+        }
+    }
+    showLastUpdateTime(0);
+    if (startScreenNormal != nullptr) {
+        lite_draw_box(LITE_BOX(startScreenNormal), nullptr, DFB_TRUE);
+    }
+    if (startScreenCharging != nullptr && im_slot<307>(im())() == kChargingMotorType) {
+        lite_draw_box(LITE_BOX(startScreenCharging), nullptr, DFB_TRUE);
+    }
+}
+
+void hideStartScreen()
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter");
+    startScreenShown = 0;
+    startDone.store(1);
+    for (LiteImage* frame : startAnimation) {
+        setFrame(frame, 0);
+    }
+    setVisible(startScreenCover, 0);
+    setVisible(startScreenNormal, 0);
+    showLastUpdateTime(1);
+}
+
+// Leaves the start-up: the lock screen and the status bar appear.
+void endStartAnimation(void*)
+{
+    pthread_mutex_lock(&animationMutex);
+    if (processExiting) {
+        pthread_mutex_unlock(&animationMutex);
+        return;
+    }
+    for (LiteImage* frame : startAnimation) {
+        setFrame(frame, 0);
+    }
+    setVisible(startScreenCover, 0);
+    UI_LOG_DEBUG("[%s][%d]:show lockScreen");
+    if (getLockScreenWindow() != nullptr) {
+        lite_set_window_opacity(getLockScreenWindow(), 255);
+    }
+    if (getStatusWindow() != nullptr) {
+        lite_set_window_opacity(getStatusWindow(), 255);
+    }
+    pthread_mutex_unlock(&animationMutex);
+}
+
+bool startUpDone()
+{
+    return startDone.load() != 0 && prvlite_get_event_loop_alive() != 0 && getAllCreateStatus() != 0;
+}
+
+// Turns the four frames every 250 ms until the background has started, the
+// toolkit's loop runs and every page is built.
+void* startAnimationThread(void*)
+{
+    pthread_cleanup_push(endStartAnimation, nullptr);
+    int count = 0;
+    while (!startUpDone()) {
+        int old = 0;
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
+        pthread_mutex_lock(&animationMutex);
+        const bool exiting = processExiting;
+        if (!exiting) {
+            const int shown = count % kAnimationFrames;
+            setFrame(startAnimation[shown], 1);
+            setFrame(startAnimation[(shown + kAnimationFrames - 1) % kAnimationFrames], 0);
+        }
+        pthread_mutex_unlock(&animationMutex);
+        pthread_setcancelstate(old, nullptr);
+        if (exiting) {
+            break;
+        }
+        ++count;
+        const struct timespec frame{0, kAnimationFrameNs};
+        nanosleep(&frame, nullptr);
+    }
+    UI_LOG_DEBUG("[%s][%d]:waiting exit");
+    pthread_cleanup_pop(1);
+    return nullptr;
+}
+
+int onBackgroundEvent(void*, uint32_t, uint32_t action, intptr_t)
+{
+    if (action == UR_CONFIG) {
+        applyParallax();
+    }
+    return 0;
+}
+
+LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* name)
+{
+    LiteImage* image = nullptr;
+    if (lite_new_image(parent, &rect, nullptr, &image) != DFB_OK) {
+        return nullptr;
+    }
+    char path[96];
+    snprintf(path, sizeof path, "%s/%s", kImageDir, name);
+    vek_lite_load_image(image, path);
+    return image;
+}
+
+int onCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    LiteBox* box = activity->window->box;
+    backgroundParallax = newImage(box, kParallaxRect, "background_streamline_parallax_short_001.png");
+    startScreenNormal = newImage(box, kStartScreenRect, "start_screen_normal.png");
+    startScreenCover = newImage(box, kStartScreenRect, "start_screen_normal.png");
+    for (int i = 0; i < kAnimationFrames; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "start_animation_%d.png", i + 1);
+        startAnimation[i] = startScreenCover != nullptr ? newImage(LITE_BOX(startScreenCover), kAnimationRect, name)
+                                                        : nullptr;
+        setVisible(startAnimation[i], 0);
+    }
+    startScreenCharging = newImage(box, kStartScreenRect, "start_screen_charging_inductive.png");
+    setVisible(startScreenCharging, 0);
+
+    pthread_t thread{};
+    if (pthread_create(&thread, nullptr, startAnimationThread, nullptr) == 0) {
+        pthread_detach(thread);
+    }
+    return 0;
+}
+
+void onStart(activity_t* activity)
+{
+    // Registered once the bars and their fonts exist, so that it runs before
+    // the toolkit's own clean-up at exit.
+    static bool exitHook = atexit(stopAnimationAtExit) == 0;
+    (void)exitHook;
+    im_slot<161>(im())(activity, EC_RKE, kRkeActions, onBackgroundEvent);
+    im_slot<161>(im())(activity, EC_CONNECTION, kConnectionChanged, onBackgroundEvent);
+    applyParallax();
+    startDone.store(1);
+}
+
+void onExit(activity_t* activity)
+{
+    im_slot<162>(im())(activity, EC_RKE, kRkeActions, onBackgroundEvent);
+    im_slot<162>(im())(activity, EC_CONNECTION, kConnectionChanged, onBackgroundEvent);
+    if (activity->window != nullptr) {
+        lite_destroy_window(activity->window);
+        activity->window = nullptr;
+    }
+}
+
+int onEvent(int id, void* arg)
+{
+    switch (id) {
+    case EVENT_HIDE_START_SCREEN:
+        hideStartScreen();
+        break;
+    case EVENT_APPLY_PARALLAX:
+        applyParallax();
+        break;
+    case EVENT_SHOW_START_SCREEN:
+        showStartScreen(arg != nullptr);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -16,10 +331,8 @@ int initBackgroundAct(activity_t* activity)
 {
     int result = prepareBackgroundActivity(activity);
     activity->onCreate = onCreate;
-    activity->willAppear = onActivity;
-    activity->onStart = onActivity;
-    activity->onStop = onActivity;
-    activity->onExit = onActivity;
+    activity->onStart = onStart;
+    activity->onExit = onExit;
     activity->onEvent = onEvent;
     return result;
 }

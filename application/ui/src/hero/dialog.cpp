@@ -1,47 +1,281 @@
 #include "dialog.h"
 
 #include "activity_prepare.h"
+#include "fw_version.h"
+#include "key_root.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
 #include "ui_log.h"
 
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/label.h>
+#include <lite/progressbar.h>
 #include <lite/window.h>
 
-#include <atomic>
+#include <stdio.h>
+#include <time.h>
 
 activity_t dialogAct;
 
 namespace {
 
-// 0 no dialog, 1 the firmware question.
-std::atomic<int32_t> dialogKind{0};
+enum {
+    DIALOG_NONE = 0,
+    DIALOG_FIRMWARE = 1,
+};
 
-int onCreate(int, activity_t*) { return 0; }
-void onActivity(activity_t*) {}
-int onEvent(int, void*) { return 0; }
+constexpr int kEventFirmwareQuestion = 4;
+constexpr int kLabelSize = 12;
+constexpr int kWhite = 1;
+constexpr int kBlack = 2;
+
+const DFBRectangle kCurrentRect{15, 15, 200, 30};
+const DFBRectangle kNewRect{15, 45, 200, 30};
+const DFBRectangle kQuestionRect{15, 80, 200, 30};
+const DFBRectangle kOkRect{40, 110, 149, 91};
+const DFBRectangle kCancelRect{40, 210, 149, 91};
+const DFBRectangle kProgressRect{20, 130, 200, 40};
+constexpr const char* kOkImage = "/usr/local/share/zol/image/power_menu_ok.png";
+constexpr const char* kCancelImage = "/usr/local/share/zol/image/power_menu_cancel.png";
+constexpr const char* kProgressImage = "/usr/local/share/zol/image//progress.png";
+constexpr const char* kProgressBackground = "/usr/local/share/zol/image//progress_bg.png";
+constexpr const char* kUpdateCommand = "/bin/software_update.sh /fwtmp/newzolfw &";
+constexpr long kOkGuardNs = 500000000L;
+
+int dialogKind = DIALOG_NONE;
+bool fwDialogShown;
+// Monotonic: the wall clock follows the vehicle and may step back.
+struct timespec fwOkLastPress;
+bool fwOkPressed;
+
+LiteLabel* fwCurrentVersionLabel;
+LiteLabel* fwNewVersionLabel;
+LiteLabel* fwQuestionLabel;
+LiteButton* fwOkButton;
+LiteButton* fwCancelButton;
+// One bar while the update runs; removed when the dialog closes, so a later
+// question is not covered by it.
+LiteProgressBar* fwProgress;
+
+LiteWindow* dialogWindow()
+{
+    return dialogAct.window;
+}
+
+void setOpacity(u8 opacity)
+{
+    if (dialogWindow() != nullptr) {
+        lite_set_window_opacity(dialogWindow(), opacity);
+    }
+}
+
+void setVisible(LiteBox* box, int visible)
+{
+    if (box != nullptr) {
+        lite_set_box_visible(box, visible);
+    }
+}
+
+template <typename W>
+LiteBox* boxOf(W* widget)
+{
+    return widget != nullptr ? LITE_BOX(widget) : nullptr;
+}
+
+void showWidgets(int visible)
+{
+    setVisible(boxOf(fwCurrentVersionLabel), visible);
+    setVisible(boxOf(fwNewVersionLabel), visible);
+    setVisible(boxOf(fwQuestionLabel), visible);
+    setVisible(boxOf(fwOkButton), visible);
+    setVisible(boxOf(fwCancelButton), visible);
+}
+
+void removeProgress()
+{
+    if (fwProgress != nullptr) {
+        lite_destroy_box(LITE_BOX(fwProgress));
+        fwProgress = nullptr;
+    }
+}
+
+void closeQuestion()
+{
+    hideFwUpgrade();
+    removeProgress();
+    if (dialogWindow() != nullptr) {
+        lite_draw_box(dialogWindow()->box, nullptr, DFB_TRUE);
+    }
+}
+
+long elapsedNs(const struct timespec& from, const struct timespec& to)
+{
+    return (to.tv_sec - from.tv_sec) * 1000000000L + (to.tv_nsec - from.tv_nsec);
+}
+
+void onOk(LiteButton*, void*)
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (fwOkPressed && elapsedNs(fwOkLastPress, now) < kOkGuardNs) {
+        return;
+    }
+    fwOkPressed = true;
+    fwOkLastPress = now;
+    UI_LOG_INFO("[%s][%d]:Do firmware upgrade");
+    setVisible(boxOf(fwOkButton), 0);
+    setVisible(boxOf(fwCancelButton), 0);
+    if (fwProgress == nullptr && dialogWindow() != nullptr &&
+        lite_new_progressbar(dialogWindow()->box, &kProgressRect, nullptr, &fwProgress) == DFB_OK) {
+        lite_set_progressbar_images(fwProgress, kProgressImage, kProgressBackground);
+    }
+    if (fwProgress != nullptr) {
+        lite_set_progressbar_value(fwProgress, 1.0f);
+    }
+    if (dialogWindow() != nullptr) {
+        lite_draw_box(dialogWindow()->box, nullptr, DFB_TRUE);
+    }
+    keyroot::runCommand(kUpdateCommand);
+    fwDialogShown = false;
+}
+
+void onCancel(LiteButton*, void*)
+{
+    UI_LOG_INFO("[%s][%d]:Cancel firmware upgrade");
+    if (fwDialogShown) {
+        closeQuestion();
+        setOpacity(0);
+        dialogKind = DIALOG_NONE;
+    }
+    fwDialogShown = false;
+}
+
+LiteLabel* newLabel(LiteBox* parent, const DFBRectangle& rect)
+{
+    LiteLabel* label = nullptr;
+    if (lite_new_label(parent, &rect, nullptr, kLabelSize, &label) != DFB_OK) {
+        return nullptr;
+    }
+    lite_set_label_color(label, &Colors[kWhite]);
+    return label;
+}
+
+LiteButton* newButton(LiteBox* parent, const DFBRectangle& rect, const char* image, LiteButtonPressFunc press)
+{
+    LiteButton* button = nullptr;
+    if (lite_new_button(parent, &rect, nullptr, &button) != DFB_OK) {
+        return nullptr;
+    }
+    for (LiteButtonState state : {LITE_BS_NORMAL, LITE_BS_HILITE, LITE_BS_PRESSED}) {
+        vek_lite_set_button_image(button, state, image);
+    }
+    lite_on_button_press(button, press, nullptr);
+    return button;
+}
+
+int onCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    LiteBox* box = activity->window->box;
+    fwCurrentVersionLabel = newLabel(box, kCurrentRect);
+    fwNewVersionLabel = newLabel(box, kNewRect);
+    fwQuestionLabel = newLabel(box, kQuestionRect);
+    if (fwQuestionLabel != nullptr) {
+        vek_lite_set_label_text_by_str(fwQuestionLabel, "Do you want to update software?");
+    }
+    fwOkButton = newButton(box, kOkRect, kOkImage, onOk);
+    fwCancelButton = newButton(box, kCancelRect, kCancelImage, onCancel);
+    showWidgets(0);
+    return 0;
+}
+
+void onStart(activity_t*) {}
+
+template <typename W>
+void destroyWidget(W*& widget)
+{
+    if (widget != nullptr) {
+        lite_destroy_box(LITE_BOX(widget));
+        widget = nullptr;
+    }
+}
+
+void onExit(activity_t*)
+{
+    removeProgress();
+    destroyWidget(fwCurrentVersionLabel);
+    destroyWidget(fwNewVersionLabel);
+    destroyWidget(fwQuestionLabel);
+    destroyWidget(fwOkButton);
+    destroyWidget(fwCancelButton);
+}
+
+int onEvent(int id, void*)
+{
+    if (id == kEventFirmwareQuestion && dialogKind != DIALOG_FIRMWARE) {
+        dialogKind = DIALOG_FIRMWARE;
+        showFwUpgradeDialog();
+    }
+    return 0;
+}
 
 }  // namespace
+
+void showFwUpgradeDialog(void)
+{
+    fwDialogShown = true;
+    UI_LOG_INFO("[%s][%d]:show_firmware upgrade dialog\n");
+    if (dialogWindow() != nullptr) {
+        lite_set_window_background(dialogWindow(), &Colors[kBlack]);
+    }
+    char version[20];
+    char text[100];
+    getFwVersion(version);
+    snprintf(text, sizeof text, "Current Software Version: %s", version);
+    if (fwCurrentVersionLabel != nullptr) {
+        vek_lite_set_label_text_by_str(fwCurrentVersionLabel, text);
+    }
+    getNewFwVersion(version);
+    snprintf(text, sizeof text, "New software version: V0.0.%s", version);
+    if (fwNewVersionLabel != nullptr) {
+        vek_lite_set_label_text_by_str(fwNewVersionLabel, text);
+    }
+    showWidgets(1);
+    if (dialogWindow() != nullptr) {
+        lite_draw_box(dialogWindow()->box, nullptr, DFB_TRUE);
+    }
+    setOpacity(255);
+}
+
+void hideFwUpgrade(void)
+{
+    showWidgets(0);
+}
+
+int is_dialog_active(void)
+{
+    return dialogKind != DIALOG_NONE ? 1 : 0;
+}
+
+void cancel_dialog(void)
+{
+    UI_LOG_INFO("[%s][%d]:Entering %s\n", "cancel_dialog");
+    if (dialogKind == DIALOG_FIRMWARE) {
+        closeQuestion();
+    }
+    setOpacity(0);
+    dialogKind = DIALOG_NONE;
+}
 
 int initDialogAct(activity_t* activity)
 {
     int result = prepareDialogActivity(activity);
     activity->onCreate = onCreate;
-    activity->willAppear = onActivity;
-    activity->onStart = onActivity;
-    activity->onStop = onActivity;
-    activity->onExit = onActivity;
+    activity->onStart = onStart;
+    activity->onExit = onExit;
     activity->onEvent = onEvent;
     return result;
-}
-
-int is_dialog_active(void)
-{
-    return dialogKind.load() != 0;
-}
-
-void cancel_dialog(void)
-{
-    UI_LOG_DEBUG("[%s][%d]:Entering %s\n", __func__);
-    if (dialogAct.window != nullptr) {
-        lite_set_window_opacity(dialogAct.window, 0);
-    }
-    dialogKind.store(0);
 }

@@ -1,4 +1,5 @@
-// The firmware dialog.
+// The dialog window: the question whether to install a firmware that waits
+// in "/fwtmp/newzolfw".
 #pragma once
 
 #include "activity.h"
@@ -7,7 +8,11 @@ extern activity_t dialogAct;
 
 int initDialogAct(activity_t* activity);
 
-// Whether a dialog is open (its kind is not 0).
+// Shows the firmware question over everything.
+void showFwUpgradeDialog(void);
+// Hides the question's labels and buttons.
+void hideFwUpgrade(void);
+// Whether a dialog is open.
 int is_dialog_active(void);
-// Closes the open dialog, if any: its window turns transparent.
+// Closes any dialog and makes the window transparent, also when none is open.
 void cancel_dialog(void);

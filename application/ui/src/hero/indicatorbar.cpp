@@ -1,25 +1,333 @@
 #include "indicatorbar.h"
 
 #include "activity_prepare.h"
+#include "im_events.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "logging.h"
+#include "state.h"
+#include "ui_log.h"
+#include "ui_services.h"
+#include "ui_state_class.h"
+#include "vehicle_update_record.h"
+
+#include <lite/box.h>
+#include <lite/event_loop.h>
+#include <lite/image.h>
+#include <lite/label.h>
+
+#include <pthread.h>
+#include <stdio.h>
 
 activity_t indicatorAct;
 
 namespace {
 
-int onCreate(int, activity_t*) { return 0; }
-void onActivity(activity_t*) {}
-int onEvent(int, void*) { return 0; }
+constexpr const char* kInactiveImage = "/usr/local/share/zol/image/page_indicator_inactive.png";
+constexpr const char* kActiveImage = "/usr/local/share/zol/image/page_indicator_active.png";
+constexpr int kMaxDots = 5;
+constexpr int kDotSize = 6;
+constexpr int kScreenWidth = 240;
+const DFBRectangle kFooterRect{0, 8, 240, 22};
+constexpr int kFooterSize = 16;
+constexpr int kGrey = 9;
+
+// The UI states that show the footer line: 0 to 8, 15, 19 to 26 and 28.
+constexpr uint32_t kFooterStates = 0x17F881FF;
+constexpr int kLastPageState = 28;
+
+// The UI state machine's events.
+enum {
+    EVENT_STATE_CHANGED = 1,
+    EVENT_HIDE_LINE = 10,
+    EVENT_SHOW_LINE = 11,
+    EVENT_DUMP = 60,
+    EVENT_HIDE_DOTS = 61,
+};
+
+LiteImage* indicatorDotInactive[kMaxDots];
+LiteImage* indicatorDotActive[kMaxDots];
+LiteLabel* footerLabel;
+
+int indicatorLastState = UI_STATE_LOCKSCREEN;
+int indicatorDotCount;
+uint8_t footerShown;
+char lastUpdateText[96];
+pthread_mutex_t indicatorMutex = PTHREAD_MUTEX_INITIALIZER;
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+void setVisible(LiteImage* image, int visible)
+{
+    if (image != nullptr) {
+        lite_set_box_visible(LITE_BOX(image), visible);
+    }
+}
+
+// The footer's box lies at y 290 on the screen, inside the redraw region
+// (0, 271)-(239, 319): the whole box is redrawn.
+void redrawFooter()
+{
+    if (indicatorAct.window != nullptr) {
+        lite_draw_box(indicatorAct.window->box, nullptr, DFB_TRUE);
+    }
+}
+
+int dotIndex(int state)
+{
+    const int n = main_hero_count();
+    return state >= 0 && state < n ? state : n;
+}
+
+void layOutDots(int n)
+{
+    if (n == indicatorDotCount) {
+        return;
+    }
+    for (int i = 0; i < n && i < kMaxDots; ++i) {
+        const int x = i * 12 + (kScreenWidth - (2 * n - 1) * kDotSize) / 2;
+        for (LiteImage* dot : {indicatorDotInactive[i], indicatorDotActive[i]}) {
+            if (dot != nullptr) {
+                LITE_BOX(dot)->rect = DFBRectangle{x, 0, kDotSize, kDotSize};
+                lite_reinit_box_and_children(LITE_BOX(dot));
+                lite_draw_box(LITE_BOX(dot), nullptr, DFB_TRUE);
+            }
+        }
+    }
+    for (int i = indicatorDotCount; i < n && i < kMaxDots; ++i) {
+        setVisible(indicatorDotInactive[i], 1);
+    }
+    for (int i = n; i < indicatorDotCount && i < kMaxDots; ++i) {
+        setVisible(indicatorDotInactive[i], 0);
+        setVisible(indicatorDotActive[i], 0);
+    }
+    indicatorDotCount = n;
+}
+
+void applyFooterLine(int state)
+{
+    if (state < 0 || state > kLastPageState) {
+        return;
+    }
+    if ((kFooterStates >> state) & 1U) {
+        footerShown = 1;
+    } else if (isRcpDetailHeroPage(state)) {
+        footerShown = 0;
+    } else {
+        return;
+    }
+    if (footerLabel != nullptr) {
+        lite_set_box_visible(LITE_BOX(footerLabel), footerShown);
+    }
+    redrawFooter();
+}
+
+void showState(int state)
+{
+    pthread_mutex_lock(&indicatorMutex);
+    const int n = main_hero_count();
+    layOutDots(n);
+    const int old = dotIndex(indicatorLastState);
+    const int next = dotIndex(state);
+    if (next == n) {
+        for (int i = 0; i < kMaxDots; ++i) {
+            setVisible(indicatorDotInactive[i], 0);
+        }
+        if (old != n) {
+            setVisible(indicatorDotActive[old], 0);
+        }
+    } else {
+        if (old == n) {
+            for (int i = 0; i < n; ++i) {
+                setVisible(indicatorDotInactive[i], 1);
+            }
+        } else {
+            setVisible(indicatorDotActive[old], 0);
+        }
+        setVisible(indicatorDotActive[next], 1);
+    }
+    indicatorLastState = state;
+    if (indicatorAct.window != nullptr) {
+        lite_reinit_box_and_children(indicatorAct.window->box);
+        lite_draw_box(indicatorAct.window->box, nullptr, DFB_TRUE);
+    }
+    pthread_mutex_unlock(&indicatorMutex);
+}
+
+void refreshLabelSetup()
+{
+    if (footerLabel == nullptr) {
+        return;
+    }
+    lite_set_box_visible(LITE_BOX(footerLabel), 0);
+    setup_label_by_tag_noPos(footerLabel, "LS_UPDATED");
+    lite_set_label_color(footerLabel, &Colors[kGrey]);
+    setLastUpdateTime();
+}
+
+int onFooterEvent(void*, uint32_t type, uint32_t action, intptr_t)
+{
+    switch (type) {
+    case EC_RKE:
+        applyFooterLine(get_current_ui_state());
+        if (action == UR_CODING) {
+            lite_enqueue_window_timeout(0, updateUIStates, 0, nullptr);
+            refreshLabelSetup();
+        }
+        break;
+    case EC_CONNECTION:
+        if (action == 1) {
+            UI_LOG_DEBUG("[%s][%d]:receive EC_RKE car_in_range notify");
+            setLastUpdateTime();
+        } else if (action == 2) {
+            UI_LOG_DEBUG("[%s][%d]:receive all of UR_CBS, UR_RANGE, UR_CL notify");
+            setLastUpdateTime();
+        }
+        break;
+    case EC_TIME_REFRESH:
+        setLastUpdateTime();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LiteImage* newDot(LiteBox* parent, const DFBRectangle& rect, const char* path)
+{
+    LiteImage* dot = nullptr;
+    if (lite_new_image(parent, &rect, nullptr, &dot) != DFB_OK) {
+        return nullptr;
+    }
+    vek_lite_load_image(dot, path);
+    lite_set_box_visible(LITE_BOX(dot), 0);
+    return dot;
+}
+
+void registrations(activity_t* activity, int (*change)(void*, uint32_t, uint32_t, event_notify_callback_t))
+{
+    change(activity, EC_TIME_REFRESH, 0, onFooterEvent);
+    change(activity, EC_RKE, UR_CODING, onFooterEvent);
+    change(activity, EC_CONNECTION, 1, onFooterEvent);
+}
+
+int onCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    LiteBox* box = activity->window->box;
+    for (int i = 0; i < kMaxDots; ++i) {
+        const DFBRectangle rect{i * 12 + (kScreenWidth - (2 * kMaxDots - 1) * kDotSize) / 2, 0, kDotSize, kDotSize};
+        indicatorDotInactive[i] = newDot(box, rect, kInactiveImage);
+    }
+    for (int i = 0; i < kMaxDots; ++i) {
+        const DFBRectangle rect{i * 12 + (kScreenWidth - (2 * kMaxDots - 1) * kDotSize) / 2, 0, kDotSize, kDotSize};
+        indicatorDotActive[i] = newDot(box, rect, kActiveImage);
+    }
+    if (lite_new_label(box, &kFooterRect, nullptr, kFooterSize, &footerLabel) == DFB_OK) {
+        lite_set_box_visible(LITE_BOX(footerLabel), 0);
+    }
+    refreshLabelSetup();
+    layOutDots(main_hero_count());
+    for (LiteImage* dot : indicatorDotInactive) {
+        setVisible(dot, 0);
+    }
+    registrations(activity, im_slot<161>(im()));
+    return 0;
+}
+
+void onStartStop(activity_t*) {}
+
+void onExit(activity_t* activity)
+{
+    registrations(activity, im_slot<162>(im()));
+}
+
+int onEvent(int id, void* arg)
+{
+    switch (id) {
+    case EVENT_STATE_CHANGED: {
+        const uiStateEntry_t* row = static_cast<const uiStateEntry_t*>(arg);
+        if (row != nullptr) {
+            showState(row->state);
+            applyFooterLine(row->state);
+        }
+        break;
+    }
+    case EVENT_HIDE_LINE:
+    case EVENT_SHOW_LINE:
+        footerShown = id == EVENT_SHOW_LINE ? 1 : 0;
+        if (footerLabel != nullptr) {
+            lite_set_box_visible(LITE_BOX(footerLabel), footerShown);
+        }
+        redrawFooter();
+        break;
+    case EVENT_DUMP:
+        log_info(LOG_MODULE_VEK_UI, "footer: %s",
+                 footerLabel != nullptr && lite_get_label_sid(footerLabel) != nullptr ? lite_get_label_sid(footerLabel)
+                                                                                       : "");
+        break;
+    case EVENT_HIDE_DOTS:
+        for (int i = 0; i < kMaxDots; ++i) {
+            setVisible(indicatorDotInactive[i], 0);
+            setVisible(indicatorDotActive[i], 0);
+        }
+        redrawFooter();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
 
 }  // namespace
+
+void showFooter(void)
+{
+    if (footerLabel != nullptr) {
+        lite_set_box_visible(LITE_BOX(footerLabel), 1);
+    }
+}
+
+void showLastUpdateTime(int show)
+{
+    if (indicatorAct.onEvent != nullptr) {
+        indicatorAct.onEvent(show ? EVENT_SHOW_LINE : EVENT_HIDE_LINE, nullptr);
+    }
+}
+
+void setLastUpdateTime(void)
+{
+    if (footerLabel == nullptr) {
+        return;
+    }
+    if (im_slot<171>(im())() != 0) {
+        snprintf(lastUpdateText, sizeof lastUpdateText, "%s", get_lang_str_by_tag("LS_LOADINGDATA"));
+        vek_lite_set_label_text_by_id(footerLabel, "LS_LOADINGDATA");
+    } else if (static_cast<unsigned>(im_slot<170>(im())()) > 1) {
+        im_slot<168>(im())(lastUpdateText, sizeof lastUpdateText);
+        vek_lite_set_label_text_by_str(footerLabel, lastUpdateText);
+    } else {
+        snprintf(lastUpdateText, sizeof lastUpdateText, "%s", get_lang_str_by_tag("LS_CONNECTED"));
+        vek_lite_set_label_text_by_id(footerLabel, "LS_CONNECTED");
+    }
+    lite_set_box_visible(LITE_BOX(footerLabel),
+                         footerShown != 0 && !isRcpDetailHeroPage(get_current_ui_state()) ? 1 : 0);
+}
 
 int initIndicatorbarAct(activity_t* activity)
 {
     int result = prepareIndicatorbarActivity(activity);
     activity->onCreate = onCreate;
-    activity->willAppear = onActivity;
-    activity->onStart = onActivity;
-    activity->onStop = onActivity;
-    activity->onExit = onActivity;
+    activity->onStart = onStartStop;
+    activity->onStop = onStartStop;
+    activity->onExit = onExit;
     activity->onEvent = onEvent;
     return result;
 }

@@ -1,25 +1,449 @@
 #include "statusbar.h"
 
 #include "activity_prepare.h"
+#include "bounded_copy.h"
+#include "box_geometry.h"
+#include "font_by_tag.h"
+#include "im_events.h"
+#include "indicatorbar.h"
+#include "info_manager_slots.h"
+#include "key_root.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "layout_list.h"
+#include "logging.h"
+#include "qas_message.h"
+#include "statehandler.h"
+#include "thread_alive.h"
+#include "ui_log.h"
+#include "ui_services.h"
+#include "ui_state_class.h"
+#include "vehicle_predicates.h"
+#include "vehicle_update_record.h"
+
+#include <lite/box.h>
+#include <lite/image.h>
+#include <lite/label.h>
+
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
 
 activity_t statusAct;
 
 namespace {
 
-int onCreate(int, activity_t*) { return 0; }
-void onActivity(activity_t*) {}
-int onEvent(int, void*) { return 0; }
+constexpr const char* kImageDir = "/usr/local/share/zol/image/";
+constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_statusbar.png";
+constexpr const char* kLockedImage = "/usr/local/share/zol/image/vehicle_locked_01.png";
+constexpr const char* kUnlockedImage = "/usr/local/share/zol/image/vehicle_unlocked_01.png";
+
+const DFBRectangle kBackgroundRect{0, 0, 240, 30};
+const DFBRectangle kLockRect{2, 1, 44, 24};
+const DFBRectangle kBatteryRect{184, 3, 50, 25};
+const DFBRectangle kClockRect{60, 4, 120, 28};
+constexpr int kClockSize = 16;
+constexpr int kGrey = 9;
+
+// Charging codes of the battery event; any other argument is the capacity.
+constexpr intptr_t kBattCharging = 0xFFFD;
+constexpr intptr_t kBattFull = 0xFFFE;
+constexpr int kFullFrame = 4;
+constexpr int kFrameCount = 5;
+// The battery state goes to the MCU on every 31st frame.
+constexpr int kFramesPerReport = 30;
+
+constexpr uint32_t kRkeActions = UR_CL | UR_CODING | UR_CBS;
+constexpr uint32_t kBatteryReport = EC_BATT;
+
+constexpr int batteryLevelThresholds[] = {0, 6, 12, 18, 24, 30, 36, 42, 48, 55, 62};
+constexpr int kLevelBase = 38;
+
+LiteImage* statusBarBackground;
+LiteImage* vehicleLockIcon;
+LiteImage* keyBatteryIcon;
+LiteLabel* clockLabel;
+
+uint8_t clockShown = 1;
+char clockText[36];
+pthread_mutex_t clockMutex = PTHREAD_MUTEX_INITIALIZER;
+
+pthread_t chargingAnimThread;
+pthread_mutex_t chargingAnimMutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t chargingAnimCond = PTHREAD_COND_INITIALIZER;
+std::atomic<uint8_t> chargingAnimRunning{0};
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+void loadBatteryLevel(int level)
+{
+    char path[64];
+    snprintf(path, sizeof path, "%s/keybattery_%02d.png", kImageDir, level);
+    vek_lite_load_image(keyBatteryIcon, path);
+}
+
+void setLockIcon()
+{
+    if (vehicleLockIcon == nullptr) {
+        return;
+    }
+    vek_lite_load_image(vehicleLockIcon, is_vehicle_complete_secure() ? kLockedImage : kUnlockedImage);
+    redrawBoxInParent(LITE_BOX(vehicleLockIcon));
+}
+
+void setVisible(LiteImage* image, int visible)
+{
+    if (image != nullptr) {
+        lite_set_box_visible(LITE_BOX(image), visible);
+    }
+}
+
+void redrawBar()
+{
+    if (statusAct.window != nullptr) {
+        lite_draw_box(statusAct.window->box, nullptr, DFB_TRUE);
+    }
+}
+
+// The animation thread's clean-up: a cancel in the condition wait comes
+// back with the mutex held.
+struct MutexHold {
+    bool held = false;
+};
+
+void releaseHeld(void* arg)
+{
+    MutexHold* hold = static_cast<MutexHold*>(arg);
+    if (hold->held) {
+        hold->held = false;
+        pthread_mutex_unlock(&chargingAnimMutex);
+    }
+}
+
+void sendBatteryStatus()
+{
+    UI_LOG_DEBUG("[%s][%d]:send battery status");
+    const int capacity = std::clamp(im_slot<145>(im())(), 0, 100);
+    const int health = std::clamp(im_slot<146>(im())(), 0, 100);
+    soc_and_soh_of_key_battery(static_cast<uint8_t>(capacity), static_cast<uint8_t>(health));
+}
+
+// Sleeps on the condition while the key does not charge; while it charges,
+// turns the five charging frames once a second. Cancellation acts only in
+// the wait and the sleep: a frame's work always completes.
+void* chargingAnimation(void*)
+{
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+    MutexHold hold;
+    pthread_cleanup_push(releaseHeld, &hold);
+    for (;;) {
+        pthread_mutex_lock(&chargingAnimMutex);
+        hold.held = true;
+        while (chargingAnimRunning.load() == 0) {
+            pthread_cond_wait(&chargingAnimCond, &chargingAnimMutex);
+        }
+        hold.held = false;
+        pthread_mutex_unlock(&chargingAnimMutex);
+
+        int frame = 0;
+        int count = 0;
+        while (chargingAnimRunning.load() != 0) {
+            if (frame > kFrameCount - 1) {
+                frame = 0;
+            }
+            int old = 0;
+            pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
+            pthread_mutex_lock(&chargingAnimMutex);
+            if (chargingAnimRunning.load() != 0) {
+                updateChargingIcon(frame);
+            }
+            pthread_mutex_unlock(&chargingAnimMutex);
+            pthread_setcancelstate(old, nullptr);
+            ++frame;
+            const struct timespec second{1, 0};
+            nanosleep(&second, nullptr);
+            if (count != kFramesPerReport) {
+                ++count;
+            } else {
+                pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
+                sendBatteryStatus();
+                pthread_setcancelstate(old, nullptr);
+                count = 0;
+            }
+        }
+    }
+    pthread_cleanup_pop(0);
+    return nullptr;
+}
+
+int onStatusEvent(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    switch (type) {
+    case EC_CLOCK:
+        UI_LOG_DEBUG("[%s][%d]:receive EC_CLOCK notify");
+        update_current_time();
+        break;
+    case EC_BATT:
+        UI_LOG_DEBUG("[%s][%d]:receive EC_BATT notify %d", static_cast<int>(argument));
+        if (argument == kBattFull) {
+            UI_LOG_DEBUG("[%s][%d]:BATT_FULL");
+            stopChargingAnimation();
+            updateChargingIcon(kFullFrame);
+        } else if (argument == kBattCharging) {
+            UI_LOG_DEBUG("[%s][%d]:BATT_CHARGING");
+            startChargingAnimation();
+        } else {
+            UI_LOG_DEBUG("[%s][%d]:BATT_DISCHARGING");
+            stopChargingAnimation();
+            if (keyBatteryIcon != nullptr) {
+                loadBatteryLevel(toBatteryLevel(static_cast<int>(argument)));
+                redrawBoxInParent(LITE_BOX(keyBatteryIcon));
+            }
+            statehandler_t* handler = get_statehandler();
+            if (!im_slot<149>(im())() && handler->usbUnplug != nullptr) {
+                handler->usbUnplug();
+            }
+        }
+        break;
+    case EC_RKE:
+        if (action == UR_CL) {
+            UI_LOG_DEBUG("[%s][%d]:receive EC_RKE UR_CL notify");
+            setLockIcon();
+        } else if (action == UR_CODING) {
+            update_current_time();
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* path)
+{
+    LiteImage* image = nullptr;
+    if (lite_new_image(parent, &rect, nullptr, &image) != DFB_OK) {
+        return nullptr;
+    }
+    vek_lite_load_image(image, path);
+    return image;
+}
+
+int onCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    LiteBox* box = activity->window->box;
+    statusBarBackground = newImage(box, kBackgroundRect, kBackgroundImage);
+    vehicleLockIcon = newImage(box, kLockRect, kLockedImage);
+
+    const int level = toBatteryLevel(im_slot<145>(im())());
+    if (lite_new_image(box, &kBatteryRect, nullptr, &keyBatteryIcon) == DFB_OK) {
+        if (im_slot<147>(im())() == kBattCharging) {
+            char path[64];
+            snprintf(path, sizeof path, "%s/keybattery_charging_%02d.png", kImageDir, 1);
+            vek_lite_load_image(keyBatteryIcon, path);
+        } else {
+            loadBatteryLevel(level);
+        }
+    }
+    setLockIcon();
+
+    if (lite_new_label(box, &kClockRect, nullptr, kClockSize, &clockLabel) == DFB_OK) {
+        lite_set_label_color(clockLabel, &Colors[kGrey]);
+        updateFontTypeByTag(clockLabel, "LS_CLOCKTIME");
+        lite_set_label_alignment(clockLabel, LITE_LABEL_CENTER);
+    }
+    update_current_time();
+
+    im_slot<161>(im())(activity, EC_CLOCK, 0, onStatusEvent);
+    im_slot<161>(im())(activity, EC_BATT, 0, onStatusEvent);
+    im_slot<161>(im())(activity, EC_RKE, kRkeActions, onStatusEvent);
+    im_slot<160>(im())(kBatteryReport);
+    // The animation draws from its own thread: it ends before the toolkit
+    // goes away with the process.
+    static bool exitHook = atexit(destroyChargingAnimation) == 0;
+    (void)exitHook;
+    createChargingAnimation();
+    return 0;
+}
+
+void onStart(activity_t*) {}
+
+void onExit(activity_t* activity)
+{
+    destroyChargingAnimation();
+    im_slot<162>(im())(activity, EC_CLOCK, 0, onStatusEvent);
+    im_slot<162>(im())(activity, EC_BATT, 0, onStatusEvent);
+    im_slot<162>(im())(activity, EC_RKE, kRkeActions, onStatusEvent);
+    clearUiLayoutList(activity);
+}
+
+void showIcons(int visible)
+{
+    setVisible(keyBatteryIcon, visible);
+    setVisible(vehicleLockIcon, visible);
+}
+
+int onEvent(int id, void*)
+{
+    switch (id) {
+    case 1:
+        showSystemTime(1);
+        showIcons(1);
+        createChargingAnimation();
+        break;
+    case 3:
+        showSystemTime(0);
+        showIcons(0);
+        destroyChargingAnimation();
+        break;
+    case 26:
+        showIcons(1);
+        break;
+    case 60:
+        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", vehicleLockIcon ? lite_get_image_name(vehicleLockIcon) : "");
+        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", keyBatteryIcon ? lite_get_image_name(keyBatteryIcon) : "");
+        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", clockLabel ? lite_get_label_sid(clockLabel) : "");
+        if (indicatorAct.onEvent != nullptr) {
+            indicatorAct.onEvent(60, nullptr);
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void renewAfterChange()
+{
+    UI_LOG_DEBUG("[%s][%d]:Enters, before renew");
+    renewInactivityTimer();
+}
 
 }  // namespace
+
+int toBatteryLevel(int capacity)
+{
+    int level = 11;
+    for (int i = 0; i < 11; ++i) {
+        if (batteryLevelThresholds[i] >= capacity - kLevelBase) {
+            level = i;
+            break;
+        }
+    }
+    UI_LOG_DEBUG("[%s][%d]:toBatteryLevel %d by capacity: %d\n", level, capacity);
+    return level;
+}
+
+void statusbarHeadSwitch(int show)
+{
+    setVisible(statusBarBackground, show);
+}
+
+void showSystemTime(uint8_t show)
+{
+    if (clockShown == show) {
+        return;
+    }
+    clockShown = show;
+    if (clockLabel != nullptr) {
+        lite_set_box_visible(LITE_BOX(clockLabel), show);
+    }
+    redrawBar();
+}
+
+void update_current_time(void)
+{
+    pthread_mutex_lock(&clockMutex);
+    char time[30] = "";
+    im_slot<138>(im())(time, sizeof time);
+    if (im_slot<141>(im())()) {
+        const time_t now = keyroot::now();
+        struct tm local {};
+        localtime_r(&now, &local);
+        snprintf(clockText, sizeof clockText, "%s %s", time,
+                 get_lang_str_by_tag(local.tm_hour > 11 ? "LS_AC_LABEL_PM" : "LS_AC_LABEL_AM"));
+    } else {
+        snprintf(clockText, sizeof clockText, "%s", time);
+    }
+    if (clockLabel != nullptr) {
+        vek_lite_set_label_text_by_str(clockLabel, clockText);
+    }
+    if (!isRcpDetailHeroPage(get_current_ui_state())) {
+        showSystemTime(1);
+    }
+    pthread_mutex_unlock(&clockMutex);
+}
+
+void updateChargingIcon(int frame)
+{
+    if (keyBatteryIcon == nullptr) {
+        return;
+    }
+    char path[64];
+    snprintf(path, sizeof path, "%s/keybattery_charging_%02d.png", kImageDir, frame + 1);
+    vek_lite_load_image(keyBatteryIcon, path);
+    redrawBoxInParent(LITE_BOX(keyBatteryIcon));
+}
+
+void createChargingAnimation(void)
+{
+    if (isThreadAlive(chargingAnimThread)) {
+        return;
+    }
+    pthread_t thread{};
+    if (pthread_create(&thread, nullptr, chargingAnimation, nullptr) == 0) {
+        chargingAnimThread = thread;
+    }
+}
+
+void destroyChargingAnimation(void)
+{
+    if (!isThreadAlive(chargingAnimThread)) {
+        return;
+    }
+    pthread_cancel(chargingAnimThread);
+    pthread_join(chargingAnimThread, nullptr);
+    chargingAnimThread = pthread_t{};
+}
+
+void startChargingAnimation(void)
+{
+    pthread_mutex_lock(&chargingAnimMutex);
+    if (chargingAnimRunning.load() == 0) {
+        chargingAnimRunning.store(1);
+        pthread_cond_signal(&chargingAnimCond);
+        renewAfterChange();
+    }
+    pthread_mutex_unlock(&chargingAnimMutex);
+}
+
+void stopChargingAnimation(void)
+{
+    pthread_mutex_lock(&chargingAnimMutex);
+    if (chargingAnimRunning.load() != 0) {
+        chargingAnimRunning.store(0);
+        renewAfterChange();
+    }
+    pthread_mutex_unlock(&chargingAnimMutex);
+}
 
 int initStatusbarAct(activity_t* activity)
 {
     int result = prepareStatusbarActivity(activity);
     activity->onCreate = onCreate;
-    activity->willAppear = onActivity;
-    activity->onStart = onActivity;
-    activity->onStop = onActivity;
-    activity->onExit = onActivity;
+    activity->onStart = onStart;
+    activity->onExit = onExit;
     activity->onEvent = onEvent;
     return result;
 }

@@ -99,3 +99,12 @@ LiteImage* add_hero_title_seperator(activity_t* activity, int y, bool headline)
     lite_load_image(image, headline ? kHeadline : kSeparator);
     return image;
 }
+
+void redrawBoxInParent(LiteBox* box)
+{
+    if (box == nullptr || box->parent == nullptr) {
+        return;
+    }
+    const DFBRegion region{box->rect.x, box->rect.y, box->rect.x + box->rect.w - 1, box->rect.y + box->rect.h - 1};
+    lite_draw_box(box->parent, &region, DFB_TRUE);
+}

@@ -25,3 +25,7 @@ void clear_touch_events(void);
 // The 240 px wide headline image (56 px high) or separator (3 px high) at y
 // in the activity's window.
 LiteImage* add_hero_title_seperator(activity_t* activity, int y, bool headline);
+
+// Redraws the box's rectangle within its parent and flips; a null box or one
+// without a parent is ignored.
+void redrawBoxInParent(LiteBox* box);
