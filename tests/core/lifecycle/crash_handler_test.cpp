@@ -35,6 +35,7 @@ namespace {
 // Armed just before the fault; any allocation afterwards writes a byte.
 std::atomic<int> g_reportFd{-1};
 
+#if KEY_COUNT_ALLOCATIONS
 void reportAllocation()
 {
     const int fd = g_reportFd.load();
@@ -43,6 +44,7 @@ void reportAllocation()
         (void)n;
     }
 }
+#endif
 
 }  // namespace
 
