@@ -105,4 +105,14 @@ TEST_F(LockScreenEntry, LeavingTheLockScreenReturnsToThePageWithTheBackgroundAtI
     EXPECT_EQ(-320, y);
 }
 
+TEST_F(LockScreenEntry, AnOverlayThatIgnoresItsCloseDoesNotHoldTheUiThread)
+{
+    // The recording feedback page records event 13 and stays.
+    at(2, startFeedbackActivity, UI_STATE_FEEDBACK);
+    prepare_lockscreen_before_suspend();
+    EXPECT_EQ(1u, pages::countOf(UI_STATE_FEEDBACK, "onEvent"));
+    // The UI thread still runs what is posted to it.
+    EXPECT_TRUE(uicore::sync());
+}
+
 }  // namespace
