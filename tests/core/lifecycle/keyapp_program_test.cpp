@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ int indexOf(const std::vector<std::string>& v, const std::string& value, size_t 
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (done()) {
+            return true;
+        }
+        usleep(50000);
+    }
+    return done();
 }
 
 class KeyappProgram : public ::testing::Test {
@@ -90,6 +102,14 @@ TEST_F(KeyappProgram, StartsThroughTheLifecycleToRunAndShowsTheStatusBarOverTheS
     struct stat st;
     ASSERT_EQ(0, stat(shot.c_str(), &st));
     EXPECT_GT(st.st_size, 100);
+}
+
+TEST_F(KeyappProgram, TheMainThreadFeedsTheWatchdogEveryTwoSeconds)
+{
+    startToRun();
+    const size_t fed = board.read("/dev/watchdog").size();
+    ASSERT_GE(fed, 1u);
+    EXPECT_TRUE(waitFor([&] { return board.read("/dev/watchdog").size() > fed; }, 8000));
 }
 
 TEST_F(KeyappProgram, AShortPressOnBatterySuspendsToMemoryAndWakesWithTheLockScreen)
