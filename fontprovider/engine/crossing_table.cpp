@@ -26,8 +26,17 @@ int layCrossingTable(Raster& r, void* space, uint32_t bytes)
 void clearCrossingTable(Raster& r)
 {
     const int rows = bandRows(r);
-    for (int i = 0; i < rows; ++i) {
-        r.table[i * r.perRow] = 0;
+    const long step = r.perRow;
+    uint16_t* row = r.table;
+    int i = 0;
+    for (; i + 4 <= rows; i += 4, row += 4 * step) {
+        row[0] = 0;
+        row[step] = 0;
+        row[2 * step] = 0;
+        row[3 * step] = 0;
+    }
+    for (; i < rows; ++i, row += step) {
+        row[0] = 0;
     }
 }
 

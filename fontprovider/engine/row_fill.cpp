@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <utility>
+
 namespace zef {
 
 void fillRows(Raster& r)
@@ -20,10 +22,47 @@ void fillRows(Raster& r)
 namespace {
 
 // One supersampled row put in column order, as sortCrossingRows does it.
-void sortRow(uint16_t* row)
+__attribute__((always_inline)) inline void sortRow(uint16_t* row)
 {
     uint16_t* c = row + 1;
     const int n = row[0];
+    // The common rows after two crossings (a bowl, two stems, three
+    // stems): the same insertions with the row held in registers. Each
+    // crossing moves left by exchanges while its left neighbour lies
+    // further right, as in the loop below.
+    auto after = [](uint16_t& a, uint16_t& b) {
+        if ((a & kCrossingX) > (b & kCrossingX)) {
+            std::swap(a, b);
+            return true;
+        }
+        return false;
+    };
+    if (n == 4) {
+        uint16_t v0 = c[0], v1 = c[1], v2 = c[2], v3 = c[3];
+        after(v0, v1);
+        after(v1, v2) && after(v0, v1);
+        after(v2, v3) && after(v1, v2) && after(v0, v1);
+        c[0] = v0;
+        c[1] = v1;
+        c[2] = v2;
+        c[3] = v3;
+        return;
+    }
+    if (n == 6) {
+        uint16_t v0 = c[0], v1 = c[1], v2 = c[2], v3 = c[3], v4 = c[4], v5 = c[5];
+        after(v0, v1);
+        after(v1, v2) && after(v0, v1);
+        after(v2, v3) && after(v1, v2) && after(v0, v1);
+        after(v3, v4) && after(v2, v3) && after(v1, v2) && after(v0, v1);
+        after(v4, v5) && after(v3, v4) && after(v2, v3) && after(v1, v2) && after(v0, v1);
+        c[0] = v0;
+        c[1] = v1;
+        c[2] = v2;
+        c[3] = v3;
+        c[4] = v4;
+        c[5] = v5;
+        return;
+    }
     for (int k = 1; k < n; ++k) {
         const uint16_t v = c[k];
         const int x = v & kCrossingX;
@@ -61,11 +100,13 @@ void reduceRowsBy(Raster& r)
         }
         // The output row's supersampled rows lie inside the band.
         uint16_t* rows = r.table + (first - r.bandFirst) * r.perRow;
-        bool any = false;
-        for (int k = 0; k < F; ++k) {
-            any = any || rows[k * r.perRow] != 0;
+        // The counts or'ed together, without a branch a row.
+        const long step = r.perRow;
+        unsigned any = rows[0] | rows[step];
+        if (F == 4) {
+            any |= rows[2 * step] | rows[3 * step];
         }
-        if (!any) {
+        if (any == 0) {
             continue;
         }
         int touchedLo = columns;
@@ -140,6 +181,26 @@ void reduceRowsBy(Raster& r)
                 continue;
             }
             sortRow(row);
+            if (row[0] == 4) {
+                // The walk below written out for four crossings.
+                auto turn = [](uint16_t c) { return (c & kCrossingDown) != 0 ? -1 : 1; };
+                const int w1 = turn(row[1]);
+                const int w2 = w1 + turn(row[2]);
+                if (w2 == 0) {
+                    span(row[1] & kCrossingX, row[2] & kCrossingX);
+                    if (turn(row[3]) + turn(row[4]) == 0) {
+                        span(row[3] & kCrossingX, row[4] & kCrossingX);
+                    }
+                } else {
+                    const int w3 = w2 + turn(row[3]);
+                    if (w3 == 0) {
+                        span(row[1] & kCrossingX, row[3] & kCrossingX);
+                    } else if (w3 + turn(row[4]) == 0) {
+                        span(row[1] & kCrossingX, row[4] & kCrossingX);
+                    }
+                }
+                continue;
+            }
             windingWalk(row, span);
         }
         if (touchedHi < 0) {

@@ -179,6 +179,8 @@ extern "C" void zef_convert_rows(ZefPixelFormat format, int premultiplied, const
     for (int y = 0; y < height; ++y, dst += dstPitch) {
         const int copied = y < rows ? n : 0;
         memcpy(dst, coverage + static_cast<long>(y) * pitch, static_cast<size_t>(copied));
-        memset(dst + copied, 0, static_cast<size_t>(width - copied));
+        if (copied < width) {
+            memset(dst + copied, 0, static_cast<size_t>(width - copied));
+        }
     }
 }

@@ -28,6 +28,17 @@ struct LabelImpl : BoxImpl {
     LiteLabelAlignment alignment = LITE_LABEL_LEFT;
     int maxLines = 0;
     LiteFont* font = nullptr;
+    // The lines as last laid out, and what they were laid out from: a
+    // redraw of an unchanged label lays nothing out again.
+    struct {
+        bool valid = false;
+        IDirectFBFont* font = nullptr;
+        std::string text;
+        std::string text2;
+        int width = 0;
+        bool arabic = false;
+        std::vector<TextLine> lines;
+    } laidOut;
 };
 
 LabelImpl* labelOf(LiteLabel* label)
@@ -35,9 +46,59 @@ LabelImpl* labelOf(LiteLabel* label)
     return label != nullptr ? widgetOf<LabelImpl>(&label->box, LITE_TYPE_LABEL) : nullptr;
 }
 
-std::vector<TextLine> lines(LabelImpl* l)
+int stringWidth(IDirectFBFont* font, const std::string& s)
 {
-    return layoutText(dfbFont(l->font), l->text, l->text2, l->pub.box.rect.w, l->arabic);
+    int w = 0;
+    font->GetStringWidth(font, s.c_str(), static_cast<int>(s.size()), &w);
+    return w;
+}
+
+// Words of a line that follow each other one space apart in one colour go
+// to DirectFB as one string: the same glyphs at the same places, one draw
+// instead of one a word. Only where the font puts the space between them
+// exactly as the layout did (no kerning at either side of it).
+void joinRuns(IDirectFBFont* font, std::vector<TextLine>& lines)
+{
+    const int space = stringWidth(font, " ");
+    for (TextLine& line : lines) {
+        std::vector<TextRun> joined;
+        for (TextRun& run : line.runs) {
+            if (!joined.empty()) {
+                TextRun& last = joined.back();
+                const std::string both = last.text + " " + run.text;
+                if (run.colour == last.colour && run.x == last.x + last.width + space &&
+                    stringWidth(font, last.text + " ") == last.width + space &&
+                    stringWidth(font, both) == last.width + space + run.width) {
+                    last.text = both;
+                    last.width += space + run.width;
+                    continue;
+                }
+            }
+            joined.push_back(std::move(run));
+        }
+        line.runs = std::move(joined);
+    }
+}
+
+const std::vector<TextLine>& lines(LabelImpl* l)
+{
+    auto& c = l->laidOut;
+    IDirectFBFont* font = dfbFont(l->font);
+    const int width = l->pub.box.rect.w;
+    if (!c.valid || c.font != font || c.width != width || c.arabic != l->arabic || c.text != l->text ||
+        c.text2 != l->text2) {
+        c.lines = layoutText(font, l->text, l->text2, width, l->arabic);
+        if (font != nullptr && !l->arabic) {
+            joinRuns(font, c.lines);
+        }
+        c.font = font;
+        c.width = width;
+        c.arabic = l->arabic;
+        c.text = l->text;
+        c.text2 = l->text2;
+        c.valid = true;
+    }
+    return c.lines;
 }
 
 DFBResult drawLabel(LiteBox* box)
@@ -57,7 +118,7 @@ DFBResult drawLabel(LiteBox* box)
     if (l->arabic && align != LITE_LABEL_CENTER) {
         align = align == LITE_LABEL_LEFT ? LITE_LABEL_RIGHT : LITE_LABEL_LEFT;
     }
-    const std::vector<TextLine> all = lines(l);
+    const std::vector<TextLine>& all = lines(l);
     const size_t shown = l->maxLines > 0 ? std::min(all.size(), static_cast<size_t>(l->maxLines)) : all.size();
     for (size_t i = 0; i < shown; ++i) {
         const TextLine& line = all[i];
@@ -166,6 +227,7 @@ DFBResult lite_set_label_font(LiteLabel* label, const char* name, LiteFontStyle 
     LiteFont* font = fontFor(name, style, size, attr);
     if (font != nullptr) {
         l->font = font;
+        l->laidOut.valid = false;
     }
     return DFB_OK;
 }

@@ -5,9 +5,10 @@
 // alpha 255 blends to a plain copy of itself (alpha 255) and a pixel of
 // alpha 0 leaves the destination as it was; only the pixels in between
 // need the blend. So a picture is split when it is loaded: its opaque
-// pixels go into a second surface whose other pixels carry a colour key,
-// drawn by a keyed copy; the pixels in between are covered by a few
-// rectangles, each blended from the picture itself. A picture that is
+// pixels are drawn by plain copies of a few rectangles where they lie so
+// (a picture with a soft edge), else from a second surface whose other
+// pixels carry a colour key, by a keyed copy; the pixels in between are
+// covered by a few rectangles, each blended from the picture itself. A picture that is
 // opaque throughout is a plain copy. The pixels on the screen are those
 // of the one blend, only reached faster.
 #include "picture.h"
@@ -28,10 +29,13 @@ namespace {
 // Beyond this many rectangles of in-between alpha (a soft shadow, say) the
 // picture is blended whole, as one blit.
 constexpr size_t kMostRectangles = 32;
+// Beyond this many rectangles of opaque pixels one keyed copy costs less.
+constexpr size_t kMostCopies = 8;
 
 struct PictureParts {
     bool opaque = false;                // every pixel of alpha 255
-    IDirectFBSurface* keyed = nullptr;  // the opaque pixels, the rest keyed
+    std::vector<DFBRectangle> copied;   // the opaque pixels, when a few rectangles cover them
+    IDirectFBSurface* keyed = nullptr;  // otherwise the opaque pixels, the rest keyed
     std::vector<DFBRectangle> blended;  // pixels of alpha between 0 and 255
 };
 
@@ -53,23 +57,25 @@ uint8_t alphaAt(const uint8_t* bgra, int width, int x, int y)
 }
 
 bool inBetween(uint8_t a) { return a != 0 && a != 255; }
+bool opaque(uint8_t a) { return a == 255; }
 
-// Rectangles over the in-between pixels: each row's runs, a run that
-// repeats the one straight above it growing that rectangle downwards.
-// False when more than kMostRectangles are needed.
-bool blendedRectangles(const uint8_t* bgra, int width, int height, std::vector<DFBRectangle>& out)
+// Rectangles over the pixels whose alpha passes the test: each row's runs,
+// a run that repeats the one straight above it growing that rectangle
+// downwards. False when more than most are needed.
+bool rectanglesOf(bool (*test)(uint8_t), size_t most, const uint8_t* bgra, int width, int height,
+                  std::vector<DFBRectangle>& out)
 {
     std::vector<size_t> above;  // rectangles that reach the previous row
     for (int y = 0; y < height; ++y) {
         std::vector<size_t> here;
         int x = 0;
         while (x < width) {
-            if (!inBetween(alphaAt(bgra, width, x, y))) {
+            if (!test(alphaAt(bgra, width, x, y))) {
                 ++x;
                 continue;
             }
             int end = x + 1;
-            while (end < width && inBetween(alphaAt(bgra, width, end, y))) {
+            while (end < width && test(alphaAt(bgra, width, end, y))) {
                 ++end;
             }
             size_t grown = out.size();
@@ -82,7 +88,7 @@ bool blendedRectangles(const uint8_t* bgra, int width, int height, std::vector<D
             if (grown < out.size()) {
                 ++out[grown].h;
             } else {
-                if (out.size() == kMostRectangles) {
+                if (out.size() == most) {
                     return false;
                 }
                 out.push_back(DFBRectangle{x, y, end - x, 1});
@@ -161,10 +167,13 @@ void notePicture(IDirectFBSurface* pic, const uint8_t* bgra, int width, int heig
     if (allOpaque) {
         parts.opaque = true;
     } else {
-        if (!blendedRectangles(bgra, width, height, parts.blended)) {
+        if (!rectanglesOf(inBetween, kMostRectangles, bgra, width, height, parts.blended)) {
             return;  // blended whole
         }
-        if (anyOpaque) {
+        // The opaque pixels by plain copies of a few rectangles where they
+        // lie so (a picture with a soft edge), else by the keyed copy.
+        if (anyOpaque && !rectanglesOf(opaque, kMostCopies, bgra, width, height, parts.copied)) {
+            parts.copied.clear();
             parts.keyed = keyedOpaque(bgra, width, height);
             if (parts.keyed == nullptr) {
                 return;
@@ -192,6 +201,12 @@ void drawPicture(IDirectFBSurface* dst, IDirectFBSurface* pic, int x, int y, int
                 dst->SetBlittingFlags(dst, DSBLIT_NOFX);
                 dst->Blit(dst, pic, nullptr, x, y);
                 return;
+            }
+            if (!parts.copied.empty()) {
+                dst->SetBlittingFlags(dst, DSBLIT_NOFX);
+                for (const DFBRectangle& r : parts.copied) {
+                    dst->Blit(dst, pic, &r, x + r.x, y + r.y);
+                }
             }
             if (parts.keyed != nullptr) {
                 dst->SetBlittingFlags(dst, DSBLIT_SRC_COLORKEY);

@@ -33,6 +33,12 @@ constexpr StandinImage kRows[] = {
     {"power_menu_cancel.png", 149, 91, 0, 0},
     {"progress.png", 200, 40, 0, 0},
     {"progress_bg.png", 200, 40, 0, 0},
+    // The run-in program's power-off menu and the start screen it leaves
+    // on at power-off.
+    {"overlay_bg.png", 240, 320, 0, 0},
+    {"button_cancel.png", 240, 91, 0, 0},
+    {"button_cancel_pressed.png", 240, 91, 0, 0},
+    {"start_screen.png", 240, 320, 0, 0},
     // The goodbye screen while the key powers off: the start screen and the
     // frames of its donut.
     {"start_screen_normal.png", 240, 320, 0, 0},

@@ -44,6 +44,7 @@ int StationProcess::start(const std::string& boardDir, const std::string& progra
             env.emplace_back(*e);
         }
     }
+    env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
     env.push_back("KEY_ROOT=" + boardDir);
     std::vector<char*> envp;
     for (std::string& s : env) {

@@ -19,6 +19,9 @@ public:
     // empty board folder, so that nothing runs against the host.
     int start(const std::string& boardDir, const std::string& program, const std::vector<std::string>& args,
               const std::string& outputFile);
+    // Further "NAME=value" entries for the programs started after it (a
+    // board's KEY_ROOT is always set by start itself).
+    void addEnvironment(const std::string& entry) { extraEnv_.push_back(entry); }
     // Ends the program (SIGTERM, then SIGKILL after a grace period) and reaps it.
     void stop();
     // True while the program runs; once it has ended, exitStatus holds its
@@ -28,6 +31,7 @@ public:
     pid_t pid() const { return pid_; }
 
 private:
+    std::vector<std::string> extraEnv_;
     pid_t pid_ = -1;
     int status_ = -1;
 };

@@ -21,7 +21,7 @@
 namespace {
 
 // Handlers that only parse their line and answer.
-constexpr pmq_cmd_handler_t kParseOnly[] = {pmq_set_timeout, pmq_help, pmq_not_implemented};
+constexpr pmq_cmd_handler_t kParseOnly[] = {pmq_set_timeout, pmq_help};
 
 bool isParseOnly(pmq_cmd_handler_t handler)
 {

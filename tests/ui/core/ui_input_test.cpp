@@ -2,6 +2,7 @@
 // window's own events on the UI thread, as DirectFB's window manager
 // delivers them.
 #include "devctrl.h"
+#include "event_writer.h"
 #include "fade.h"
 #include "info_manager_slots.h"
 #include "key_event.h"
@@ -20,6 +21,8 @@
 #include "window_ops.h"
 
 #include <lite/box.h>
+#include <lite/image.h>
+#include <lite/window.h>
 
 #include <gtest/gtest.h>
 
@@ -308,8 +311,10 @@ TEST_F(Input, ATapOnAMainPageReachesTheButtonUnderTheFinger)
         button->OnButtonDown = countDown;
     }));
     buttonUps = 0;
-    touch(Touch::Down, 60, 100);
-    touch(Touch::Up, 62, 102);
+    // Both queued at once: the UI thread takes them well within the 200 ms.
+    ASSERT_TRUE(ui::touch(getMainWindow(), Touch::Down, 60, 100));
+    ASSERT_TRUE(ui::touch(getMainWindow(), Touch::Up, 62, 102));
+    handled();
     EXPECT_EQ(1, buttonDowns.load());
     EXPECT_EQ(1, buttonUps.load()) << "a tap within 150 ms";
 
@@ -417,7 +422,26 @@ std::string readFile(const std::string& path)
     return text;
 }
 
-TEST_F(Input, GoodbyeScreenThroughThePowerOffOverlay)
+class Goodbye : public Input {
+protected:
+    void SetUp() override
+    {
+        // The toolkit keeps its pictures' records in a table made on the
+        // first load. Made before the rig brings the UI up, it outlives the
+        // UI thread when the process ends.
+        ASSERT_TRUE(ui::openToolkit());
+        DFBRectangle rect = {0, 0, 240, 320};
+        LiteWindow* window = nullptr;
+        ASSERT_EQ(DFB_OK, lite_new_window(nullptr, &rect, DWCAPS_NONE, nullptr, nullptr, &window));
+        LiteImage* image = nullptr;
+        ASSERT_EQ(DFB_OK, lite_new_image(window->box, &rect, nullptr, &image));
+        lite_load_image(image, "/usr/local/share/zol/image/start_screen_normal.png");
+        lite_destroy_window(window);
+        Input::SetUp();
+    }
+};
+
+TEST_F(Goodbye, ScreenThroughThePowerOffOverlay)
 {
     toState(1);
     ASSERT_TRUE(uicore::onUi([] { show_goodbye_screen(0); }));
@@ -546,6 +570,29 @@ TEST_F(Input, AcknowledgedHardKeyCommandWakesWithoutTheOverlay)
     EXPECT_EQ(0, isSuspendRequired()) << "woken";
     EXPECT_EQ(1, get_current_ui_state());
     __atomic_and_fetch(&image[279], 0x7F, __ATOMIC_RELAXED);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole way in: the board's input node, DirectFB's input driver and
+// window manager, the main window's loop on the UI thread.
+TEST_F(Input, KeysAndTouchesThroughTheBoardsInputNode)
+{
+    keyinput::EventWriter writer;
+    ASSERT_TRUE(writer.ok()) << "the board's input driver does not read the node: " << writer.error();
+    toState(0);
+    ASSERT_EQ(0, writer.drag(200, 160, 160, 165, 100, 4));
+    EXPECT_TRUE(stateBecomes(1));
+
+    ASSERT_EQ(0, writer.key(keyinput::kOnOffKey, 100));
+    EXPECT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; }));
+
+    ASSERT_TRUE(uicore::onUi([] { fadeInSubhero(&gUiCtl, 15); }));
+    ASSERT_TRUE(stateBecomes(15));
+    ASSERT_EQ(0, writer.key(keyinput::kBackKey, 100));
+    EXPECT_TRUE(stateBecomes(1));
 }
 
 }  // namespace

@@ -194,6 +194,7 @@ int startUpperLevelActivity(int)
 {
     UI_LOG_ENTRY();
     switch (getCurrentUiState()) {
+    case UI_STATE_NONE:
     case UI_STATE_SECURITY:
     case UI_STATE_RCP_DETAIL:
     case UI_STATE_LOCKSCREEN:
@@ -212,7 +213,8 @@ int startRcpSubFadeInActivity(int)
 {
     UI_LOG_DEBUG("[%s][%d]:Enter, curstate:%d", getCurrentUiState());
     renewInactivityTimer();
-    if (getCurrentUiState() != UI_STATE_RCP_DETAIL) {
+    const int current = getCurrentUiState();
+    if (current != UI_STATE_RCP_DETAIL && current != UI_STATE_NONE) {
         fadeInSubhero(getUiControlObj(), UI_STATE_RCP_DETAIL);
     }
     return 0;

@@ -39,6 +39,8 @@ uint8_t actionRunning;
 LiteImage* donut[kDonutFrames];
 std::atomic<bool> donutRunning{false};
 std::atomic<bool> donutLeft{false};
+std::atomic<unsigned> donutQueued{0};
+std::atomic<unsigned> donutShown{0};
 
 int getState(void)
 {
@@ -134,6 +136,7 @@ int showDonutFrame(int i)
         lite_set_box_visible(LITE_BOX(previous), 0);
         lite_set_box_visible(LITE_BOX(next), 1);
     }
+    ++donutShown;
     return 0;
 }
 
@@ -141,19 +144,21 @@ int showDonutFrame(int i)
 void* donutLoop(void*)
 {
     for (int i = 0; donutRunning.load(); i = (i + 1) % kDonutFrames) {
-        lite_enqueue_window_timeout(0, showDonutFrame, i, nullptr);
+        if (lite_enqueue_window_timeout(0, showDonutFrame, i, nullptr) == DFB_OK) {
+            ++donutQueued;
+        }
         usleep(kDonutFrameUs);
     }
     donutLeft.store(true);
     return nullptr;
 }
 
-// A process that ends without the reboot stops the donut before the
-// toolkit's records go.
+// A process that ends without the reboot stops the donut, and lets the
+// frames it queued run, before the toolkit's records go.
 void stopDonut(void)
 {
     donutRunning.store(false);
-    for (int i = 0; i < 100 && !donutLeft.load(); ++i) {
+    for (int i = 0; i < 200 && !(donutLeft.load() && donutShown.load() == donutQueued.load()); ++i) {
         usleep(kDonutFrameUs / 10);
     }
 }
