@@ -1,3 +1,4 @@
+#include "log_levels.h"
 #include "log_line.h"
 #include "log_output.h"
 #include "logging.h"
@@ -135,6 +136,49 @@ TEST_F(LogOutput, OutputComesFromKeyLog)
 
     EXPECT_EQ(ENOENT, keylog::startOutput(board.path("/no/such/folder/key.log").c_str()));
     EXPECT_FALSE(keylog::outputActive());
+}
+
+TEST_F(LogOutput, KeyLogLevelKeepsLinesFromTheLowestLevelOfEachModule)
+{
+    struct Case {
+        const char* levels;
+        int skipped;
+        const char* kept;  // one letter per line below: d i w e of spi, then d i of threadHandler
+    };
+    const Case cases[] = {
+        {nullptr, 0, "diwedi"},
+        {"", 0, "diwedi"},
+        {"debug,threadHandler=info", 0, "diwei"},
+        {"warn", 0, "we"},
+        {"error,spi=info", 0, "iwe"},
+        {"info,noSuchModule=debug,spi=loud,,spi=debug", 2, "diwei"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels == nullptr ? "(unset)" : c.levels);
+        if (c.levels == nullptr) {
+            unsetenv("KEY_LOG_LEVEL");
+        } else {
+            setenv("KEY_LOG_LEVEL", c.levels, 1);
+        }
+        setenv("KEY_LOG", logFile().c_str(), 1);
+        board.write("/tmp/key.log", "");
+        ASSERT_EQ(0, keylog::startOutputFromEnvironment());
+        EXPECT_EQ(c.skipped, keylog::setLevels(c.levels));
+        log_debug(LOG_MODULE_SPI, "d");
+        log_info(LOG_MODULE_SPI, "i");
+        log_warn(LOG_MODULE_SPI, "w");
+        log_error(LOG_MODULE_SPI, "e");
+        log_debug(LOG_MODULE_THREAD_HANDLER, "d");
+        log_info(LOG_MODULE_THREAD_HANDLER, "i");
+        std::string kept;
+        for (const auto& line : stopAndRead()) {
+            kept += line.back();
+        }
+        EXPECT_EQ(c.kept, kept);
+    }
+    unsetenv("KEY_LOG");
+    unsetenv("KEY_LOG_LEVEL");
+    keylog::setLevels(nullptr);
 }
 
 TEST_F(LogOutput, EveryLineFromManyThreadsIsWrittenOnceOrCountedAsDropped)

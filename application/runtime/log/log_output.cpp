@@ -1,5 +1,6 @@
 #include "log_output.h"
 
+#include "log_levels.h"
 #include "log_line.h"
 #include "log_ring.h"
 
@@ -187,6 +188,7 @@ int startOutput(const char* target)
 
 int startOutputFromEnvironment()
 {
+    setLevels(getenv("KEY_LOG_LEVEL"));
     return startOutput(getenv("KEY_LOG"));
 }
 

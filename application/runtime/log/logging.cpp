@@ -1,5 +1,6 @@
 #include "logging.h"
 
+#include "log_levels.h"
 #include "log_modules.h"
 #include "log_output.h"
 #include "log_ring.h"
@@ -14,7 +15,8 @@ std::atomic<unsigned char> g_loggingEnabled{0};
 
 void logAt(keylog::Level level, int module, const char* fmt, va_list args)
 {
-    if (fmt == nullptr || keylog::moduleName(module) == nullptr || !keylog::acceptingLines()) {
+    if (fmt == nullptr || keylog::moduleName(module) == nullptr || !keylog::acceptingLines() ||
+        !keylog::levelEnabled(level, module)) {
         return;
     }
     if (keylog::ringPush(level, module, fmt, args)) {

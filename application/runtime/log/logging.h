@@ -1,6 +1,8 @@
 // The logging facade shared by keyapp, pmq and burnin.
 //
 // Nothing is written unless KEY_LOG names an output ("stderr" or a file).
+// KEY_LOG_LEVEL picks the lowest level kept, overall or per module
+// ("debug,threadHandler=info").
 // The level functions never block, allocate or do I/O in the caller: a line
 // is formatted into a preallocated ring and a background thread writes it.
 #pragma once

@@ -1,0 +1,77 @@
+// The crash handler turns a fatal signal on any thread into a logged stack
+// and a self-reset of the key. It may run with any lock of the process held
+// by the faulting thread (the allocator's, the loader's), so it allocates
+// nothing and loads nothing: the stack walker is loaded and the self-reset
+// path resolved once at start-up, and the frames are logged as addresses.
+
+#include "key_root.h"
+#include "lifecycle_system.h"
+#include "log_output.h"
+#include "logging.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace lifecycle_manager {
+
+namespace {
+
+constexpr int kMaxFrames = 100;
+// The handler itself and the signal frame.
+constexpr int kSkippedFrames = 2;
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+char g_selfResetPath[512] = "/sys/zol/self_reset";
+void* g_frames[kMaxFrames];
+
+void crashSignalHandler(int sig, siginfo_t* info, void* context)
+{
+    (void)context;
+    log_error(LOG_MODULE_LIFECYCLE_MANAGER, "Signal %d code %d addr %p, stack:", sig, info->si_code, info->si_addr);
+    const int count = backtrace(g_frames, kMaxFrames);
+    if (count > kSkippedFrames) {
+        for (int i = kSkippedFrames; i < count; ++i) {
+            log_error(LOG_MODULE_LIFECYCLE_MANAGER, "%p", g_frames[i]);
+        }
+    } else {
+        log_error(LOG_MODULE_LIFECYCLE_MANAGER, "(unavailable)");
+    }
+    keylog::drainNow();
+    const int fd = open(g_selfResetPath, O_RDWR);
+    if (fd >= 0) {
+        const ssize_t written = write(fd, "2", 1);
+        (void)written;
+        close(fd);
+    }
+    _exit(1);
+}
+
+}  // namespace
+
+void LifecycleManagerSystem::initCrashHandler()
+{
+    // The first backtrace loads the unwinder; do it here, not in the handler.
+    void* frame[1];
+    (void)backtrace(frame, 1);
+    if (keyroot::resolveInto("/sys/zol/self_reset", g_selfResetPath, sizeof g_selfResetPath) == nullptr) {
+        // Too long a board path: no self-reset, the watchdog resets the key.
+        g_selfResetPath[0] = '\0';
+    }
+
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_sigaction = crashSignalHandler;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kFatalSignals) {
+        if (sigaction(sig, &action, nullptr) != 0) {
+            log_error(LOG_MODULE_LIFECYCLE_MANAGER, "initCrashHandler: cannot setup signals");
+            break;
+        }
+    }
+}
+
+}  // namespace lifecycle_manager

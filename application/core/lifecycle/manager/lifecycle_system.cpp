@@ -1,0 +1,29 @@
+#include "lifecycle_system.h"
+
+#include "lifecycle_manager.h"
+#include "logging.h"
+#include "thread_handler_api.h"
+
+lifecycle_manager::LifecycleManagerSystem lifecycleManagerSystem;
+
+namespace lifecycle_manager {
+
+namespace {
+constexpr unsigned kLifecycleBudgetSec = 10;
+constexpr unsigned kLifecycleCycleUs = 10000;
+}  // namespace
+
+unsigned long LifecycleManagerSystem::startUpSystem(int argc, char** argv)
+{
+    (void)argc;
+    (void)argv;
+    initLoggerFramework();
+    initCrashHandler();
+    log_debug(LOG_MODULE_LIFECYCLE_MANAGER, "initThreadHandlerSystem");
+    initThreadHandlerSystem();
+    return start_thread(lifecycleManagerCyclicFunc, nullptr, kLifecycleBudgetSec, kLifecycleCycleUs);
+}
+
+void LifecycleManagerSystem::initLoggerFramework() { log_config_setup(LOGGER_CONFIG_FILE); }
+
+}  // namespace lifecycle_manager

@@ -1,0 +1,65 @@
+#include "standin_pages.h"
+
+#include "activity_prepare.h"
+#include "pages.h"
+
+activity_t hero1Act, hero2Act, hero3Act, hero4Act, hero5Act;
+activity_t hero11Act, hero12Act, hero111Act;
+activity_t hero21Act, hero22Act, hero211Act, hero212Act, hero213Act, hero214Act, hero215Act, hero216Act, hero217Act,
+    hero218Act, hero219Act;
+activity_t hero31Act;
+activity_t hero41Act, hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
+activity_t hero51Act;
+activity_t preconditionAct, batterylowAct, temperatureAct, climatefeedbackAct, vehicleimgAct;
+
+int standinOnCreate(int position, activity_t* activity)
+{
+    (void)position;
+    return onCreateSanityCheck(activity);
+}
+
+namespace {
+
+int initStandin(activity_t* activity, int (*prepare)(activity_t*))
+{
+    const int result = prepare(activity);
+    activity->onCreate = standinOnCreate;
+    return result;
+}
+
+}  // namespace
+
+int initHero1Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero2Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero3Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero4Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero5Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero11Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero12Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero111Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero21Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero211Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero212Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero213Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero214Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero215Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero216Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero217Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero218Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero219Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero22Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero31Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero41Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
+int initHero411Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
+int initHero412Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
+int initHero42Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero421Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initHero422Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
+int initHero4221Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
+int initHero4222Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
+int initHero51Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
+int initPreconditionAct(activity_t* a) { return initStandin(a, preparePreconditionActivity); }
+int initBatteryLowAct(activity_t* a) { return initStandin(a, prepareBatteryLowActivity); }
+int initTemperatureAct(activity_t* a) { return initStandin(a, prepareTemperatureActivity); }
+int initClimateFeedbackAct(activity_t* a) { return initStandin(a, prepareClimateFeedBackActivity); }
+int initVehicleImgAct(activity_t* a) { return initStandin(a, prepareVehicleImgActivity); }

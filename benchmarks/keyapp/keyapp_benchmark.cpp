@@ -1,0 +1,225 @@
+// keyapp's start to the lock screen against a program that only opens the
+// toolkit and shows one window, and the processor time of an idle keyapp on
+// the lock screen against the thread runner alone with the same two cycles.
+// Each case runs real processes on a fresh board under TMPDIR (or /tmp).
+#include "thread_handler_api.h"
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string binDir()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
+    return exe.substr(0, exe.rfind('/'));
+}
+
+double now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+std::string freshBoard()
+{
+    const char* tmp = getenv("TMPDIR");
+    const std::string dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/keyapp_bench_board";
+    const std::string cmd = "rm -rf '" + dir + "' && '" + binDir() + "/mkboard' '" + dir + "' > /dev/null";
+    if (system(cmd.c_str()) != 0) {
+        return std::string();
+    }
+    return dir;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+pid_t spawn(const std::string& board, const std::string& program, const char* log)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("KEY_ROOT", board.c_str(), 1);
+        unsetenv("DFBARGS");
+        if (log != nullptr) {
+            setenv("KEY_LOG", log, 1);
+            setenv("KEY_LOG_LEVEL", "debug,threadHandler=info", 1);
+        } else {
+            unsetenv("KEY_LOG");
+        }
+        freopen("/dev/null", "w", stderr);
+        freopen("/dev/null", "w", stdout);
+        if (program == "mcusim") {
+            execl((binDir() + "/mcusim").c_str(), "mcusim", "--board", board.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl((binDir() + "/" + program).c_str(), program.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// Seconds of a log line's "hh:mm:ss.mmm" stamp.
+double stampOf(const std::string& log, size_t at)
+{
+    const size_t line = log.rfind('\n', at);
+    const size_t begin = line == std::string::npos ? 0 : line + 1;
+    int h = 0, m = 0;
+    double s = 0;
+    sscanf(log.c_str() + begin + 11, "%d:%d:%lf", &h, &m, &s);
+    return h * 3600.0 + m * 60.0 + s;
+}
+
+void BM_KeyappStartToLockScreen(benchmark::State& state)
+{
+    double pause = 0;
+    for (auto _ : state) {
+        const std::string board = freshBoard();
+        const std::string log = board + "/tmp/keyapp.log";
+        const pid_t mcu = spawn(board, "mcusim", nullptr);
+        usleep(200000);
+        const double t0 = now();
+        const pid_t key = spawn(board, "keyapp", log.c_str());
+        std::string text;
+        size_t shown = std::string::npos;
+        while (shown == std::string::npos && now() - t0 < 30) {
+            usleep(2000);
+            text = readFile(log);
+            shown = text.find("show lockScreen");
+        }
+        const double elapsed = now() - t0;
+        stop(key);
+        stop(mcu);
+        if (shown == std::string::npos) {
+            state.SkipWithError("keyapp did not show the lock screen");
+            return;
+        }
+        const size_t p0 = text.find("start_lite_window_event_loop");
+        const size_t p1 = text.find("onEnterRun", p0);
+        pause = p0 != std::string::npos && p1 != std::string::npos ? stampOf(text, p1) - stampOf(text, p0) : 0;
+        state.SetIterationTime(elapsed - (shown > p1 ? pause : 0));
+    }
+    state.counters["bringup_pause_s"] = pause;
+}
+BENCHMARK(BM_KeyappStartToLockScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FloorToolkitOneWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string board = freshBoard();
+        const double t0 = now();
+        const pid_t p = spawn(board, "toolkit_floor", nullptr);
+        int status = 0;
+        waitpid(p, &status, 0);
+        state.SetIterationTime(now() - t0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the floor program failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_FloorToolkitOneWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double processCpuSeconds(pid_t pid)
+{
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream in(stat.substr(close + 2));
+    std::string field;
+    unsigned long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+        if (i == 14) {
+            utime = std::stoul(field);
+        } else if (i == 15) {
+            stime = std::stoul(field);
+        }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Idle on the lock screen: after the bring-up, before the 15 s inactivity
+// time-out suspends the key.
+void BM_KeyappIdleCpuPerSecond(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string board = freshBoard();
+        const pid_t mcu = spawn(board, "mcusim", nullptr);
+        usleep(200000);
+        const pid_t key = spawn(board, "keyapp", nullptr);
+        sleep(6);
+        const double c0 = processCpuSeconds(key);
+        const double t0 = now();
+        sleep(5);
+        const double cpu = processCpuSeconds(key) - c0;
+        const double wall = now() - t0;
+        stop(key);
+        stop(mcu);
+        state.SetIterationTime(cpu / wall);
+    }
+}
+BENCHMARK(BM_KeyappIdleCpuPerSecond)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void* emptyCycle(void*)
+{
+    return nullptr;
+}
+
+// The floor: the thread runner alone with the UI's 100 us and the lifecycle's
+// 10 ms cycle, calling empty functions.
+void BM_FloorThreadRunnerIdleCpuPerSecond(benchmark::State& state)
+{
+    initThreadHandlerSystem();
+    for (auto _ : state) {
+        const unsigned long ui = start_thread(emptyCycle, nullptr, 2, 100);
+        const unsigned long life = start_thread(emptyCycle, nullptr, 10, 10000);
+        rusage r0{};
+        getrusage(RUSAGE_SELF, &r0);
+        const double t0 = now();
+        sleep(5);
+        rusage r1{};
+        getrusage(RUSAGE_SELF, &r1);
+        const double wall = now() - t0;
+        stop_thread_blocking(ui);
+        stop_thread_blocking(life);
+        auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+        const double cpu =
+            secs(r1.ru_utime) - secs(r0.ru_utime) + secs(r1.ru_stime) - secs(r0.ru_stime);
+        state.SetIterationTime(cpu / wall);
+    }
+}
+BENCHMARK(BM_FloorThreadRunnerIdleCpuPerSecond)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

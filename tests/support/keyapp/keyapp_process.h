@@ -1,0 +1,43 @@
+// keyapp as a child process on a board, as a person runs it: headless, its
+// log in the board's /tmp/keyapp.log, input and screenshots through
+// keyinput.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace keytest {
+
+class KeyappProcess {
+public:
+    // Starts bin/keyapp with KEY_ROOT = boardDir.
+    explicit KeyappProcess(const std::string& boardDir);
+    ~KeyappProcess();
+    KeyappProcess(const KeyappProcess&) = delete;
+    KeyappProcess& operator=(const KeyappProcess&) = delete;
+
+    std::string log() const;
+    // Waits until the log holds text at or after the byte offset from;
+    // returns the offset just after it, or std::string::npos.
+    size_t waitLog(const std::string& text, size_t from = 0, int timeoutMs = 20000) const;
+    // Runs "keyinput ARGS..." on the board; its exit status.
+    int input(const std::string& args) const;
+    // Waits for the process to end by itself; its wait status, or -1.
+    int waitExit(int timeoutMs);
+    // SIGTERM and the wait status.
+    int terminate();
+    bool running() const { return _pid > 0; }
+
+private:
+    std::string _board;
+    pid_t _pid = -1;
+};
+
+// The payloads of the frames the key sent with this id, in order, from
+// mcusim's frame log ("rx <ms> <length> <alive> 00 <id> <type> <payload...>
+// <crc>"), each as lower-case hex bytes joined by spaces.
+std::vector<std::string> keyFrames(const std::string& mcusimLog, int id);
+
+}  // namespace keytest
