@@ -12,6 +12,22 @@ enum ElementType : uint16_t {
     kElementShape = 2,
 };
 
+// A pointer into the work space held in eight bytes on every target, so that
+// the decoded records take the same room, and a work buffer runs short at
+// the same glyph, whatever the processor's pointer width.
+template <typename T>
+struct alignas(8) WorkPtr {
+    T* p = nullptr;
+
+    WorkPtr& operator=(T* q)
+    {
+        p = q;
+        return *this;
+    }
+    operator T*() const { return p; }
+    T* operator->() const { return p; }
+};
+
 // Placement of an outline: offsets in 1/256 em, sizes as scale factors in
 // units of 128 (one-byte values) or 16384 (word values); 0 = no scaling.
 struct Placement {
@@ -49,8 +65,8 @@ struct DecodedGlyph {
     int32_t offsetY;
     uint32_t elementCount;
     uint32_t shapeCount;
-    GlyphElement* elements;
-    ShapeElement* shapes;
+    WorkPtr<GlyphElement> elements;
+    WorkPtr<ShapeElement> shapes;
 };
 
 struct Component {
@@ -61,7 +77,7 @@ struct Component {
 
 struct DecodedComposite {
     uint32_t count;
-    Component* components;
+    WorkPtr<Component> components;
 };
 
 struct SkeletonPoint {
@@ -93,12 +109,15 @@ struct DecodedOutline {
     uint32_t contourCount;
     uint32_t curvePointCount;
     uint32_t curveCount;
-    SkeletonPoint* skeleton;
-    OutlinePoint* points;
-    Contour* contours;
-    OutlinePoint* curvePoints;
-    Contour* curves;
+    WorkPtr<SkeletonPoint> skeleton;
+    WorkPtr<OutlinePoint> points;
+    WorkPtr<Contour> contours;
+    WorkPtr<OutlinePoint> curvePoints;
+    WorkPtr<Contour> curves;
 };
+
+static_assert(sizeof(DecodedGlyph) == 64 && sizeof(DecodedComposite) == 16 && sizeof(DecodedOutline) == 64,
+              "decoded records take the same work space on every target");
 
 // A size condition admits an element at pixel size s (min of the cell's
 // sides): bits 8-14 lower bound, bits 0-6 upper bound, 127 = open, 0 = always.

@@ -184,4 +184,42 @@ TEST(RenderGuard, RichFontGridIsUnchanged)
     EXPECT_EQ(all.value(), 0x960e57e7f88c81a1ull) << std::hex << all.value();
 }
 
+// The work a glyph needs counts the decoded records at one size on every
+// target: a pointer-wide record would let a 32-bit build render where the
+// 64-bit one runs out of work space.
+TEST(RenderGuard, WorkNeedIsTheSameOnEveryTarget)
+{
+    const std::vector<uint8_t> image = pacw::writePac(fonttest::richFont(0));
+    std::vector<uint8_t> work(8192);
+    auto renders = [&](size_t workBytes) {
+        GlyphRequest q{};
+        q.fontImage = image.data();
+        q.workBuffer = work.data();
+        q.workBufferSize = static_cast<int32_t>(workBytes);
+        q.encodingSelector = 1;
+        q.charCode = 'D';
+        q.fallbackCode = '?';
+        q.cellWidth = 40;
+        q.cellHeight = 24;
+        q.greyLevels = 16;
+        q.monoMode = 1;
+        q.weight = 2;
+        q.rotation = 90;
+        q.bitsPerPixel = 8;
+        q.fullValue = 1;
+        q.pitch = 64;
+        std::vector<uint8_t> bitmap(64 * 64);
+        q.bitmap = bitmap.data();
+        return GetGlyphSized(&q, static_cast<uint32_t>(image.size()));
+    };
+    ASSERT_EQ(ZEF_OK, renders(work.size()));
+    size_t low = 0;
+    size_t high = work.size();
+    while (low + 1 < high) {
+        const size_t mid = (low + high) / 2;
+        (renders(mid) == ZEF_OK ? high : low) = mid;
+    }
+    EXPECT_EQ(3456u, high);
+}
+
 }  // namespace

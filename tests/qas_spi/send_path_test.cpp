@@ -15,7 +15,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class SendPath : public LinkFixture {};
+class SendPath : public LinkFixture {
+protected:
+    // The key ends a frame when the MCU's side of the transfer is done, a
+    // moment before the MCU logs it: an empty queue alone does not mean
+    // the log is complete. Waits until it holds n frames besides retries.
+    bool mcuLogged(size_t n)
+    {
+        return eventually([&] { return mcusim::withoutRetries(mcu->framesReceived()).size() >= n; });
+    }
+};
 
 TEST_F(SendPath, FrameGoesOutOnTheFirstPollWithAStampedAliveCounter)
 {
@@ -89,6 +98,7 @@ TEST_F(SendPath, HigherPriorityOvertakesButNotTheFrameInProgress)
     }
     mcu->setPolling(true);
     ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    ASSERT_TRUE(mcuLogged(5));
     std::vector<uint8_t> firstBytes;
     for (const mcusim::KeyFrame& f : mcusim::withoutRetries(mcu->framesReceived())) {
         firstBytes.push_back(f.payload().at(0));
@@ -126,6 +136,7 @@ TEST_F(SendPath, BurstOfAcknowledgementsKeepsPriorityThenArrivalOrder)
     EXPECT_EQ(expected, queued);
     mcu->setPolling(true);
     ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    ASSERT_TRUE(mcuLogged(expected.size()));
     std::vector<uint8_t> onWire;
     for (const mcusim::KeyFrame& f : mcusim::withoutRetries(mcu->framesReceived())) {
         onWire.push_back(f.payload().at(0));
@@ -204,6 +215,7 @@ TEST_F(SendPath, FilterSparesTheFrameInProgressAndQueuedAcknowledgements)
     EXPECT_EQ(2u, dispatcher->queueSize());
     mcu->setPolling(true);
     ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    ASSERT_TRUE(mcuLogged(2));
     const std::vector<mcusim::KeyFrame> got = mcusim::withoutRetries(mcu->framesReceived());
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(spi::MSG_ID_INFO_REQUEST, got[0].id());
