@@ -22,7 +22,9 @@ function(key_test name)
   if(NOT K_TIMEOUT)
     set(K_TIMEOUT 120)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing a program's tests starts it; under qemu on a busy machine that
+  # takes far longer than GoogleTest's default of 5 s.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT ${K_TIMEOUT}
     ENVIRONMENT "KEY_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
