@@ -240,11 +240,16 @@ TEST_F(Bars, DumpNamesTheStatusBarAndTheFooter)
     const size_t footerBefore = logLinesWith("footer: ").size();
     onUi([] { statusAct.onEvent(60, nullptr); });
     ASSERT_TRUE(ui::waitUntil([&] { return logLinesWith("footer: ").size() == footerBefore + 1; }));
+    // The clock's own line at a change of minute may come between: the dump
+    // is the three lines in a row that start with the lock icon's name.
     const std::vector<std::string> lines = logLinesWith("statusbar: ");
-    ASSERT_EQ(before + 3, lines.size());
-    EXPECT_EQ("vehicle_unlocked_01.png", lines[before]);
-    EXPECT_EQ("keybattery_04.png", lines[before + 1]);
-    EXPECT_FALSE(lines[before + 2].empty());
+    size_t at = before;
+    while (at < lines.size() && lines[at] != "vehicle_unlocked_01.png") {
+        ++at;
+    }
+    ASSERT_LE(at + 3, lines.size());
+    EXPECT_EQ("keybattery_04.png", lines[at + 1]);
+    EXPECT_FALSE(lines[at + 2].empty());
 }
 
 TEST_F(Bars, FooterDotsFollowTheNumberOfMainPages)
