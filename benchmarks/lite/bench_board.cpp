@@ -49,18 +49,27 @@ void closeBoard()
     }
 }
 
+IDirectFBSurface* screenSurface(DFBSurfaceCapabilities caps)
+{
+    IDirectFB* dfb = lite_get_dfb_interface();
+    DFBSurfaceDescription desc{};
+    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT |
+                                                         DSDESC_CAPS);
+    desc.width = 240;
+    desc.height = 320;
+    desc.pixelformat = DSPF_ARGB;
+    desc.caps = caps;
+    IDirectFBSurface* surface = nullptr;
+    return dfb->CreateSurface(dfb, &desc, &surface) == DFB_OK ? surface : nullptr;
+}
+
 IDirectFBSurface* backgroundPicture()
 {
     if (gPicture != nullptr) {
         return gPicture;
     }
-    IDirectFB* dfb = lite_get_dfb_interface();
-    DFBSurfaceDescription desc{};
-    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
-    desc.width = 240;
-    desc.height = 320;
-    desc.pixelformat = DSPF_ARGB;
-    if (dfb->CreateSurface(dfb, &desc, &gPicture) != DFB_OK) {
+    gPicture = screenSurface();
+    if (gPicture == nullptr) {
         return nullptr;
     }
     for (int y = 0; y < 320; y += 8) {
@@ -76,15 +85,7 @@ IDirectFBSurface* premultipliedPicture()
         return gPremultiplied;
     }
     IDirectFBSurface* plain = backgroundPicture();
-    IDirectFB* dfb = lite_get_dfb_interface();
-    DFBSurfaceDescription desc{};
-    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT |
-                                                         DSDESC_CAPS);
-    desc.width = 240;
-    desc.height = 320;
-    desc.pixelformat = DSPF_ARGB;
-    desc.caps = DSCAPS_PREMULTIPLIED;
-    if (plain == nullptr || dfb->CreateSurface(dfb, &desc, &gPremultiplied) != DFB_OK) {
+    if (plain == nullptr || (gPremultiplied = screenSurface(DSCAPS_PREMULTIPLIED)) == nullptr) {
         return nullptr;
     }
     gPremultiplied->SetBlittingFlags(gPremultiplied, DSBLIT_SRC_PREMULTIPLY);

@@ -13,6 +13,10 @@ namespace litebench {
 bool openOnBoard();
 void closeBoard();
 
+// A new 240x320 ARGB surface of these capabilities, or null; the caller
+// releases it.
+IDirectFBSurface* screenSurface(DFBSurfaceCapabilities caps = DSCAPS_NONE);
+
 // A 240x320 ARGB surface filled with a gradient, the stand-in for a page's
 // background picture.
 IDirectFBSurface* backgroundPicture();

@@ -52,15 +52,9 @@ bool uiUp()
 
 void BM_FullScreenBlitFloor(benchmark::State& state)
 {
-    IDirectFB* dfb = lite_get_dfb_interface();
     IDirectFBSurface* src = litebench::backgroundPicture();
-    DFBSurfaceDescription desc{};
-    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
-    desc.width = 240;
-    desc.height = 320;
-    desc.pixelformat = DSPF_ARGB;
-    IDirectFBSurface* dst = nullptr;
-    if (src == nullptr || dfb->CreateSurface(dfb, &desc, &dst) != DFB_OK) {
+    IDirectFBSurface* dst = litebench::screenSurface();
+    if (src == nullptr || dst == nullptr) {
         state.SkipWithError("no surfaces");
         return;
     }
