@@ -144,7 +144,9 @@ void lay(const keytest::TempBoard& board, const Power& p)
 void step()
 {
     lifecycleManager.cyclicFunc();
-    keylog::drainNow();
+    while (keylog::pendingCount() != 0) {
+        usleep(100);
+    }
 }
 
 // The child: from StartUp through the walk; ends by the recorded power-off
