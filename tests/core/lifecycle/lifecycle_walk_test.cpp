@@ -1,7 +1,8 @@
-// The lifecycle stepped through its charging states with their entry and
-// exit actions, in a forked child on a board (the recorded power-off ends
-// the process): the key's log holds every state's lines byte for byte and
-// in order, up to the last one before the power-off.
+// The lifecycle stepped with its entry and exit actions, in a forked child
+// on a board (the recorded power-off ends the process): through the
+// charging states, and from a flat battery at start to the power-off. The
+// key's log holds every state's lines byte for byte and in order, up to the
+// last one before the power-off.
 #include "lifecycle_manager.h"
 #include "log_output.h"
 #include "pages.h"
@@ -273,6 +274,58 @@ TEST(LifecycleChargingWalk, RunChargingEndsOnThe51stStepWithoutCharging)
         ++steps;
     }
     EXPECT_EQ(51, steps);
+}
+
+// Too flat a battery at start: the power-off entry speaks to the UI, the
+// info manager and the MCU link, and only then, 2 s later, switches the
+// display off and powers off.
+TEST(LifecyclePowerOff, AFlatBatteryAtStartPowersOffWithTheHooksInTheirOrder)
+{
+    keytest::TempBoard board;
+    board.write(kCapacity, "37\n");
+    board.write(kBacklight, "80\n");
+    lay(board, {"Discharging", 0, 0});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (keylog::startOutput(board.path(kLog).c_str()) != 0) {
+            _exit(2);
+        }
+        lifecycleManager.setState(StartUp);
+        step();
+        _exit(kStillRunning);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    const std::string log = readFile(board.path(kLog));
+    size_t at = 0;
+    for (const char* line : {"WARN  lifecycleManager: No charging, capacity:37  system shutdown\n",
+                             "DEBUG lifecycleManager: changing lifecycle state: 2 -> 1\n",
+                             "INFO  lifecycleManager: onExitStartUp\n", "INFO  lifecycleManager: onEnterPowerOff\n",
+                             ":Battery Info before power off capacity=37 volt=", "infoManager: [save_infoMgr_data]",
+                             "spi: notification_shutdown()", "spi: enable_sending_msg()",
+                             "devCtrl: unload file storage module\n", "devCtrl: disable backlight\n",
+                             "devCtrl: disable display\n", "devCtrl: disable touch panel\n"}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(std::string::npos, found) << line << "\n" << log;
+        at = found;
+    }
+    // The 2 s between the MCU link's hook and device control's.
+    const auto millisOfDay = [&log](size_t lineAt) {
+        const size_t start = log.rfind('\n', lineAt) + 1;
+        const int h = std::stoi(log.substr(start + 11, 2));
+        const int m = std::stoi(log.substr(start + 14, 2));
+        const int sec = std::stoi(log.substr(start + 17, 2));
+        const int ms = std::stoi(log.substr(start + 20, 3));
+        return ((h * 60 + m) * 60 + sec) * 1000 + ms;
+    };
+    const int linkAt = millisOfDay(log.find("spi: enable_sending_msg()"));
+    const int devCtrlAt = millisOfDay(log.find("devCtrl: unload file storage module"));
+    EXPECT_GE((devCtrlAt - linkAt + 86400000) % 86400000, 2000);
+    EXPECT_EQ("0", board.read(kBacklight).substr(0, 1));
+    EXPECT_NE(std::string::npos, readFile(board.path("/var/log/board-actions")).find("reboot 0x4321FEDC\n"));
 }
 
 }  // namespace
