@@ -10,12 +10,7 @@ int bringUpUi()
     }
     createBackgroundActivity();
     initActivityList();
-    int failed = initHeroWins();
-    failed |= createLockScreenWindow() | createStatusWindow() | createIndicatorWindow() |
-              createPreconditionWindow() | createTemperatureWindow() | createBatteryLowWindow() |
-              createPowerOffWindow() | createFeedbackWindow() | createClimateFeedBackWindow() |
-              createDialogWindow() | createFadeWindow() | createMainWindow();
-    if (failed != 0) {
+    if (createHeroAndFixedWindows() != 0) {
         return 1;
     }
     uiCtl_t* ctl = getUiControlObj();
