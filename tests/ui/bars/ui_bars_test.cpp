@@ -2,6 +2,7 @@
 // the UI brought up as keyapp brings it up, acting on the info manager's
 // events and the UI state machine's.
 #include "background.h"
+#include "bars_view.h"
 #include "dialog.h"
 #include "im_events.h"
 #include "indicatorbar.h"
@@ -35,40 +36,12 @@
 #include <vector>
 
 using namespace keytest;
+using namespace keytest::bars;
 
 namespace {
 
-// Children of the windows in the order the activities create them.
-enum { kStatusLock = 1, kStatusBattery = 2, kStatusClock = 3 };
-enum { kDotInactive = 0, kDotActive = 5, kFooterLabel = 10 };
-enum { kParallax = 0, kStartNormal = 1, kStartCover = 2, kStartCharging = 3 };
-
 constexpr int kVehicleTypeByte = 42;
 constexpr int kClockCodingByte = 9;
-
-LiteBox* child(LiteWindow* window, int i)
-{
-    return window != nullptr && i < window->box->num_children ? window->box->children[i] : nullptr;
-}
-
-std::string imageName(LiteBox* box)
-{
-    const char* name = box != nullptr ? lite_get_image_name(reinterpret_cast<LiteImage*>(box)) : nullptr;
-    return name != nullptr ? name : "";
-}
-
-std::string sidOf(LiteBox* box)
-{
-    const char* sid = box != nullptr ? lite_get_label_sid(reinterpret_cast<LiteLabel*>(box)) : nullptr;
-    return sid != nullptr ? sid : "";
-}
-
-uint8_t opacityOf(LiteWindow* w)
-{
-    u8 opacity = 0;
-    w->window->GetOpacity(w->window, &opacity);
-    return opacity;
-}
 
 void onUi(const std::function<void()>& fn)
 {
