@@ -42,6 +42,10 @@ namespace {
 
 constexpr int kVehicleTypeByte = 42;
 constexpr int kClockCodingByte = 9;
+// The footer's line on the screen: the indicator window at 290, the line at 8 in it.
+constexpr int kFooterTop = 298;
+// The clock label on the screen (the status window stands at 0, 0).
+constexpr int kClockLeft = 60, kClockRight = 180, kClockTop = 4, kClockBottom = 30;
 
 void onUi(const std::function<void()>& fn)
 {
@@ -81,6 +85,19 @@ void setTwelveHours(bool twelve)
     const uint8_t value = __atomic_load_n(&image[kClockCodingByte], __ATOMIC_RELAXED);
     __atomic_store_n(&image[kClockCodingByte], static_cast<uint8_t>((value & ~0x30) | (twelve ? 0x10 : 0)),
                      __ATOMIC_RELAXED);
+}
+
+// Sets the board's clock to hour:minute of today.
+void setClock(int hour, int minute)
+{
+    time_t now = keyroot::now();
+    struct tm local {};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 0;
+    const struct timeval at{mktime(&local), 0};
+    ASSERT_EQ(0, keyroot::setTimeOfDay(&at));
 }
 
 std::string logPath()
@@ -167,14 +184,7 @@ TEST_F(Bars, ChargingTurnsTheFramesAndFullStopsOnTheLast)
 TEST_F(Bars, TwelveHourClockAndTheParkingDetailPage)
 {
     setTwelveHours(true);
-    time_t now = keyroot::now();
-    struct tm local {};
-    localtime_r(&now, &local);
-    local.tm_hour = 13;
-    local.tm_min = 5;
-    local.tm_sec = 0;
-    const struct timeval at{mktime(&local), 0};
-    ASSERT_EQ(0, keyroot::setTimeOfDay(&at));
+    setClock(13, 5);
     raise(EC_CLOCK, 0, 0);
     std::string clock;
     int visible = 0;
@@ -203,6 +213,34 @@ TEST_F(Bars, TwelveHourClockAndTheParkingDetailPage)
     });
     EXPECT_EQ(1, visible);
     setTwelveHours(false);
+}
+
+// A new minute reaches the screen, not only the label.
+TEST_F(Bars, ClockOnTheScreenFollowsTheMinute)
+{
+    ASSERT_TRUE(ui::waitUntil([] {
+        uint8_t opacity = 0;
+        uicore::onUi([&] { opacity = opacityOf(getStatusWindow()); });
+        return opacity == 255;
+    })) << "the status bar shows once the start-up ended";
+    auto clockPixels = [] {
+        const std::vector<uint32_t> px = ui::screen();
+        std::vector<uint32_t> out;
+        for (int y = kClockTop; y < kClockBottom; ++y) {
+            out.insert(out.end(), px.begin() + y * ui::kScreenWidth + kClockLeft,
+                       px.begin() + y * ui::kScreenWidth + kClockRight);
+        }
+        return out;
+    };
+    setClock(10, 15);
+    raise(EC_CLOCK, 0, 0);
+    const std::vector<uint32_t> before = clockPixels();
+    setClock(10, 16);
+    raise(EC_CLOCK, 0, 0);
+    std::string clock;
+    onUi([&] { clock = sidOf(child(getStatusWindow(), kStatusClock)); });
+    EXPECT_EQ("10:16", clock);
+    EXPECT_TRUE(ui::waitUntil([&] { return clockPixels() != before; }));
 }
 
 TEST_F(Bars, DumpNamesTheStatusBarAndTheFooter)
@@ -310,6 +348,43 @@ TEST_F(Bars, FooterLineSaysHowFreshTheDataAre)
         EXPECT_EQ(c.sid, sid) << "status " << c.status << " receiving " << int(c.receiving);
     }
     onUi([&] { receiving = 0; status = 1; });
+}
+
+// The page dump names the footer's text of the moment, and a new text
+// reaches the screen.
+TEST_F(Bars, FooterTextInTheDumpAndOnTheScreen)
+{
+    static int status = 1;
+    static uint8_t receiving = 0;
+    setSlot<170>([] { return status; });
+    setSlot<171>([] { return receiving; });
+    onUi([] { indicatorAct.onEvent(1, &uiStates[0]); });
+    auto footerPixels = [] {
+        const std::vector<uint32_t> px = ui::screen();
+        return std::vector<uint32_t>(px.begin() + kFooterTop * ui::kScreenWidth, px.end());
+    };
+    struct Case {
+        int status;
+        uint8_t receiving;
+        const char* sid;
+    };
+    const Case cases[] = {{1, 0, "SID_CONNECTED"}, {1, 1, "SID_LOADINGDATA"}, {1, 0, "SID_CONNECTED"}};
+    std::vector<uint32_t> before;
+    for (const Case& c : cases) {
+        onUi([&] {
+            status = c.status;
+            receiving = c.receiving;
+        });
+        raise(EC_CONNECTION, 1, c.status);
+        const size_t dumped = logLinesWith("footer: ").size();
+        onUi([] { statusAct.onEvent(60, nullptr); });
+        ASSERT_TRUE(ui::waitUntil([&] { return logLinesWith("footer: ").size() == dumped + 1; }));
+        EXPECT_EQ(c.sid, logLinesWith("footer: ").back());
+        if (!before.empty()) {
+            EXPECT_TRUE(ui::waitUntil([&] { return footerPixels() != before; })) << c.sid << " shows";
+        }
+        before = footerPixels();
+    }
 }
 
 TEST_F(Bars, ParallaxPictureByVehicleTypeAndParking)
