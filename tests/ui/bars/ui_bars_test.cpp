@@ -4,6 +4,7 @@
 #include "background.h"
 #include "bars_view.h"
 #include "dialog.h"
+#include "event_writer.h"
 #include "im_events.h"
 #include "indicatorbar.h"
 #include "info_manager_slots.h"
@@ -30,6 +31,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -568,6 +570,75 @@ TEST_F(Dialog, CancelWithoutADialogStillHidesTheWindow)
         cancel_dialog();
     });
     EXPECT_EQ(0, opacityOf(getDialogWindow()));
+}
+
+// Through the board's input node and the main window, as a finger reaches
+// the key: while the question shows, a tap goes to the dialog's buttons and
+// not to the page under it; once it is closed, the page has the touches back.
+std::atomic<int> pageButtonDowns{0};
+std::atomic<int> pageButtonUps{0};
+
+int countPageDown(LiteBox*, int, int, DFBInputDeviceButtonIdentifier)
+{
+    ++pageButtonDowns;
+    return 0;
+}
+
+int countPageUp(LiteBox*, int, int, DFBInputDeviceButtonIdentifier)
+{
+    ++pageButtonUps;
+    return 0;
+}
+
+TEST_F(Dialog, TouchesGoToTheDialogNotThePageUnderIt)
+{
+    keyinput::EventWriter finger;
+    ASSERT_TRUE(finger.ok()) << "the board's input driver does not read the node: " << finger.error();
+    constexpr int kSubPage = 15;
+    // The middles of the dialog's OK and Cancel buttons on the screen.
+    constexpr int kOkX = 40 + 74, kOkY = 110 + 45, kCancelX = 40 + 74, kCancelY = 210 + 45;
+    uiCtl_t* ctl = getUiControlObj();
+    const int before = get_current_ui_state();
+    LiteBox* pageButton = nullptr;
+    onUi([&] {
+        changeToNextState(ctl, kSubPage);
+        // A button of the page lying under both of the dialog's.
+        LiteWindow* page = getUiStateRow(kSubPage)->activity->window;
+        lite_new_box(&pageButton, page->box, 20 - page->x, 100 - page->y, 200, 210);
+        pageButton->type = LITE_TYPE_BUTTON;
+        pageButton->OnButtonDown = countPageDown;
+        pageButton->OnButtonUp = countPageUp;
+    });
+    ASSERT_EQ(kSubPage, get_current_ui_state());
+    auto dialogOpacity = [] {
+        uint8_t opacity = 0;
+        uicore::onUi([&] { opacity = opacityOf(getDialogWindow()); });
+        return opacity;
+    };
+
+    onUi([] { dialogAct.onEvent(4, nullptr); });
+    ASSERT_EQ(255, dialogOpacity());
+    const std::string command = "software_update.sh ";
+    const size_t updates = commandCount(command);
+    ASSERT_EQ(0, finger.tap(kOkX, kOkY));
+    EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) == updates + 1; })) << "OK takes the tap";
+    onUi([] { cancel_dialog(); });
+
+    onUi([] { dialogAct.onEvent(4, nullptr); });
+    ASSERT_EQ(0, finger.tap(kCancelX, kCancelY));
+    EXPECT_TRUE(ui::waitUntil([&] { return dialogOpacity() == 0; })) << "Cancel takes the tap";
+    EXPECT_EQ(0, is_dialog_active());
+    EXPECT_EQ(0, pageButtonDowns.load()) << "nothing reaches the page under the dialog";
+    EXPECT_EQ(0, pageButtonUps.load());
+
+    ASSERT_EQ(0, finger.tap(kCancelX, kCancelY));
+    EXPECT_TRUE(ui::waitUntil([] { return pageButtonUps.load() == 1; })) << "with the dialog closed the page has it";
+    EXPECT_EQ(1, pageButtonDowns.load());
+
+    onUi([&] {
+        lite_destroy_box(pageButton);
+        changeToNextState(ctl, before);
+    });
 }
 
 }  // namespace
