@@ -89,6 +89,13 @@ void setTwelveHours(bool twelve)
                      __ATOMIC_RELAXED);
 }
 
+int64_t monotonicMs()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
 // Sets the board's clock to hour:minute of today.
 void setClock(int hour, int minute)
 {
@@ -497,14 +504,17 @@ protected:
         uicore::onUi([&] { n = getDialogWindow()->box->num_children; });
         return n;
     }
-    // A tap on a button of the dialog as the input layer hands it over.
+    // A tap on a button of the dialog as the input layer hands it over, on
+    // the UI thread.
+    static void pressNow(int button)
+    {
+        LiteBox* box = child(getDialogWindow(), button);
+        box->OnButtonDown(box, 10, 10, DIBI_LEFT);
+        box->OnButtonUp(box, 10, 10, DIBI_LEFT);
+    }
     static void press(int button)
     {
-        onUi([button] {
-            LiteBox* box = child(getDialogWindow(), button);
-            box->OnButtonDown(box, 10, 10, DIBI_LEFT);
-            box->OnButtonUp(box, 10, 10, DIBI_LEFT);
-        });
+        onUi([button] { pressNow(button); });
     }
 };
 
@@ -536,12 +546,21 @@ TEST_F(Dialog, OkStartsTheUpdateOnceAndCancelClosesWithoutABarLeft)
     onUi([] { dialogAct.onEvent(4, nullptr); });
     const std::string command = "software_update.sh ";
     const size_t before = commandCount(command);
-    press(kOk);
+    const size_t accepted = logLinesWith("Do firmware upgrade").size();
+    // Two presses 300 ms apart; the gap the guard sees lies within the time
+    // taken from before the first to after the second.
+    int64_t spanMs = 0;
+    onUi([&spanMs] {
+        const int64_t start = monotonicMs();
+        pressNow(kOk);
+        usleep(300 * 1000);
+        pressNow(kOk);
+        spanMs = monotonicMs() - start;
+    });
     EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) == before + 1; }));
-    usleep(300 * 1000);
-    press(kOk);
-    usleep(500 * 1000);
-    EXPECT_EQ(before + 1, commandCount(command)) << "a press within 500 ms is ignored";
+    if (spanMs < 500) {
+        EXPECT_EQ(accepted + 1, logLinesWith("Do firmware upgrade").size()) << "a press within 500 ms is ignored";
+    }
     EXPECT_EQ(widgets + 1, children()) << "one progress bar";
 
     onUi([] { cancel_dialog(); });
@@ -620,6 +639,8 @@ TEST_F(Dialog, TouchesGoToTheDialogNotThePageUnderIt)
     ASSERT_EQ(255, dialogOpacity());
     const std::string command = "software_update.sh ";
     const size_t updates = commandCount(command);
+    // Past the guard against a second OK within 500 ms of an earlier test's.
+    usleep(600 * 1000);
     ASSERT_EQ(0, finger.tap(kOkX, kOkY));
     EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) == updates + 1; })) << "OK takes the tap";
     onUi([] { cancel_dialog(); });
