@@ -1,0 +1,135 @@
+// The UI as keyapp's own start-up brings it up in this process: the lock
+// screen over the first page, posted work on the UI thread, and a suspend
+// through the lifecycle that stops the UI thread until the key wakes.
+#include "keyapp_inproc.h"
+#include "lockscreen_entry.h"
+#include "recording_pages.h"
+#include "state.h"
+#include "statehandler.h"
+#include "ui_activity.h"
+#include "ui_core_rig.h"
+#include "ui_harness.h"
+#include "ui_lifecycle.h"
+#include "ui_services.h"
+
+#include <lite/event_loop.h>
+#include <lite/window.h>
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace keytest;
+
+namespace {
+
+constexpr int kSuspendMain = 8;
+constexpr int kRunMain = 6;
+
+uint8_t opacityOf(LiteWindow* w)
+{
+    u8 opacity = 0;
+    w->window->GetOpacity(w->window, &opacity);
+    return opacity;
+}
+
+// A time-out posted without waiting for it: where and whether it ran.
+std::atomic<bool> postedRan{false};
+std::atomic<pthread_t> postedThread{};
+
+int notePosted(int)
+{
+    postedThread.store(pthread_self());
+    postedRan.store(true);
+    return 0;
+}
+
+TEST(KeyappBringUp, TheLockScreenStandsOverTheFirstPageBuiltOnceWithTheBarsShown)
+{
+    ASSERT_TRUE(keyapp::start());
+    // The start animation ends once every page is built and shows the lock
+    // screen and the status bar.
+    ASSERT_NE(std::string::npos, keyapp::waitLog("show lockScreen"));
+    int state = -1;
+    int back = -1;
+    uint8_t lockOpacity = 0;
+    uint8_t statusOpacity = 0;
+    ASSERT_TRUE(uicore::onUi([&] {
+        state = get_current_ui_state();
+        back = uiStates[UI_STATE_LOCKSCREEN].back;
+        lockOpacity = opacityOf(getLockScreenWindow());
+        statusOpacity = opacityOf(getStatusWindow());
+    }));
+    EXPECT_EQ(UI_STATE_LOCKSCREEN, state);
+    EXPECT_EQ(0, back);
+    EXPECT_EQ(STATEHANDLER_RUN, get_statehandler()->getState());
+    const std::vector<pages::PageCall> built = pages::callsOf(0, "onCreate");
+    ASSERT_EQ(1u, built.size());
+    EXPECT_EQ(std::vector<long long>{1}, built[0].args) << "the first page at position 1";
+    EXPECT_EQ(255, lockOpacity);
+    EXPECT_EQ(255, statusOpacity);
+    for (int p = 0; p < pages::kPageCount; ++p) {
+        EXPECT_LE(pages::countOf(p, "onCreate"), 1u) << "page " << p << " built more than once";
+    }
+    EXPECT_NE(0u, uiMainThreadId());
+}
+
+TEST(KeyappBringUp, ATimeOutPostedFromAnotherThreadRunsOnTheUiThread)
+{
+    ASSERT_TRUE(keyapp::start());
+    postedRan.store(false);
+    pthread_t poster{};
+    std::thread other([&poster] {
+        poster = pthread_self();
+        lite_enqueue_window_timeout(0, notePosted, 0, nullptr);
+    });
+    other.join();
+    ASSERT_TRUE(ui::waitUntil([] { return postedRan.load(); }));
+    EXPECT_TRUE(pthread_equal(static_cast<pthread_t>(uiMainThreadId()), postedThread.load()));
+    EXPECT_FALSE(pthread_equal(poster, postedThread.load()));
+}
+
+TEST(KeyappBringUp, ASuspendStopsTheUiThreadUntilTheKeyWakesWithTheLockScreenKept)
+{
+    ASSERT_TRUE(keyapp::start());
+    // The suspend to memory holds the lifecycle in SuspendMain until the
+    // test lets the key wake.
+    keyapp::BlockedNode powerState("/sys/power/state");
+    ASSERT_TRUE(powerState.ok());
+    // From the first page, as after an unlock.
+    ASSERT_TRUE(uicore::onUi([] { stopLockScreenActivity(getUiControlObj()); }));
+    ASSERT_TRUE(ui::waitUntil([] { return get_current_ui_state() == 0 && !isDoingUiAction(&gUiCtl); }));
+    const size_t mark = keyapp::log().size();
+
+    get_statehandler()->setSuspendRequired();
+    ASSERT_NE(std::string::npos, keyapp::waitLifecycle(kSuspendMain, mark)) << keyapp::log().substr(mark);
+    ASSERT_TRUE(ui::waitUntil([] { return uiMainThreadId() == 0; }));
+    EXPECT_EQ(STATEHANDLER_SUSPEND, get_statehandler()->getState());
+    postedRan.store(false);
+    lite_enqueue_window_timeout(0, notePosted, 0, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(postedRan.load()) << "nothing runs while the key sleeps";
+
+    powerState.release();
+    ASSERT_NE(std::string::npos, keyapp::waitLifecycle(kRunMain, mark)) << keyapp::log().substr(mark);
+    ASSERT_TRUE(ui::waitUntil([] { return postedRan.load(); })) << "the waiting time-out runs after the wake-up";
+    const unsigned long after = uiMainThreadId();
+    EXPECT_NE(0u, after);
+    EXPECT_TRUE(pthread_equal(static_cast<pthread_t>(after), postedThread.load()));
+    EXPECT_EQ("mem", powerState.written());
+    EXPECT_EQ(0, isSuspendRequired());
+    int state = -1;
+    int back = -1;
+    ASSERT_TRUE(uicore::onUi([&] {
+        state = get_current_ui_state();
+        back = uiStates[UI_STATE_LOCKSCREEN].back;
+    }));
+    EXPECT_EQ(UI_STATE_LOCKSCREEN, state);
+    EXPECT_EQ(0, back);
+}
+
+}  // namespace
