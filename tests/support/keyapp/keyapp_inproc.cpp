@@ -35,6 +35,7 @@ namespace {
 constexpr const char* kLogLevels = "debug,threadHandler=info";
 constexpr const char* kChange = "changing lifecycle state: ";
 constexpr int kRunMain = 6;
+constexpr const char* kFrameLog = "/var/log/mcusim.log";
 constexpr int kAwakeSeconds = 3600;
 constexpr uint16_t kConnectionRequest = 0x85;
 constexpr uint16_t kInRange = 0x8A;
@@ -131,6 +132,18 @@ bool start(const Start& how, int timeoutMs)
     for (const mcusim::ReplyRule& rule : how.replies) {
         running->mcu->setReplyRule(rule);
     }
+    // Logged as the mcusim program logs them, so that keyFrames() reads
+    // them, also after a child ended.
+    FILE* frames = fopen(boardPath(kFrameLog).c_str(), "a");
+    if (frames == nullptr) {
+        return false;
+    }
+    const int64_t startNs = mcusim::monotonicNs();
+    running->mcu->setFrameObserver([frames, startNs](const mcusim::KeyFrame& f) {
+        fprintf(frames, "rx %lld %s\n", static_cast<long long>((f.atNs - startNs) / 1000000),
+                mcusim::toHex(f.bytes).c_str());
+        fflush(frames);
+    });
     if (running->mcu->start() != 0) {
         return false;
     }

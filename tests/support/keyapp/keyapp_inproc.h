@@ -3,7 +3,9 @@
 // thread), the main thread's supervisor (check_threads) on a thread of its
 // own, the lifecycle walking PowerOff -> StartUp -> StartUpMain -> RunMain
 // and the UI's real bring-up on the way. The MCU is played in this process
-// (mcu()), the recording pages (recording_pages.h) stand where keyapp links
+// (mcu(); the frames the key sent logged in the board's
+// /var/log/mcusim.log as the mcusim program logs them, for keyFrames() of
+// keyapp_process.h), the recording pages (recording_pages.h) stand where keyapp links
 // its pages, and the key's log goes to the board's /tmp/keyapp.log with
 // keyapp's usual levels.
 //
