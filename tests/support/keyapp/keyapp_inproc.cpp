@@ -50,6 +50,17 @@ struct Running {
 
 Running* running = nullptr;
 
+// Runs first at exit, once test_main has removed its board and returned the
+// tests' result.
+void endBeforeTheStaticsGo()
+{
+    const int status = ::testing::UnitTest::GetInstance()->Passed() ? 0 : 1;
+    keylog::stopOutput();
+    fflush(stdout);
+    fflush(stderr);
+    _exit(status);
+}
+
 void takeDown()
 {
     if (running == nullptr) {
@@ -73,7 +84,10 @@ void takeDown()
     if (running->mcu) {
         running->mcu->stop();
     }
-    // The toolkit and the info manager live on until the process ends.
+    // The rest keeps running to the end, as in keyapp, which never returns
+    // from main: the info manager's and the pages' timers post to the
+    // toolkit's queue. The process ends before the statics go.
+    atexit(endBeforeTheStaticsGo);
 }
 
 class TakeDownAfterTheLastTest : public ::testing::Environment {

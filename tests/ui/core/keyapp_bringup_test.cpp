@@ -1,6 +1,8 @@
 // The UI as keyapp's own start-up brings it up in this process: the lock
 // screen over the first page, posted work on the UI thread, and a suspend
 // through the lifecycle that stops the UI thread until the key wakes.
+#include "info_manager.h"
+#include "info_manager_slots.h"
 #include "keyapp_inproc.h"
 #include "lockscreen_entry.h"
 #include "recording_pages.h"
@@ -29,6 +31,9 @@ namespace {
 
 constexpr int kSuspendMain = 8;
 constexpr int kRunMain = 6;
+constexpr uint16_t kConfigFrame = 0x25;
+constexpr uint8_t kVehicleType = 55;
+constexpr int kEventMotor = 9;
 
 uint8_t opacityOf(LiteWindow* w)
 {
@@ -130,6 +135,37 @@ TEST(KeyappBringUp, ASuspendStopsTheUiThreadUntilTheKeyWakesWithTheLockScreenKep
     }));
     EXPECT_EQ(UI_STATE_LOCKSCREEN, state);
     EXPECT_EQ(0, back);
+}
+
+TEST(KeyappBringUp, ASuspendWithAnElectricDriveTellsTheLockScreenOnCleanUpAndOnSuspending)
+{
+    ASSERT_TRUE(keyapp::start());
+    struct Case {
+        uint8_t motor;
+        size_t events;
+    };
+    const Case cases[] = {{9, 2}, {4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "motor type " << int(c.motor));
+        // The vehicle's configuration: motor type in the low bits of its
+        // second byte, a known vehicle type in its fourth.
+        ASSERT_EQ(0, keyapp::mcu().sendFrame(kConfigFrame, 1, {0, c.motor, 0, kVehicleType, 0, 0, 0, 0}));
+        ASSERT_TRUE(ui::waitUntil([&c] { return im_slot<307>(getInfoManager())() == c.motor; }));
+        pages::clearCalls();
+        const size_t mark = keyapp::log().size();
+        get_statehandler()->setSuspendRequired();
+        const size_t suspended = keyapp::waitLifecycle(kSuspendMain, mark);
+        ASSERT_NE(std::string::npos, suspended) << keyapp::log().substr(mark);
+        const size_t woken = keyapp::waitLifecycle(kRunMain, suspended);
+        ASSERT_NE(std::string::npos, woken) << keyapp::log().substr(mark);
+        // RunMain's entry has resumed the link once it logs the build.
+        ASSERT_NE(std::string::npos, keyapp::waitLog("build time: ", woken));
+        size_t events = 0;
+        for (const pages::PageCall& call : pages::callsOf(UI_STATE_LOCKSCREEN, "onEvent")) {
+            events += !call.args.empty() && call.args[0] == kEventMotor ? 1 : 0;
+        }
+        EXPECT_EQ(c.events, events);
+    }
 }
 
 }  // namespace
