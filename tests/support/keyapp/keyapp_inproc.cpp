@@ -4,13 +4,11 @@
 #include "lifecycle_system.h"
 #include "log_levels.h"
 #include "log_output.h"
-#include "qas_message.h"
 #include "recording_pages.h"
 #include "statehandler.h"
 #include "thread_handler_api.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
-#include "vek-zol.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +38,7 @@ constexpr int kAwakeSeconds = 3600;
 constexpr uint16_t kConnectionRequest = 0x85;
 constexpr uint16_t kInRange = 0x8A;
 
-// What start() set going, taken down in order after the last test.
+// What start() set going; it runs until the process ends.
 struct Running {
     std::unique_ptr<mcusim::McuSimulator> mcu;
     unsigned long lifecycleThread = 0;
@@ -61,32 +59,18 @@ void endBeforeTheStaticsGo()
     _exit(status);
 }
 
+// keyapp never returns from main: its threads run to the end. After the
+// last test only what a test may have left held is let go; the process then
+// ends on its first exit handler, before the statics that the threads still
+// use (the toolkit's queue, the info manager) are destroyed.
 void takeDown()
 {
     if (running == nullptr) {
         return;
     }
-    // The lifecycle first, after its step in progress: a step may wait for
-    // the UI thread, which the thread system's shut-down would stop.
     pages::releaseHold();
     pages::releaseBuildLatch();
-    if (running->lifecycleThread != 0) {
-        stop_thread_blocking(running->lifecycleThread);
-    }
     uicore::waitCreatorDone();
-    deinitThreadHandlerSystem();
-    if (running->supervisor.joinable()) {
-        running->supervisor.join();
-    }
-    destroy_check_thread();
-    uninit_statehandler();
-    qas_spi_uninit();
-    if (running->mcu) {
-        running->mcu->stop();
-    }
-    // The rest keeps running to the end, as in keyapp, which never returns
-    // from main: the info manager's and the pages' timers post to the
-    // toolkit's queue. The process ends before the statics go.
     atexit(endBeforeTheStaticsGo);
 }
 
