@@ -3,13 +3,13 @@
 // thread), the main thread's supervisor (check_threads) on a thread of its
 // own, the lifecycle walking PowerOff -> StartUp -> StartUpMain -> RunMain
 // and the UI's real bring-up on the way. The MCU is played in this process
-// (mcu(); the frames the key sent logged in the board's
+// (mcu(); the frames the key sent are logged in the board's
 // /var/log/mcusim.log as the mcusim program logs them, for keyFrames() of
-// keyapp_process.h), the recording pages (recording_pages.h) stand where keyapp links
-// its pages, and the key's log goes to the board's /tmp/keyapp.log with
-// keyapp's usual levels.
+// keyapp_process.h), the recording pages (recording_pages.h) stand where
+// keyapp links its pages, and the key's log goes to the board's
+// /tmp/keyapp.log with keyapp's usual levels.
 //
-// How to use it:
+// How to use it (the test program links keytest_keyapp_inproc):
 //
 //   #include "keyapp_inproc.h"
 //   TEST(Thing, Does)
@@ -24,8 +24,9 @@
 // One bring-up per process: the lifecycle cannot be taken down and started
 // again. ctest runs every test of a program in a process of its own, each on
 // a fresh board (test_main); a second start() in the same process returns
-// what the first one did. The bring-up is taken down in order after the
-// last test.
+// what the first one did. As in keyapp, whose main never returns, the
+// threads run to the end: after the last test the process ends before its
+// statics are destroyed.
 //
 // A case that ends the process (power-off: the recorded reboot exits) runs
 // in a child: inChild() forks before anything is started in this process,
