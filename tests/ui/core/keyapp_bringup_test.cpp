@@ -1,9 +1,11 @@
 // The UI as keyapp's own start-up brings it up in this process: the lock
-// screen over the first page, posted work on the UI thread, and a suspend
-// through the lifecycle that stops the UI thread until the key wakes.
+// screen over the first page, the board's touches and the screen, posted
+// work on the UI thread, and suspends through the lifecycle that stop the
+// UI thread until the key wakes.
 #include "info_manager.h"
 #include "info_manager_slots.h"
 #include "keyapp_inproc.h"
+#include "event_writer.h"
 #include "lockscreen_entry.h"
 #include "recording_pages.h"
 #include "state.h"
@@ -21,6 +23,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -81,6 +84,26 @@ TEST(KeyappBringUp, TheLockScreenStandsOverTheFirstPageBuiltOnceWithTheBarsShown
         EXPECT_LE(pages::countOf(p, "onCreate"), 1u) << "page " << p << " built more than once";
     }
     EXPECT_NE(0u, uiMainThreadId());
+}
+
+TEST(KeyappBringUp, TheBoardsTouchesReachTheLockScreenAndTheScreenReadsBack)
+{
+    ASSERT_TRUE(keyapp::start());
+    ASSERT_NE(std::string::npos, keyapp::waitLog("show lockScreen"));
+    keyinput::EventWriter writer;
+    ASSERT_TRUE(writer.ok()) << "the board's input driver does not read the node: " << writer.error();
+    ASSERT_EQ(0, writer.drag(120, 250, 120, 100));
+    ASSERT_TRUE(pages::waitForCalls(UI_STATE_LOCKSCREEN, "onLockScreenTouchUp", 1));
+    const std::vector<pages::PageCall> down = pages::callsOf(UI_STATE_LOCKSCREEN, "onLockScrenTouchDown");
+    ASSERT_EQ(1u, down.size());
+    EXPECT_EQ(250, down[0].args.at(1));
+    EXPECT_EQ(100, pages::callsOf(UI_STATE_LOCKSCREEN, "onLockScreenTouchUp")[0].args.at(1));
+    EXPECT_TRUE(pthread_equal(static_cast<pthread_t>(uiMainThreadId()), down[0].thread));
+
+    // The start screen under the status bar: more than one colour.
+    const std::vector<uint32_t> shot = ui::screen();
+    ASSERT_EQ(size_t{ui::kScreenWidth * ui::kScreenHeight}, shot.size());
+    EXPECT_TRUE(std::any_of(shot.begin(), shot.end(), [&shot](uint32_t p) { return p != shot[0]; }));
 }
 
 TEST(KeyappBringUp, ATimeOutPostedFromAnotherThreadRunsOnTheUiThread)
