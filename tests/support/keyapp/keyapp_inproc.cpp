@@ -48,12 +48,26 @@ struct Running {
 
 Running* running = nullptr;
 
+}  // namespace
+}  // namespace keyapp
+}  // namespace keytest
+
+// The leak check of an AddressSanitizer build, which the early end would skip.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+namespace keytest {
+namespace keyapp {
+namespace {
+
 // Runs first at exit, once test_main has removed its board and returned the
 // tests' result.
 void endBeforeTheStaticsGo()
 {
     const int status = ::testing::UnitTest::GetInstance()->Passed() ? 0 : 1;
     keylog::stopOutput();
+    if (__lsan_do_leak_check != nullptr) {
+        __lsan_do_leak_check();
+    }
     fflush(stdout);
     fflush(stderr);
     _exit(status);
