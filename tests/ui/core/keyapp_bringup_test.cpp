@@ -2,10 +2,11 @@
 // screen over the first page, the board's touches and the screen, posted
 // work on the UI thread, and suspends through the lifecycle that stop the
 // UI thread until the key wakes.
+#include "event_writer.h"
 #include "info_manager.h"
 #include "info_manager_slots.h"
 #include "keyapp_inproc.h"
-#include "event_writer.h"
+#include "lifecycle_manager.h"
 #include "lockscreen_entry.h"
 #include "recording_pages.h"
 #include "state.h"
@@ -32,8 +33,8 @@ using namespace keytest;
 
 namespace {
 
-constexpr int kSuspendMain = 8;
-constexpr int kRunMain = 6;
+constexpr int kSuspendMain = lifecycle_manager::SuspendMain;
+constexpr int kRunMain = lifecycle_manager::RunMain;
 constexpr uint16_t kConfigFrame = 0x25;
 constexpr uint8_t kVehicleType = 55;
 constexpr int kEventMotor = 9;
