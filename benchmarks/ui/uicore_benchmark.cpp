@@ -3,6 +3,7 @@
 // full-screen ARGB blit, and the same window moves made with the toolkit
 // alone.
 #include "bench_board.h"
+#include "blit_floor.h"
 #include "fade.h"
 #include "im_init.h"
 #include "recording_pages.h"
@@ -52,17 +53,7 @@ bool uiUp()
 
 void BM_FullScreenBlitFloor(benchmark::State& state)
 {
-    IDirectFBSurface* src = litebench::backgroundPicture();
-    IDirectFBSurface* dst = litebench::screenSurface();
-    if (src == nullptr || dst == nullptr) {
-        state.SkipWithError("no surfaces");
-        return;
-    }
-    for (auto _ : state) {
-        dst->Blit(dst, src, nullptr, 0, 0);
-        litebench::waitIdle();
-    }
-    dst->Release(dst);
+    litebench::runFullScreenBlit(state, litebench::BlitFloor::Copy);
 }
 BENCHMARK(BM_FullScreenBlitFloor);
 
