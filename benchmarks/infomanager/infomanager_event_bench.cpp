@@ -145,30 +145,8 @@ BENCHMARK(BM_LoneDataFrameToListenerOnUiThread)->UseManualTime()->Iterations(1)-
 // callback and three to the UI listener.
 void BM_ThreadHandOffFloor(benchmark::State& state)
 {
-    std::vector<int64_t> samples;
-    for (auto _ : state) {
-        std::vector<int64_t> run = linkbench::handOffSamples(1000);
-        state.SetIterationTime(static_cast<double>(std::accumulate(run.begin(), run.end(), int64_t{0})) / 1e9);
-        samples.insert(samples.end(), run.begin(), run.end());
-    }
-    const linkbench::Percentiles p = linkbench::percentiles(samples);
-    state.counters["median_us"] = p.medianUs;
-    state.counters["p99_us"] = p.p99Us;
+    linkbench::runHandOffFloor(state);
 }
 BENCHMARK(BM_ThreadHandOffFloor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    const std::string board = linkbench::layBoard();
-    if (board.empty()) {
-        fprintf(stderr, "cannot lay a simulated board\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    linkbench::removeBoard(board);
-    return 0;
-}

@@ -18,7 +18,6 @@
 
 namespace {
 
-std::string g_board;
 
 class SignallingListener : public spi::IReceivingDispatcher::IMessageListener {
 public:
@@ -39,7 +38,7 @@ public:
 
 void BM_ReceiveFrameToConsumer(benchmark::State& state)
 {
-    linkbench::Link link(g_board);
+    linkbench::Link link(linkbench::boardDir());
     SignallingListener listener;
     link.receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IMessageListener*>(&listener));
     if (!link.ok() || link.receiver.start() != 0) {
@@ -67,7 +66,7 @@ BENCHMARK(BM_ReceiveFrameToConsumer)->UseManualTime()->Iterations(2000)->Unit(be
 
 void BM_EnqueueToFrameOnPoll(benchmark::State& state)
 {
-    linkbench::Link link(g_board);
+    linkbench::Link link(linkbench::boardDir());
     std::mutex mutex;
     std::condition_variable changed;
     uint64_t count = 0;
@@ -110,17 +109,3 @@ void BM_EnqueueToFrameOnPoll(benchmark::State& state)
 BENCHMARK(BM_EnqueueToFrameOnPoll)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    g_board = linkbench::layBoard();
-    if (g_board.empty()) {
-        fprintf(stderr, "cannot lay a simulated board\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    linkbench::removeBoard(g_board);
-    return 0;
-}
