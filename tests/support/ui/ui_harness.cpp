@@ -231,6 +231,13 @@ void UiTest::TearDown()
     stop_lite_window_event_loop(nullptr);
 }
 
+void ScreenTest::SetUp()
+{
+    UiTest::SetUp();
+    win_ = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
+    ASSERT_NE(nullptr, win_);
+}
+
 LiteWindow* UiTest::window(int x, int y, int w, int h, bool alpha, uint8_t opacity, DFBColor background)
 {
     LiteWindow* win = nullptr;
