@@ -53,6 +53,18 @@ void SpiSender::cancelTransfer()
     }
 }
 
+void SpiSender::cancelAndCollect(int& sentResult)
+{
+    cancelTransfer();
+    const int result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
+    if (result != 0) {
+        log_error(LOG_MODULE_SPI,
+                  "%s:%d:%s(): _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) failed "
+                  "with result %d",
+                  __FILE__, __LINE__, __func__, result);
+    }
+}
+
 int SpiSender::sendMessage(const Message* message)
 {
     if (message == nullptr) {
@@ -100,14 +112,7 @@ int SpiSender::handshake(const Message& message)
                       "failed with result %d",
                       __FILE__, __LINE__, __func__, result);
             log_warn(LOG_MODULE_SPI, "%s(): Write timeout ... Canceling...", __func__);
-            cancelTransfer();
-            result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
-            if (result != 0) {
-                log_error(LOG_MODULE_SPI,
-                          "%s:%d:%s(): _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) failed "
-                          "with result %d",
-                          __FILE__, __LINE__, __func__, result);
-            }
+            cancelAndCollect(sentResult);
             return ETIMEDOUT;
         }
         return sentResult != 0 ? sentResult : 0;
@@ -123,14 +128,7 @@ int SpiSender::handshake(const Message& message)
         return sentResult;
     default:
         log_warn(LOG_MODULE_SPI, "%s(): General timeout ... Canceling...", __func__);
-        cancelTransfer();
-        result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
-        if (result != 0) {
-            log_error(LOG_MODULE_SPI,
-                      "%s:%d:%s(): _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) failed "
-                      "with result %d",
-                      __FILE__, __LINE__, __func__, result);
-        }
+        cancelAndCollect(sentResult);
         return ETIMEDOUT;
     }
 }

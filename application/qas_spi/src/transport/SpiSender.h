@@ -28,6 +28,9 @@ public:
 private:
     int handshake(const Message& message);
     void cancelTransfer();
+    // After a time-out: cancels the transfer and takes the sent result that
+    // the cancel brings.
+    void cancelAndCollect(int& sentResult);
 
     os_api::OsApi& _osApi;
     IReceivingEvents& _receivingEvents;
