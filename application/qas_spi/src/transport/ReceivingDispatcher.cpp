@@ -4,7 +4,6 @@
 #include "message_ids.h"
 #include "spi_message_debug.h"
 #include "utility/ScopedLocker.h"
-#include "utility/timespec_utils.h"
 
 #include <errno.h>
 #include <string.h>
@@ -22,25 +21,17 @@ constexpr unsigned kRecancelPeriodMs = 50;
 
 ReceivingDispatcher::ReceivingDispatcher(os_api::OsApi& osApi)
     : _osApi(osApi),
-      _thread(),
-      _threadRunning(false),
-      _stopped(true),
-      _suspendRequested(false),
       _pAckListener(nullptr),
       _pRequestListener(nullptr),
       _pMessageListener(nullptr),
       _pMessageProvider(nullptr),
       _lastMessage(Message::makeDefaultMessage())
 {
-    pthread_mutex_init(&_mutex, nullptr);
-    utility::init_monotonic_cond(_cond);
 }
 
 ReceivingDispatcher::~ReceivingDispatcher()
 {
     stop();
-    pthread_cond_destroy(&_cond);
-    pthread_mutex_destroy(&_mutex);
 }
 
 void ReceivingDispatcher::subscribeListener(IAckListener* listener)
@@ -71,7 +62,7 @@ int ReceivingDispatcher::start()
     }
     _stopped = false;
     _threadEnded.reset();
-    if (pthread_create(&_thread, nullptr, threadEntry, this) != 0) {
+    if (!startThread()) {
         _stopped = true;
         return 1;
     }
@@ -118,10 +109,7 @@ int ReceivingDispatcher::suspend()
 int ReceivingDispatcher::resume()
 {
     log_info(LOG_MODULE_SPI, "%s(): resuming ReceivingDispatcher", __func__);
-    threads::ScopedLocker lock(_mutex);
-    _suspendReady.reset();
-    _suspendRequested = false;
-    pthread_cond_broadcast(&_cond);
+    liftSuspend();
     return 0;
 }
 
@@ -149,25 +137,6 @@ int ReceivingDispatcher::stop()
         _threadRunning = false;
     }
     return 0;
-}
-
-void* ReceivingDispatcher::threadEntry(void* self)
-{
-    static_cast<ReceivingDispatcher*>(self)->threadWorker();
-    return nullptr;
-}
-
-bool ReceivingDispatcher::parkIfSuspended()
-{
-    threads::ScopedLocker lock(_mutex);
-    if (_suspendRequested && !_stopped) {
-        log_info(LOG_MODULE_SPI, "%s(): sending suspend ready", __func__);
-        _suspendReady.setResult(0);
-        while (_suspendRequested && !_stopped) {
-            pthread_cond_wait(&_cond, &_mutex);
-        }
-    }
-    return !_stopped;
 }
 
 bool ReceivingDispatcher::isStoppingOrSuspending()
