@@ -82,9 +82,8 @@ static DFBResult Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_Pro
                            DFBFontDescription* desc)
 {
     CoreFont* font = NULL;
-    DFBResult ret = dfb_font_create(core, desc, ctx->filename, &font);
+    DFBResult ret = zef_create_core_font(thiz, core, ctx->filename, desc, &font);
     if (ret) {
-        DIRECT_DEALLOCATE_INTERFACE(thiz);
         return ret;
     }
     const int size = desc->height;
@@ -109,10 +108,5 @@ static DFBResult Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_Pro
     font->RenderGlyph = render_glyph;
     font->impl_data = boxes;
 
-    ret = IDirectFBFont_Construct(thiz, font);
-    if (ret) {
-        return ret;
-    }
-    thiz->Release = Boxes_Release;
-    return DFB_OK;
+    return zef_construct_font(thiz, font, Boxes_Release);
 }

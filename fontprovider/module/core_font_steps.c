@@ -4,6 +4,27 @@
 #include <direct/mem.h>
 #include <media/idirectfbfont.h>
 
+DFBResult zef_create_core_font(IDirectFBFont* thiz, CoreDFB* core, const char* filename, DFBFontDescription* desc,
+                               CoreFont** font)
+{
+    *font = NULL;
+    DFBResult ret = dfb_font_create(core, desc, filename, font);
+    if (ret) {
+        DIRECT_DEALLOCATE_INTERFACE(thiz);
+    }
+    return ret;
+}
+
+DFBResult zef_construct_font(IDirectFBFont* thiz, CoreFont* font, DirectResult (*release)(IDirectFBFont* thiz))
+{
+    DFBResult ret = IDirectFBFont_Construct(thiz, font);
+    if (ret) {
+        return ret;
+    }
+    thiz->Release = release;
+    return DFB_OK;
+}
+
 void zef_set_font_metrics(CoreFont* font, int size, int height)
 {
     font->ascender = 4 * (size / 5);

@@ -14,6 +14,16 @@
 extern "C" {
 #endif
 
+/* The core font of a new interface, made from the file and description;
+ * when DirectFB refuses it, the interface is deallocated, as a module's
+ * Construct must. */
+DFBResult zef_create_core_font(IDirectFBFont* thiz, CoreDFB* core, const char* filename, DFBFontDescription* desc,
+                               CoreFont** font);
+
+/* Constructs the interface on the finished core font, with release as the
+ * interface's Release. */
+DFBResult zef_construct_font(IDirectFBFont* thiz, CoreFont* font, DirectResult (*release)(IDirectFBFont* thiz));
+
 /* The font's metrics for glyphs of size pixels in a line of height pixels:
  * four fifths above the baseline, one fifth below. */
 void zef_set_font_metrics(CoreFont* font, int size, int height);

@@ -147,9 +147,8 @@ static DFBResult IDirectFBFont_ZEF_Construct(IDirectFBFont* thiz, CoreDFB* core,
                                              DFBFontDescription* desc)
 {
     CoreFont* font = NULL;
-    DFBResult ret = dfb_font_create(core, desc, ctx->filename, &font);
+    DFBResult ret = zef_create_core_font(thiz, core, ctx->filename, desc, &font);
     if (ret) {
-        DIRECT_DEALLOCATE_INTERFACE(thiz);
         return ret;
     }
     /* The caller's description stays as it was given. */
@@ -174,10 +173,5 @@ static DFBResult IDirectFBFont_ZEF_Construct(IDirectFBFont* thiz, CoreDFB* core,
     init_font_data(block, ctx->filename);
     font->impl_data = block;
 
-    ret = IDirectFBFont_Construct(thiz, font);
-    if (ret) {
-        return ret;
-    }
-    thiz->Release = IDirectFBFont_ZEF_Release;
-    return DFB_OK;
+    return zef_construct_font(thiz, font, IDirectFBFont_ZEF_Release);
 }
