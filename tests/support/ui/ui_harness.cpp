@@ -1,5 +1,7 @@
 #include "ui_harness.h"
 
+#include "board_display.h"
+
 #include <lite/test_hooks.h>
 
 #include <png.h>
@@ -55,10 +57,7 @@ bool openToolkit()
         ADD_FAILURE() << "no board: KEY_ROOT is unset";
         return false;
     }
-    const std::string r = root;
-    const std::string args = "system=dummy,mode=240x320,no-cursor-updates,module-dir=" + r +
-                             "/usr/lib/directfb,screenshot-dir=" + r + "/var/screens";
-    setenv("DFBARGS", args.c_str(), 1);
+    setenv("DFBARGS", keyroot::headlessDfbArgs().c_str(), 1);
     setenv("LITE_NO_THEME", "1", 1);
     setenv("LITE_NO_CURSOR", "1", 1);
     opened = lite_open(nullptr, nullptr) == DFB_OK;
