@@ -46,17 +46,32 @@ int onVehicleEvent(void*, uint32_t, uint32_t, intptr_t argument)
     return 0;
 }
 
-void BM_DataFrameBurstToListenerOnUiThread(benchmark::State& state)
+keytest::InfoManagerRig::Options withToolkit()
 {
     keytest::InfoManagerRig::Options options;
     options.toolkit = true;
-    keytest::InfoManagerRig rig(options);
+    return options;
+}
+
+// Starts the rig, lets the MCU clock frames out at once and restores the
+// saved record; false, with the benchmark skipped, when it does not come up.
+bool startRig(benchmark::State& state, keytest::InfoManagerRig& rig)
+{
     if (!rig.start()) {
         state.SkipWithError("the link or the toolkit did not come up");
-        return;
+        return false;
     }
     rig.mcu().setPollDelayMs(0);
     restore_infoMgr_data();
+    return true;
+}
+
+void BM_DataFrameBurstToListenerOnUiThread(benchmark::State& state)
+{
+    keytest::InfoManagerRig rig(withToolkit());
+    if (!startRig(state, rig)) {
+        return;
+    }
     set_rke_callback(rke_callback);
     int owner = 0;
     register_event_notify(&owner, EC_RKE, UR_RANGE, onVehicleEvent);
@@ -86,15 +101,10 @@ BENCHMARK(BM_DataFrameBurstToListenerOnUiThread)->UseManualTime()->Iterations(5)
 
 void BM_LoneDataFrameToListenerOnUiThread(benchmark::State& state)
 {
-    keytest::InfoManagerRig::Options options;
-    options.toolkit = true;
-    keytest::InfoManagerRig rig(options);
-    if (!rig.start()) {
-        state.SkipWithError("the link or the toolkit did not come up");
+    keytest::InfoManagerRig rig(withToolkit());
+    if (!startRig(state, rig)) {
         return;
     }
-    rig.mcu().setPollDelayMs(0);
-    restore_infoMgr_data();
     set_rke_callback(stampDecoded);
     set_rke_callback(rke_callback);
     int owner = 0;
