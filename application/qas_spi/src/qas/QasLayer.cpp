@@ -111,20 +111,12 @@ int QasLayer::resume()
 int QasLayer::stop()
 {
     log_debug(LOG_MODULE_SPI, "%s(): entering ", __func__);
-    {
-        threads::ScopedLocker lock(_mutex);
-        if (_stopped || !_threadRunning) {
-            _stopped = true;
-            return 0;
-        }
-        _stopped = true;
-        log_debug(LOG_MODULE_SPI, "%s(): signaling ", __func__);
-        pthread_cond_broadcast(&_cond);
+    if (!signalStop()) {
+        return 0;
     }
+    log_debug(LOG_MODULE_SPI, "%s(): signaling ", __func__);
     passSeam(SeamPoint::StopSignalled);
-    pthread_join(_thread, nullptr);
-    threads::ScopedLocker lock(_mutex);
-    _threadRunning = false;
+    joinThread();
     return 0;
 }
 

@@ -116,26 +116,15 @@ int ReceivingDispatcher::resume()
 int ReceivingDispatcher::stop()
 {
     log_debug(LOG_MODULE_SPI, "%s(): entering ", __func__);
-    {
-        threads::ScopedLocker lock(_mutex);
-        if (_stopped || !_threadRunning) {
-            _stopped = true;
-            return 0;
-        }
-        _stopped = true;
-        // A parked thread waits for a resume that will never come.
-        pthread_cond_broadcast(&_cond);
+    if (!signalStop()) {
+        return 0;
     }
     // The device gives a blocked read back on cancel; repeat it in case the
     // thread entered its read just after the first request.
     do {
         cancelTransfer();
     } while (_threadEnded.waitForResultAvailable(kRecancelPeriodMs) != 0);
-    pthread_join(_thread, nullptr);
-    {
-        threads::ScopedLocker lock(_mutex);
-        _threadRunning = false;
-    }
+    joinThread();
     return 0;
 }
 

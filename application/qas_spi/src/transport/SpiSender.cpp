@@ -53,6 +53,18 @@ void SpiSender::cancelTransfer()
     }
 }
 
+int SpiSender::awaitSentResult(int& sentResult)
+{
+    const int result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
+    if (result != 0) {
+        log_error(LOG_MODULE_SPI,
+                  "%s:%d:%s(): result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) "
+                  "failed with result %d",
+                  __FILE__, __LINE__, __func__, result);
+    }
+    return result;
+}
+
 void SpiSender::cancelAndCollect(int& sentResult)
 {
     cancelTransfer();
@@ -105,25 +117,14 @@ int SpiSender::handshake(const Message& message)
     switch (_receivingEvents.waitForWriteStatusUpdate(WriteStatusTimeoutMs)) {
     case 1:
         guard.release();
-        result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
-        if (result != 0) {
-            log_error(LOG_MODULE_SPI,
-                      "%s:%d:%s(): result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) "
-                      "failed with result %d",
-                      __FILE__, __LINE__, __func__, result);
+        if (awaitSentResult(sentResult) != 0) {
             log_warn(LOG_MODULE_SPI, "%s(): Write timeout ... Canceling...", __func__);
             cancelAndCollect(sentResult);
             return ETIMEDOUT;
         }
         return sentResult != 0 ? sentResult : 0;
     case 2:
-        result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
-        if (result != 0) {
-            log_error(LOG_MODULE_SPI,
-                      "%s:%d:%s(): result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) "
-                      "failed with result %d",
-                      __FILE__, __LINE__, __func__, result);
-        }
+        awaitSentResult(sentResult);
         log_warn(LOG_MODULE_SPI, "%s(): Already sent: %d ", __func__, sentResult);
         return sentResult;
     default:

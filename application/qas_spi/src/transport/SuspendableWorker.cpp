@@ -51,4 +51,24 @@ void SuspendableWorker::liftSuspend()
     pthread_cond_broadcast(&_cond);
 }
 
+bool SuspendableWorker::signalStop()
+{
+    threads::ScopedLocker lock(_mutex);
+    if (_stopped || !_threadRunning) {
+        _stopped = true;
+        return false;
+    }
+    _stopped = true;
+    // A parked thread waits for a resume that would never come.
+    pthread_cond_broadcast(&_cond);
+    return true;
+}
+
+void SuspendableWorker::joinThread()
+{
+    pthread_join(_thread, nullptr);
+    threads::ScopedLocker lock(_mutex);
+    _threadRunning = false;
+}
+
 }  // namespace spi

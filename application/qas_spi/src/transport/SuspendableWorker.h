@@ -29,6 +29,11 @@ protected:
     // Lifts a suspend: a new suspend waits for a new answer, and the parked
     // worker goes on.
     void liftSuspend();
+    // Raises the stop and wakes the worker where it waits on the condition,
+    // parked ones included. False when no thread runs: none to join.
+    bool signalStop();
+    // Waits until the worker has ended.
+    void joinThread();
 
     pthread_t _thread;
     bool _threadRunning;
