@@ -200,12 +200,10 @@ int onFooterEvent(void*, uint32_t type, uint32_t action, intptr_t)
 
 LiteImage* newDot(LiteBox* parent, const DFBRectangle& rect, const char* path)
 {
-    LiteImage* dot = nullptr;
-    if (lite_new_image(parent, &rect, nullptr, &dot) != DFB_OK) {
-        return nullptr;
+    LiteImage* dot = vek_lite_new_image(parent, rect, path);
+    if (dot != nullptr) {
+        lite_set_box_visible(LITE_BOX(dot), 0);
     }
-    vek_lite_load_image(dot, path);
-    lite_set_box_visible(LITE_BOX(dot), 0);
     return dot;
 }
 

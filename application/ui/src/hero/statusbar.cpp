@@ -227,24 +227,14 @@ int onStatusEvent(void*, uint32_t type, uint32_t action, intptr_t argument)
     return 0;
 }
 
-LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* path)
-{
-    LiteImage* image = nullptr;
-    if (lite_new_image(parent, &rect, nullptr, &image) != DFB_OK) {
-        return nullptr;
-    }
-    vek_lite_load_image(image, path);
-    return image;
-}
-
 int onCreate(int, activity_t* activity)
 {
     if (onCreateSanityCheck(activity) != 0) {
         return 1;
     }
     LiteBox* box = activity->window->box;
-    statusBarBackground = newImage(box, kBackgroundRect, kBackgroundImage);
-    vehicleLockIcon = newImage(box, kLockRect, kLockedImage);
+    statusBarBackground = vek_lite_new_image(box, kBackgroundRect, kBackgroundImage);
+    vehicleLockIcon = vek_lite_new_image(box, kLockRect, kLockedImage);
 
     const int level = toBatteryLevel(im_slot<145>(im())());
     if (lite_new_image(box, &kBatteryRect, nullptr, &keyBatteryIcon) == DFB_OK) {
