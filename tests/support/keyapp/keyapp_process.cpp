@@ -59,19 +59,19 @@ KeyappProcess::~KeyappProcess()
     }
 }
 
-std::string KeyappProcess::log() const
+std::string readText(const std::string& path)
 {
-    std::ifstream in(_board + "/tmp/keyapp.log");
+    std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-size_t KeyappProcess::waitLog(const std::string& text, size_t from, int timeoutMs) const
+size_t waitForText(const std::string& path, const std::string& text, size_t from, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const std::string l = log();
+        const std::string l = readText(path);
         const size_t at = from <= l.size() ? l.find(text, from) : std::string::npos;
         if (at != std::string::npos) {
             return at + text.size();
@@ -81,6 +81,16 @@ size_t KeyappProcess::waitLog(const std::string& text, size_t from, int timeoutM
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+std::string KeyappProcess::log() const
+{
+    return readText(_board + "/tmp/keyapp.log");
+}
+
+size_t KeyappProcess::waitLog(const std::string& text, size_t from, int timeoutMs) const
+{
+    return waitForText(_board + "/tmp/keyapp.log", text, from, timeoutMs);
 }
 
 int KeyappProcess::input(const std::string& args) const

@@ -40,4 +40,10 @@ private:
 // <crc>"), each as lower-case hex bytes joined by spaces.
 std::vector<std::string> keyFrames(const std::string& mcusimLog, int id);
 
+// A file's whole text ("" when it is missing).
+std::string readText(const std::string& path);
+// Waits until the file holds text at or after the byte offset from; returns
+// the offset just after it, or std::string::npos.
+size_t waitForText(const std::string& path, const std::string& text, size_t from, int timeoutMs);
+
 }  // namespace keytest

@@ -3,7 +3,7 @@
 #include "state.h"
 #include "ui_activity.h"
 
-int bringUpUi()
+int bringUpUi(bool startBackground)
 {
     if (createBackgroundWindow() != 0 || createVehicleImgWindow() != 0) {
         return 1;
@@ -16,7 +16,9 @@ int bringUpUi()
     uiCtl_t* ctl = getUiControlObj();
     initUiStateMachine(ctl);
     initUiControl(ctl);
-    startBackgroundActivity();
+    if (startBackground) {
+        startBackgroundActivity();
+    }
     uiStateEntry_t* behind = getUiStateRow(uiStates[UI_STATE_LOCKSCREEN].back);
     if (behind != nullptr && behind->activity != nullptr && behind->activity->willAppear != nullptr) {
         behind->activity->willAppear(behind->activity);

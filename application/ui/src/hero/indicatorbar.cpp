@@ -319,6 +319,10 @@ void setLastUpdateTime(void)
     }
     lite_set_box_visible(LITE_BOX(footerLabel),
                          footerShown != 0 && !isRcpDetailHeroPage(get_current_ui_state()) ? 1 : 0);
+    // A label's new text shows only at its next draw.
+    if (lite_is_box_visible(LITE_BOX(footerLabel))) {
+        redrawFooter();
+    }
 }
 
 int initIndicatorbarAct(activity_t* activity)

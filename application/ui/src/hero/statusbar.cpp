@@ -382,6 +382,11 @@ void update_current_time(void)
     if (!isRcpDetailHeroPage(get_current_ui_state())) {
         showSystemTime(1);
     }
+    // A label's new text shows only at its next draw: the shown clock is
+    // drawn again, or it would keep the minute it first showed.
+    if (clockShown != 0 && clockLabel != nullptr) {
+        redrawBoxInParent(LITE_BOX(clockLabel));
+    }
     pthread_mutex_unlock(&clockMutex);
 }
 
