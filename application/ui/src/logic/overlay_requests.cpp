@@ -238,12 +238,14 @@ int startRcpPopupActivity(int)
 
 int setBackgroundWindowVisibility(int, int on)
 {
+    UI_LOG_ENTRY();
     winSetOpacity(getBackgroundWindow(), on ? 255 : 0);
     return 0;
 }
 
 int setVehicleImgWindowVisibility(int, int on)
 {
+    UI_LOG_ENTRY();
     winSetOpacity(getVehicleImgWindow(), on ? 255 : 0);
     return 0;
 }

@@ -259,11 +259,12 @@ LiteBox* boxUnder(LiteWindow* window, int x, int y)
     return getBoxAtPoint(window->box, &x, &y);
 }
 
-// Releases a pressed button's look once the finger has moved off it.
+// Releases a pressed button's look once the finger has moved off it. The
+// overlays look in their own window, the others where the dispatch looks.
 void cancelPressOnMove(uiStateEntry_t* row, int x, int y, bool anyPressable)
 {
     uiCtl_t* ctl = getUiControlObj();
-    LiteWindow* window = targetWindow();
+    LiteWindow* window = anyPressable ? targetWindow() : (row->activity != nullptr ? row->activity->window : nullptr);
     LiteBox* pressed = boxUnder(window, ctl->downX, ctl->downY);
     if (pressed == nullptr) {
         return;
