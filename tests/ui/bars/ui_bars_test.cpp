@@ -29,6 +29,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -486,12 +487,21 @@ TEST_F(Dialog, OkStartsTheUpdateOnceAndCancelClosesWithoutABarLeft)
     onUi([] { dialogAct.onEvent(4, nullptr); });
     const std::string command = "software_update.sh ";
     const size_t before = commandCount(command);
+    // The guard counts from the first press's handling, which comes after
+    // this stamp: a second press handled less than 500 ms after it lies
+    // within the guard. A test thread held up longer sees it accepted.
+    const std::chrono::steady_clock::time_point firstSent = std::chrono::steady_clock::now();
     press(kOk);
     EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) == before + 1; }));
     usleep(300 * 1000);
     press(kOk);
-    usleep(500 * 1000);
-    EXPECT_EQ(before + 1, commandCount(command)) << "a press within 500 ms is ignored";
+    const bool withinGuard = std::chrono::steady_clock::now() - firstSent < std::chrono::milliseconds(500);
+    usleep(500 * 1000);  // a command run would be logged by now
+    if (withinGuard) {
+        EXPECT_EQ(before + 1, commandCount(command)) << "a press within 500 ms is ignored";
+    } else {
+        EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) == before + 2; })) << "a press after 500 ms counts";
+    }
     EXPECT_EQ(widgets + 1, children()) << "one progress bar";
 
     onUi([] { cancel_dialog(); });
