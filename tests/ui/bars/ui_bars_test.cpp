@@ -29,7 +29,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -449,16 +448,13 @@ protected:
         return n;
     }
     // A tap on a button of the dialog as the input layer hands it over.
-    // On the UI thread.
-    static void pressHere(int button)
-    {
-        LiteBox* box = child(getDialogWindow(), button);
-        box->OnButtonDown(box, 10, 10, DIBI_LEFT);
-        box->OnButtonUp(box, 10, 10, DIBI_LEFT);
-    }
     static void press(int button)
     {
-        onUi([button] { pressHere(button); });
+        onUi([button] {
+            LiteBox* box = child(getDialogWindow(), button);
+            box->OnButtonDown(box, 10, 10, DIBI_LEFT);
+            box->OnButtonUp(box, 10, 10, DIBI_LEFT);
+        });
     }
 };
 
@@ -490,22 +486,12 @@ TEST_F(Dialog, OkStartsTheUpdateOnceAndCancelClosesWithoutABarLeft)
     onUi([] { dialogAct.onEvent(4, nullptr); });
     const std::string command = "software_update.sh ";
     const size_t before = commandCount(command);
-    // The guard counts from the first press's handling, and running the
-    // command may take long on a busy machine: only a span measured around
-    // both presses tells whether the second lay within the 500 ms.
-    std::chrono::steady_clock::duration span{};
-    onUi([&span] {
-        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        pressHere(kOk);
-        usleep(300 * 1000);
-        pressHere(kOk);
-        span = std::chrono::steady_clock::now() - start;
-    });
-    EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) >= before + 1; }));
-    usleep(500 * 1000);  // a second run would be logged by now
-    if (span < std::chrono::milliseconds(500)) {
-        EXPECT_EQ(before + 1, commandCount(command)) << "a press within 500 ms is ignored";
-    }
+    press(kOk);
+    EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) == before + 1; }));
+    usleep(300 * 1000);
+    press(kOk);
+    usleep(500 * 1000);
+    EXPECT_EQ(before + 1, commandCount(command)) << "a press within 500 ms is ignored";
     EXPECT_EQ(widgets + 1, children()) << "one progress bar";
 
     onUi([] { cancel_dialog(); });
