@@ -159,7 +159,11 @@ TEST_F(Input, BackKeyShortAndLong)
     toState(1);
     ASSERT_TRUE(uicore::onUi([] { fadeInSubhero(&gUiCtl, 15); }));
     ASSERT_TRUE(stateBecomes(15));
-    keyHeld(kBack, 100);
+    // Press and release queued together: waiting for the press to be handled
+    // first may take longer than the long press on a loaded machine.
+    ASSERT_TRUE(ui::key(getMainWindow(), true, kBack));
+    ASSERT_TRUE(ui::key(getMainWindow(), false, kBack));
+    handled();
     EXPECT_TRUE(stateBecomes(1)) << "released early: the back action of the page";
 
     toState(2);
