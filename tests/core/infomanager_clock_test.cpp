@@ -55,11 +55,12 @@ TEST_F(InfoManagerClock, DefaultTimeSetsTheClockOrTheFallbackForAWrongFormat)
         ASSERT_EQ(1u, calls.size());
         EXPECT_EQ((std::vector<long long>{c.year, c.month, c.day, c.hour, c.minute, c.second}), calls[0].args);
         EXPECT_EQ(static_cast<uint32_t>(c.year), get_year());
-        const struct tm now = localNow();
-        EXPECT_EQ(c.year, now.tm_year + 1900);
-        EXPECT_EQ(c.month, now.tm_mon + 1);
-        EXPECT_EQ(c.day, now.tm_mday);
-        EXPECT_EQ(c.hour, now.tm_hour);
+        // The board's clock runs on from the moment it was set: one second
+        // before midnight may well be the next day when it is read.
+        const long long ran = static_cast<long long>(keyroot::now()) -
+                              localTime(c.year, c.month, c.day, c.hour, c.minute, c.second);
+        EXPECT_GE(ran, 0);
+        EXPECT_LT(ran, 60);
     }
 }
 

@@ -22,14 +22,19 @@ TEST_F(ParkingTimeout, RestartingWhileRunningRestartsThePeriodWithOneWorker)
         const auto t0 = std::chrono::steady_clock::now();
         ASSERT_EQ(0, start_RCP_timeout_timer());
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        ASSERT_EQ(0, start_RCP_timeout_timer());
+        // Taken before the restart, so the new period starts after it.
         const auto restarted = std::chrono::steady_clock::now();
-        // The old period would end 10 s after t0: nothing then.
+        ASSERT_EQ(0, start_RCP_timeout_timer());
+        // The old period would end 10 s after t0: nothing then, as long as
+        // the new one cannot have ended either.
         std::this_thread::sleep_until(t0 + std::chrono::milliseconds(10700));
-        EXPECT_EQ(0u, l.count());
-        ASSERT_TRUE(rig.waitUntil([&] { return l.count() == 1; }, 2500));
+        const size_t afterOldPeriod = l.count();
+        if (std::chrono::steady_clock::now() - restarted < std::chrono::milliseconds(10000)) {
+            EXPECT_EQ(0u, afterOldPeriod);
+        }
+        ASSERT_TRUE(rig.waitUntil([&] { return l.count() == 1; }, 10000));
         const auto firstAt = std::chrono::steady_clock::now() - restarted;
-        EXPECT_GE(firstAt, std::chrono::milliseconds(9900));
+        EXPECT_GE(firstAt, std::chrono::milliseconds(10000));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(1u, l.count()) << "one worker, one event per period";
         EXPECT_TRUE(pthread_equal(l.got()[0].thread, rig.uiThread()));

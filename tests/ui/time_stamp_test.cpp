@@ -18,7 +18,13 @@ TEST(TimeStamp, DiffMsTruncatesTowardZeroAndHoldsAtTheRangeEnds)
         {{7, 0}, {7, 0}, 0},
         {{0, 1999999}, {0, 0}, 1},
         {{0, 0}, {0, 1999999}, -1},
-        {{5, 0}, {4, 999999999}, 1},  // 1 ns apart, yet the seconds count fully
+        {{5, 0}, {4, 999999999}, 0},  // 1 ns apart across a second's boundary
+        {{4, 999999999}, {5, 0}, 0},
+        {{5, 0}, {4, 999500000}, 0},  // half a millisecond is not yet one
+        {{5, 400000}, {4, 999500000}, 0},
+        {{5, 500000}, {4, 999500000}, 1},
+        {{5, 100000}, {3, 100200000}, 1899},
+        {{0x7fffffff, 0}, {-0x7fffffff - 1, 0}, std::numeric_limits<int32_t>::max()},
         {{2147484, 0}, {0, 0}, std::numeric_limits<int32_t>::max()},
         {{0, 0}, {2147484, 0}, std::numeric_limits<int32_t>::min()},
         {{2147483, 647000000}, {0, 0}, std::numeric_limits<int32_t>::max()},

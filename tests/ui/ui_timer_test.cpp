@@ -162,7 +162,7 @@ TEST_F(UiTimerTest, OneShotFiresOnceAndStaysExpiredUntilStopped)
     const std::vector<long> t = probe.callTimes();
     ASSERT_EQ(1u, t.size());
     EXPECT_FALSE(pthread_equal(probe.threads[0], pthread_self())) << "the worker thread calls back";
-    EXPECT_GE(t[0], 99);  // both ends in whole milliseconds
+    EXPECT_GE(t[0], 100);  // never early, counted in whole milliseconds
     EXPECT_LE(t[0], 100 + kLateMs);
 
     // Expired: the worker is gone, yet the timer counts as running.
@@ -193,12 +193,12 @@ TEST_F(UiTimerTest, RepeatingTimerStartsEachPeriodWhenTheCallbackReturns)
     ASSERT_TRUE(waitFor([&] { return probe.calls() >= 5; }));
     ASSERT_EQ(0, timer_.stop(&timer_));
     const std::vector<long> t = probe.callTimes();
-    EXPECT_GE(t[0], 99);  // both ends in whole milliseconds
+    EXPECT_GE(t[0], 100);  // never early, counted in whole milliseconds
     std::vector<long> gaps;
     for (size_t i = 1; i < t.size(); ++i) {
         gaps.push_back(t[i] - t[i - 1]);
-        // whole milliseconds on both ends
-        EXPECT_GE(gaps.back(), 148) << "call " << i;
+        // 50 ms in the callback and a whole period after it
+        EXPECT_GE(gaps.back(), 150) << "call " << i;
     }
     const long mean = std::accumulate(gaps.begin(), gaps.end(), 0L) / static_cast<long>(gaps.size());
     EXPECT_LE(mean, 150 + kLateMs);
@@ -228,7 +228,7 @@ TEST_F(UiTimerTest, RefreshAndResetTimeoutStartThePeriodAgain)
     EXPECT_GT(after.tv_sec * 1000000000LL + after.tv_nsec, before.tv_sec * 1000000000LL + before.tv_nsec);
     ASSERT_TRUE(waitFor([&] { return probe.calls() >= 1; }));
     const std::vector<long> t = probe.callTimes();
-    EXPECT_GE(t[0], 99);  // both ends in whole milliseconds
+    EXPECT_GE(t[0], 100);  // never early, counted in whole milliseconds
     EXPECT_LE(t[0], 100 + kLateMs);
 }
 

@@ -37,6 +37,16 @@ struct BusyRelease {
     ~BusyRelease() { wl_charging_busy = 0; }
 };
 
+// The closing reply of a command that is done: the flag is cleared first. A
+// station sends its next command as soon as it has the reply, and the read
+// loop, already waiting in its read, takes it at once; a command still
+// marked busy then would drop that next "WL Charging" without any answer.
+void respondDone(const char* error, int status)
+{
+    wl_charging_busy = 0;
+    send_response(error, status);
+}
+
 bool readsOne(const char* path)
 {
     char text[9] = {};
@@ -183,25 +193,25 @@ int pmq_set_wireless_chg_on(char* line, std::atomic<int>*)
         // "WL" dropped: the switch word is the second word of the rest.
         const int rc = rest != nullptr ? pmq_charging_switch(rest + 1) : -2;
         send_result("WLC on\r\n");
-        send_response(rc == -2 ? "pmq_set_wireless_chg_on failed" : nullptr,
-                      rc == -2 ? PMQ_STATUS_ERROR : PMQ_STATUS_OK);
+        respondDone(rc == -2 ? "pmq_set_wireless_chg_on failed" : nullptr,
+                    rc == -2 ? PMQ_STATUS_ERROR : PMQ_STATUS_OK);
         return 0;
     }
     case WL_BOARD:
         pmq_wl_mode = PMQ_WL_MODE_BOARD;
         send_result("WLC in SMT\r\n");
-        send_response(nullptr, PMQ_STATUS_OK);
+        respondDone(nullptr, PMQ_STATUS_OK);
         return 0;
     case WL_SYSTEM:
         pmq_wl_mode = PMQ_WL_MODE_SYSTEM;
         send_result("WLC in Assembly Line\r\n");
-        send_response(nullptr, PMQ_STATUS_OK);
+        respondDone(nullptr, PMQ_STATUS_OK);
         return 0;
     case WL_STATUS:
         break;
     default:
         send_result("WL Charging no such parameters\r\n");
-        send_response(nullptr, PMQ_STATUS_ERROR);
+        respondDone(nullptr, PMQ_STATUS_ERROR);
         return 0;
     }
 

@@ -42,33 +42,34 @@ TEST(StateHandler, ReadersAnswerZeroAndDoNothingBeforeInit)
 
 TEST(StateHandler, InactivityRequestsSuspendAfterTheTimeOutUnlessRenewed)
 {
+    // Each check reads the request before it takes the time: a request seen
+    // down while less than the time-out has passed since a moment taken
+    // before the renewal must be down, however late the test thread runs.
     statehandler_t* sh = get_statehandler();
     init_statehandler();
-    sh->setTimeout(1);
-    sh->unsetSuspendRequired();
     Clock::time_point renewed = Clock::now();
-    sh->renewTimer();
+    sh->setTimeout(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const uint8_t early = isSuspendRequired();
     if (msSince(renewed) < 1000) {
         EXPECT_EQ(0, early) << "raised before the second was up";
     }
     EXPECT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; }, 5000));
-    EXPECT_GE(msSince(renewed), 990);  // the timer counts whole milliseconds
+    EXPECT_GE(msSince(renewed), 1000);
 
-    // Renewed every half second, the request stays down.
-    sh->unsetSuspendRequired();
-    sh->renewTimer();
+    // Renewed every half second, the request stays down. A fresh timer, so
+    // no period of the first part can still end in this one.
+    init_statehandler();
     renewed = Clock::now();
-    bool onTime = true;
-    for (int i = 0; i < 6 && onTime; ++i) {
+    sh->setTimeout(1);
+    for (int i = 0; i < 6; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        onTime = msSince(renewed) < 900;
-        sh->renewTimer();
-        renewed = Clock::now();
-        if (onTime) {
-            EXPECT_EQ(0, isSuspendRequired()) << "renewal " << i;
+        const uint8_t request = isSuspendRequired();
+        if (msSince(renewed) < 1000) {
+            EXPECT_EQ(0, request) << "renewal " << i;
         }
+        renewed = Clock::now();
+        sh->renewTimer();
     }
 }
 
@@ -77,7 +78,7 @@ TEST(StateHandler, TheFirstRequestComesFifteenSecondsAfterInit)
     const Clock::time_point start = Clock::now();
     init_statehandler();
     ASSERT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; }, 30000));
-    EXPECT_GE(msSince(start), 14990);  // the timer counts whole milliseconds
+    EXPECT_GE(msSince(start), 15000);
 }
 
 TEST(StateHandler, ShortPressAndUnplugByPowerState)

@@ -116,9 +116,12 @@ TEST_F(Input, ShortPowerPressInRunStateRequestsSuspend)
 
 TEST_F(Input, PowerHeldOpensThePowerOffOverlayNeverOnTheLockScreen)
 {
+    // Held until the overlay is up: a release at a fixed time after the
+    // press could reach a starved UI thread before its due long press.
     toState(1);
-    keyHeld(kOnOff, 4200);
+    key(kOnOff, true);
     ASSERT_TRUE(stateBecomes(33));
+    key(kOnOff, false);
     EXPECT_EQ(1, uiStates[33].back);
     EXPECT_EQ(0, isSuspendRequired()) << "a long press is no short press";
 
@@ -156,12 +159,17 @@ TEST_F(Input, BackKeyShortAndLong)
     toState(1);
     ASSERT_TRUE(uicore::onUi([] { fadeInSubhero(&gUiCtl, 15); }));
     ASSERT_TRUE(stateBecomes(15));
-    keyHeld(kBack, 100);
+    // Press and release queued together: waiting for the press to be handled
+    // first may take longer than the long press on a loaded machine.
+    ASSERT_TRUE(ui::key(getMainWindow(), true, kBack));
+    ASSERT_TRUE(ui::key(getMainWindow(), false, kBack));
+    handled();
     EXPECT_TRUE(stateBecomes(1)) << "released early: the back action of the page";
 
     toState(2);
-    keyHeld(kBack, 2300);
+    key(kBack, true);
     EXPECT_TRUE(stateBecomes(0)) << "held: up to the first main page";
+    key(kBack, false);
 
     // While the back key is ignored nothing happens, not even a renewal.
     toState(15);

@@ -163,6 +163,10 @@ int recordMove(LiteWindow*, DFBWindowEvent* event)
 TEST_F(Transitions, SlideUpMovesThePageInEightSteps)
 {
     bringUp(true);
+    {
+        std::lock_guard<std::mutex> lock(moveMutex);
+        moves.clear();
+    }
     LiteWindow* from = nullptr;
     LiteWindow* to = nullptr;
     onUi([&] {
@@ -171,8 +175,12 @@ TEST_F(Transitions, SlideUpMovesThePageInEightSteps)
         lite_on_window_event(to, recordMove);
         EXPECT_EQ(0, newfadeInImpl(from, to, FADE_MODE_SLIDE_UP));
     });
-    ASSERT_TRUE(uicore::sync());
-    ASSERT_TRUE(uicore::sync());
+    // DirectFB hands the window's position events to the toolkit's buffer
+    // asynchronously: they reach the window some passes of the loop later.
+    EXPECT_TRUE(ui::waitUntil([] {
+        std::lock_guard<std::mutex> lock(moveMutex);
+        return !moves.empty() && moves.back() == 0;
+    }));
     {
         std::lock_guard<std::mutex> lock(moveMutex);
         EXPECT_EQ((std::vector<int>{280, 240, 200, 160, 120, 80, 40, 0}), moves);

@@ -5,9 +5,20 @@
 
 #include <unistd.h>
 
+#include <limits>
+
 namespace {
 
 constexpr useconds_t kPollUs = 1000;
+// The period while resetTimeout writes a new start and period: the worker
+// reads the period before and after the start and decides only on a pair
+// written together, never on the old start with the new period.
+constexpr int32_t kPeriodChanging = std::numeric_limits<int32_t>::min();
+
+int32_t storablePeriod(int32_t ms)
+{
+    return ms == kPeriodChanging ? ms + 1 : ms;
+}
 
 // The timer whose worker runs on this thread, so that stop and start can
 // tell a call from the timer's own callback; and whether that callback
@@ -52,7 +63,10 @@ void* worker(void* v)
         while (t->running.load() == 1) {
             struct timespec now;
             clock_gettime(CLOCK_MONOTONIC, &now);
-            if (diff_ms(now, timer_start_time(t)) >= t->timeout.load()) {
+            const int32_t period = t->timeout.load();
+            const struct timespec start = timer_start_time(t);
+            const bool samePeriod = period != kPeriodChanging && t->timeout.load() == period;
+            if (samePeriod && diff_ms(now, start) >= period) {
                 const ui_timer_callback_t cb = t->callback.load();
                 tlRestarted = false;
                 if (cb != nullptr) {
@@ -118,7 +132,7 @@ int timerStart(ui_timer_t* t, int32_t ms, uint8_t repeat, ui_timer_callback_t ca
     if (t->running.load() == 1 && !restartFromCallback) {
         timerStop(t);
     }
-    t->timeout.store(ms);
+    t->timeout.store(storablePeriod(ms));
     t->repeat.store(repeat);
     t->callback.store(callback);
     t->argument.store(argument);
@@ -156,10 +170,12 @@ int timerResetTimeout(ui_timer_t* t, int32_t ms)
         log_error(LOG_MODULE_VEK_UI, "[%s][%d]:current is NULL", __FILE_NAME__, __LINE__);
         return -1;
     }
-    if (timerRefresh(t) != 0) {
+    if (t->running.load() != 1) {
         return -1;
     }
-    t->timeout.store(ms);
+    t->timeout.store(kPeriodChanging);
+    t->startTime.store(monotonicNs());
+    t->timeout.store(storablePeriod(ms));
     return 0;
 }
 
