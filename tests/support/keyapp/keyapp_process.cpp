@@ -119,34 +119,9 @@ int KeyappProcess::terminate()
     return status;
 }
 
-std::vector<std::string> keyFrames(const std::string& mcusimLog, int id)
+bool KeyappProcess::screenshot(const std::string& file, Picture& out) const
 {
-    std::vector<std::string> out;
-    std::istringstream in(mcusimLog);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string dir;
-        std::string ms;
-        words >> dir >> ms;
-        if (dir != "rx") {
-            continue;
-        }
-        std::vector<std::string> bytes;
-        std::string b;
-        while (words >> b) {
-            bytes.push_back(b);
-        }
-        if (bytes.size() < 6 || std::stoi(bytes[3], nullptr, 16) != id) {
-            continue;
-        }
-        std::string payload;
-        for (size_t i = 5; i + 1 < bytes.size(); ++i) {
-            payload += (payload.empty() ? "" : " ") + bytes[i];
-        }
-        out.push_back(payload);
-    }
-    return out;
+    return input("screenshot '" + file + "'") == 0 && readPng(file, out);
 }
 
 }  // namespace keytest

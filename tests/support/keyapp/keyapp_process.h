@@ -3,10 +3,11 @@
 // keyinput.
 #pragma once
 
+#include "picture.h"
+
 #include <sys/types.h>
 
 #include <string>
-#include <vector>
 
 namespace keytest {
 
@@ -24,6 +25,8 @@ public:
     size_t waitLog(const std::string& text, size_t from = 0, int timeoutMs = 20000) const;
     // Runs "keyinput ARGS..." on the board; its exit status.
     int input(const std::string& args) const;
+    // "keyinput screenshot FILE" read back; false when either fails.
+    bool screenshot(const std::string& file, Picture& out) const;
     // Waits for the process to end by itself; its wait status, or -1.
     int waitExit(int timeoutMs);
     // SIGTERM and the wait status.
@@ -34,10 +37,5 @@ private:
     std::string _board;
     pid_t _pid = -1;
 };
-
-// The payloads of the frames the key sent with this id, in order, from
-// mcusim's frame log ("rx <ms> <length> <alive> 00 <id> <type> <payload...>
-// <crc>"), each as lower-case hex bytes joined by spaces.
-std::vector<std::string> keyFrames(const std::string& mcusimLog, int id);
 
 }  // namespace keytest
