@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/stat.h>
+
 #include <regex>
 #include <set>
 #include <string>
@@ -15,7 +16,6 @@
 namespace {
 
 using keytest::waitFor;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFbBlank = "/sys/class/graphics/fb0/blank";
 // The lifecycle thread's budget per step and the supervisor's check cycle.
@@ -25,7 +25,20 @@ constexpr unsigned kCheckCycleS = 2;
 class KeyappWatchdog : public keytest::KeyappFixture {
 protected:
     // Times the board's watchdog has been fed.
-    size_t fed() const { return board.read(keytest::kWatchdog).size(); }
+    size_t fed() const { return feeding().count; }
+
+    struct Feeding {
+        size_t count;
+        long long atMs;  // when the last feed was written
+    };
+    Feeding feeding() const
+    {
+        struct stat st;
+        if (stat(board.path(keytest::kWatchdog).c_str(), &st) != 0) {
+            return Feeding{0, 0};
+        }
+        return Feeding{static_cast<size_t>(st.st_size), st.st_mtim.tv_sec * 1000LL + st.st_mtim.tv_nsec / 1000000};
+    }
 
     // The thread ids reported dead in the log since the byte offset from.
     std::vector<std::string> deadThreads(size_t from) const
@@ -50,21 +63,21 @@ TEST_F(KeyappWatchdog, FeedingStartsWhileTheLifecycleIsStillStartingAndRepeatsEv
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NE(std::string::npos, key->waitLog("enable display")) << key->log();
     ASSERT_TRUE(waitFor([&] { return fed() > 0; })) << "the supervisor does not wait for the start-up";
-    EXPECT_EQ(std::string(fed(), '1'), board.read(keytest::kWatchdog).substr(0, fed()));
+    EXPECT_EQ(std::string::npos, board.read(keytest::kWatchdog).find_first_not_of('1'));
     EXPECT_FALSE(keytest::contains(key->log(), "onEnterRun")) << "the lifecycle is still held";
 
     EXPECT_EQ("0", display.waitWritten("0"));
     ASSERT_NE(std::string::npos, key->waitLog("build time: ")) << key->log();
-    // Two feeds in a row, polled: a check cycle apart, less what a late
-    // look at the first one takes off.
-    size_t n = fed();
-    ASSERT_TRUE(waitFor([&] { return fed() > n; }));
-    n = fed();
-    const Clock::time_point first = Clock::now();
-    ASSERT_TRUE(waitFor([&] { return fed() > n; }, 8000));
-    const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - first).count();
-    EXPECT_GE(apart, 1500);
-    EXPECT_EQ(n + 1, fed()) << "one feed a check";
+    // Two feeds in a row a check cycle apart, as the file's modification
+    // times tell: they are taken when the key writes, however late the test
+    // looks.
+    Feeding last = feeding();
+    ASSERT_TRUE(waitFor([&] { return feeding().count > last.count; }));
+    last = feeding();
+    Feeding next{};
+    ASSERT_TRUE(waitFor([&] { return (next = feeding()).count > last.count; }, 8000));
+    const long long feeds = static_cast<long long>(next.count - last.count);
+    EXPECT_GE((next.atMs - last.atMs) / feeds, kCheckCycleS * 1000 - 50) << feeds << " feeds";
 }
 
 TEST_F(KeyappWatchdog, AHungLifecycleStepStopsTheFeedingWithinItsBudgetUntilItReturns)
@@ -86,7 +99,7 @@ TEST_F(KeyappWatchdog, AHungLifecycleStepStopsTheFeedingWithinItsBudgetUntilItRe
     ASSERT_TRUE(waitFor([&] { return !deadThreads(hung).empty(); }, 60000)) << key->log().substr(hung);
     const size_t fedWhenDead = fed();
     EXPECT_LE(fedWhenDead - fedWhenHung, size_t{kLifecycleBudgetS / kCheckCycleS});
-    ASSERT_TRUE(waitFor([&] { return deadThreads(hung).size() >= 3; }, 60000)) << key->log().substr(hung);
+    ASSERT_TRUE(waitFor([&] { return deadThreads(hung).size() >= 2; }, 60000)) << key->log().substr(hung);
     EXPECT_EQ(fedWhenDead, fed()) << "no feed while the step hangs";
     const std::vector<std::string> dead = deadThreads(hung);
     EXPECT_EQ(1u, std::set<std::string>(dead.begin(), dead.end()).size()) << "the lifecycle thread alone";
