@@ -9,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -43,12 +42,16 @@ protected:
     // The thread ids reported dead in the log since the byte offset from.
     std::vector<std::string> deadThreads(size_t from) const
     {
-        static const std::regex dead("thread with id: (-?\\d+) is dead");
+        static const std::string before = "thread with id: ";
+        static const std::string after = " is dead";
         const std::string log = key->log();
         std::vector<std::string> ids;
-        for (std::sregex_iterator it(log.begin() + static_cast<long>(std::min(from, log.size())), log.end(), dead);
-             it != std::sregex_iterator(); ++it) {
-            ids.push_back((*it)[1]);
+        for (size_t at = log.find(before, from); at != std::string::npos; at = log.find(before, at + 1)) {
+            const size_t id = at + before.size();
+            const size_t end = log.find(after, id);
+            if (end != std::string::npos && log.find('\n', id) > end) {
+                ids.push_back(log.substr(id, end - id));
+            }
         }
         return ids;
     }
