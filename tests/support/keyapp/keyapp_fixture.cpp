@@ -73,6 +73,17 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+void KeyappFixture::TearDown()
+{
+    key.reset();
+    struct stat st;
+    if (stat(board.path("/tmp/keyapp.err").c_str(), &st) != 0) {
+        return;
+    }
+    const std::string err = board.read("/tmp/keyapp.err");
+    EXPECT_FALSE(contains(err, "Sanitizer") || contains(err, "runtime error:")) << err;
+}
+
 void KeyappFixture::start(const std::string& script)
 {
     mcu.reset(new linktest::McusimProcess(board.dir(), script));

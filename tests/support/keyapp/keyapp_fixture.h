@@ -50,6 +50,8 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000);
 class KeyappFixture : public ::testing::Test {
 protected:
     void SetUp() override { board.write(kBacklight, "0\n"); }
+    // A sanitizer build of keyapp reports into the board's keyapp.err.
+    void TearDown() override;
 
     // Starts mcusim with script, then keyapp.
     void start(const std::string& script = kInRange);
