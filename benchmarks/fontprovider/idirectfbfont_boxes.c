@@ -16,6 +16,7 @@
 
 #include <string.h>
 
+#include "core_font_steps.h"
 #include "font_data.h"
 
 static DFBResult Probe(IDirectFBFont_ProbeContext* ctx);
@@ -58,36 +59,14 @@ static DFBResult render_glyph(CoreFont* font, unsigned int index, CoreGlyphData*
     if (ret) {
         return ret;
     }
-    if (data->start + data->width > surface->config.size.w) {
-        data->width = surface->config.size.w - data->start;
-    }
-    if (data->height > surface->config.size.h) {
-        data->height = surface->config.size.h;
-    }
-    data->left = (int) (-font->ascender * font->up_unit_x);
-    data->top = 0;
+    zef_place_glyph(font, surface, data, data->width, data->height);
     dfb_surface_unlock_buffer(surface, &lock);
     return DFB_OK;
 }
 
 static DirectResult Boxes_Release(IDirectFBFont* thiz)
 {
-    if (!thiz) {
-        return DR_THIZNULL;
-    }
-    IDirectFBFont_data* data = (IDirectFBFont_data*) thiz->priv;
-    if (!data) {
-        return DR_DEAD;
-    }
-    if (--data->ref > 0) {
-        return DR_OK;
-    }
-    if (data->font && data->font->impl_data) {
-        D_FREE(data->font->impl_data);
-        data->font->impl_data = NULL;
-    }
-    IDirectFBFont_Destruct(thiz);
-    return DR_OK;
+    return zef_release_font(thiz, NULL);
 }
 
 static DFBResult Probe(IDirectFBFont_ProbeContext* ctx)
@@ -103,16 +82,12 @@ static DFBResult Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_Pro
                            DFBFontDescription* desc)
 {
     CoreFont* font = NULL;
-    DFBResult ret = dfb_font_create(core, desc, ctx->filename, &font);
+    DFBResult ret = zef_create_core_font(thiz, core, ctx->filename, desc, &font);
     if (ret) {
-        DIRECT_DEALLOCATE_INTERFACE(thiz);
         return ret;
     }
     const int size = desc->height;
-    font->ascender = 4 * (size / 5);
-    font->descender = -(size / 5);
-    font->height = desc->height;
-    font->maxadvance = size;
+    zef_set_font_metrics(font, size, desc->height);
     font->up_unit_x = 0.0f;
     font->up_unit_y = -1.0f;
 
@@ -133,10 +108,5 @@ static DFBResult Construct(IDirectFBFont* thiz, CoreDFB* core, IDirectFBFont_Pro
     font->RenderGlyph = render_glyph;
     font->impl_data = boxes;
 
-    ret = IDirectFBFont_Construct(thiz, font);
-    if (ret) {
-        return ret;
-    }
-    thiz->Release = Boxes_Release;
-    return DFB_OK;
+    return zef_construct_font(thiz, font, Boxes_Release);
 }

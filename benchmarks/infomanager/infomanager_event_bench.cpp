@@ -46,17 +46,32 @@ int onVehicleEvent(void*, uint32_t, uint32_t, intptr_t argument)
     return 0;
 }
 
-void BM_DataFrameBurstToListenerOnUiThread(benchmark::State& state)
+keytest::InfoManagerRig::Options withToolkit()
 {
     keytest::InfoManagerRig::Options options;
     options.toolkit = true;
-    keytest::InfoManagerRig rig(options);
+    return options;
+}
+
+// Starts the rig, lets the MCU clock frames out at once and restores the
+// saved record; false, with the benchmark skipped, when it does not come up.
+bool startRig(benchmark::State& state, keytest::InfoManagerRig& rig)
+{
     if (!rig.start()) {
         state.SkipWithError("the link or the toolkit did not come up");
-        return;
+        return false;
     }
     rig.mcu().setPollDelayMs(0);
     restore_infoMgr_data();
+    return true;
+}
+
+void BM_DataFrameBurstToListenerOnUiThread(benchmark::State& state)
+{
+    keytest::InfoManagerRig rig(withToolkit());
+    if (!startRig(state, rig)) {
+        return;
+    }
     set_rke_callback(rke_callback);
     int owner = 0;
     register_event_notify(&owner, EC_RKE, UR_RANGE, onVehicleEvent);
@@ -86,15 +101,10 @@ BENCHMARK(BM_DataFrameBurstToListenerOnUiThread)->UseManualTime()->Iterations(5)
 
 void BM_LoneDataFrameToListenerOnUiThread(benchmark::State& state)
 {
-    keytest::InfoManagerRig::Options options;
-    options.toolkit = true;
-    keytest::InfoManagerRig rig(options);
-    if (!rig.start()) {
-        state.SkipWithError("the link or the toolkit did not come up");
+    keytest::InfoManagerRig rig(withToolkit());
+    if (!startRig(state, rig)) {
         return;
     }
-    rig.mcu().setPollDelayMs(0);
-    restore_infoMgr_data();
     set_rke_callback(stampDecoded);
     set_rke_callback(rke_callback);
     int owner = 0;
@@ -145,30 +155,8 @@ BENCHMARK(BM_LoneDataFrameToListenerOnUiThread)->UseManualTime()->Iterations(1)-
 // callback and three to the UI listener.
 void BM_ThreadHandOffFloor(benchmark::State& state)
 {
-    std::vector<int64_t> samples;
-    for (auto _ : state) {
-        std::vector<int64_t> run = linkbench::handOffSamples(1000);
-        state.SetIterationTime(static_cast<double>(std::accumulate(run.begin(), run.end(), int64_t{0})) / 1e9);
-        samples.insert(samples.end(), run.begin(), run.end());
-    }
-    const linkbench::Percentiles p = linkbench::percentiles(samples);
-    state.counters["median_us"] = p.medianUs;
-    state.counters["p99_us"] = p.p99Us;
+    linkbench::runHandOffFloor(state);
 }
 BENCHMARK(BM_ThreadHandOffFloor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    const std::string board = linkbench::layBoard();
-    if (board.empty()) {
-        fprintf(stderr, "cannot lay a simulated board\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    linkbench::removeBoard(board);
-    return 0;
-}

@@ -1,6 +1,7 @@
 // Redrawing a page window and sliding windows, against the floor of one
 // full-screen blit on the same DirectFB system.
 #include "bench_board.h"
+#include "blit_floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,37 +11,10 @@ namespace {
 // of the screen can cost here.
 void BM_FullScreenBlitFloor(benchmark::State& state)
 {
-    IDirectFBSurface* src = litebench::backgroundPicture();
-    IDirectFBSurface* dst = litebench::screenSurface();
-    if (src == nullptr || dst == nullptr) {
-        state.SkipWithError("no surfaces");
-        return;
-    }
-    if (state.range(0) == 1) {
-        dst->SetBlittingFlags(dst, DSBLIT_BLEND_ALPHACHANNEL);
-    }
-    if (state.range(0) == 2) {
-        // The source premultiplied: DirectFB blends it on its fast path.
-        src = litebench::premultipliedPicture();
-        if (src == nullptr) {
-            state.SkipWithError("no premultiplied surface");
-            dst->Release(dst);
-            return;
-        }
-        dst->SetBlittingFlags(dst, DSBLIT_BLEND_ALPHACHANNEL);
-        dst->SetSrcBlendFunction(dst, DSBF_ONE);
-        dst->SetDstBlendFunction(dst, DSBF_INVSRCALPHA);
-    }
-    for (auto _ : state) {
-        dst->Blit(dst, src, nullptr, 0, 0);
-        litebench::waitIdle();
-    }
-    dst->Release(dst);
+    litebench::runFullScreenBlit(state, static_cast<litebench::BlitFloor>(state.range(0)));
 }
-// 0: a plain copy; 1: the same blit blending by the alpha channel from a
-// plain (not premultiplied) source, DirectFB's slow path; 2: the blend
-// from a premultiplied source, the floor of a full-screen composition that
-// the redraw and swipe figures are given against.
+// Each of the three ways; the premultiplied blend (2) is the floor the
+// redraw and swipe figures are given against.
 BENCHMARK(BM_FullScreenBlitFloor)->Arg(0)->Arg(1)->Arg(2);
 
 DFBResult drawPicture(LiteBox* box)

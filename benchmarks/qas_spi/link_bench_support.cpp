@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <numeric>
 #include <thread>
 
 namespace linkbench {
@@ -71,6 +72,19 @@ std::vector<int64_t> handOffSamples(size_t count)
     }
     waiter.join();
     return samples;
+}
+
+void runHandOffFloor(benchmark::State& state)
+{
+    std::vector<int64_t> samples;
+    for (auto _ : state) {
+        std::vector<int64_t> run = handOffSamples(1000);
+        state.SetIterationTime(static_cast<double>(std::accumulate(run.begin(), run.end(), int64_t{0})) / 1e9);
+        samples.insert(samples.end(), run.begin(), run.end());
+    }
+    const Percentiles p = percentiles(samples);
+    state.counters["median_us"] = p.medianUs;
+    state.counters["p99_us"] = p.p99Us;
 }
 
 Link::Link(const std::string& boardDir) : mcu(boardDir)

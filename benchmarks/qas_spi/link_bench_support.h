@@ -11,6 +11,8 @@
 #include "transport/SendingDispatcher.h"
 #include "transport/SpiSender.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
@@ -25,6 +27,11 @@ namespace linkbench {
 std::string layBoard();
 void removeBoard(const std::string& dir);
 
+// The board of the running benchmark program: the link benchmarks' main
+// (link_bench_main.cpp) lays it before any benchmark runs and removes it
+// at the end.
+const std::string& boardDir();
+
 // Median and 99th percentile of samples, in microseconds.
 struct Percentiles {
     double medianUs;
@@ -36,6 +43,9 @@ Percentiles percentiles(std::vector<int64_t> samplesNs);
 // stamp from this thread to a waiting one (mutex and condition variable,
 // as the link's queues do), each timed until the waiting thread has it.
 std::vector<int64_t> handOffSamples(size_t count);
+// The floor as a benchmark: 1,000 hand-offs an iteration, their median and
+// 99th percentile as its counters.
+void runHandOffFloor(benchmark::State& state);
 
 class Link {
 public:

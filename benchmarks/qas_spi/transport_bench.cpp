@@ -18,29 +18,56 @@
 
 namespace {
 
-std::string g_board;
+// Arrivals of frames on another thread, each noted with its time.
+class Arrivals {
+public:
+    void note(int64_t atNs)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _lastNs = atNs;
+        ++_count;
+        _changed.notify_all();
+    }
+
+    // Runs send and waits for the next arrival: the nanoseconds from the
+    // moment before send to the arrival.
+    template <typename Send>
+    int64_t timeToNext(Send send)
+    {
+        uint64_t before;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            before = _count;
+        }
+        const int64_t t0 = mcusim::monotonicNs();
+        send();
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [&] { return _count > before; });
+        return _lastNs - t0;
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    uint64_t _count = 0;
+    int64_t _lastNs = 0;
+};
 
 class SignallingListener : public spi::IReceivingDispatcher::IMessageListener {
 public:
     int messageReceived(const spi::Message&) override
     {
-        const int64_t now = mcusim::monotonicNs();
-        std::lock_guard<std::mutex> lock(mutex);
-        lastNs = now;
-        ++count;
-        changed.notify_all();
+        arrivals.note(mcusim::monotonicNs());
         return 0;
     }
-    std::mutex mutex;
-    std::condition_variable changed;
-    uint64_t count = 0;
-    int64_t lastNs = 0;
+    Arrivals arrivals;
 };
 
 void BM_ReceiveFrameToConsumer(benchmark::State& state)
 {
-    linkbench::Link link(g_board);
+    // Declared first: the link's threads may reach it until the link is gone.
     SignallingListener listener;
+    linkbench::Link link(linkbench::boardDir());
     link.receiver.subscribeListener(static_cast<spi::IReceivingDispatcher::IMessageListener*>(&listener));
     if (!link.ok() || link.receiver.start() != 0) {
         state.SkipWithError("link did not come up");
@@ -49,17 +76,10 @@ void BM_ReceiveFrameToConsumer(benchmark::State& state)
     std::vector<int64_t> samples;
     uint8_t n = 0;
     for (auto _ : state) {
-        uint64_t before;
-        {
-            std::lock_guard<std::mutex> lock(listener.mutex);
-            before = listener.count;
-        }
-        const int64_t t0 = mcusim::monotonicNs();
-        link.mcu.sendFrame(0x11, 1, {1, 2, 3, 4, 5, 6, 7, n++});
-        std::unique_lock<std::mutex> lock(listener.mutex);
-        listener.changed.wait(lock, [&] { return listener.count > before; });
-        samples.push_back(listener.lastNs - t0);
-        state.SetIterationTime(static_cast<double>(listener.lastNs - t0) / 1e9);
+        const int64_t ns =
+            listener.arrivals.timeToNext([&] { link.mcu.sendFrame(0x11, 1, {1, 2, 3, 4, 5, 6, 7, n++}); });
+        samples.push_back(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
     }
     linkbench::reportLatency(state, samples);
 }
@@ -67,17 +87,9 @@ BENCHMARK(BM_ReceiveFrameToConsumer)->UseManualTime()->Iterations(2000)->Unit(be
 
 void BM_EnqueueToFrameOnPoll(benchmark::State& state)
 {
-    linkbench::Link link(g_board);
-    std::mutex mutex;
-    std::condition_variable changed;
-    uint64_t count = 0;
-    int64_t lastNs = 0;
-    link.mcu.setFrameObserver([&](const mcusim::KeyFrame& f) {
-        std::lock_guard<std::mutex> lock(mutex);
-        lastNs = f.atNs;
-        ++count;
-        changed.notify_all();
-    });
+    Arrivals written;
+    linkbench::Link link(linkbench::boardDir());
+    link.mcu.setFrameObserver([&](const mcusim::KeyFrame& f) { written.note(f.atNs); });
     if (!link.ok() || link.receiver.start() != 0 || link.dispatcher.start() != 0) {
         state.SkipWithError("link did not come up");
         return;
@@ -85,20 +97,11 @@ void BM_EnqueueToFrameOnPoll(benchmark::State& state)
     std::vector<int64_t> samples;
     uint8_t n = 0;
     for (auto _ : state) {
-        uint64_t before;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            before = count;
-        }
         const uint8_t payload[] = {0, 0, n++};
         const spi::Message request(0x55, 3, payload, 3, 0);
-        const int64_t t0 = mcusim::monotonicNs();
-        link.dispatcher.enqueMessage(request, 10, false);
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return count > before; });
-        samples.push_back(lastNs - t0);
-        state.SetIterationTime(static_cast<double>(lastNs - t0) / 1e9);
-        lock.unlock();
+        const int64_t ns = written.timeToNext([&] { link.dispatcher.enqueMessage(request, 10, false); });
+        samples.push_back(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
         // The send thread finishes the frame before the next one is queued.
         while (link.dispatcher.queueSize() != 0) {
             const struct timespec tick = {0, 100000L};
@@ -110,17 +113,3 @@ void BM_EnqueueToFrameOnPoll(benchmark::State& state)
 BENCHMARK(BM_EnqueueToFrameOnPoll)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    g_board = linkbench::layBoard();
-    if (g_board.empty()) {
-        fprintf(stderr, "cannot lay a simulated board\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    linkbench::removeBoard(g_board);
-    return 0;
-}

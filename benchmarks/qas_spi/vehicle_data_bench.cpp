@@ -10,14 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <numeric>
-
-
 namespace {
 
 constexpr size_t kBurst = 1000;
 
-std::string g_board;
 linkbench::BurstArrivals g_arrivals;
 
 int onUpdate(update_request_action_t action, up_all_t_tag record)
@@ -30,7 +26,7 @@ int onUpdate(update_request_action_t action, up_all_t_tag record)
 
 void BM_DataFrameBurstToCallback(benchmark::State& state)
 {
-    mcusim::McuSimulator mcu(g_board);
+    mcusim::McuSimulator mcu(linkbench::boardDir());
     if (mcu.start() != 0) {
         state.SkipWithError("simulator did not start");
         return;
@@ -71,30 +67,8 @@ BENCHMARK(BM_DataFrameBurstToCallback)->UseManualTime()->Iterations(5)->Unit(ben
 // callback and three to the UI listener.
 void BM_ThreadHandOffFloor(benchmark::State& state)
 {
-    std::vector<int64_t> samples;
-    for (auto _ : state) {
-        std::vector<int64_t> run = linkbench::handOffSamples(1000);
-        state.SetIterationTime(static_cast<double>(std::accumulate(run.begin(), run.end(), int64_t{0})) / 1e9);
-        samples.insert(samples.end(), run.begin(), run.end());
-    }
-    const linkbench::Percentiles p = linkbench::percentiles(samples);
-    state.counters["median_us"] = p.medianUs;
-    state.counters["p99_us"] = p.p99Us;
+    linkbench::runHandOffFloor(state);
 }
 BENCHMARK(BM_ThreadHandOffFloor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    g_board = linkbench::layBoard();
-    if (g_board.empty()) {
-        fprintf(stderr, "cannot lay a simulated board\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    linkbench::removeBoard(g_board);
-    return 0;
-}

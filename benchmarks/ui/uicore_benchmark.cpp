@@ -3,6 +3,7 @@
 // full-screen ARGB blit, and the same window moves made with the toolkit
 // alone.
 #include "bench_board.h"
+#include "blit_floor.h"
 #include "fade.h"
 #include "im_init.h"
 #include "recording_pages.h"
@@ -30,7 +31,9 @@ std::vector<keytest::pages::ScriptedBox> twentyBoxes()
     return boxes;
 }
 
-bool uiUp()
+// Brings the UI up once, on the lock screen's first page; false, with the
+// benchmark skipped, when it does not come up.
+bool uiUp(benchmark::State& state)
 {
     static const bool up = [] {
         im_fill_slots_137_to_224();
@@ -47,22 +50,15 @@ bool uiUp()
         popOffActivityToNextState(UI_STATE_LOCKSCREEN);
         return get_current_ui_state() == 0;
     }();
+    if (!up) {
+        state.SkipWithError("no UI");
+    }
     return up;
 }
 
 void BM_FullScreenBlitFloor(benchmark::State& state)
 {
-    IDirectFBSurface* src = litebench::backgroundPicture();
-    IDirectFBSurface* dst = litebench::screenSurface();
-    if (src == nullptr || dst == nullptr) {
-        state.SkipWithError("no surfaces");
-        return;
-    }
-    for (auto _ : state) {
-        dst->Blit(dst, src, nullptr, 0, 0);
-        litebench::waitIdle();
-    }
-    dst->Release(dst);
+    litebench::runFullScreenBlit(state, litebench::BlitFloor::Copy);
 }
 BENCHMARK(BM_FullScreenBlitFloor);
 
@@ -70,8 +66,7 @@ BENCHMARK(BM_FullScreenBlitFloor);
 // directions.
 void BM_CarouselSwipe(benchmark::State& state)
 {
-    if (!uiUp()) {
-        state.SkipWithError("no UI");
+    if (!uiUp(state)) {
         return;
     }
     uiCtl_t* ctl = getUiControlObj();
@@ -93,8 +88,7 @@ BENCHMARK(BM_CarouselSwipe);
 // background steps and the two final placements.
 void BM_CarouselSwipeMovesFloor(benchmark::State& state)
 {
-    if (!uiUp()) {
-        state.SkipWithError("no UI");
+    if (!uiUp(state)) {
         return;
     }
     LiteWindow* strip = getMainHeroWindow();
@@ -119,8 +113,7 @@ BENCHMARK(BM_CarouselSwipeMovesFloor);
 // pauses included.
 void BM_SubPageSlideUp(benchmark::State& state)
 {
-    if (!uiUp()) {
-        state.SkipWithError("no UI");
+    if (!uiUp(state)) {
         return;
     }
     LiteWindow* strip = getMainHeroWindow();
@@ -140,8 +133,7 @@ BENCHMARK(BM_SubPageSlideUp)->Unit(benchmark::kMicrosecond);
 // The slide's moves, opacity changes and pauses with the toolkit alone.
 void BM_SubPageSlideUpMovesFloor(benchmark::State& state)
 {
-    if (!uiUp()) {
-        state.SkipWithError("no UI");
+    if (!uiUp(state)) {
         return;
     }
     LiteWindow* strip = getMainHeroWindow();

@@ -40,26 +40,12 @@ void clearCrossingTable(Raster& r)
     }
 }
 
-// Crossings by column, direction bits aside, equal columns in the order
-// they came: a stable insertion sort, since a row holds a handful of
-// crossings that mostly arrive in order already.
 void sortCrossingRows(Raster& r)
 {
     const int rows = bandRows(r);
     for (int i = 0; i < rows; ++i) {
         uint16_t* row = r.table + i * r.perRow;
-        uint16_t* c = row + 1;
-        const int n = row[0];
-        for (int k = 1; k < n; ++k) {
-            const uint16_t v = c[k];
-            const int x = v & kCrossingX;
-            int j = k;
-            while (j > 0 && (c[j - 1] & kCrossingX) > x) {
-                c[j] = c[j - 1];
-                --j;
-            }
-            c[j] = v;
-        }
+        sortCrossings(row + 1, row[0]);
     }
 }
 

@@ -98,6 +98,23 @@ void pixelSet(Raster& r, int x, int y);
 void monoLine(Raster& r, int x0, int y0, int x1, int y1);
 void aaEdge(Raster& r, int x0, int y0, int x1, int y1);
 
+// Puts the n crossings at c by column, direction bits aside, equal columns
+// in the order they came: a stable insertion sort, since a row holds a
+// handful of crossings that mostly arrive in order already.
+__attribute__((always_inline)) inline void sortCrossings(uint16_t* c, int n)
+{
+    for (int k = 1; k < n; ++k) {
+        const uint16_t v = c[k];
+        const int x = v & kCrossingX;
+        int j = k;
+        while (j > 0 && (c[j - 1] & kCrossingX) > x) {
+            c[j] = c[j - 1];
+            --j;
+        }
+        c[j] = v;
+    }
+}
+// Every row of the band, as sortCrossings.
 void sortCrossingRows(Raster& r);
 // Factor 1: spans of whole pixels straight into the output.
 void fillRows(Raster& r);

@@ -21,7 +21,7 @@ void fillRows(Raster& r)
 
 namespace {
 
-// One supersampled row put in column order, as sortCrossingRows does it.
+// One supersampled row put in column order, as sortCrossings does it.
 __attribute__((always_inline)) inline void sortRow(uint16_t* row)
 {
     uint16_t* c = row + 1;
@@ -29,7 +29,7 @@ __attribute__((always_inline)) inline void sortRow(uint16_t* row)
     // The common rows after two crossings (a bowl, two stems, three
     // stems): the same insertions with the row held in registers. Each
     // crossing moves left by exchanges while its left neighbour lies
-    // further right, as in the loop below.
+    // further right, as sortCrossings does.
     auto after = [](uint16_t& a, uint16_t& b) {
         if ((a & kCrossingX) > (b & kCrossingX)) {
             std::swap(a, b);
@@ -63,16 +63,7 @@ __attribute__((always_inline)) inline void sortRow(uint16_t* row)
         c[5] = v5;
         return;
     }
-    for (int k = 1; k < n; ++k) {
-        const uint16_t v = c[k];
-        const int x = v & kCrossingX;
-        int j = k;
-        while (j > 0 && (c[j - 1] & kCrossingX) > x) {
-            c[j] = c[j - 1];
-            --j;
-        }
-        c[j] = v;
-    }
+    sortCrossings(c, n);
 }
 
 // The reduction at factor F (2 or 4). Every output row's F supersampled

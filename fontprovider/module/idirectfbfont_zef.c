@@ -15,6 +15,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "core_font_steps.h"
 #include "font_data.h"
 #include "glyph_pixels.h"
 
@@ -95,18 +96,9 @@ static DFBResult render_glyph(CoreFont* font, unsigned int index, CoreGlyphData*
         D_DERROR(ret, "DirectFB/ZEFFont: Unable to lock surface!\n");
         return ret;
     }
-    int width = q.glyphWidth;
-    if (data->start + width > surface->config.size.w) {
-        width = surface->config.size.w - data->start;
-    }
-    int height = q.glyphHeight;
-    if (height > surface->config.size.h) {
-        height = surface->config.size.h;
-    }
-    data->width = width;
-    data->height = height;
-    data->left = (int) (-font->ascender * font->up_unit_x);
-    data->top = 0;
+    zef_place_glyph(font, surface, data, q.glyphWidth, q.glyphHeight);
+    const int width = data->width;
+    const int height = data->height;
 
     const DFBSurfacePixelFormat format = surface->config.format;
     const int zef = zef_format_of(format);
@@ -128,26 +120,14 @@ static DFBResult render_glyph(CoreFont* font, unsigned int index, CoreGlyphData*
     return DFB_OK;
 }
 
+static void free_font_data(void* impl)
+{
+    uninit_font_data((FontDataBlock*) impl);
+}
+
 static DirectResult IDirectFBFont_ZEF_Release(IDirectFBFont* thiz)
 {
-    if (!thiz) {
-        return DR_THIZNULL;
-    }
-    IDirectFBFont_data* data = (IDirectFBFont_data*) thiz->priv;
-    if (!data) {
-        return DR_DEAD;
-    }
-    if (--data->ref > 0) {
-        return DR_OK;
-    }
-    CoreFont* font = data->font;
-    if (font && font->impl_data) {
-        uninit_font_data((FontDataBlock*) font->impl_data);
-        D_FREE(font->impl_data);
-        font->impl_data = NULL;
-    }
-    IDirectFBFont_Destruct(thiz);
-    return DR_OK;
+    return zef_release_font(thiz, free_font_data);
 }
 
 static DFBResult IDirectFBFont_ZEF_Probe(IDirectFBFont_ProbeContext* ctx)
@@ -167,18 +147,14 @@ static DFBResult IDirectFBFont_ZEF_Construct(IDirectFBFont* thiz, CoreDFB* core,
                                              DFBFontDescription* desc)
 {
     CoreFont* font = NULL;
-    DFBResult ret = dfb_font_create(core, desc, ctx->filename, &font);
+    DFBResult ret = zef_create_core_font(thiz, core, ctx->filename, desc, &font);
     if (ret) {
-        DIRECT_DEALLOCATE_INTERFACE(thiz);
         return ret;
     }
     /* The caller's description stays as it was given. */
     const int rotation = (desc->flags & DFDESC_ROTATION) ? desc->rotation : 0;
     const int size = (desc->flags & DFDESC_WIDTH) ? desc->width : desc->height;
-    font->ascender = 4 * (size / 5);
-    font->descender = -(size / 5);
-    font->height = desc->height;
-    font->maxadvance = size;
+    zef_set_font_metrics(font, size, desc->height);
     const float angle = (float) (rotation * 2.0 * M_PI / 16777216.0);
     font->up_unit_x = -sinf(angle);
     font->up_unit_y = -cosf(angle);
@@ -197,10 +173,5 @@ static DFBResult IDirectFBFont_ZEF_Construct(IDirectFBFont* thiz, CoreDFB* core,
     init_font_data(block, ctx->filename);
     font->impl_data = block;
 
-    ret = IDirectFBFont_Construct(thiz, font);
-    if (ret) {
-        return ret;
-    }
-    thiz->Release = IDirectFBFont_ZEF_Release;
-    return DFB_OK;
+    return zef_construct_font(thiz, font, IDirectFBFont_ZEF_Release);
 }

@@ -105,10 +105,6 @@ bool rectanglesOf(bool (*test)(uint8_t), size_t most, const uint8_t* bgra, int w
 // a colour key that no opaque pixel has.
 IDirectFBSurface* keyedOpaque(const uint8_t* bgra, int width, int height)
 {
-    IDirectFB* dfb = toolkit().dfb;
-    if (dfb == nullptr) {
-        return nullptr;
-    }
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::unordered_set<uint32_t> used;
     for (size_t i = 0; i < count; ++i) {
@@ -121,13 +117,9 @@ IDirectFBSurface* keyedOpaque(const uint8_t* bgra, int width, int height)
     while (used.count(key) != 0) {
         key = (key + 0x010307) & 0xFFFFFF;
     }
-    DFBSurfaceDescription desc{};
-    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
-    desc.width = width;
-    desc.height = height;
-    desc.pixelformat = DSPF_ARGB;
-    IDirectFBSurface* surface = nullptr;
-    if (dfb->CreateSurface(dfb, &desc, &surface) != DFB_OK) {
+    DFBResult created;
+    IDirectFBSurface* surface = newPictureSurface(width, height, &created);
+    if (surface == nullptr) {
         return nullptr;
     }
     void* data = nullptr;
@@ -149,6 +141,23 @@ IDirectFBSurface* keyedOpaque(const uint8_t* bgra, int width, int height)
 }
 
 }  // namespace
+
+IDirectFBSurface* newPictureSurface(int width, int height, DFBResult* result)
+{
+    IDirectFB* dfb = toolkit().dfb;
+    if (dfb == nullptr) {
+        *result = DFB_DEAD;
+        return nullptr;
+    }
+    DFBSurfaceDescription desc{};
+    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
+    desc.width = width;
+    desc.height = height;
+    desc.pixelformat = DSPF_ARGB;
+    IDirectFBSurface* surface = nullptr;
+    *result = dfb->CreateSurface(dfb, &desc, &surface);
+    return *result == DFB_OK ? surface : nullptr;
+}
 
 void notePicture(IDirectFBSurface* pic, const uint8_t* bgra, int width, int height)
 {

@@ -16,6 +16,10 @@ void drawPicture(IDirectFBSurface* dst, IDirectFBSurface* pic, int x, int y, int
 // paths with the same pixels as the blend.
 void notePicture(IDirectFBSurface* pic, const uint8_t* bgra, int width, int height);
 
+// A new ARGB surface of width x height for a picture's pixels, or null;
+// *result is DirectFB's answer (DFB_DEAD without the toolkit).
+IDirectFBSurface* newPictureSurface(int width, int height, DFBResult* result);
+
 // Releases a picture and clears the pointer.
 void releasePicture(IDirectFBSurface** pic);
 

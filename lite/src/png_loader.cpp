@@ -62,19 +62,8 @@ IDirectFBSurface* loadPng(const char* path, DFBResult* result)
         png_image_free(&image);
         return nullptr;
     }
-    IDirectFB* dfb = toolkit().dfb;
-    if (dfb == nullptr) {
-        *result = DFB_DEAD;
-        return nullptr;
-    }
-    DFBSurfaceDescription desc{};
-    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
-    desc.width = width;
-    desc.height = height;
-    desc.pixelformat = DSPF_ARGB;
-    IDirectFBSurface* surface = nullptr;
-    *result = dfb->CreateSurface(dfb, &desc, &surface);
-    if (*result != DFB_OK) {
+    IDirectFBSurface* surface = newPictureSurface(width, height, result);
+    if (surface == nullptr) {
         return nullptr;
     }
     void* data = nullptr;

@@ -90,6 +90,30 @@ int writeFile(const std::string& dir, const std::string& rel, const std::string&
     return close(fd) == 0 ? 0 : errno;
 }
 
+int writeFiles(const std::string& dir, const BoardFile* files, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (int rc = writeFile(dir, files[i].path, files[i].content)) {
+            return rc;
+        }
+    }
+    return 0;
+}
+
+int writeMissingFiles(const std::string& dir, const BoardFile* files, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        struct stat st;
+        if (lstat((dir + files[i].path).c_str(), &st) == 0) {
+            continue;
+        }
+        if (int rc = writeFile(dir, files[i].path, files[i].content)) {
+            return rc;
+        }
+    }
+    return 0;
+}
+
 int makeSizedFile(const std::string& dir, const std::string& rel, long long size)
 {
     const std::string path = dir + rel;

@@ -3,6 +3,8 @@
 // scripts of the platform's tools (see the README's "Simulated board").
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 
 namespace simboard {
@@ -19,6 +21,27 @@ int writeFile(const std::string& dir, const std::string& rel, const std::string&
 int makeSizedFile(const std::string& dir, const std::string& rel, long long size);
 int makeFifo(const std::string& dir, const std::string& rel);
 int makeSymlink(const std::string& dir, const std::string& rel, const std::string& target);
+
+// A file a layer lays, with what it reads as.
+struct BoardFile {
+    const char* path;
+    const char* content;
+};
+// Writes every file of a layer's table. Returns 0 or the first errno.
+int writeFiles(const std::string& dir, const BoardFile* files, size_t count);
+// The same, leaving a file that another area of the board laid already as
+// it is: the first one laid stays.
+int writeMissingFiles(const std::string& dir, const BoardFile* files, size_t count);
+template <size_t N>
+int writeFiles(const std::string& dir, const BoardFile (&files)[N])
+{
+    return writeFiles(dir, files, N);
+}
+template <size_t N>
+int writeMissingFiles(const std::string& dir, const BoardFile (&files)[N])
+{
+    return writeMissingFiles(dir, files, N);
+}
 
 // A stand-in for a platform tool: a shell script at rel that appends
 // "<name> <arguments>" to /var/log/commands.log and then runs body.

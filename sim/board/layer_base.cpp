@@ -16,7 +16,7 @@ struct Content {
     const char* text;
 };
 
-constexpr Content kFiles[] = {
+constexpr BoardFile kFiles[] = {
     {"/var/lib/clock-offset", "0\n"},
     {"/var/log/board-actions", ""},
     {"/var/log/commands.log", ""},
@@ -148,10 +148,8 @@ int layBase(const std::string& dir)
             return rc;
         }
     }
-    for (const Content& f : kFiles) {
-        if (int rc = writeFile(dir, f.path, f.text)) {
-            return rc;
-        }
+    if (int rc = writeFiles(dir, kFiles)) {
+        return rc;
     }
     for (const char* t : kPlainTools) {
         if (int rc = writeStandIn(dir, t, "exit 0")) {

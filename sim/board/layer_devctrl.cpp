@@ -10,12 +10,7 @@ namespace simboard {
 
 namespace {
 
-struct Attribute {
-    const char* path;
-    const char* content;
-};
-
-constexpr Attribute kAttributes[] = {
+constexpr BoardFile kAttributes[] = {
     {"/sys/class/power_supply/bq27500-0/voltage_now", "3912000\n"},
     {"/sys/class/power_supply/bq27500-0/capacity", "78\n"},
     {"/sys/class/power_supply/bq27500-0/soh", "96\n"},
@@ -54,10 +49,8 @@ constexpr const char* kGpioControl[] = {"/sys/class/gpio/export", "/sys/class/gp
 
 int layDevctrl(const std::string& dir)
 {
-    for (const Attribute& a : kAttributes) {
-        if (int rc = writeFile(dir, a.path, a.content)) {
-            return rc;
-        }
+    if (int rc = writeFiles(dir, kAttributes)) {
+        return rc;
     }
     for (const char* p : kGpioControl) {
         if (int rc = writeFile(dir, p, "")) {

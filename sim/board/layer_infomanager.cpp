@@ -7,12 +7,7 @@ namespace simboard {
 
 namespace {
 
-struct Attribute {
-    const char* path;
-    const char* value;
-};
-
-constexpr Attribute kFiles[] = {
+constexpr BoardFile kFiles[] = {
     // The factory's default time for a key whose real-time clock lost power.
     {"/factory/default_time", "20190101120000"},
     // The product SKU; its last character selects the key's features.
@@ -27,12 +22,7 @@ int layInfomanager(const std::string& dir)
         return rc;
     }
     chmod((dir + "/factory").c_str(), 0755);
-    for (const Attribute& a : kFiles) {
-        if (int rc = writeFile(dir, a.path, a.value)) {
-            return rc;
-        }
-    }
-    return 0;
+    return writeFiles(dir, kFiles);
 }
 
 }  // namespace simboard

@@ -11,12 +11,7 @@ namespace simboard {
 
 namespace {
 
-struct Attribute {
-    const char* path;
-    const char* content;
-};
-
-constexpr Attribute kAttributes[] = {
+constexpr BoardFile kAttributes[] = {
     {"/sys/class/input/input1/tsPingTest", "0\n"},
     {"/sys/class/cnt_ts/device/update", "0\n"},
     {"/sys/class/LCM/OT022/refresh_test", "2\n"},
@@ -50,12 +45,7 @@ constexpr Attribute kAttributes[] = {
 
 int layPmqDevices(const std::string& dir)
 {
-    for (const Attribute& a : kAttributes) {
-        if (int rc = writeFile(dir, a.path, a.content)) {
-            return rc;
-        }
-    }
-    return 0;
+    return writeFiles(dir, kAttributes);
 }
 
 }  // namespace simboard

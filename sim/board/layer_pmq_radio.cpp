@@ -7,12 +7,7 @@ namespace simboard {
 
 namespace {
 
-struct Attribute {
-    const char* path;
-    const char* value;
-};
-
-constexpr Attribute kAttributes[] = {
+constexpr BoardFile kAttributes[] = {
     {"/sys/zol/pswitch", "0\n"},
     // Under the event device's own folder, unlike the touch panel's other
     // attributes under input1.
@@ -23,12 +18,7 @@ constexpr Attribute kAttributes[] = {
 
 int layPmqRadio(const std::string& dir)
 {
-    for (const Attribute& a : kAttributes) {
-        if (int rc = writeFile(dir, a.path, a.value)) {
-            return rc;
-        }
-    }
-    return 0;
+    return writeFiles(dir, kAttributes);
 }
 
 }  // namespace simboard

@@ -9,12 +9,7 @@ namespace simboard {
 
 namespace {
 
-struct Attribute {
-    const char* path;
-    const char* value;
-};
-
-constexpr Attribute kAttributes[] = {
+constexpr BoardFile kAttributes[] = {
     {"/etc/fw_version", "2.0.7\n"},
     {"/sys/class/power_supply/bq27500-0/fw_version", "0x0109\n"},
     {"/sys/class/power_supply/bq27500-0/dfi", "0x0020\n"},
@@ -29,12 +24,7 @@ constexpr Attribute kAttributes[] = {
 
 int layPmqSystem(const std::string& dir)
 {
-    for (const Attribute& a : kAttributes) {
-        if (int rc = writeFile(dir, a.path, a.value)) {
-            return rc;
-        }
-    }
-    return 0;
+    return writeFiles(dir, kAttributes);
 }
 
 }  // namespace simboard

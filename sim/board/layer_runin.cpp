@@ -1,21 +1,14 @@
 #include "board.h"
 #include "board_layers.h"
 
-#include <sys/stat.h>
-
 namespace simboard {
 
 namespace {
 
-struct Content {
-    const char* path;
-    const char* text;
-};
-
 // The RTC's attributes change by themselves on the device; on the board an
 // empty one answers the board's RTC, and a test that fixes the clock writes
 // its text there.
-constexpr Content kFiles[] = {
+constexpr BoardFile kFiles[] = {
     {"/sys/class/rtc/rtc0/date", ""},
     {"/sys/class/rtc/rtc0/time", ""},
     {"/sys/class/rtc/rtc0/since_epoch", ""},
@@ -34,25 +27,11 @@ constexpr Content kFiles[] = {
     {"/sys/class/input/input1/tsSelfTest", "0\n"},
 };
 
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 }  // namespace
 
 int layRunin(const std::string& dir)
 {
-    for (const Content& f : kFiles) {
-        if (exists(dir + f.path)) {
-            continue;
-        }
-        if (int rc = writeFile(dir, f.path, f.text)) {
-            return rc;
-        }
-    }
-    return 0;
+    return writeMissingFiles(dir, kFiles);
 }
 
 }  // namespace simboard

@@ -5,14 +5,9 @@ namespace simboard {
 
 namespace {
 
-struct Attribute {
-    const char* path;
-    const char* content;
-};
-
 // The wake-up line starts exported-looking and high; the DMA nodes read "0"
 // until an MCU simulator serves the board.
-constexpr Attribute kSpiAttributes[] = {
+constexpr BoardFile kSpiAttributes[] = {
     {"/sys/class/gpio/export", ""},
     {"/sys/class/gpio/unexport", ""},
     {"/sys/class/gpio/gpio4/direction", "in"},
@@ -25,12 +20,7 @@ constexpr Attribute kSpiAttributes[] = {
 
 int laySpi(const std::string& dir)
 {
-    for (const Attribute& a : kSpiAttributes) {
-        if (int rc = writeFile(dir, a.path, a.content)) {
-            return rc;
-        }
-    }
-    return 0;
+    return writeFiles(dir, kSpiAttributes);
 }
 
 }  // namespace simboard

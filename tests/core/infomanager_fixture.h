@@ -4,6 +4,7 @@
 #pragma once
 
 #include "info_manager.h"
+#include "local_time.h"
 
 #include <pthread.h>
 #include <stdint.h>
@@ -61,8 +62,7 @@ private:
 uint8_t* image();
 // The board clock as local time.
 struct tm localNow();
-// Seconds since 1970 of a local date and time.
-time_t localTime(int year, int month, int day, int hour, int minute, int second);
+using keytest::localTime;
 // The lines of the board's action log.
 std::vector<std::string> boardActions();
 std::string readFile(const std::string& boardPath);

@@ -2,6 +2,7 @@
 // folder): it serves the .pac names as "ZEF", with the specified metrics and
 // advances, and DrawString puts the engine's coverage on ARGB and A8
 // surfaces. Built twice: with DirectFB's A8 glyph cache and with an ARGB one.
+#include "board_directfb.h"
 #include "font_data.h"
 #include "pac_font.h"
 #include "standin_fonts.h"
@@ -27,22 +28,13 @@
 
 namespace {
 
-std::string root() { return getenv("KEY_ROOT"); }
-std::string fontPath(const char* name = "LATIN.pac") { return root() + pacw::kFontFolder + "/" + name; }
+using fonttest::boardRoot;
+
+std::string fontPath(const char* name = "LATIN.pac") { return boardRoot() + pacw::kFontFolder + "/" + name; }
 
 IDirectFB* directfb()
 {
-    static IDirectFB* dfb = [] {
-        const std::string args = "system=dummy,mode=240x320,no-cursor-updates,quiet,module-dir=" + root() +
-                                 "/usr/lib/directfb,font-format=" + ZEF_TEST_CACHE_FORMAT;
-        setenv("DFBARGS", args.c_str(), 1);
-        IDirectFB* d = nullptr;
-        if (DirectFBInit(nullptr, nullptr) != DFB_OK || DirectFBCreate(&d) != DFB_OK) {
-            return static_cast<IDirectFB*>(nullptr);
-        }
-        return d;
-    }();
-    return dfb;
+    return fonttest::boardDirectfb(std::string(",font-format=") + ZEF_TEST_CACHE_FORMAT);
 }
 
 IDirectFBFont* openFont(const std::string& path, int height, int width = 0, int fixedAdvance = 0)

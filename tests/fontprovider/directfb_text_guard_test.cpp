@@ -2,6 +2,7 @@
 // printable ASCII characters and a few beyond, drawn at 16, 24 and 32 px on
 // ARGB and A8 surfaces, give the same surface bytes as the recorded hashes.
 // Speed work on the engine or the module must not move a pixel here.
+#include "board_directfb.h"
 #include "render_hash.h"
 #include "standin_fonts.h"
 
@@ -15,21 +16,11 @@
 
 namespace {
 
-std::string root() { return getenv("KEY_ROOT"); }
+using fonttest::boardRoot;
 
 IDirectFB* directfb()
 {
-    static IDirectFB* dfb = [] {
-        const std::string args =
-            "system=dummy,mode=240x320,no-cursor-updates,quiet,module-dir=" + root() + "/usr/lib/directfb";
-        setenv("DFBARGS", args.c_str(), 1);
-        IDirectFB* d = nullptr;
-        if (DirectFBInit(nullptr, nullptr) != DFB_OK || DirectFBCreate(&d) != DFB_OK) {
-            return static_cast<IDirectFB*>(nullptr);
-        }
-        return d;
-    }();
-    return dfb;
+    return fonttest::boardDirectfb();
 }
 
 // Lines of text: 0x20-0x7E in five lines, then Latin-1 letters, the euro
@@ -45,7 +36,7 @@ uint64_t surfaceHash(int height, DFBSurfacePixelFormat format)
     fd.flags = DFDESC_HEIGHT;
     fd.height = height;
     IDirectFBFont* font = nullptr;
-    const std::string path = root() + pacw::kFontFolder + "/LATIN.pac";
+    const std::string path = boardRoot() + pacw::kFontFolder + "/LATIN.pac";
     if (directfb()->CreateFont(directfb(), path.c_str(), &fd, &font) != DFB_OK) {
         return 0;
     }

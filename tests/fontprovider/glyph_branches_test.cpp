@@ -13,21 +13,16 @@
 #include <algorithm>
 #include <vector>
 
+using fonttest::cornersOf;
 using fonttest::fontOf;
 using fonttest::GlyphRun;
 using fonttest::outlineGlyph;
 using fonttest::shapeGlyph;
+using fonttest::squareFont;
 using fonttest::stem;
 using Rows = std::vector<std::vector<int>>;
 
 namespace {
-
-pacw::Font squareFont(uint32_t coordinateFormat = 0)
-{
-    pacw::Font f = fontOf({outlineGlyph(0)}, {fonttest::boxOutline(64, 64, 192, 192)});
-    f.coordinateFormat = coordinateFormat;
-    return f;
-}
 
 // The pixels of an 8-bit bitmap that are set, row by row, as column lists.
 std::vector<std::vector<int>> setColumns(const GlyphRun& run, int columns, int rows)
@@ -50,15 +45,6 @@ std::vector<int> span(int a, int b)
         v.push_back(x);
     }
     return v;
-}
-
-std::vector<std::pair<int, int>> cornersOf(const GlyphRequest& q)
-{
-    std::vector<std::pair<int, int>> c;
-    for (const GlyphCorner& k : q.corners) {
-        c.emplace_back(k.x, k.y);
-    }
-    return c;
 }
 
 }  // namespace

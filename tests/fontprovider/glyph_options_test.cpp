@@ -9,24 +9,15 @@
 
 #include <algorithm>
 
+using fonttest::cornersOf;
 using fonttest::fontOf;
 using fonttest::GlyphRun;
 using fonttest::outlineGlyph;
+using fonttest::squareFont;
+using fonttest::stem;
 using Rows = std::vector<std::vector<int>>;
 
 namespace {
-
-pacw::Font squareFont() { return fontOf({outlineGlyph(0)}, {fonttest::boxOutline(64, 64, 192, 192)}); }
-
-pacw::Outline stem(uint8_t half)
-{
-    pacw::Outline o;
-    o.skeleton = {{128, 32}, {128, 224}};
-    const uint8_t l = static_cast<uint8_t>(128 - half);
-    const uint8_t r = static_cast<uint8_t>(128 + half);
-    o.contours = {{{l, 32, 1, 1}, {r, 32, 1, 1}, {r, 224, 1, 2}, {l, 224, 1, 2}}};
-    return o;
-}
 
 struct Bounds {
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
@@ -47,15 +38,6 @@ Bounds inked(const GlyphRun& run, int columns, int rows)
         }
     }
     return b;
-}
-
-std::vector<std::pair<int, int>> corners(const GlyphRequest& q)
-{
-    std::vector<std::pair<int, int>> c;
-    for (const GlyphCorner& k : q.corners) {
-        c.emplace_back(k.x, k.y);
-    }
-    return c;
 }
 
 }  // namespace
@@ -117,7 +99,7 @@ TEST(GlyphOptions, RotationSizesAndCorners)
     ASSERT_EQ(run.run('A'), 0);
     EXPECT_EQ(run.req.bitmapHeight, 21);
     EXPECT_EQ(run.req.bitmapWidth, 20);
-    EXPECT_EQ(corners(run.req), (std::vector<std::pair<int, int>>{{7, 0}, {19, 7}, {12, 20}, {0, 12}}));
+    EXPECT_EQ(cornersOf(run.req), (std::vector<std::pair<int, int>>{{7, 0}, {19, 7}, {12, 20}, {0, 12}}));
     const Bounds b = inked(run, 24, 21);
     EXPECT_GE(b.x0, 0);
     EXPECT_LE(b.x1, 19);
@@ -136,7 +118,7 @@ TEST(GlyphOptions, RotationSizesAndCorners)
     GlyphRun quarter(squareFont());
     quarter.req.rotation = 90;
     ASSERT_EQ(quarter.run('A'), 0);
-    EXPECT_EQ(corners(quarter.req), (std::vector<std::pair<int, int>>{{15, 0}, {15, 15}, {0, 15}, {0, 0}}));
+    EXPECT_EQ(cornersOf(quarter.req), (std::vector<std::pair<int, int>>{{15, 0}, {15, 15}, {0, 15}, {0, 0}}));
     EXPECT_EQ(inked(quarter, 16, 16), (Bounds{3, 4, 11, 12}));
 }
 
@@ -147,7 +129,7 @@ TEST(GlyphOptions, SlantWidensTheBitmap)
     run.req.pitch = 20;
     ASSERT_EQ(run.run('A'), 0);
     EXPECT_EQ(run.req.bitmapWidth, 20);
-    EXPECT_EQ(corners(run.req), (std::vector<std::pair<int, int>>{{4, 0}, {19, 0}, {15, 15}, {0, 15}}));
+    EXPECT_EQ(cornersOf(run.req), (std::vector<std::pair<int, int>>{{4, 0}, {19, 0}, {15, 15}, {0, 15}}));
     const Bounds b = inked(run, 20, 16);
     EXPECT_GT(b.x1, 12);  // the top of the box leans right
 }
@@ -166,7 +148,7 @@ TEST(GlyphOptions, HaloGrowsTheBitmapOnEverySide)
     EXPECT_EQ(run.req.glyphHeight, 24);
     EXPECT_EQ(run.req.bitmapWidth, 24);
     EXPECT_EQ(run.req.bitmapHeight, 24);
-    EXPECT_EQ(corners(run.req), (std::vector<std::pair<int, int>>{{0, 0}, {23, 0}, {23, 23}, {0, 23}}));
+    EXPECT_EQ(cornersOf(run.req), (std::vector<std::pair<int, int>>{{0, 0}, {23, 0}, {23, 23}, {0, 23}}));
     // Glyph pixels 5..15 of the cell, now 7..17, of 15 levels; the halo 5..19.
     EXPECT_EQ(run.rows(4, 8, 4, 8), (Rows{{0, 0, 0, 0, 0},
                                           {0, 255, 255, 255, 255},
@@ -205,7 +187,7 @@ TEST(GlyphOptions, StrikesAtTheirSizeClippedToThePitch)
     EXPECT_EQ(run.req.glyphWidth, 12);
     EXPECT_EQ(run.req.glyphHeight, 8);
     EXPECT_EQ(run.req.bitmapWidth, 8);
-    EXPECT_EQ(corners(run.req), (std::vector<std::pair<int, int>>{{0, 0}, {11, 0}, {11, 7}, {0, 7}}));
+    EXPECT_EQ(cornersOf(run.req), (std::vector<std::pair<int, int>>{{0, 0}, {11, 0}, {11, 7}, {0, 7}}));
     EXPECT_EQ(run.rows(0, 1, 0, 7), (Rows{{255, 255, 255, 255, 255, 255, 255, 255}, {255, 0, 255, 0, 255, 0, 255, 0}}));
     EXPECT_EQ(run.at(0, 8), 0xEE);  // nothing past the 8 rows of 8 bytes
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "pac_font.h"
+#include "rich_font.h"
 #include "zef_engine.h"
 
 #include <stdint.h>
 
+#include <utility>
 #include <vector>
 
 namespace fonttest {
@@ -88,13 +90,34 @@ inline pacw::Glyph outlineGlyph(uint16_t outline, pacw::Placement place = {}, ui
     return g;
 }
 
-// A vertical stroke with its skeleton, for the stroke and placement cases.
-inline pacw::Outline stem()
+// A vertical stroke with its skeleton, for the stroke and placement cases:
+// half its width each side of the middle.
+inline pacw::Outline stem(uint8_t half = 16)
 {
     pacw::Outline o;
     o.skeleton = {{128, 32}, {128, 224}};
-    o.contours = {{{112, 32, 1, 1}, {144, 32, 1, 1}, {144, 224, 1, 2}, {112, 224, 1, 2}}};
+    const uint8_t l = static_cast<uint8_t>(128 - half);
+    const uint8_t r = static_cast<uint8_t>(128 + half);
+    o.contours = {{{l, 32, 1, 1}, {r, 32, 1, 1}, {r, 224, 1, 2}, {l, 224, 1, 2}}};
     return o;
+}
+
+// Glyph 'A' a box from 64 to 192 on both axes.
+inline pacw::Font squareFont(uint32_t coordinateFormat = 0)
+{
+    pacw::Font f = fontOf({outlineGlyph(0)}, {boxOutline(64, 64, 192, 192)});
+    f.coordinateFormat = coordinateFormat;
+    return f;
+}
+
+// The corners a request returned, as (x, y).
+inline std::vector<std::pair<int, int>> cornersOf(const GlyphRequest& q)
+{
+    std::vector<std::pair<int, int>> c;
+    for (const GlyphCorner& k : q.corners) {
+        c.emplace_back(k.x, k.y);
+    }
+    return c;
 }
 
 inline pacw::Glyph shapeGlyph(uint8_t kind, uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t t = 0)

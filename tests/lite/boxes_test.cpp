@@ -10,16 +10,7 @@ using namespace keytest::ui;
 
 namespace {
 
-class Boxes : public UiTest {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        win_ = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
-        ASSERT_NE(nullptr, win_);
-    }
-    LiteWindow* win_ = nullptr;
-};
+class Boxes : public ScreenTest {};
 
 constexpr uint32_t kBlack = argb(0xFF, 0, 0, 0);
 constexpr uint32_t kRed = argb(0xFF, 0xFF, 0, 0);

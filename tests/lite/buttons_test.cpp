@@ -15,19 +15,17 @@ constexpr uint32_t kGrey = argb(0xFF, 0x80, 0x80, 0x80);
 int gPresses = 0;
 void* gPressedWith = nullptr;
 
-class Buttons : public UiTest {
+class Buttons : public ScreenTest {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         gPresses = 0;
         gPressedWith = nullptr;
         ASSERT_TRUE(writeSolidPng("btn_normal.png", 100, 60, kGreen));
         ASSERT_TRUE(writeSolidPng("btn_pressed.png", 100, 60, kRed));
         ASSERT_TRUE(writeSolidPng("btn_disabled.png", 100, 60, kGrey));
         ASSERT_TRUE(writeSolidPng("btn_hilite.png", 100, 60, kBlue));
-        win_ = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
-        ASSERT_NE(nullptr, win_);
     }
 
     void faces(LiteBox* box)
@@ -45,8 +43,6 @@ protected:
     }
 
     void touchAt(Touch kind, int x, int y) { ASSERT_TRUE(deliver(win_, kind, x, y)); }
-
-    LiteWindow* win_ = nullptr;
 };
 
 void onPress(LiteButton* b, void* data)

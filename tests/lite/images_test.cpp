@@ -18,14 +18,8 @@ constexpr uint32_t kRed = argb(0xFF, 0xFF, 0, 0);
 constexpr uint32_t kGreen = argb(0xFF, 0, 0xFF, 0);
 constexpr uint32_t kBlue = argb(0xFF, 0, 0, 0xFF);
 
-class Images : public UiTest {
+class Images : public ScreenTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        win_ = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
-        ASSERT_NE(nullptr, win_);
-    }
     LiteImage* image(LiteBox* parent, int x, int y, int w, int h)
     {
         LiteImage* img = nullptr;
@@ -33,7 +27,6 @@ protected:
         EXPECT_EQ(DFB_OK, lite_new_image(parent, &rect, nullptr, &img));
         return img;
     }
-    LiteWindow* win_ = nullptr;
 };
 
 TEST_F(Images, SolidPictureFillsExactlyItsRectangle)

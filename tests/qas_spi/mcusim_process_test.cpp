@@ -57,6 +57,17 @@ struct KeyLink {
     RecordingListener listener;
 };
 
+// mcusim's control socket: a request's reply, or "unreachable: <errno>".
+struct ControlSocket {
+    std::string path;
+    std::string operator()(const std::string& request) const
+    {
+        std::string reply;
+        const int rc = mcusim::controlRequest(path, request, reply);
+        return rc == 0 ? reply : "unreachable: " + std::to_string(rc);
+    }
+};
+
 TEST_F(McusimProgram, ServesTheKeyFromAScriptAndLogsEveryFrameItTakes)
 {
     McusimProcess mcusim(board.dir(),
@@ -93,11 +104,7 @@ TEST_F(McusimProgram, ATestDrivesItOverTheControlSocket)
     const std::string control = board.path("/run/mcusim.ctl");
     KeyLink key;
     ASSERT_EQ(0, key.start());
-    auto ask = [&](const std::string& request) {
-        std::string reply;
-        const int rc = mcusim::controlRequest(control, request, reply);
-        return rc == 0 ? reply : "unreachable: " + std::to_string(rc);
-    };
+    const ControlSocket ask{control};
 
     // The checksum fault spoils the one frame after it; the key drops it.
     EXPECT_EQ("ok", ask("frame 0x11 1 01 02 03 04 05 06 07 08"));
@@ -144,11 +151,7 @@ TEST_F(McusimProgram, TheKeyReachesARestartedMcuAtEveryMomentOfTheHandshake)
 {
     using Clock = std::chrono::steady_clock;
     const std::string control = board.path("/run/mcusim.ctl");
-    auto ask = [&](const std::string& request) {
-        std::string reply;
-        const int rc = mcusim::controlRequest(control, request, reply);
-        return rc == 0 ? reply : "unreachable: " + std::to_string(rc);
-    };
+    const ControlSocket ask{control};
     // The node of a killed mcusim stays behind until the new one takes it
     // over; its control socket answering tells that it serves.
     auto controlServes = [&] { return ask("lines").rfind("ok ", 0) == 0; };
@@ -256,11 +259,7 @@ TEST_F(McusimProgram, ReplyRulesAnswerTheKeysFramesByTheirFirstBytes)
     const std::string control = board.path("/run/mcusim.ctl");
     KeyLink key;
     ASSERT_EQ(0, key.start());
-    auto ask = [&](const std::string& request) {
-        std::string reply;
-        const int rc = mcusim::controlRequest(control, request, reply);
-        return rc == 0 ? reply : "unreachable: " + std::to_string(rc);
-    };
+    const ControlSocket ask{control};
     auto request = [&](uint8_t flags) {
         return key.dispatcher.enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 3, {0, flags, 0}), 10, false);
     };

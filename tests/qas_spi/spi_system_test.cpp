@@ -45,14 +45,8 @@ class SpiSystemLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        clearUpdates();
         isRCPheroPage(0);
-        mcu.reset(new mcusim::McuSimulator(board.dir()));
-        ASSERT_EQ(0, mcu->start());
-        install_linux_api();
-        ASSERT_EQ(0, qas_spi_init());
-        ASSERT_TRUE(mcu->waitForKey(2000));
-        ASSERT_EQ(0, set_rke_callback(recordUpdate));
+        startRecordedLink(board.dir(), mcu);
     }
     void TearDown() override
     {

@@ -1,6 +1,8 @@
 #include "update_recorder.h"
 
-#include "mcu_simulator.h"
+#include "qas_message.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -54,6 +56,17 @@ bool waitForUpdates(size_t count, unsigned timeoutMs)
 {
     std::unique_lock<std::mutex> lock(g_mutex);
     return g_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return g_updates.size() >= count; });
+}
+
+void startRecordedLink(const std::string& boardDir, std::unique_ptr<mcusim::McuSimulator>& mcu)
+{
+    clearUpdates();
+    mcu.reset(new mcusim::McuSimulator(boardDir));
+    ASSERT_EQ(0, mcu->start());
+    install_linux_api();
+    ASSERT_EQ(0, qas_spi_init());
+    ASSERT_TRUE(mcu->waitForKey(2000));
+    ASSERT_EQ(0, set_rke_callback(recordUpdate));
 }
 
 }  // namespace linktest

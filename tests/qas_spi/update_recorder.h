@@ -1,11 +1,14 @@
 // Vehicle-data callbacks for tests: every update they receive is kept.
 #pragma once
 
+#include "mcu_simulator.h"
 #include "vehicle_update_record.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace linktest {
@@ -25,5 +28,10 @@ void clearUpdates();
 std::vector<Update> updates();
 size_t countedUpdates();
 bool waitForUpdates(size_t count, unsigned timeoutMs);
+
+// Clears the updates, starts a simulated MCU on the board into mcu and
+// brings the link up through the plain interface with recordUpdate
+// registered. A step that fails is a fatal failure of the test.
+void startRecordedLink(const std::string& boardDir, std::unique_ptr<mcusim::McuSimulator>& mcu);
 
 }  // namespace linktest

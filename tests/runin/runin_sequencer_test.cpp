@@ -8,6 +8,9 @@
 #include "runin_sequencer.h"
 #include "runin_state_files.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -351,6 +354,64 @@ TEST_F(RuninRun, AnEmptyListStillEndsWithTheChargingTest)
     EXPECT_EQ("1 ", sectionNumbers());
     EXPECT_EQ(1u, countOf(uiLog(), "[UI]g_test_item[0].textItem=(null)\n"));
     EXPECT_EQ(kHandOver, commands());
+}
+
+TEST_F(RuninRun, TheProfileNeverStandsWithoutItsHeader)
+{
+    // The run's start is read from the RTC after the profile was found
+    // writable and before its header: a FIFO there holds the test thread at
+    // that moment, where a power cut leaves the profile as it stands.
+    writeList(entry("CPU Loading", 1));
+    const std::string rtc = board.path("/sys/class/rtc/rtc0/since_epoch");
+    unlink(rtc.c_str());
+    ASSERT_EQ(0, mkfifo(rtc.c_str(), 0600));
+    start();
+    int fifo = -1;
+    for (int tries = 0; tries < 60000 && fifo < 0; ++tries) {
+        fifo = open(rtc.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fifo < 0) {
+            ASSERT_EQ(ENXIO, errno);
+            usleep(1000);
+        }
+    }
+    ASSERT_GE(fifo, 0) << "the test thread never read the RTC";
+    EXPECT_FALSE(exists("/factory/runin_result_log.txt")) << profile();
+    unlink(rtc.c_str());
+    board.write("/sys/class/rtc/rtc0/since_epoch", "1000\n");
+    ASSERT_EQ(5, write(fifo, "1000\n", 5));
+    close(fifo);
+    ASSERT_TRUE(runUntil([&] { return finished(); }));
+    runin_stop_run();
+    EXPECT_EQ(0u, profile().find("[RUNIN Test Profile]\n"));
+    EXPECT_EQ(1u, countOf(uiLog(), "[UI]<RUNIN_RTC_START>1000,\n"));
+}
+
+TEST_F(RuninRun, AProfileOrTestLogThatCannotBeWrittenEndsTheTestThread)
+{
+    struct Case {
+        const char* path;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"/factory/runinTest.log", "[UI]Open runin test log file failed!!!\n"},
+        {"/factory/runin_result_log.txt", "[UI]Open result file failed!!!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        runin_stop_run();
+        runin_reset_run();
+        writeList(entry("CPU Loading", 1));
+        // A folder of that name survives the fresh start's removals.
+        unlink(board.path(c.path).c_str());
+        ASSERT_EQ(0, mkdir(board.path(c.path).c_str(), 0755));
+        start();
+        ASSERT_TRUE(runUntil([&] { return countOf(uiLog(), c.log) == 1; }));
+        runin_stop_run();
+        EXPECT_EQ(std::string("Open ") + c.path + " file failed!", labelText(RUNIN_LABEL_STATUS));
+        EXPECT_EQ(0u, countOf(uiLog(), "[UI]testingItemFunction\n"));
+        EXPECT_FALSE(exists("/factory/test_index.txt"));
+        ASSERT_EQ(0, rmdir(board.path(c.path).c_str()));
+    }
 }
 
 }  // namespace

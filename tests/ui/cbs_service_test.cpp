@@ -134,13 +134,11 @@ TEST_F(ServiceItems, DueDateInEachDateFormat)
     EXPECT_EQ(nullptr, utilGetCBSDate(nullptr, 2026, 3));
 }
 
-class DetailLayout : public UiTest {
+class DetailLayout : public ScreenTest {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        win_ = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
-        ASSERT_NE(nullptr, win_);
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         list_ = createSimpleList(win_->box, 0, 60, 240, 200);
     }
     void TearDown() override
@@ -167,7 +165,6 @@ protected:
             addSimpleListItem(list_, item);
         }
     }
-    LiteWindow* win_ = nullptr;
     simpleList_t* list_ = nullptr;
     simpleListItem_t* items_[3] = {};
 };

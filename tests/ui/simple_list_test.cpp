@@ -21,14 +21,8 @@ uint32_t colourOf(const char* name)
     return standin::colourOf(name);
 }
 
-class SimpleList : public UiTest {
+class SimpleList : public ScreenTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        win_ = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
-        ASSERT_NE(nullptr, win_);
-    }
     void TearDown() override
     {
         for (simpleListItem_t* item : items_) {
@@ -68,7 +62,6 @@ protected:
         return pumpUntil(win_, [&] { return list_->idleCallback == 0; });
     }
 
-    LiteWindow* win_ = nullptr;
     simpleList_t* list_ = nullptr;
     std::vector<simpleListItem_t*> items_;
     DFBRectangle rects_[3];

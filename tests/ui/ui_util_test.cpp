@@ -155,16 +155,7 @@ TEST_F(VehicleData, ChargingModeConnectionAndStateOfCharge)
     EXPECT_STREQ("1", small) << "cut to the buffer";
 }
 
-class Boxes : public UiTest {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        win_ = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
-        ASSERT_NE(nullptr, win_);
-    }
-    LiteWindow* win_ = nullptr;
-};
+class Boxes : public ScreenTest {};
 
 TEST_F(Boxes, MovedAndResizedBoxesShowAtTheirNewPlace)
 {

@@ -189,12 +189,7 @@ int SpiDeviceNode::read(uint8_t* buf, unsigned size, unsigned& received)
         // The MCU closed its end: the device would simply see no transfer,
         // so the read goes on blocking until the MCU is back or it is
         // cancelled.
-        pthread_mutex_lock(&_connectMutex);
-        if (_fd.load() == fd && fd >= 0) {
-            _fd.store(-1);
-            ::close(fd);
-        }
-        pthread_mutex_unlock(&_connectMutex);
+        dropConnection(fd);
     }
 }
 
@@ -225,13 +220,18 @@ int SpiDeviceNode::write(const uint8_t* data, unsigned len, unsigned& written)
                 continue;
             }
         }
-        pthread_mutex_lock(&_connectMutex);
-        if (_fd.load() == fd && fd >= 0) {
-            _fd.store(-1);
-            ::close(fd);
-        }
-        pthread_mutex_unlock(&_connectMutex);
+        dropConnection(fd);
     }
+}
+
+void SpiDeviceNode::dropConnection(int fd)
+{
+    pthread_mutex_lock(&_connectMutex);
+    if (_fd.load() == fd && fd >= 0) {
+        _fd.store(-1);
+        ::close(fd);
+    }
+    pthread_mutex_unlock(&_connectMutex);
 }
 
 int SpiDeviceNode::cancel()

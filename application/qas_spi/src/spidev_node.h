@@ -48,6 +48,9 @@ private:
     // went away (the node then tries to reach it again).
     int waitSimulated(short events, unsigned generation);
     int reconnect();
+    // The MCU closed its end of fd: the connection is closed, unless a
+    // reconnect replaced it already.
+    void dropConnection(int fd);
 
     std::atomic<int> _fd;
     std::atomic<bool> _simulated;

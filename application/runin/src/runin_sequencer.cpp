@@ -12,6 +12,7 @@
 
 #include "key_root.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
@@ -51,16 +52,24 @@ bool validSlot(int slot)
     return slot >= 0 && slot < RUNIN_TEST_ITEM_SLOTS;
 }
 
-// Opens the file for appending to see that it can be written; the profile is
-// then replaced whole at each write.
+// Whether the profile can be written: an existing one opens for appending, a
+// missing one may be made in its folder. Nothing is created here: the
+// profile is replaced whole at each write, so it never stands empty, without
+// its header, when the power fails before the header is in.
 bool canAppend(const char* path)
 {
-    const int fd = open(keyroot::resolve(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    const std::string full = keyroot::resolve(path);
+    const int fd = open(full.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    if (errno != ENOENT) {
         return false;
     }
-    close(fd);
-    return true;
+    const size_t slash = full.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : full.substr(0, slash);
+    return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 void showStatus(const char* path)

@@ -6,6 +6,7 @@
 #include "qas_message.h"
 #include "runin_clock.h"
 #include "runin_log.h"
+#include "runin_rect.h"
 #include "runin_run_state.h"
 #include "runin_screen.h"
 #include "runin_sequencer.h"
@@ -25,21 +26,6 @@
 
 namespace {
 
-// DirectFB's rectangle is no literal type: the tables keep their own.
-struct rect_t {
-    int x, y, w, h;
-};
-
-DFBRectangle toDfb(const rect_t& r)
-{
-    DFBRectangle d;
-    d.x = r.x;
-    d.y = r.y;
-    d.w = r.w;
-    d.h = r.h;
-    return d;
-}
-
 struct colour_t {
     uint8_t r, g, b;
 };
@@ -56,7 +42,7 @@ constexpr const char* kTextFont = "NORVANEBDCN_2_843";
 
 struct label_row_t {
     runin_label label;
-    rect_t rect;
+    runin_rect_t rect;
     const char* font;
     LiteFontStyle style;
     int size;

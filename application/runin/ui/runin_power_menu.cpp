@@ -4,6 +4,7 @@
 #include "runin_clock.h"
 #include "runin_log.h"
 #include "runin_outside.h"
+#include "runin_rect.h"
 #include "runin_sequencer.h"
 #include "runin_ui.h"
 
@@ -14,21 +15,6 @@
 #include <lite/window.h>
 
 namespace {
-
-// DirectFB's rectangle is no literal type: the tables keep their own.
-struct rect_t {
-    int x, y, w, h;
-};
-
-DFBRectangle toDfb(const rect_t& r)
-{
-    DFBRectangle d;
-    d.x = r.x;
-    d.y = r.y;
-    d.w = r.w;
-    d.h = r.h;
-    return d;
-}
 
 constexpr const char* kOverlay = "/usr/local/share/zol/image/overlay_bg.png";
 constexpr const char* kButton = "/usr/local/share/zol/image/button_cancel.png";
@@ -44,7 +30,7 @@ constexpr DFBColor kWhite{255, 255, 255, 255};
 
 struct menu_button_t {
     const char* caption;
-    rect_t rect;
+    runin_rect_t rect;
     LiteTextButtonPressFunc press;
 };
 

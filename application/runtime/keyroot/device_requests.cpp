@@ -64,6 +64,39 @@ int readOffset(int fd, long long& offset)
     return 0;
 }
 
+// A request on a real device is its ioctl; on the board's plain file the
+// caller answers it, once the argument is known to be there. True when rc
+// holds the answer already.
+template <typename Arg>
+bool answeredByDevice(int fd, unsigned long request, Arg* arg, int& rc)
+{
+    const int dev = isDevice(fd);
+    if (dev != 0) {
+        rc = dev > 0 ? ioctl(fd, request, arg) : -1;
+        return true;
+    }
+    if (arg == nullptr) {
+        errno = EFAULT;
+        rc = -1;
+        return true;
+    }
+    return false;
+}
+
+// The calendar fields of an RTC time, for timegm.
+struct tm calendarOf(const struct rtc_time& rtc)
+{
+    struct tm utc;
+    memset(&utc, 0, sizeof utc);
+    utc.tm_sec = rtc.tm_sec;
+    utc.tm_min = rtc.tm_min;
+    utc.tm_hour = rtc.tm_hour;
+    utc.tm_mday = rtc.tm_mday;
+    utc.tm_mon = rtc.tm_mon;
+    utc.tm_year = rtc.tm_year;
+    return utc;
+}
+
 // The descriptor may be read-only, as the programs open the RTC; the file
 // is rewritten through its own name.
 int writeOffset(int fd, long long offset)
@@ -87,13 +120,9 @@ int writeOffset(int fd, long long offset)
 
 int rtcReadTime(int fd, struct rtc_time* tm)
 {
-    const int dev = isDevice(fd);
-    if (dev != 0) {
-        return dev > 0 ? ioctl(fd, RTC_RD_TIME, tm) : -1;
-    }
-    if (tm == nullptr) {
-        errno = EFAULT;
-        return -1;
+    int rc;
+    if (answeredByDevice(fd, RTC_RD_TIME, tm, rc)) {
+        return rc;
     }
     long long offset = 0;
     if (readOffset(fd, offset) != 0) {
@@ -160,14 +189,7 @@ ssize_t rtcReadAttribute(const char* path, char* buf, size_t size)
     } else if (strcmp(name, "time") == 0) {
         len = snprintf(buf, size, "%02d:%02d:%02d\n", tm.tm_hour, tm.tm_min, tm.tm_sec);
     } else {
-        struct tm utc;
-        memset(&utc, 0, sizeof utc);
-        utc.tm_sec = tm.tm_sec;
-        utc.tm_min = tm.tm_min;
-        utc.tm_hour = tm.tm_hour;
-        utc.tm_mday = tm.tm_mday;
-        utc.tm_mon = tm.tm_mon;
-        utc.tm_year = tm.tm_year;
+        struct tm utc = calendarOf(tm);
         len = snprintf(buf, size, "%lld\n", static_cast<long long>(timegm(&utc)));
     }
     if (len < 0) {
@@ -179,22 +201,11 @@ ssize_t rtcReadAttribute(const char* path, char* buf, size_t size)
 
 int rtcSetTime(int fd, const struct rtc_time* tm)
 {
-    const int dev = isDevice(fd);
-    if (dev != 0) {
-        return dev > 0 ? ioctl(fd, RTC_SET_TIME, tm) : -1;
+    int rc;
+    if (answeredByDevice(fd, RTC_SET_TIME, tm, rc)) {
+        return rc;
     }
-    if (tm == nullptr) {
-        errno = EFAULT;
-        return -1;
-    }
-    struct tm utc;
-    memset(&utc, 0, sizeof utc);
-    utc.tm_sec = tm->tm_sec;
-    utc.tm_min = tm->tm_min;
-    utc.tm_hour = tm->tm_hour;
-    utc.tm_mday = tm->tm_mday;
-    utc.tm_mon = tm->tm_mon;
-    utc.tm_year = tm->tm_year;
+    struct tm utc = calendarOf(*tm);
     // The driver refuses a date that does not exist.
     if (tm->tm_mon < 0 || tm->tm_mon > 11 || tm->tm_mday < 1 || tm->tm_mday > 31 || tm->tm_hour < 0 ||
         tm->tm_hour > 23 || tm->tm_min < 0 || tm->tm_min > 59 || tm->tm_sec < 0 || tm->tm_sec > 59) {
@@ -211,13 +222,9 @@ int rtcSetTime(int fd, const struct rtc_time* tm)
 
 int fbGetVarScreenInfo(int fd, struct fb_var_screeninfo* info)
 {
-    const int dev = isDevice(fd);
-    if (dev != 0) {
-        return dev > 0 ? ioctl(fd, FBIOGET_VSCREENINFO, info) : -1;
-    }
-    if (info == nullptr) {
-        errno = EFAULT;
-        return -1;
+    int rc;
+    if (answeredByDevice(fd, FBIOGET_VSCREENINFO, info, rc)) {
+        return rc;
     }
     unsigned bits = 0;
     if (boardDepth(fd, bits) != 0) {
@@ -246,13 +253,9 @@ int fbGetVarScreenInfo(int fd, struct fb_var_screeninfo* info)
 
 int fbGetFixScreenInfo(int fd, struct fb_fix_screeninfo* info)
 {
-    const int dev = isDevice(fd);
-    if (dev != 0) {
-        return dev > 0 ? ioctl(fd, FBIOGET_FSCREENINFO, info) : -1;
-    }
-    if (info == nullptr) {
-        errno = EFAULT;
-        return -1;
+    int rc;
+    if (answeredByDevice(fd, FBIOGET_FSCREENINFO, info, rc)) {
+        return rc;
     }
     unsigned bits = 0;
     if (boardDepth(fd, bits) != 0) {
@@ -269,39 +272,27 @@ int fbGetFixScreenInfo(int fd, struct fb_fix_screeninfo* info)
 
 int fbPutColourMap(int fd, struct fb_cmap* map)
 {
-    const int dev = isDevice(fd);
-    if (dev != 0) {
-        return dev > 0 ? ioctl(fd, FBIOPUTCMAP, map) : -1;
-    }
-    if (map == nullptr) {
-        errno = EFAULT;
-        return -1;
+    int rc;
+    if (answeredByDevice(fd, FBIOPUTCMAP, map, rc)) {
+        return rc;
     }
     return 0;
 }
 
 int mtdUnlock(int fd, const struct erase_info_user* range)
 {
-    const int dev = isDevice(fd);
-    if (dev != 0) {
-        return dev > 0 ? ioctl(fd, MEMUNLOCK, range) : -1;
-    }
-    if (range == nullptr) {
-        errno = EFAULT;
-        return -1;
+    int rc;
+    if (answeredByDevice(fd, MEMUNLOCK, range, rc)) {
+        return rc;
     }
     return 0;
 }
 
 int mtdErase(int fd, const struct erase_info_user* range)
 {
-    const int dev = isDevice(fd);
-    if (dev != 0) {
-        return dev > 0 ? ioctl(fd, MEMERASE, range) : -1;
-    }
-    if (range == nullptr) {
-        errno = EFAULT;
-        return -1;
+    int rc;
+    if (answeredByDevice(fd, MEMERASE, range, rc)) {
+        return rc;
     }
     struct stat st;
     if (fstat(fd, &st) != 0) {

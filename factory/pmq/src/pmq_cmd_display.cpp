@@ -28,20 +28,9 @@ struct Rgb {
     int r, g, b;
 };
 
-// Draws inside the panel's refresh handshake.
-template <typename Draw>
-void handshaken(Draw draw)
-{
-    const int ack = pmq_lcm_refresh_wait();
-    draw();
-    if (ack == 1) {
-        pmq_lcm_refresh_ack();
-    }
-}
-
 void solid(const Rgb& c)
 {
-    handshaken([&c] { pmq_fb_fill_rgb(0, 0, W, H, c.r, c.g, c.b); });
+    pmq_lcm_handshaken([&c] { pmq_fb_fill_rgb(0, 0, W, H, c.r, c.g, c.b); });
 }
 
 void drawBlack() { pmq_fill_screen('k'); }
@@ -60,7 +49,7 @@ void drawBlackWhite()
 
 void drawStripes()
 {
-    handshaken([] {
+    pmq_lcm_handshaken([] {
         pmq_fb_fill_rgb(0, 0, 80, H, 255, 0, 0);
         pmq_fb_fill_rgb(80, 0, 80, H, 0, 255, 0);
         pmq_fb_fill_rgb(160, 0, 80, H, 0, 0, 255);
@@ -71,7 +60,7 @@ void drawStripes()
 // to 1 at the bottom row.
 void drawAoi0()
 {
-    handshaken([] {
+    pmq_lcm_handshaken([] {
         for (int row = 0; row < H; ++row) {
             const int v = H - row >= 256 ? 255 : H - row;
             pmq_fb_fill_rgb(0, row, 60, 1, v, 0, 0);
@@ -92,7 +81,7 @@ void drawAoi6() { solid({127, 127, 127}); }
 void grayWithBars(const Rgb (&bars)[4])
 {
     constexpr int kBarLeft[] = {16, 72, 128, 184};
-    handshaken([&bars, &kBarLeft] {
+    pmq_lcm_handshaken([&bars, &kBarLeft] {
         pmq_fb_fill_rgb(0, 0, W, H, 127, 127, 127);
         for (int i = 0; i < 4; ++i) {
             pmq_fb_fill_rgb(kBarLeft[i], 60, 40, 200, bars[i].r, bars[i].g, bars[i].b);
@@ -114,7 +103,7 @@ void drawAoi9()
 
 void drawAoia()
 {
-    handshaken([] {
+    pmq_lcm_handshaken([] {
         pmq_fb_fill_rgb(0, 0, 120, 160, 176, 196, 222);
         pmq_fb_fill_rgb(120, 0, 120, 160, 169, 169, 169);
         pmq_fb_fill_rgb(0, 160, 120, 160, 192, 192, 192);

@@ -147,18 +147,16 @@ void pmq_fill_screen(char selector)
         if (c.selector != selector) {
             continue;
         }
-        const int ack = pmq_lcm_refresh_wait();
-        pmq_log("%s", c.logLine);
-        uint8_t pixel[kMaxBytesPerPixel];
-        if (c.everyByte) {
-            memset(pixel, c.r, sizeof pixel);
-        } else {
-            packPixel(c.r, c.g, c.b, pixel);
-        }
-        pmq_fb_fill_rect(g_fb, 0, 0, PMQ_SCREEN_WIDTH, PMQ_SCREEN_HEIGHT, pixel);
-        if (ack == 1) {
-            pmq_lcm_refresh_ack();
-        }
+        pmq_lcm_handshaken([&c] {
+            pmq_log("%s", c.logLine);
+            uint8_t pixel[kMaxBytesPerPixel];
+            if (c.everyByte) {
+                memset(pixel, c.r, sizeof pixel);
+            } else {
+                packPixel(c.r, c.g, c.b, pixel);
+            }
+            pmq_fb_fill_rect(g_fb, 0, 0, PMQ_SCREEN_WIDTH, PMQ_SCREEN_HEIGHT, pixel);
+        });
         return;
     }
 }

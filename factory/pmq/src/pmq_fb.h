@@ -26,6 +26,17 @@ int pmq_lcm_refresh_wait(void);
 // Acknowledges a drawing when the last wait saw the panel ask for it.
 void pmq_lcm_refresh_ack(void);
 
+// Runs draw inside the panel's refresh handshake.
+template <typename Draw>
+void pmq_lcm_handshaken(Draw draw)
+{
+    const int ack = pmq_lcm_refresh_wait();
+    draw();
+    if (ack == 1) {
+        pmq_lcm_refresh_ack();
+    }
+}
+
 // Fills the screen with a named colour, inside the handshake: 'k' black,
 // 'w' white, 'l' gray, 'r' red, 'g' green, 'b' blue, 'y' yellow.
 void pmq_fill_screen(char selector);

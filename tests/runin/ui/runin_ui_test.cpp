@@ -231,6 +231,9 @@ TEST_F(RuninUi, OkTellsTheMcuShowsTheStartScreenAndPowersOffTwoSecondsLater)
     EXPECT_EQ("0", board.read("/sys/class/leds/vkey_led/brightness"));
     EXPECT_EQ(1u, count("[UI]do_poweroff_thread_handler"));
 
+    // The link sends on its own threads: the notification may reach the MCU
+    // after the power-off was recorded.
+    ASSERT_TRUE(mcu->waitForFrameWithId(0xA5, 10000));
     int gauge = -1;
     int shutdown = -1;
     const std::vector<mcusim::KeyFrame> frames = mcu->framesReceived();

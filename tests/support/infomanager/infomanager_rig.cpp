@@ -1,5 +1,6 @@
 #include "infomanager_rig.h"
 
+#include "board_display.h"
 #include "qas_message.h"
 #include "temp_board.h"
 
@@ -31,10 +32,7 @@ bool openToolkitOnBoard()
 {
     static bool opened = false;
     if (!opened) {
-        const std::string r = board();
-        const std::string args = "system=dummy,mode=240x320,no-cursor-updates,module-dir=" + r +
-                                 "/usr/lib/directfb,screenshot-dir=" + r + "/var/screens";
-        setenv("DFBARGS", args.c_str(), 1);
+        setenv("DFBARGS", keyroot::headlessDfbArgs().c_str(), 1);
         setenv("LITE_NO_THEME", "1", 1);
         setenv("LITE_NO_CURSOR", "1", 1);
         opened = lite_open(nullptr, nullptr) == DFB_OK;

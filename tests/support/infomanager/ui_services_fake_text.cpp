@@ -6,6 +6,7 @@
 #include "ui_services.h"
 
 #include "key_root.h"
+#include "local_time.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -50,16 +51,7 @@ const char* get_current_lang_str(void)
 int setSystemTime(int year, int month, int day, int hour, int minute, int second)
 {
     record(__func__, {year, month, day, hour, minute, second});
-    struct tm t;
-    memset(&t, 0, sizeof t);
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    struct timeval tv = {mktime(&t), 0};
+    struct timeval tv = {keytest::localTime(year, month, day, hour, minute, second), 0};
     keyroot::setTimeOfDay(&tv);
     return answer(&State::systemTimeResult);
 }

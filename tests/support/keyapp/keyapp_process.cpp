@@ -59,19 +59,19 @@ KeyappProcess::~KeyappProcess()
     }
 }
 
-std::string KeyappProcess::log() const
+std::string readText(const std::string& path)
 {
-    std::ifstream in(_board + "/tmp/keyapp.log");
+    std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-size_t KeyappProcess::waitLog(const std::string& text, size_t from, int timeoutMs) const
+size_t waitForText(const std::string& path, const std::string& text, size_t from, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const std::string l = log();
+        const std::string l = readText(path);
         const size_t at = from <= l.size() ? l.find(text, from) : std::string::npos;
         if (at != std::string::npos) {
             return at + text.size();
@@ -81,6 +81,16 @@ size_t KeyappProcess::waitLog(const std::string& text, size_t from, int timeoutM
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+std::string KeyappProcess::log() const
+{
+    return readText(_board + "/tmp/keyapp.log");
+}
+
+size_t KeyappProcess::waitLog(const std::string& text, size_t from, int timeoutMs) const
+{
+    return waitForText(_board + "/tmp/keyapp.log", text, from, timeoutMs);
 }
 
 int KeyappProcess::input(const std::string& args) const
@@ -122,6 +132,36 @@ int KeyappProcess::terminate()
 bool KeyappProcess::screenshot(const std::string& file, Picture& out) const
 {
     return input("screenshot '" + file + "'") == 0 && readPng(file, out);
+}
+
+std::vector<std::string> keyFrames(const std::string& mcusimLog, int id)
+{
+    std::vector<std::string> out;
+    std::istringstream in(mcusimLog);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string dir;
+        std::string ms;
+        words >> dir >> ms;
+        if (dir != "rx") {
+            continue;
+        }
+        std::vector<std::string> bytes;
+        std::string b;
+        while (words >> b) {
+            bytes.push_back(b);
+        }
+        if (bytes.size() < 6 || std::stoi(bytes[3], nullptr, 16) != id) {
+            continue;
+        }
+        std::string payload;
+        for (size_t i = 5; i + 1 < bytes.size(); ++i) {
+            payload += (payload.empty() ? "" : " ") + bytes[i];
+        }
+        out.push_back(payload);
+    }
+    return out;
 }
 
 }  // namespace keytest

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace keytest {
 
@@ -37,5 +38,16 @@ private:
     std::string _board;
     pid_t _pid = -1;
 };
+
+// The payloads of the frames the key sent with this id, in order, from
+// mcusim's frame log ("rx <ms> <length> <alive> 00 <id> <type> <payload...>
+// <crc>"), each as lower-case hex bytes joined by spaces.
+std::vector<std::string> keyFrames(const std::string& mcusimLog, int id);
+
+// A file's whole text ("" when it is missing).
+std::string readText(const std::string& path);
+// Waits until the file holds text at or after the byte offset from; returns
+// the offset just after it, or std::string::npos.
+size_t waitForText(const std::string& path, const std::string& text, size_t from, int timeoutMs);
 
 }  // namespace keytest

@@ -1,5 +1,7 @@
 #include "ui_harness.h"
 
+#include "board_display.h"
+
 #include <lite/test_hooks.h>
 
 #include <png.h>
@@ -55,10 +57,7 @@ bool openToolkit()
         ADD_FAILURE() << "no board: KEY_ROOT is unset";
         return false;
     }
-    const std::string r = root;
-    const std::string args = "system=dummy,mode=240x320,no-cursor-updates,module-dir=" + r +
-                             "/usr/lib/directfb,screenshot-dir=" + r + "/var/screens";
-    setenv("DFBARGS", args.c_str(), 1);
+    setenv("DFBARGS", keyroot::headlessDfbArgs().c_str(), 1);
     setenv("LITE_NO_THEME", "1", 1);
     setenv("LITE_NO_CURSOR", "1", 1);
     opened = lite_open(nullptr, nullptr) == DFB_OK;
@@ -229,6 +228,13 @@ void UiTest::TearDown()
     // Nothing of this test may reach the next one.
     lite_Clean_touch_event();
     stop_lite_window_event_loop(nullptr);
+}
+
+void ScreenTest::SetUp()
+{
+    UiTest::SetUp();
+    win_ = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
+    ASSERT_NE(nullptr, win_);
 }
 
 LiteWindow* UiTest::window(int x, int y, int w, int h, bool alpha, uint8_t opacity, DFBColor background)

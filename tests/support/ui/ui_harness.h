@@ -82,5 +82,14 @@ protected:
     std::vector<LiteWindow*> windows_;
 };
 
+// A UiTest on one full-screen window with an alpha channel, opaque black:
+// win_.
+class ScreenTest : public UiTest {
+protected:
+    void SetUp() override;
+
+    LiteWindow* win_ = nullptr;
+};
+
 }  // namespace ui
 }  // namespace keytest

@@ -3,25 +3,22 @@
 #include "state.h"
 #include "ui_activity.h"
 
-int bringUpUi()
+int bringUpUi(bool startBackground)
 {
     if (createBackgroundWindow() != 0 || createVehicleImgWindow() != 0) {
         return 1;
     }
     createBackgroundActivity();
     initActivityList();
-    int failed = initHeroWins();
-    failed |= createLockScreenWindow() | createStatusWindow() | createIndicatorWindow() |
-              createPreconditionWindow() | createTemperatureWindow() | createBatteryLowWindow() |
-              createPowerOffWindow() | createFeedbackWindow() | createClimateFeedBackWindow() |
-              createDialogWindow() | createFadeWindow() | createMainWindow();
-    if (failed != 0) {
+    if (createHeroAndFixedWindows() != 0) {
         return 1;
     }
     uiCtl_t* ctl = getUiControlObj();
     initUiStateMachine(ctl);
     initUiControl(ctl);
-    startBackgroundActivity();
+    if (startBackground) {
+        startBackgroundActivity();
+    }
     uiStateEntry_t* behind = getUiStateRow(uiStates[UI_STATE_LOCKSCREEN].back);
     if (behind != nullptr && behind->activity != nullptr && behind->activity->willAppear != nullptr) {
         behind->activity->willAppear(behind->activity);

@@ -2,7 +2,8 @@
 // the windows in their order, the background activity, the state table, the
 // first page with the pre-creation thread, and the refresh of the page
 // behind the lock screen. Without the UI thread. 0, or 1 when a window
-// failed.
+// failed. Without startBackground the background activity is created but
+// not started.
 #pragma once
 
-int bringUpUi();
+int bringUpUi(bool startBackground = true);

@@ -141,7 +141,7 @@ bool bringUp(const BringUp& how)
     if (how.latchFirstBuild) {
         pages::armBuildLatch();
     }
-    if (bringUpUi() != 0) {
+    if (bringUpUi(how.startBackground) != 0) {
         return false;
     }
     // The bars and the background are the framework's own: their events are
@@ -151,7 +151,9 @@ bool bringUp(const BringUp& how)
         indicatorAct.onEvent = recordBarEvent<&indicatorAct>;
         backAct.onEvent = recordBarEvent<&backAct>;
     }
-    start_lite_window_event_loop(getMainWindow());
+    if (how.startEventLoop) {
+        start_lite_window_event_loop(getMainWindow());
+    }
     if (how.uiThread) {
         initThreadHandlerSystem();
         uiThreadHandle = start_thread(uiCycle, nullptr, 2, 100);

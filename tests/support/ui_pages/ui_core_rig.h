@@ -25,6 +25,12 @@ struct BringUp {
     // Record the events of the bars and the background in place of their
     // own handling (barEvents()); off, they act on them.
     bool recordBars = true;
+    // Start the background activity (its start ends the start-up screen's
+    // wait for it); off, the test starts it through startBackgroundActivity.
+    bool startBackground = true;
+    // Mark the toolkit's event loop as running; off, the UI thread still runs
+    // its passes and the test starts the loop itself.
+    bool startEventLoop = true;
 };
 
 bool bringUp(const BringUp& how);

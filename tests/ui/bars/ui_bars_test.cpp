@@ -2,7 +2,9 @@
 // the UI brought up as keyapp brings it up, acting on the info manager's
 // events and the UI state machine's.
 #include "background.h"
+#include "bars_view.h"
 #include "dialog.h"
+#include "event_writer.h"
 #include "im_events.h"
 #include "indicatorbar.h"
 #include "info_manager_slots.h"
@@ -29,46 +31,23 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace keytest;
+using namespace keytest::bars;
 
 namespace {
 
-// Children of the windows in the order the activities create them.
-enum { kStatusLock = 1, kStatusBattery = 2, kStatusClock = 3 };
-enum { kDotInactive = 0, kDotActive = 5, kFooterLabel = 10 };
-enum { kParallax = 0, kStartNormal = 1, kStartCover = 2, kStartCharging = 3 };
-
 constexpr int kVehicleTypeByte = 42;
 constexpr int kClockCodingByte = 9;
-
-LiteBox* child(LiteWindow* window, int i)
-{
-    return window != nullptr && i < window->box->num_children ? window->box->children[i] : nullptr;
-}
-
-std::string imageName(LiteBox* box)
-{
-    const char* name = box != nullptr ? lite_get_image_name(reinterpret_cast<LiteImage*>(box)) : nullptr;
-    return name != nullptr ? name : "";
-}
-
-std::string sidOf(LiteBox* box)
-{
-    const char* sid = box != nullptr ? lite_get_label_sid(reinterpret_cast<LiteLabel*>(box)) : nullptr;
-    return sid != nullptr ? sid : "";
-}
-
-uint8_t opacityOf(LiteWindow* w)
-{
-    u8 opacity = 0;
-    w->window->GetOpacity(w->window, &opacity);
-    return opacity;
-}
+// The footer's line on the screen: the indicator window at 290, the line at 8 in it.
+constexpr int kFooterTop = 298;
+// The clock label on the screen (the status window stands at 0, 0).
+constexpr int kClockLeft = 60, kClockRight = 180, kClockTop = 4, kClockBottom = 30;
 
 void onUi(const std::function<void()>& fn)
 {
@@ -108,6 +87,26 @@ void setTwelveHours(bool twelve)
     const uint8_t value = __atomic_load_n(&image[kClockCodingByte], __ATOMIC_RELAXED);
     __atomic_store_n(&image[kClockCodingByte], static_cast<uint8_t>((value & ~0x30) | (twelve ? 0x10 : 0)),
                      __ATOMIC_RELAXED);
+}
+
+int64_t monotonicMs()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// Sets the board's clock to hour:minute of today.
+void setClock(int hour, int minute)
+{
+    time_t now = keyroot::now();
+    struct tm local {};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 0;
+    const struct timeval at{mktime(&local), 0};
+    ASSERT_EQ(0, keyroot::setTimeOfDay(&at));
 }
 
 std::string logPath()
@@ -194,14 +193,7 @@ TEST_F(Bars, ChargingTurnsTheFramesAndFullStopsOnTheLast)
 TEST_F(Bars, TwelveHourClockAndTheParkingDetailPage)
 {
     setTwelveHours(true);
-    time_t now = keyroot::now();
-    struct tm local {};
-    localtime_r(&now, &local);
-    local.tm_hour = 13;
-    local.tm_min = 5;
-    local.tm_sec = 0;
-    const struct timeval at{mktime(&local), 0};
-    ASSERT_EQ(0, keyroot::setTimeOfDay(&at));
+    setClock(13, 5);
     raise(EC_CLOCK, 0, 0);
     std::string clock;
     int visible = 0;
@@ -230,6 +222,34 @@ TEST_F(Bars, TwelveHourClockAndTheParkingDetailPage)
     });
     EXPECT_EQ(1, visible);
     setTwelveHours(false);
+}
+
+// A new minute reaches the screen, not only the label.
+TEST_F(Bars, ClockOnTheScreenFollowsTheMinute)
+{
+    ASSERT_TRUE(ui::waitUntil([] {
+        uint8_t opacity = 0;
+        uicore::onUi([&] { opacity = opacityOf(getStatusWindow()); });
+        return opacity == 255;
+    })) << "the status bar shows once the start-up ended";
+    auto clockPixels = [] {
+        const std::vector<uint32_t> px = ui::screen();
+        std::vector<uint32_t> out;
+        for (int y = kClockTop; y < kClockBottom; ++y) {
+            out.insert(out.end(), px.begin() + y * ui::kScreenWidth + kClockLeft,
+                       px.begin() + y * ui::kScreenWidth + kClockRight);
+        }
+        return out;
+    };
+    setClock(10, 15);
+    raise(EC_CLOCK, 0, 0);
+    const std::vector<uint32_t> before = clockPixels();
+    setClock(10, 16);
+    raise(EC_CLOCK, 0, 0);
+    std::string clock;
+    onUi([&] { clock = sidOf(child(getStatusWindow(), kStatusClock)); });
+    EXPECT_EQ("10:16", clock);
+    EXPECT_TRUE(ui::waitUntil([&] { return clockPixels() != before; }));
 }
 
 TEST_F(Bars, DumpNamesTheStatusBarAndTheFooter)
@@ -337,6 +357,43 @@ TEST_F(Bars, FooterLineSaysHowFreshTheDataAre)
         EXPECT_EQ(c.sid, sid) << "status " << c.status << " receiving " << int(c.receiving);
     }
     onUi([&] { receiving = 0; status = 1; });
+}
+
+// The page dump names the footer's text of the moment, and a new text
+// reaches the screen.
+TEST_F(Bars, FooterTextInTheDumpAndOnTheScreen)
+{
+    static int status = 1;
+    static uint8_t receiving = 0;
+    setSlot<170>([] { return status; });
+    setSlot<171>([] { return receiving; });
+    onUi([] { indicatorAct.onEvent(1, &uiStates[0]); });
+    auto footerPixels = [] {
+        const std::vector<uint32_t> px = ui::screen();
+        return std::vector<uint32_t>(px.begin() + kFooterTop * ui::kScreenWidth, px.end());
+    };
+    struct Case {
+        int status;
+        uint8_t receiving;
+        const char* sid;
+    };
+    const Case cases[] = {{1, 0, "SID_CONNECTED"}, {1, 1, "SID_LOADINGDATA"}, {1, 0, "SID_CONNECTED"}};
+    std::vector<uint32_t> before;
+    for (const Case& c : cases) {
+        onUi([&] {
+            status = c.status;
+            receiving = c.receiving;
+        });
+        raise(EC_CONNECTION, 1, c.status);
+        const size_t dumped = logLinesWith("footer: ").size();
+        onUi([] { statusAct.onEvent(60, nullptr); });
+        ASSERT_TRUE(ui::waitUntil([&] { return logLinesWith("footer: ").size() == dumped + 1; }));
+        EXPECT_EQ(c.sid, logLinesWith("footer: ").back());
+        if (!before.empty()) {
+            EXPECT_TRUE(ui::waitUntil([&] { return footerPixels() != before; })) << c.sid << " shows";
+        }
+        before = footerPixels();
+    }
 }
 
 TEST_F(Bars, ParallaxPictureByVehicleTypeAndParking)
@@ -447,14 +504,17 @@ protected:
         uicore::onUi([&] { n = getDialogWindow()->box->num_children; });
         return n;
     }
-    // A tap on a button of the dialog as the input layer hands it over.
+    // A tap on a button of the dialog as the input layer hands it over, on
+    // the UI thread.
+    static void pressNow(int button)
+    {
+        LiteBox* box = child(getDialogWindow(), button);
+        box->OnButtonDown(box, 10, 10, DIBI_LEFT);
+        box->OnButtonUp(box, 10, 10, DIBI_LEFT);
+    }
     static void press(int button)
     {
-        onUi([button] {
-            LiteBox* box = child(getDialogWindow(), button);
-            box->OnButtonDown(box, 10, 10, DIBI_LEFT);
-            box->OnButtonUp(box, 10, 10, DIBI_LEFT);
-        });
+        onUi([button] { pressNow(button); });
     }
 };
 
@@ -486,12 +546,21 @@ TEST_F(Dialog, OkStartsTheUpdateOnceAndCancelClosesWithoutABarLeft)
     onUi([] { dialogAct.onEvent(4, nullptr); });
     const std::string command = "software_update.sh ";
     const size_t before = commandCount(command);
-    press(kOk);
+    const size_t accepted = logLinesWith("Do firmware upgrade").size();
+    // Two presses 300 ms apart; the gap the guard sees lies within the time
+    // taken from before the first to after the second.
+    int64_t spanMs = 0;
+    onUi([&spanMs] {
+        const int64_t start = monotonicMs();
+        pressNow(kOk);
+        usleep(300 * 1000);
+        pressNow(kOk);
+        spanMs = monotonicMs() - start;
+    });
     EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) == before + 1; }));
-    usleep(300 * 1000);
-    press(kOk);
-    usleep(500 * 1000);
-    EXPECT_EQ(before + 1, commandCount(command)) << "a press within 500 ms is ignored";
+    if (spanMs < 500) {
+        EXPECT_EQ(accepted + 1, logLinesWith("Do firmware upgrade").size()) << "a press within 500 ms is ignored";
+    }
     EXPECT_EQ(widgets + 1, children()) << "one progress bar";
 
     onUi([] { cancel_dialog(); });
@@ -520,6 +589,77 @@ TEST_F(Dialog, CancelWithoutADialogStillHidesTheWindow)
         cancel_dialog();
     });
     EXPECT_EQ(0, opacityOf(getDialogWindow()));
+}
+
+// Through the board's input node and the main window, as a finger reaches
+// the key: while the question shows, a tap goes to the dialog's buttons and
+// not to the page under it; once it is closed, the page has the touches back.
+std::atomic<int> pageButtonDowns{0};
+std::atomic<int> pageButtonUps{0};
+
+int countPageDown(LiteBox*, int, int, DFBInputDeviceButtonIdentifier)
+{
+    ++pageButtonDowns;
+    return 0;
+}
+
+int countPageUp(LiteBox*, int, int, DFBInputDeviceButtonIdentifier)
+{
+    ++pageButtonUps;
+    return 0;
+}
+
+TEST_F(Dialog, TouchesGoToTheDialogNotThePageUnderIt)
+{
+    keyinput::EventWriter finger;
+    ASSERT_TRUE(finger.ok()) << "the board's input driver does not read the node: " << finger.error();
+    constexpr int kSubPage = 15;
+    // The middles of the dialog's OK and Cancel buttons on the screen.
+    constexpr int kOkX = 40 + 74, kOkY = 110 + 45, kCancelX = 40 + 74, kCancelY = 210 + 45;
+    uiCtl_t* ctl = getUiControlObj();
+    const int before = get_current_ui_state();
+    LiteBox* pageButton = nullptr;
+    onUi([&] {
+        changeToNextState(ctl, kSubPage);
+        // A button of the page lying under both of the dialog's.
+        LiteWindow* page = getUiStateRow(kSubPage)->activity->window;
+        lite_new_box(&pageButton, page->box, 20 - page->x, 100 - page->y, 200, 210);
+        pageButton->type = LITE_TYPE_BUTTON;
+        pageButton->OnButtonDown = countPageDown;
+        pageButton->OnButtonUp = countPageUp;
+    });
+    ASSERT_EQ(kSubPage, get_current_ui_state());
+    auto dialogOpacity = [] {
+        uint8_t opacity = 0;
+        uicore::onUi([&] { opacity = opacityOf(getDialogWindow()); });
+        return opacity;
+    };
+
+    onUi([] { dialogAct.onEvent(4, nullptr); });
+    ASSERT_EQ(255, dialogOpacity());
+    const std::string command = "software_update.sh ";
+    const size_t updates = commandCount(command);
+    // Past the guard against a second OK within 500 ms of an earlier test's.
+    usleep(600 * 1000);
+    ASSERT_EQ(0, finger.tap(kOkX, kOkY));
+    EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) == updates + 1; })) << "OK takes the tap";
+    onUi([] { cancel_dialog(); });
+
+    onUi([] { dialogAct.onEvent(4, nullptr); });
+    ASSERT_EQ(0, finger.tap(kCancelX, kCancelY));
+    EXPECT_TRUE(ui::waitUntil([&] { return dialogOpacity() == 0; })) << "Cancel takes the tap";
+    EXPECT_EQ(0, is_dialog_active());
+    EXPECT_EQ(0, pageButtonDowns.load()) << "nothing reaches the page under the dialog";
+    EXPECT_EQ(0, pageButtonUps.load());
+
+    ASSERT_EQ(0, finger.tap(kCancelX, kCancelY));
+    EXPECT_TRUE(ui::waitUntil([] { return pageButtonUps.load() == 1; })) << "with the dialog closed the page has it";
+    EXPECT_EQ(1, pageButtonDowns.load());
+
+    onUi([&] {
+        lite_destroy_box(pageButton);
+        changeToNextState(ctl, before);
+    });
 }
 
 }  // namespace

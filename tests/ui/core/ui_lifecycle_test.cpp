@@ -1,15 +1,21 @@
 // The UI's hooks around a suspend on the UI brought up as keyapp brings it
 // up: the UI thread stops on SuspendMain and starts again on leaving it,
-// the lock screen and the state handler's states carry over.
+// with what was posted meanwhile; the lock screen and the state handler's
+// states carry over.
 #include "recording_pages.h"
 #include "state.h"
 #include "statehandler.h"
 #include "thread_handler_api.h"
 #include "ui_core_rig.h"
+#include "ui_harness.h"
 #include "ui_lifecycle.h"
 #include "ui_services.h"
 
 #include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
 
 using namespace keytest;
 
@@ -33,10 +39,20 @@ TEST(UiLifecycle, SuspendMainStopsTheUiThreadAndLeavingItStartsItAgainWithTheLoc
     uiOnEnterSuspendMain();
     EXPECT_EQ(0u, uiMainThreadId());
     EXPECT_EQ(STATEHANDLER_SUSPEND, get_statehandler()->getState());
-    EXPECT_FALSE(uicore::onUi([] {}, 500)) << "nothing runs while suspended";
+    std::atomic<bool> ran{false};
+    std::atomic<pthread_t> ranOn{};
+    EXPECT_FALSE(uicore::onUi(
+        [&] {
+            ranOn.store(pthread_self());
+            ran.store(true);
+        },
+        500))
+        << "nothing runs while suspended";
 
     uiOnExitSuspendMain();
     EXPECT_NE(0u, uiMainThreadId());
+    ASSERT_TRUE(ui::waitUntil([&ran] { return ran.load(); })) << "the waiting time-out runs after the wake-up";
+    EXPECT_TRUE(pthread_equal(static_cast<pthread_t>(uiMainThreadId()), ranOn.load())) << "on the new UI thread";
     EXPECT_EQ(0, isSuspendRequired());
     EXPECT_TRUE(uicore::sync());
     EXPECT_EQ(UI_STATE_LOCKSCREEN, get_current_ui_state());

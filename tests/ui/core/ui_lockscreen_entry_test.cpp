@@ -1,6 +1,6 @@
 // The lock screen before a suspend: the lifecycle thread's hand-over to the
-// UI thread, the overlays closed and brought back, the windows' places, and
-// leaving the lock screen again.
+// UI thread, the overlays closed and brought back, a drag cut short, the
+// windows' places, and leaving the lock screen again.
 #include "lockscreen_entry.h"
 #include "overlay_requests.h"
 #include "recording_pages.h"
@@ -16,6 +16,8 @@
 using namespace keytest;
 
 namespace {
+
+constexpr long long kEventTimerSettingSuspend = 35;
 
 class LockScreenEntry : public ::testing::Test {
 protected:
@@ -46,6 +48,15 @@ protected:
     }
 
     static void position(LiteWindow* w, int& x, int& y) { winGetPosition(w, &x, &y); }
+
+    // A touch on the main window, handled by the UI thread before it returns.
+    void touch(ui::Touch kind, int x, int y)
+    {
+        ASSERT_TRUE(ui::touch(getMainWindow(), kind, x, y));
+        ASSERT_TRUE(ui::settle(getMainWindow()));
+        ASSERT_TRUE(uicore::sync());
+        ASSERT_TRUE(uicore::sync());
+    }
 
     uiCtl_t* ctl = getUiControlObj();
 };
@@ -103,6 +114,70 @@ TEST_F(LockScreenEntry, LeavingTheLockScreenReturnsToThePageWithTheBackgroundAtI
     position(getMainHeroWindow(), x, y);
     EXPECT_EQ(-520, x);
     EXPECT_EQ(-320, y);
+}
+
+TEST_F(LockScreenEntry, TheTimerSettingPageHearsOfTheSuspendAndASubPageIsLeftWithoutTheBackground)
+{
+    struct Case {
+        int page;
+        size_t suspendEvents;  // event 35 to the page
+        uint8_t backgroundOpacity;  // after leaving the lock screen
+    };
+    const Case cases[] = {
+        {UI_STATE_TIMER_SETTING, 1, 0},
+        {2, 0, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        at(c.page, nullptr, 0);
+        prepare_lockscreen_before_suspend();
+        ASSERT_TRUE(stateBecomes(UI_STATE_LOCKSCREEN));
+        size_t events = 0;
+        for (const pages::PageCall& call : pages::callsOf(c.page, "onEvent")) {
+            events += !call.args.empty() && call.args[0] == kEventTimerSettingSuspend ? 1 : 0;
+        }
+        EXPECT_EQ(c.suspendEvents, events);
+        run([this] { stopLockScreenActivity(ctl); });
+        ASSERT_TRUE(stateBecomes(c.page));
+        uint8_t opacity = 0;
+        run([&opacity] { getBackgroundWindow()->window->GetOpacity(getBackgroundWindow()->window, &opacity); });
+        EXPECT_EQ(c.backgroundOpacity, opacity);
+    }
+}
+
+TEST_F(LockScreenEntry, ASuspendDuringADragPutsTheCarouselBackAndShowsTheLockScreen)
+{
+    at(2, nullptr, 0);
+    touch(ui::Touch::Down, 150, 160);
+    touch(ui::Touch::Move, 100, 160);
+    ASSERT_TRUE(hasUiFlag(ctl, UI_FLAG_DRAGGING));
+    int x = 0;
+    int y = 0;
+    position(getMainHeroWindow(), x, y);
+    ASSERT_NE(-520, x) << "the strip follows the finger";
+
+    prepare_lockscreen_before_suspend();
+    ASSERT_TRUE(stateBecomes(UI_STATE_LOCKSCREEN));
+    EXPECT_FALSE(isDoingUiAction(ctl));
+    EXPECT_EQ(0, ctl->downX);
+    EXPECT_EQ(0, ctl->downY);
+    EXPECT_EQ(2, uiStates[UI_STATE_LOCKSCREEN].back);
+    position(getLockScreenWindow(), x, y);
+    EXPECT_EQ(0, x);
+    EXPECT_EQ(0, y);
+    position(getMainHeroWindow(), x, y);
+    EXPECT_EQ(-520, x);
+    EXPECT_EQ(0, y);
+    position(getBackgroundWindow(), x, y);
+    EXPECT_EQ(-280, x);
+    EXPECT_EQ(0, y);
+
+    // The finger lifted after the wake-up swipes nothing.
+    touch(ui::Touch::Up, 100, 160);
+    EXPECT_EQ(UI_STATE_LOCKSCREEN, get_current_ui_state());
+    EXPECT_EQ(2, uiStates[UI_STATE_LOCKSCREEN].back);
+    run([this] { stopLockScreenActivity(ctl); });
+    ASSERT_TRUE(stateBecomes(2));
 }
 
 TEST_F(LockScreenEntry, AnOverlayThatIgnoresItsCloseDoesNotHoldTheUiThread)

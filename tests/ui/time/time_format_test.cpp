@@ -9,6 +9,7 @@
 #include "test_lang_files.h"
 
 #include "key_root.h"
+#include "local_time.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using keytest::localTime;
 
 using langtest::Entry;
 
@@ -40,20 +43,6 @@ void setCoding(int dateFormatId, bool twelveHour)
 {
     image()[kDateFormatByte] = static_cast<uint8_t>((image()[kDateFormatByte] & 0xF0) | dateFormatId);
     image()[kClockByte] = static_cast<uint8_t>((image()[kClockByte] & ~0x30) | (twelveHour ? 0x10 : 0x00));
-}
-
-time_t local(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    struct tm t;
-    memset(&t, 0, sizeof t);
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return mktime(&t);
 }
 
 void setClock(time_t t)
@@ -155,8 +144,8 @@ TEST_F(TimeFormat, LastUpdateSentenceByDayInTheCodedFormats)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             setCoding(c.dateFormatId, c.twelveHour);
-            setClock(local(c.now[0], c.now[1], c.now[2], c.now[3], c.now[4]));
-            EXPECT_EQ(c.text, formatted(local(c.stamp[0], c.stamp[1], c.stamp[2], c.stamp[3], c.stamp[4])));
+            setClock(localTime(c.now[0], c.now[1], c.now[2], c.now[3], c.now[4]));
+            EXPECT_EQ(c.text, formatted(localTime(c.stamp[0], c.stamp[1], c.stamp[2], c.stamp[3], c.stamp[4])));
         }
     }
     setCoding(1, false);
@@ -166,7 +155,7 @@ TEST_F(TimeFormat, TimeOfDayWithNoon)
 {
     zone("UTC0");
     char out[32];
-    const time_t stamp = local(2019, 6, 14, 22, 10);
+    const time_t stamp = localTime(2019, 6, 14, 22, 10);
     setCoding(0, true);
     ASSERT_GT(formatTimeStrWithNoon(stamp, out, sizeof out), 0);
     EXPECT_STREQ("10:10 PM", out);
@@ -183,7 +172,7 @@ TEST_F(TimeFormat, SettingTheClockMovesTheKeyAndTheRtc)
         unlink(keyroot::resolve("/var/log/commands.log").c_str());
         unlink(keyroot::resolve("/var/log/board-actions").c_str());
         EXPECT_EQ(0, setSystemTime(2031, 7, 1, 17, 22, 0));
-        const time_t expected = local(2031, 7, 1, 17, 22, 0);
+        const time_t expected = localTime(2031, 7, 1, 17, 22, 0);
         const std::vector<std::string> actions = lines("/var/log/board-actions");
         ASSERT_EQ(1u, actions.size());
         EXPECT_EQ("settimeofday " + std::to_string(expected), actions[0]);
@@ -247,7 +236,7 @@ TEST_F(TimeFormat, RtcYearIsZeroWithoutAReadableRtc)
 TEST_F(TimeFormat, PastMonths)
 {
     zone("UTC0");
-    setClock(local(2019, 6, 15, 10, 30));
+    setClock(localTime(2019, 6, 15, 10, 30));
     EXPECT_EQ(0, is_past_time(2019, 6));
     EXPECT_EQ(1, is_past_time(2019, 5));
     EXPECT_EQ(0, is_past_time(2019, 7));
@@ -267,8 +256,8 @@ TEST_F(TimeFormat, TheInfoManagerRunsOnTheRealLanguageAndTime)
     EXPECT_STREQ("English-US", getLanguageStr());
 
     setCoding(1, false);
-    setClock(local(2019, 6, 15, 10, 30));
-    getInfoManager()->last_update_time = static_cast<uint32_t>(local(2019, 6, 15, 9, 45));
+    setClock(localTime(2019, 6, 15, 10, 30));
+    getInfoManager()->last_update_time = static_cast<uint32_t>(localTime(2019, 6, 15, 9, 45));
     char out[64];
     ASSERT_GT(get_last_update_str(out, sizeof out), 0);
     EXPECT_STREQ("Refreshed 09:45", out);

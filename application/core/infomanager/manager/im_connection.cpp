@@ -13,6 +13,7 @@
 #include "qas_message.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -22,9 +23,14 @@ constexpr uint8_t kConnectionInRange = 0x01;
 constexpr size_t kCodingFeatures = 11;
 constexpr uint8_t kHasAlarmSystem = 0x01;
 
+// The decode thread and the lifecycle thread may both compare the status
+// with the last one seen: the comparison, its event and the new last status
+// go together under the lock, or a change is told twice and the pages keep a
+// status that no longer stands.
+std::mutex g_changeLock;
+std::atomic<int32_t> g_lastStatusSeen{IM_CONNECTION_UNKNOWN};
 // Written on the decode thread, by the lifecycle and by start-up, one at a
 // time; read by the checks.
-std::atomic<int32_t> g_lastStatusSeen{IM_CONNECTION_UNKNOWN};
 std::atomic<bool> g_bootRequest{false};
 std::atomic<uint8_t> g_receiving{0};
 std::atomic<int> g_clArrivals{0};
@@ -58,6 +64,7 @@ void update_connection_status()
 
 void check_connection_status_change()
 {
+    std::lock_guard<std::mutex> lock(g_changeLock);
     const int32_t status = im_connection_status();
     const int32_t last = g_lastStatusSeen.load(std::memory_order_relaxed);
     if (last == IM_OUT_OF_RANGE && status == IM_IN_RANGE) {

@@ -6,7 +6,6 @@
 #include "transport/message_ids.h"
 #include "transport_mode.h"
 #include "utility/ScopedLocker.h"
-#include "utility/timespec_utils.h"
 #include "vehicle_sections.h"
 
 #include <errno.h>
@@ -34,20 +33,13 @@ bool shouldForward(const Message& message)
     return false;
 }
 
-QasLayer::QasLayer()
-    : _sender(nullptr), _thread(), _threadRunning(false), _stopped(true), _suspendRequested(false)
-{
-    pthread_mutex_init(&_mutex, nullptr);
-    utility::init_monotonic_cond(_cond);
-}
+QasLayer::QasLayer() : _sender(nullptr) {}
 
 QasLayer::~QasLayer()
 {
     // The SPI system stops the layer first; a layer dropped while running
     // must not leave its thread on freed memory.
     stop();
-    pthread_cond_destroy(&_cond);
-    pthread_mutex_destroy(&_mutex);
 }
 
 void QasLayer::setRkeCallback(rke_callback_t callback)
@@ -82,7 +74,7 @@ int QasLayer::start()
         return 0;
     }
     _stopped = false;
-    if (pthread_create(&_thread, nullptr, threadEntry, this) != 0) {
+    if (!startThread()) {
         _stopped = true;
         return 1;
     }
@@ -112,50 +104,20 @@ int QasLayer::suspend()
 int QasLayer::resume()
 {
     log_debug(LOG_MODULE_SPI, "%s(): resuming qas layer", __func__);
-    threads::ScopedLocker lock(_mutex);
-    _suspendReady.reset();
-    _suspendRequested = false;
-    pthread_cond_broadcast(&_cond);
+    liftSuspend();
     return 0;
 }
 
 int QasLayer::stop()
 {
     log_debug(LOG_MODULE_SPI, "%s(): entering ", __func__);
-    {
-        threads::ScopedLocker lock(_mutex);
-        if (_stopped || !_threadRunning) {
-            _stopped = true;
-            return 0;
-        }
-        _stopped = true;
-        log_debug(LOG_MODULE_SPI, "%s(): signaling ", __func__);
-        pthread_cond_broadcast(&_cond);
+    if (!signalStop()) {
+        return 0;
     }
+    log_debug(LOG_MODULE_SPI, "%s(): signaling ", __func__);
     passSeam(SeamPoint::StopSignalled);
-    pthread_join(_thread, nullptr);
-    threads::ScopedLocker lock(_mutex);
-    _threadRunning = false;
+    joinThread();
     return 0;
-}
-
-void* QasLayer::threadEntry(void* self)
-{
-    static_cast<QasLayer*>(self)->threadWorker();
-    return nullptr;
-}
-
-bool QasLayer::parkIfSuspended()
-{
-    threads::ScopedLocker lock(_mutex);
-    if (_suspendRequested && !_stopped) {
-        log_info(LOG_MODULE_SPI, "%s(): sending suspend ready", __func__);
-        _suspendReady.setResult(0);
-        while (_suspendRequested && !_stopped) {
-            pthread_cond_wait(&_cond, &_mutex);
-        }
-    }
-    return !_stopped;
 }
 
 void QasLayer::setTestSeam(std::function<void(SeamPoint)> seam)

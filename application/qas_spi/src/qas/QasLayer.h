@@ -9,9 +9,7 @@
 #include "spi_message.h"
 #include "transport/IReceivingDispatcher.h"
 #include "transport/ISendingDispatcher.h"
-#include "utility/OperationResult.h"
-
-#include <pthread.h>
+#include "transport/SuspendableWorker.h"
 
 #include <deque>
 #include <functional>
@@ -20,7 +18,10 @@
 namespace spi {
 namespace qas {
 
-class QasLayer : public IQasLayer, public lifecycle::ILifecycleComponent, public IReceivingDispatcher::IMessageListener {
+class QasLayer : public IQasLayer,
+                 public lifecycle::ILifecycleComponent,
+                 public IReceivingDispatcher::IMessageListener,
+                 private SuspendableWorker {
 public:
     QasLayer();
     // Stops the layer if it still runs.
@@ -49,23 +50,13 @@ public:
     void setTestSeam(std::function<void(SeamPoint)> seam);
 
 private:
-    static void* threadEntry(void* self);
-    void threadWorker();
-    // False once stopped.
-    bool parkIfSuspended();
+    void threadWorker() override;
     bool takeMessage(Message& message);
     void sendAck(uint8_t length);
     void distributeUpdate(update_request_action_t action, const up_all_t_tag& record);
     void passSeam(SeamPoint point);
 
     ISendingDispatcher* _sender;
-    pthread_t _thread;
-    bool _threadRunning;
-    pthread_mutex_t _mutex;
-    pthread_cond_t _cond;
-    bool _stopped;
-    bool _suspendRequested;
-    threads::async::OperationResult<int> _suspendReady;
     std::deque<Message> _incoming;
     std::vector<rke_callback_t> _callbacks;
     std::function<void(SeamPoint)> _seam;

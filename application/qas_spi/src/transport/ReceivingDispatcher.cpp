@@ -4,7 +4,6 @@
 #include "message_ids.h"
 #include "spi_message_debug.h"
 #include "utility/ScopedLocker.h"
-#include "utility/timespec_utils.h"
 
 #include <errno.h>
 #include <string.h>
@@ -22,25 +21,17 @@ constexpr unsigned kRecancelPeriodMs = 50;
 
 ReceivingDispatcher::ReceivingDispatcher(os_api::OsApi& osApi)
     : _osApi(osApi),
-      _thread(),
-      _threadRunning(false),
-      _stopped(true),
-      _suspendRequested(false),
       _pAckListener(nullptr),
       _pRequestListener(nullptr),
       _pMessageListener(nullptr),
       _pMessageProvider(nullptr),
       _lastMessage(Message::makeDefaultMessage())
 {
-    pthread_mutex_init(&_mutex, nullptr);
-    utility::init_monotonic_cond(_cond);
 }
 
 ReceivingDispatcher::~ReceivingDispatcher()
 {
     stop();
-    pthread_cond_destroy(&_cond);
-    pthread_mutex_destroy(&_mutex);
 }
 
 void ReceivingDispatcher::subscribeListener(IAckListener* listener)
@@ -71,7 +62,7 @@ int ReceivingDispatcher::start()
     }
     _stopped = false;
     _threadEnded.reset();
-    if (pthread_create(&_thread, nullptr, threadEntry, this) != 0) {
+    if (!startThread()) {
         _stopped = true;
         return 1;
     }
@@ -118,56 +109,23 @@ int ReceivingDispatcher::suspend()
 int ReceivingDispatcher::resume()
 {
     log_info(LOG_MODULE_SPI, "%s(): resuming ReceivingDispatcher", __func__);
-    threads::ScopedLocker lock(_mutex);
-    _suspendReady.reset();
-    _suspendRequested = false;
-    pthread_cond_broadcast(&_cond);
+    liftSuspend();
     return 0;
 }
 
 int ReceivingDispatcher::stop()
 {
     log_debug(LOG_MODULE_SPI, "%s(): entering ", __func__);
-    {
-        threads::ScopedLocker lock(_mutex);
-        if (_stopped || !_threadRunning) {
-            _stopped = true;
-            return 0;
-        }
-        _stopped = true;
-        // A parked thread waits for a resume that will never come.
-        pthread_cond_broadcast(&_cond);
+    if (!signalStop()) {
+        return 0;
     }
     // The device gives a blocked read back on cancel; repeat it in case the
     // thread entered its read just after the first request.
     do {
         cancelTransfer();
     } while (_threadEnded.waitForResultAvailable(kRecancelPeriodMs) != 0);
-    pthread_join(_thread, nullptr);
-    {
-        threads::ScopedLocker lock(_mutex);
-        _threadRunning = false;
-    }
+    joinThread();
     return 0;
-}
-
-void* ReceivingDispatcher::threadEntry(void* self)
-{
-    static_cast<ReceivingDispatcher*>(self)->threadWorker();
-    return nullptr;
-}
-
-bool ReceivingDispatcher::parkIfSuspended()
-{
-    threads::ScopedLocker lock(_mutex);
-    if (_suspendRequested && !_stopped) {
-        log_info(LOG_MODULE_SPI, "%s(): sending suspend ready", __func__);
-        _suspendReady.setResult(0);
-        while (_suspendRequested && !_stopped) {
-            pthread_cond_wait(&_cond, &_mutex);
-        }
-    }
-    return !_stopped;
 }
 
 bool ReceivingDispatcher::isStoppingOrSuspending()

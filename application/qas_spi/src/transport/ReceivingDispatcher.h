@@ -8,14 +8,15 @@
 #include "IReceivingDispatcher.h"
 #include "lifecycle/ILifecycleComponent.h"
 #include "os_api.h"
+#include "SuspendableWorker.h"
 #include "spi_message.h"
 #include "utility/OperationResult.h"
 
-#include <pthread.h>
-
 namespace spi {
 
-class ReceivingDispatcher : public IReceivingDispatcher, public lifecycle::ILifecycleComponent {
+class ReceivingDispatcher : public IReceivingDispatcher,
+                            public lifecycle::ILifecycleComponent,
+                            private SuspendableWorker {
 public:
     // A transfer is read into this many bytes.
     static constexpr unsigned kReceiveBufferSize = 156;
@@ -36,23 +37,13 @@ public:
     int stop() override;
 
 private:
-    static void* threadEntry(void* self);
-    void threadWorker();
-    // Parks while a suspend is requested. False once stopped.
-    bool parkIfSuspended();
+    void threadWorker() override;
     bool isStoppingOrSuspending();
     void cancelTransfer();
     void handleMessage(const Message& message);
     void answerMessageRequest(const Message& poll);
 
     os_api::OsApi& _osApi;
-    pthread_t _thread;
-    bool _threadRunning;
-    pthread_mutex_t _mutex;
-    pthread_cond_t _cond;
-    bool _stopped;
-    bool _suspendRequested;
-    threads::async::OperationResult<int> _suspendReady;
     threads::async::OperationResult<int> _threadEnded;
     IAckListener* _pAckListener;
     IMessageRequestListener* _pRequestListener;

@@ -53,6 +53,30 @@ void SpiSender::cancelTransfer()
     }
 }
 
+int SpiSender::awaitSentResult(int& sentResult)
+{
+    const int result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
+    if (result != 0) {
+        log_error(LOG_MODULE_SPI,
+                  "%s:%d:%s(): result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) "
+                  "failed with result %d",
+                  __FILE__, __LINE__, __func__, result);
+    }
+    return result;
+}
+
+void SpiSender::cancelAndCollect(int& sentResult)
+{
+    cancelTransfer();
+    const int result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
+    if (result != 0) {
+        log_error(LOG_MODULE_SPI,
+                  "%s:%d:%s(): _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) failed "
+                  "with result %d",
+                  __FILE__, __LINE__, __func__, result);
+    }
+}
+
 int SpiSender::sendMessage(const Message* message)
 {
     if (message == nullptr) {
@@ -93,44 +117,19 @@ int SpiSender::handshake(const Message& message)
     switch (_receivingEvents.waitForWriteStatusUpdate(WriteStatusTimeoutMs)) {
     case 1:
         guard.release();
-        result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
-        if (result != 0) {
-            log_error(LOG_MODULE_SPI,
-                      "%s:%d:%s(): result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) "
-                      "failed with result %d",
-                      __FILE__, __LINE__, __func__, result);
+        if (awaitSentResult(sentResult) != 0) {
             log_warn(LOG_MODULE_SPI, "%s(): Write timeout ... Canceling...", __func__);
-            cancelTransfer();
-            result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
-            if (result != 0) {
-                log_error(LOG_MODULE_SPI,
-                          "%s:%d:%s(): _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) failed "
-                          "with result %d",
-                          __FILE__, __LINE__, __func__, result);
-            }
+            cancelAndCollect(sentResult);
             return ETIMEDOUT;
         }
         return sentResult != 0 ? sentResult : 0;
     case 2:
-        result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
-        if (result != 0) {
-            log_error(LOG_MODULE_SPI,
-                      "%s:%d:%s(): result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) "
-                      "failed with result %d",
-                      __FILE__, __LINE__, __func__, result);
-        }
+        awaitSentResult(sentResult);
         log_warn(LOG_MODULE_SPI, "%s(): Already sent: %d ", __func__, sentResult);
         return sentResult;
     default:
         log_warn(LOG_MODULE_SPI, "%s(): General timeout ... Canceling...", __func__);
-        cancelTransfer();
-        result = _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult);
-        if (result != 0) {
-            log_error(LOG_MODULE_SPI,
-                      "%s:%d:%s(): _receivingEvents.waitForSentResult(TimeoutBlockingWriteMs, sentResult) failed "
-                      "with result %d",
-                      __FILE__, __LINE__, __func__, result);
-        }
+        cancelAndCollect(sentResult);
         return ETIMEDOUT;
     }
 }

@@ -28,6 +28,12 @@ public:
 private:
     int handshake(const Message& message);
     void cancelTransfer();
+    // Waits for the sent result of the transfer in progress; the wait's
+    // result, logged when it failed.
+    int awaitSentResult(int& sentResult);
+    // After a time-out: cancels the transfer and takes the sent result that
+    // the cancel brings.
+    void cancelAndCollect(int& sentResult);
 
     os_api::OsApi& _osApi;
     IReceivingEvents& _receivingEvents;

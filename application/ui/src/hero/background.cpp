@@ -249,14 +249,9 @@ int onBackgroundEvent(void*, uint32_t, uint32_t action, intptr_t)
 
 LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* name)
 {
-    LiteImage* image = nullptr;
-    if (lite_new_image(parent, &rect, nullptr, &image) != DFB_OK) {
-        return nullptr;
-    }
     char path[96];
     snprintf(path, sizeof path, "%s/%s", kImageDir, name);
-    vek_lite_load_image(image, path);
-    return image;
+    return vek_lite_new_image(parent, rect, path);
 }
 
 int onCreate(int, activity_t* activity)

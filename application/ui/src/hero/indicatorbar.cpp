@@ -200,12 +200,10 @@ int onFooterEvent(void*, uint32_t type, uint32_t action, intptr_t)
 
 LiteImage* newDot(LiteBox* parent, const DFBRectangle& rect, const char* path)
 {
-    LiteImage* dot = nullptr;
-    if (lite_new_image(parent, &rect, nullptr, &dot) != DFB_OK) {
-        return nullptr;
+    LiteImage* dot = vek_lite_new_image(parent, rect, path);
+    if (dot != nullptr) {
+        lite_set_box_visible(LITE_BOX(dot), 0);
     }
-    vek_lite_load_image(dot, path);
-    lite_set_box_visible(LITE_BOX(dot), 0);
     return dot;
 }
 
@@ -319,6 +317,10 @@ void setLastUpdateTime(void)
     }
     lite_set_box_visible(LITE_BOX(footerLabel),
                          footerShown != 0 && !isRcpDetailHeroPage(get_current_ui_state()) ? 1 : 0);
+    // A label's new text shows only at its next draw.
+    if (lite_is_box_visible(LITE_BOX(footerLabel))) {
+        redrawFooter();
+    }
 }
 
 int initIndicatorbarAct(activity_t* activity)

@@ -227,24 +227,14 @@ int onStatusEvent(void*, uint32_t type, uint32_t action, intptr_t argument)
     return 0;
 }
 
-LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* path)
-{
-    LiteImage* image = nullptr;
-    if (lite_new_image(parent, &rect, nullptr, &image) != DFB_OK) {
-        return nullptr;
-    }
-    vek_lite_load_image(image, path);
-    return image;
-}
-
 int onCreate(int, activity_t* activity)
 {
     if (onCreateSanityCheck(activity) != 0) {
         return 1;
     }
     LiteBox* box = activity->window->box;
-    statusBarBackground = newImage(box, kBackgroundRect, kBackgroundImage);
-    vehicleLockIcon = newImage(box, kLockRect, kLockedImage);
+    statusBarBackground = vek_lite_new_image(box, kBackgroundRect, kBackgroundImage);
+    vehicleLockIcon = vek_lite_new_image(box, kLockRect, kLockedImage);
 
     const int level = toBatteryLevel(im_slot<145>(im())());
     if (lite_new_image(box, &kBatteryRect, nullptr, &keyBatteryIcon) == DFB_OK) {
@@ -381,6 +371,11 @@ void update_current_time(void)
     }
     if (!isRcpDetailHeroPage(get_current_ui_state())) {
         showSystemTime(1);
+    }
+    // A label's new text shows only at its next draw: the shown clock is
+    // drawn again, or it would keep the minute it first showed.
+    if (clockShown != 0 && clockLabel != nullptr) {
+        redrawBoxInParent(LITE_BOX(clockLabel));
     }
     pthread_mutex_unlock(&clockMutex);
 }

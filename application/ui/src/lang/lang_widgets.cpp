@@ -20,6 +20,16 @@ int vek_lite_load_image(LiteImage* image, const char* path)
     return 0;
 }
 
+LiteImage* vek_lite_new_image(LiteBox* parent, const DFBRectangle& rect, const char* path)
+{
+    LiteImage* image = nullptr;
+    if (lite_new_image(parent, &rect, nullptr, &image) != DFB_OK) {
+        return nullptr;
+    }
+    vek_lite_load_image(image, path);
+    return image;
+}
+
 int vek_lite_set_label_text_by_id(LiteLabel* label, const char* tag)
 {
     if (label == nullptr || tag == nullptr) {

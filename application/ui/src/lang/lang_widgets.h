@@ -13,6 +13,9 @@
 const char* get_image_name(const char* path);
 
 int vek_lite_load_image(LiteImage* image, const char* path);
+// A new image in parent at rect showing path (loaded as vek_lite_load_image
+// does); null when the toolkit refuses the image.
+LiteImage* vek_lite_new_image(LiteBox* parent, const DFBRectangle& rect, const char* path);
 // The tag's text and string identifier; a tag the language lacks shows as
 // itself and is stored as the identifier.
 int vek_lite_set_label_text_by_id(LiteLabel* label, const char* tag);

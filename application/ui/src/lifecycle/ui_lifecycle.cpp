@@ -33,10 +33,11 @@ std::atomic<unsigned long> g_uiThreadId{0};
 
 void startUiThread() { g_uiThreadId.store(start_thread(uiMainThread, nullptr, kUiBudgetSec, kUiCycleUs)); }
 
-void refreshPageBehindLockScreen()
+// Logged under the name of the hook that asks for it.
+void refreshPageBehindLockScreen(const char* hook)
 {
     const int back = uiStates[UI_STATE_LOCKSCREEN].back;
-    UI_LOG_DEBUG("[%s][%d]:%s:Try to refresh hero= %d\n", __func__, back);
+    UI_LOG_DEBUG("[%s][%d]:%s:Try to refresh hero= %d\n", hook, back);
     uiStateEntry_t* behind = getUiStateRow(back);
     if (behind != nullptr && behind->activity != nullptr && behind->activity->willAppear != nullptr) {
         behind->activity->willAppear(behind->activity);
@@ -72,7 +73,9 @@ namespace {
 // (transitions show and hide it).
 void createBackground()
 {
-    if (createBackgroundWindow() != 0 || createVehicleImgWindow() != 0) {
+    int failed = createBackgroundWindow();
+    failed |= createVehicleImgWindow();
+    if (failed != 0) {
         log_error(LOG_MODULE_VEK_UI, "[%s][%d]:%s: no background window\n", uiLogFileName(__FILE__), __LINE__,
                   __func__);
     }
@@ -83,11 +86,7 @@ void createBackground()
 void createWindows()
 {
     initActivityList();
-    int failed = initHeroWins();
-    failed |= createLockScreenWindow() | createStatusWindow() | createIndicatorWindow() | createPreconditionWindow() |
-              createTemperatureWindow() | createBatteryLowWindow() | createPowerOffWindow() | createFeedbackWindow() |
-              createClimateFeedBackWindow() | createDialogWindow() | createFadeWindow() | createMainWindow();
-    if (failed != 0) {
+    if (createHeroAndFixedWindows() != 0) {
         log_error(LOG_MODULE_VEK_UI, "[%s][%d]:%s: a window could not be made\n", uiLogFileName(__FILE__), __LINE__,
                   __func__);
     }
@@ -106,7 +105,7 @@ void uiOnExitStartUpMain(void)
     initUiControl(ctl);
     startBackgroundActivity();
     create_check_thread();
-    refreshPageBehindLockScreen();
+    refreshPageBehindLockScreen(__func__);
     get_statehandler()->setState(STATEHANDLER_RUN);
     UI_LOG_DEBUG("[%s][%d]:%s:start_lite_window_event_loop\n", __func__);
     sleep(2);

@@ -36,6 +36,9 @@ int createClimateFeedBackWindow(void);
 int createDialogWindow(void);
 int createFadeWindow(void);
 int createMainWindow(void);
+// The hero window pool, then the fixed windows from the lock screen up to
+// the main window, each in turn; 0, or 1 when any of them failed.
+int createHeroAndFixedWindows(void);
 
 // Null until created. Any thread.
 LiteWindow* getBackgroundWindow(void);

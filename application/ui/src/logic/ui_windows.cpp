@@ -191,3 +191,24 @@ LiteWindow* getDialogWindow(void) { return load(dialogWin); }
 LiteWindow* getFadeWindow(void) { return load(fadeWin); }
 LiteWindow* getMainWindow(void) { return load(mainWin); }
 LiteWindow* getVehicleImgWindow(void) { return load(vehicleimgWin); }
+
+namespace {
+
+// Bottom to top: a window created later lies above the ones before it, and
+// the main window, which takes every touch, must be the topmost.
+constexpr int (*kFixedWindows[])(void) = {
+    createLockScreenWindow,      createStatusWindow,     createIndicatorWindow, createPreconditionWindow,
+    createTemperatureWindow,     createBatteryLowWindow, createPowerOffWindow,  createFeedbackWindow,
+    createClimateFeedBackWindow, createDialogWindow,     createFadeWindow,      createMainWindow,
+};
+
+}  // namespace
+
+int createHeroAndFixedWindows(void)
+{
+    int failed = initHeroWins();
+    for (int (*create)(void) : kFixedWindows) {
+        failed |= create();
+    }
+    return failed;
+}

@@ -15,16 +15,6 @@ namespace {
 constexpr int kDotHalf = 1;
 constexpr int kWordGlyphs = 4;
 
-template <typename Draw>
-void handshaken(Draw draw)
-{
-    const int ack = pmq_lcm_refresh_wait();
-    draw();
-    if (ack == 1) {
-        pmq_lcm_refresh_ack();
-    }
-}
-
 void fillBlock(int x0, int y0, int x1, int y1, int colour)
 {
     for (int y = y0; y <= y1; ++y) {
@@ -38,12 +28,13 @@ void fillBlock(int x0, int y0, int x1, int y1, int colour)
 
 void fb_fill_square(int cx, int cy, int erase, int h, int w)
 {
-    handshaken([&] { fillBlock(cx - w / 2, cy - h / 2, cx + w / 2 - 1, cy + h / 2 - 1, erase ? TP_BLACK : TP_RED); });
+    pmq_lcm_handshaken(
+        [&] { fillBlock(cx - w / 2, cy - h / 2, cx + w / 2 - 1, cy + h / 2 - 1, erase ? TP_BLACK : TP_RED); });
 }
 
 void tp_draw_dot(int x, int y, int colour)
 {
-    handshaken([&] { fillBlock(x - kDotHalf, y - kDotHalf, x + kDotHalf, y + kDotHalf, colour); });
+    pmq_lcm_handshaken([&] { fillBlock(x - kDotHalf, y - kDotHalf, x + kDotHalf, y + kDotHalf, colour); });
 }
 
 void fb_draw_line_mm(double x_mm, double y_mm, double length_mm, int width, int horizontal, int dotted, int colour)
@@ -56,7 +47,7 @@ void fb_draw_line_mm(double x_mm, double y_mm, double length_mm, int width, int 
         g_tp.target_x = x;
         g_tp.target_y = y;
     }
-    handshaken([&] {
+    pmq_lcm_handshaken([&] {
         if (horizontal) {
             const int length = tp_mm_to_px_x(length_mm);
             for (int i = 0; i < length; i += step) {
@@ -87,7 +78,7 @@ void fb_draw_circle_px(int cx, int cy, double radius_mm, int width, int coarse, 
         send_result(text);
     }
     const int step = coarse == 1 ? 5 : 1;
-    handshaken([&] {
+    pmq_lcm_handshaken([&] {
         for (int a = 0; a < 360; a += step) {
             const double theta = a * 3.1415926 / 180;
             for (int rho = r - width / 2; rho < r + width / 2; ++rho) {
@@ -103,7 +94,7 @@ void fb_draw_glyph(int x, int y, int glyph, int set, int colour_index, int scale
     if (rows == nullptr || scale < 1) {
         return;
     }
-    handshaken([&] {
+    pmq_lcm_handshaken([&] {
         for (int row = 0; row < TP_GLYPH_HEIGHT; ++row) {
             for (int col = 0; col < TP_GLYPH_WIDTH; ++col) {
                 if ((rows[row] & (0x80 >> col)) == 0) {
