@@ -165,10 +165,9 @@ TEST_F(KeyappProgram, InTransportModeAShortPressShowsTheGoodbyeScreenAndPowersOf
     keytest::FullFifo backlight(board.path(keytest::kBacklight));
     ASSERT_TRUE(backlight.ready());
     ASSERT_NO_FATAL_FAILURE(startToRun(std::string(keytest::kInRange) + "wait 500\nframe 0x06 1 01 00 10 00 00 00 00 00\n"));
-    // The key takes the transport-mode bit before it acknowledges the locks
-    // frame, the only frame of eight bytes mcusim sends here.
-    ASSERT_TRUE(waitFrames([&](const std::vector<KeyFrame>& got) { return findFrame(got, 0x9A, {8}) >= 0; }))
-        << frameLog();
+    // The key takes the transport-mode bit as it passes the locks frame on,
+    // right after logging it.
+    ASSERT_NE(std::string::npos, key->waitLog(" 00 06 01 01 00 10 00 ")) << frameLog();
     keytest::Picture before;
     ASSERT_TRUE(key->screenshot(board.path("/tmp/before.png"), before));
     EXPECT_FALSE(showsGoodbye(before));
