@@ -59,7 +59,9 @@ extern "C" void* malloc(size_t size)
 
 namespace {
 
-void* faultingThread(void*)
+// The fault must reach the crash handler as the signal it is, not as the
+// undefined-behaviour checker's report of it.
+__attribute__((no_sanitize("undefined"))) void* faultingThread(void*)
 {
     volatile int* nowhere = nullptr;
     *nowhere = 1;

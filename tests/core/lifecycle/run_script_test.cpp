@@ -1,10 +1,10 @@
 // scripts/run as a new user calls it, on this build: it ends by itself after
 // --for and leaves the screenshot asked for.
+#include "picture.h"
 #include "temp_board.h"
 
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -15,26 +15,6 @@
 
 namespace {
 
-struct Picture {
-    unsigned width = 0;
-    unsigned height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-bool readPng(const std::string& path, Picture& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-}
-
 TEST(RunScript, RunsTheKeyForTheGivenTimeAndLeavesANonBlankScreenshot)
 {
     const std::string build = keytest::binDir() + "/..";
@@ -43,17 +23,14 @@ TEST(RunScript, RunsTheKeyForTheGivenTimeAndLeavesANonBlankScreenshot)
     const int status = system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
-    Picture shot;
-    ASSERT_TRUE(readPng(build + "/run/screens/10.png", shot));
-    EXPECT_EQ(240u, shot.width);
-    EXPECT_EQ(320u, shot.height);
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
-        colours.insert(static_cast<uint32_t>(shot.rgba[i] << 16 | shot.rgba[i + 1] << 8 | shot.rgba[i + 2]));
-    }
+    keytest::Picture shot;
+    ASSERT_TRUE(keytest::readPng(build + "/run/screens/10.png", shot));
+    EXPECT_EQ(240, shot.width);
+    EXPECT_EQ(320, shot.height);
+    const std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
     EXPECT_GT(colours.size(), 2u) << "the status bar over the start screen, not one flat colour";
-    Picture end;
-    EXPECT_TRUE(readPng(build + "/run/screens/end.png", end));
+    keytest::Picture end;
+    EXPECT_TRUE(keytest::readPng(build + "/run/screens/end.png", end));
 }
 
 TEST(RunScript, ABadOptionIsNamedAndNothingStarts)

@@ -129,6 +129,11 @@ int KeyappProcess::terminate()
     return status;
 }
 
+bool KeyappProcess::screenshot(const std::string& file, Picture& out) const
+{
+    return input("screenshot '" + file + "'") == 0 && readPng(file, out);
+}
+
 std::vector<std::string> keyFrames(const std::string& mcusimLog, int id)
 {
     std::vector<std::string> out;

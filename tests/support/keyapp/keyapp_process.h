@@ -3,6 +3,8 @@
 // keyinput.
 #pragma once
 
+#include "picture.h"
+
 #include <sys/types.h>
 
 #include <string>
@@ -24,6 +26,8 @@ public:
     size_t waitLog(const std::string& text, size_t from = 0, int timeoutMs = 20000) const;
     // Runs "keyinput ARGS..." on the board; its exit status.
     int input(const std::string& args) const;
+    // "keyinput screenshot FILE" read back; false when either fails.
+    bool screenshot(const std::string& file, Picture& out) const;
     // Waits for the process to end by itself; its wait status, or -1.
     int waitExit(int timeoutMs);
     // SIGTERM and the wait status.
