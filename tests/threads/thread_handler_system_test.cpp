@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <errno.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -18,6 +19,36 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A handler that tells the test when a stop has reached it, just before the
+// stop waits for the call in progress.
+class ReportingHandler final : public threads::IThreadHandler {
+public:
+    ReportingHandler(threads::IThreadHandler* real, std::atomic<int>& stopsBegun)
+        : real(real), stopsBegun_(stopsBegun)
+    {
+    }
+    unsigned getCyclicTimeInUs() override { return real->getCyclicTimeInUs(); }
+    void setCyclicTimeInUs(unsigned us) override { real->setCyclicTimeInUs(us); }
+    unsigned getMaxDurationTimeInSec() override { return real->getMaxDurationTimeInSec(); }
+    void setMaxDurationTimeInSec(unsigned sec) override { real->setMaxDurationTimeInSec(sec); }
+    unsigned long getThreadId() override { return real->getThreadId(); }
+    void setThreadId(unsigned long id) override { real->setThreadId(id); }
+    bool isThreadStopped() override { return real->isThreadStopped(); }
+    void stopThread() override
+    {
+        stopsBegun_.fetch_add(1);
+        real->stopThread();
+    }
+    void runThreadFunc(void* arg) override { real->runThreadFunc(arg); }
+    void exec(void* arg) override { real->exec(arg); }
+    void setThreadFunc(void* (*fn)(void*)) override { real->setThreadFunc(fn); }
+
+    threads::IThreadHandler* const real;
+
+private:
+    std::atomic<int>& stopsBegun_;
+};
+
 // Counts what the registry creates and releases, to show that every handler
 // is released exactly once and never while its thread may still use it.
 class CountingFactory : public threads::AbstractThreadHandlerFactory {
@@ -25,15 +56,18 @@ public:
     threads::IThreadHandler* createThreadHandlerInstance(threads::IWatchdogHandler& wd) override
     {
         ++created;
-        return real.createThreadHandlerInstance(wd);
+        return new ReportingHandler(real.createThreadHandlerInstance(wd), stopsBegun);
     }
     void deleteThreadHandlerInstance(threads::IThreadHandler* h) override
     {
         ++deleted;
-        real.deleteThreadHandlerInstance(h);
+        ReportingHandler* reporting = static_cast<ReportingHandler*>(h);
+        real.deleteThreadHandlerInstance(reporting->real);
+        delete reporting;
     }
     std::atomic<int> created{0};
     std::atomic<int> deleted{0};
+    std::atomic<int> stopsBegun{0};
 
 private:
     threads::ThreadHandlerFactory real;
@@ -96,22 +130,27 @@ size_t feeds(const keytest::TempBoard& board)
     return w.size();
 }
 
-class ThreadSystem : public ::testing::Test {
-protected:
-    ThreadSystem()
+// A registry on its own factory and watchdog, ready for threads.
+struct SystemParts {
+    SystemParts()
     {
         watchdog.setKickDogFunc(watchdogFunc);
         sys.init(&factory, &watchdog);
     }
-    ~ThreadSystem() override
-    {
-        sys.deinit();
-    }
+    ~SystemParts() { sys.deinit(); }
 
-    keytest::TempBoard board;
     CountingFactory factory;
     threads::WatchdogHandler watchdog;
     threads::ThreadHandlerSystem sys;
+};
+
+class ThreadSystem : public ::testing::Test {
+protected:
+    keytest::TempBoard board;
+    SystemParts parts;
+    CountingFactory& factory = parts.factory;
+    threads::WatchdogHandler& watchdog = parts.watchdog;
+    threads::ThreadHandlerSystem& sys = parts.sys;
 };
 
 TEST_F(ThreadSystem, OverrunningCallStopsTheFeedingUntilItReturns)
@@ -178,6 +217,159 @@ TEST_F(ThreadSystem, StopWaitsForTheCallInProgressAndNoCallFollows)
     EXPECT_EQ(0, sys.stopThreadBlocking(tid));
     EXPECT_EQ(ESRCH, sys.stopThreadBlocking(tid));
     EXPECT_EQ(callsAtStop, gate.calls.load());
+    EXPECT_EQ(1, factory.deleted.load());
+}
+
+// A supervised call that starts or stops threads while it is itself being
+// stopped, by another caller or by itself. Every stop must still wait for the
+// call to end and release the handler once; none may wait on the call
+// forever.
+struct NestedCall {
+    enum Action { StartAThread, StopAnotherThread, StopItself, StopItselfBlocking };
+
+    NestedCall(threads::ThreadHandlerSystem* sys, Action action) : sys(sys), action(action) {}
+
+    threads::ThreadHandlerSystem* const sys;
+    const Action action;
+    unsigned long other = 0;
+    // The thread the call stops.
+    std::unique_ptr<Gate> idle;
+    Gate gate;
+    std::atomic<int> calls{0};
+    std::atomic<bool> inCall{false};
+    std::atomic<bool> done{false};
+    std::atomic<bool> outsideDone{false};
+    std::atomic<int> selfBlockingResult{-1};
+
+    static void* run(void* p)
+    {
+        NestedCall* n = static_cast<NestedCall*>(p);
+        if (n->calls.fetch_add(1) != 0) {
+            return nullptr;
+        }
+        n->inCall = true;
+        Gate::run(&n->gate);
+        const unsigned long self = static_cast<unsigned long>(pthread_self());
+        switch (n->action) {
+        case StartAThread:
+            n->other = n->sys->startThread(Gate::run, &n->gate, 2, 0);
+            break;
+        case StopAnotherThread:
+            n->sys->stopThread(n->other);
+            break;
+        case StopItself:
+            n->sys->stopThread(self);
+            break;
+        case StopItselfBlocking:
+            n->selfBlockingResult = n->sys->stopThreadBlocking(self);
+            break;
+        }
+        n->done = true;
+        return nullptr;
+    }
+};
+
+TEST_F(ThreadSystem, CallsStartingAndStoppingThreadsWhileTheirOwnThreadIsStopped)
+{
+    enum Outside { Nobody, StopsIt, Deinits };
+    const struct {
+        const char* name;
+        NestedCall::Action action;
+        Outside outside;
+    } cases[] = {
+        {"starts a thread, stopped from outside", NestedCall::StartAThread, StopsIt},
+        {"stops another thread, stopped from outside", NestedCall::StopAnotherThread, StopsIt},
+        {"stops itself, stopped from outside too", NestedCall::StopItself, StopsIt},
+        {"stops itself", NestedCall::StopItself, Nobody},
+        {"stops itself and asks to join itself", NestedCall::StopItselfBlocking, Nobody},
+        {"starts a thread while the system is deinitialised", NestedCall::StartAThread, Deinits},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a system of its own: threads found deadlocked are
+        // left there with it, and the next case runs on.
+        SystemParts* p = new SystemParts;
+        NestedCall* n = new NestedCall(&p->sys, c.action);
+        n->gate.close();
+        if (c.action == NestedCall::StopAnotherThread) {
+            n->idle = std::make_unique<Gate>();
+            n->other = p->sys.startThread(Gate::run, n->idle.get(), 2, 1000);
+            ASSERT_NE(0ul, n->other);
+        }
+        const unsigned long tid = p->sys.startThread(NestedCall::run, n, 10, 1000);
+        ASSERT_NE(0ul, tid);
+        ASSERT_TRUE(waitFor([&] { return n->inCall.load(); }));
+
+        n->outsideDone = c.outside == Nobody;
+        std::thread outsider;
+        if (c.outside != Nobody) {
+            outsider = std::thread([n, tid, outside = c.outside] {
+                if (outside == StopsIt) {
+                    n->sys->stopThread(tid);
+                } else {
+                    n->sys->deinit();
+                }
+                n->outsideDone = true;
+            });
+            // The outside stop has reached the handler and waits for the call.
+            ASSERT_TRUE(waitFor([&] { return p->factory.stopsBegun.load() > 0; }));
+        }
+        n->gate.release();
+        if (!waitFor([&] { return n->done.load() && n->outsideDone.load(); }, 10000ms)) {
+            if (outsider.joinable()) {
+                outsider.detach();
+            }
+            ADD_FAILURE() << "deadlock: call done " << n->done.load() << ", outside stop done "
+                          << n->outsideDone.load();
+            continue;
+        }
+        if (outsider.joinable()) {
+            outsider.join();
+        }
+        // Every stop has returned: the thread makes no further call.
+        const int callsAtStop = n->calls.load();
+
+        if (c.action == NestedCall::StopItselfBlocking) {
+            EXPECT_EQ(EDEADLK, n->selfBlockingResult.load()) << "a thread cannot join itself";
+        }
+        EXPECT_EQ(0, p->sys.stopThreadBlocking(tid)) << "the stopped thread is joined from outside";
+        EXPECT_EQ(callsAtStop, n->calls.load()) << "no call after the stop";
+        if (n->other != 0) {
+            EXPECT_EQ(0, p->sys.stopThreadBlocking(n->other));
+        }
+        EXPECT_EQ(0u, p->sys.getNumOfThreads());
+        EXPECT_EQ(0u, p->watchdog.getNumOfMonitoredThreads());
+        EXPECT_EQ(n->other != 0 ? 2 : 1, p->factory.created.load());
+        EXPECT_EQ(p->factory.created.load(), p->factory.deleted.load()) << "every handler released once";
+        delete p;
+        delete n;
+    }
+}
+
+TEST_F(ThreadSystem, SecondStopOfACallWaitsForItAndStopsNothingTwice)
+{
+    Gate gate;
+    gate.close();
+    const unsigned long tid = sys.startThread(Gate::run, &gate, 10, 1000);
+    ASSERT_TRUE(waitFor([&] { return gate.inCall.load(); }));
+    std::atomic<int> returned{0};
+    std::thread first([&] {
+        sys.stopThread(tid);
+        returned.fetch_add(1);
+    });
+    ASSERT_TRUE(waitFor([&] { return factory.stopsBegun.load() == 1; }));
+    std::thread second([&] {
+        sys.stopThread(tid);
+        returned.fetch_add(1);
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(0, returned.load()) << "neither stop returns before the call ends";
+    gate.release();
+    first.join();
+    second.join();
+    EXPECT_EQ(1, factory.stopsBegun.load()) << "the second stop only waited";
+    EXPECT_EQ(0, sys.stopThreadBlocking(tid));
+    EXPECT_EQ(ESRCH, sys.stopThreadBlocking(tid));
     EXPECT_EQ(1, factory.deleted.load());
 }
 

@@ -13,8 +13,8 @@ public:
     virtual unsigned long getThreadId() = 0;
     virtual void setThreadId(unsigned long threadId) = 0;
     virtual bool isThreadStopped() = 0;
-    // Marks the handler stopped; waits for a call in progress to end. The
-    // thread then ends in its pause.
+    // Marks the handler stopped; waits for a call in progress to end,
+    // unless it is that very call asking. The thread then ends in its pause.
     virtual void stopThread() = 0;
     // One call of the thread function under the watchdog's budget.
     virtual void runThreadFunc(void* arg) = 0;

@@ -7,6 +7,13 @@
 
 namespace threads {
 
+namespace {
+
+// The handler whose call the current thread is running, if any.
+thread_local const ThreadHandler* tCallInProgress = nullptr;
+
+}  // namespace
+
 ThreadHandler::ThreadHandler(IWatchdogHandler& watchdog) : watchdog_(watchdog) {}
 
 unsigned ThreadHandler::getCyclicTimeInUs()
@@ -52,6 +59,12 @@ bool ThreadHandler::isThreadStopped()
 
 void ThreadHandler::stopThread()
 {
+    if (tCallInProgress == this) {
+        // A call stopping its own thread: it holds the mutex already, and
+        // waiting for the call to end would wait for itself.
+        stopped_ = true;
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
     wake_.notify_all();
@@ -84,7 +97,9 @@ void ThreadHandler::exec(void* arg)
             if (stopped_) {
                 break;
             }
+            tCallInProgress = this;
             runThreadFunc(arg);
+            tCallInProgress = nullptr;
         }
         if (cyclicTimeUs_ != 0) {
             log_debug(LOG_MODULE_THREAD_HANDLER, "going to sleep for %d us", static_cast<int>(cyclicTimeUs_));

@@ -2,6 +2,7 @@
 
 #include "logging.h"
 
+#include <algorithm>
 #include <atomic>
 #include <errno.h>
 #include <new>
@@ -40,16 +41,21 @@ void ThreadHandlerSystem::init(AbstractThreadHandlerFactory* factory, IWatchdogH
 
 void ThreadHandlerSystem::deinit()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     running_ = false;
-    cleanThreadMap();
+    cleanThreadMap(lock);
 }
 
-void ThreadHandlerSystem::cleanThreadMap()
+// Also stops the threads that calls start meanwhile; a thread another caller
+// is already stopping is left to that caller.
+void ThreadHandlerSystem::cleanThreadMap(std::unique_lock<std::mutex>& lock)
 {
-    while (!threads_.empty()) {
-        log_debug(LOG_MODULE_THREAD_HANDLER, "delete thread id: %d", static_cast<int>(threads_.begin()->first));
-        removeLocked(threads_.begin());
+    const auto notStopping = [this] {
+        return std::find_if(threads_.begin(), threads_.end(), [](const auto& t) { return !t.second.stopping; });
+    };
+    for (auto it = notStopping(); it != threads_.end(); it = notStopping()) {
+        log_debug(LOG_MODULE_THREAD_HANDLER, "delete thread id: %d", static_cast<int>(it->first));
+        stopLocked(lock, it->first);
     }
 }
 
@@ -61,15 +67,40 @@ void ThreadHandlerSystem::release(ThreadStart* start)
     }
 }
 
-void ThreadHandlerSystem::removeLocked(std::map<unsigned long, Entry>::iterator it)
+// The stop waits for the thread's call in progress without the system mutex,
+// since that call may itself start or stop threads. Meanwhile the entry stays
+// registered and marked: a second stop of the thread waits for this one
+// instead of stopping it again, and the handler is released only after the
+// wait.
+void ThreadHandlerSystem::stopLocked(std::unique_lock<std::mutex>& lock, unsigned long threadId)
 {
-    const unsigned long id = it->first;
+    const auto it = threads_.find(threadId);
+    if (it == threads_.end()) {
+        return;
+    }
+    const bool ownCall = pthread_equal(pthread_self(), static_cast<pthread_t>(threadId)) != 0;
+    if (it->second.stopping) {
+        // The stop under way waits for the call in progress; that call
+        // asking again must not wait for it.
+        if (!ownCall) {
+            stopDone_.wait(lock, [this, threadId] {
+                const auto found = threads_.find(threadId);
+                return found == threads_.end() || !found->second.stopping;
+            });
+        }
+        return;
+    }
+    it->second.stopping = true;
     const Entry entry = it->second;
-    // Waits for a call in progress; the thread then ends in its pause.
+    lock.unlock();
+    // Waits for a call in progress, unless it is that call stopping its own
+    // thread; the thread then ends in its pause.
     entry.handler->stopThread();
-    threads_.erase(it);
-    unjoined_.insert(id);
+    lock.lock();
+    threads_.erase(threadId);
+    unjoined_.insert(threadId);
     release(entry.start);
+    stopDone_.notify_all();
 }
 
 IThreadHandler* ThreadHandlerSystem::lookUp(unsigned long threadId)
@@ -127,7 +158,7 @@ unsigned long ThreadHandlerSystem::startThread(ThreadFunc fn, void* arg, unsigne
         return 0;
     }
     const unsigned long id = static_cast<unsigned long>(thread);
-    threads_[id] = Entry{handler, start};
+    threads_[id] = Entry{handler, start, false};
     handler->setCyclicTimeInUs(cyclicTimeUs);
     handler->setMaxDurationTimeInSec(maxDurationSec);
     handler->setThreadId(id);
@@ -140,21 +171,23 @@ unsigned long ThreadHandlerSystem::startThread(ThreadFunc fn, void* arg, unsigne
 void ThreadHandlerSystem::stopThread(unsigned long threadId)
 {
     log_debug(LOG_MODULE_THREAD_HANDLER, "stop thread for thread id: %d", static_cast<int>(threadId));
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = threads_.find(threadId);
-    if (it == threads_.end()) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (threads_.find(threadId) == threads_.end()) {
         log_warn(LOG_MODULE_THREAD_HANDLER, "can not delete thread with id: %d, thread doesn't exist",
                  static_cast<int>(threadId));
         return;
     }
     log_debug(LOG_MODULE_THREAD_HANDLER, "deleting thread with id: %d", static_cast<int>(threadId));
-    removeLocked(it);
+    stopLocked(lock, threadId);
     log_debug(LOG_MODULE_THREAD_HANDLER, "thread with id: %d was successfully deleted", static_cast<int>(threadId));
 }
 
 int ThreadHandlerSystem::stopThreadBlocking(unsigned long threadId)
 {
     stopThread(threadId);
+    if (pthread_equal(pthread_self(), static_cast<pthread_t>(threadId)) != 0) {
+        return EDEADLK;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (unjoined_.erase(threadId) == 0) {

@@ -6,6 +6,7 @@
 #include "i_watchdog_handler.h"
 #include "thread_handler_factory.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <pthread.h>
@@ -33,7 +34,9 @@ public:
     unsigned long startThread(ThreadFunc fn, void* arg, unsigned maxDurationSec, unsigned cyclicTimeUs);
     void stopThread(unsigned long threadId);
     // stopThread, then waits for the thread to end. Returns the join's
-    // result, or ESRCH when no thread of that id is left to join.
+    // result, ESRCH when no thread of that id is left to join, or EDEADLK
+    // when called from that thread's own call (it ends once the call
+    // returns and can still be joined from elsewhere).
     int stopThreadBlocking(unsigned long threadId);
     // The supervisor loop; returns once deinit has run.
     void runMonitoringFunc();
@@ -50,17 +53,22 @@ private:
     struct Entry {
         IThreadHandler* handler;
         ThreadStart* start;
+        // A stop has begun and waits for the thread's call in progress.
+        bool stopping;
     };
 
     static void* threadEntry(void* start);
     static void release(ThreadStart* start);
     IThreadHandler* lookUp(unsigned long threadId);
-    // Stops and forgets one registered thread; system mutex held.
-    void removeLocked(std::map<unsigned long, Entry>::iterator it);
-    void cleanThreadMap();
+    // Stops and forgets one registered thread; lock holds the system mutex
+    // and is let go while the stop waits.
+    void stopLocked(std::unique_lock<std::mutex>& lock, unsigned long threadId);
+    void cleanThreadMap(std::unique_lock<std::mutex>& lock);
 
     std::map<unsigned long, Entry> threads_;
     std::mutex mutex_;
+    // Signalled whenever a stop is done and its entry gone.
+    std::condition_variable stopDone_;
     IWatchdogHandler* watchdog_ = nullptr;
     AbstractThreadHandlerFactory* factory_ = nullptr;
     bool running_ = false;
