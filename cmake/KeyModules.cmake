@@ -19,6 +19,10 @@ function(key_test name)
   cmake_parse_arguments(K "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${K_SOURCES})
   target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_main)
+  # A test program's own sources are built without optimisation: they compile
+  # four to five times faster, and the libraries, programs and simulators
+  # they exercise keep the build type's optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   if(NOT K_TIMEOUT)
     set(K_TIMEOUT 120)
   endif()

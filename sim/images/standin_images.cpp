@@ -3,7 +3,10 @@
 #include <errno.h>
 #include <png.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -35,22 +38,14 @@ std::vector<uint8_t> encodePng(int width, int height, uint32_t argb)
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
-        return {};
-    }
+    // Written once into a buffer of the largest size the picture can take.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<uint8_t> png(size);
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
         return {};
     }
     png.resize(size);
     return png;
-}
-
-ImageFile makeFile(const std::string& name, int width, int height)
-{
-    const uint32_t argb = colourOf(name);
-    return ImageFile{name, width, height, argb, encodePng(width, height, argb)};
 }
 
 int writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -62,6 +57,92 @@ int writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool closed = fclose(f) == 0;
     return ok && closed ? 0 : EIO;
+}
+
+bool readBytes(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    bytes.clear();
+    uint8_t buf[16384];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    const bool ok = ferror(f) == 0;
+    fclose(f);
+    // Whole files only: the signature at the start, the end chunk at the end.
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    return ok && bytes.size() >= sizeof kSignature + sizeof kEnd &&
+           memcmp(bytes.data(), kSignature, sizeof kSignature) == 0 &&
+           memcmp(bytes.data() + bytes.size() - sizeof kEnd, kEnd, sizeof kEnd) == 0;
+}
+
+// Encoding the pictures is nearly all the time a board takes to lay, and every
+// test process lays one (under emulation about a second each). The encoded
+// files are therefore shared between processes in a folder beside the boards
+// ($TMPDIR, else /tmp), named after a hash of every picture's name and size
+// and of the encoder's bytes for a small probe picture: a changed table or
+// encoder never finds an old folder. A process that finds none encodes the
+// pictures itself and offers them by renaming a complete folder into place;
+// the first one wins, and a folder that cannot be read is encoded anew.
+std::string sharedFolder(const std::vector<ImageFile>& files)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+        }
+    };
+    for (const ImageFile& f : files) {
+        mix(f.name.c_str(), f.name.size() + 1);
+        const uint32_t size[2] = {static_cast<uint32_t>(f.width), static_cast<uint32_t>(f.height)};
+        mix(size, sizeof size);
+    }
+    const std::vector<uint8_t> probe = encodePng(3, 2, colourOf("probe"));
+    mix(probe.data(), probe.size());
+    const char* tmp = getenv("TMPDIR");
+    char name[64];
+    snprintf(name, sizeof name, "/keyboard-images-%016llx", static_cast<unsigned long long>(h));
+    return std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + name;
+}
+
+bool readShared(const std::string& folder, std::vector<ImageFile>& files)
+{
+    // Only a folder of this user's own that no one else may write.
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return false;
+    }
+    for (ImageFile& f : files) {
+        if (!readBytes(folder + "/" + f.name, f.png)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void offerShared(const std::string& folder, const std::vector<ImageFile>& files)
+{
+    std::string draft = folder + ".XXXXXX";
+    if (mkdtemp(&draft[0]) == nullptr) {
+        return;
+    }
+    bool whole = true;
+    for (const ImageFile& f : files) {
+        whole = whole && !f.png.empty() && writeBytes(draft + "/" + f.name, f.png) == 0;
+    }
+    if (whole && rename(draft.c_str(), folder.c_str()) == 0) {
+        return;
+    }
+    for (const ImageFile& f : files) {
+        unlink((draft + "/" + f.name).c_str());
+    }
+    rmdir(draft.c_str());
 }
 
 }  // namespace
@@ -84,15 +165,23 @@ const std::vector<ImageFile>& imageFiles()
         for (size_t r = 0; r < kImages.count; ++r) {
             const StandinImage& row = kImages.rows[r];
             if (!isSeries(row)) {
-                files.push_back(makeFile(row.name, row.width, row.height));
+                files.push_back(ImageFile{row.name, row.width, row.height, colourOf(row.name), {}});
                 continue;
             }
             for (int n = row.first; n <= row.last; ++n) {
                 char name[128];
                 snprintf(name, sizeof name, row.name, n);
-                files.push_back(makeFile(name, row.width, row.height));
+                files.push_back(ImageFile{name, row.width, row.height, colourOf(name), {}});
             }
         }
+        const std::string folder = sharedFolder(files);
+        if (readShared(folder, files)) {
+            return;
+        }
+        for (ImageFile& f : files) {
+            f.png = encodePng(f.width, f.height, f.argb);
+        }
+        offerShared(folder, files);
     });
     return files;
 }

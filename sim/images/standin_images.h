@@ -44,7 +44,8 @@ struct ImageFile {
     std::vector<uint8_t> png;
 };
 
-// Every stand-in file, series expanded, encoded once per process.
+// Every stand-in file, series expanded, encoded once per process (or read
+// from the encoded files an earlier process shared).
 const std::vector<ImageFile>& imageFiles();
 
 // The opaque colour of a picture's name.

@@ -7,8 +7,10 @@
 
 #include <dirent.h>
 #include <png.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -85,6 +87,62 @@ TEST(StandinImages, TableSizesAsThePagesDrawThem)
             }
         }
         EXPECT_TRUE(found) << c.name;
+    }
+}
+
+std::string bytesOf(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Lays a board in a process of its own, its temporary files under tmp.
+int layBoardInAProcess(const std::string& tmp, const std::string& dir)
+{
+    const std::string cmd = "TMPDIR='" + tmp + "' '" + keytest::binDir() + "/mkboard' '" + dir + "'";
+    return system(cmd.c_str());
+}
+
+// Every test process lays a board, so the encoded pictures are shared
+// between processes: a later board gets the same pictures from the shared
+// files, and a damaged shared file is never laid.
+TEST(StandinImages, LaterBoardsGetTheSamePicturesAlsoFromDamagedSharedFiles)
+{
+    keytest::TempBoard scratch;
+    const std::string tmp = scratch.dir() + "/shared";
+    ASSERT_EQ(0, mkdir(tmp.c_str(), 0700));
+    ASSERT_EQ(0, layBoardInAProcess(tmp, scratch.dir() + "/first"));
+    std::vector<std::string> shared;
+    DIR* d = opendir(tmp.c_str());
+    ASSERT_NE(nullptr, d);
+    while (struct dirent* e = readdir(d)) {
+        if (e->d_name[0] != '.') {
+            shared.push_back(tmp + "/" + e->d_name);
+        }
+    }
+    closedir(d);
+    ASSERT_EQ(1u, shared.size()) << "one shared folder, no draft left";
+
+    ASSERT_EQ(0, layBoardInAProcess(tmp, scratch.dir() + "/second"));
+    for (const standin::ImageFile& f : standin::imageFiles()) {
+        const std::string first = bytesOf(scratch.dir() + "/first" + standin::kImageFolder + "/" + f.name);
+        ASSERT_EQ(std::string(f.png.begin(), f.png.end()), first) << f.name;
+        ASSERT_EQ(first, bytesOf(scratch.dir() + "/second" + standin::kImageFolder + "/" + f.name)) << f.name;
+    }
+
+    // Every shared file cut short or emptied.
+    for (const standin::ImageFile& f : standin::imageFiles()) {
+        const std::string file = shared[0] + "/" + f.name;
+        ASSERT_EQ(0, truncate(file.c_str(), static_cast<off_t>(f.png.size() / 2))) << f.name;
+    }
+    ASSERT_EQ(0, truncate((shared[0] + "/" + standin::imageFiles()[0].name).c_str(), 0));
+    ASSERT_EQ(0, layBoardInAProcess(tmp, scratch.dir() + "/third"));
+    for (const standin::ImageFile& f : standin::imageFiles()) {
+        EXPECT_EQ(bytesOf(scratch.dir() + "/first" + standin::kImageFolder + "/" + f.name),
+                  bytesOf(scratch.dir() + "/third" + standin::kImageFolder + "/" + f.name))
+            << f.name;
     }
 }
 

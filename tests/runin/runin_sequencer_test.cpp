@@ -14,11 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
 using runintest::countOf;
+using runintest::labelHistory;
 using runintest::labelText;
 using runintest::RuninScenario;
 
@@ -228,16 +231,29 @@ TEST_F(RuninRun, DischargingRunsTheBatteryDownBeforeTheItems)
 {
     writeList(entry("Charger Ping", 1) + entry("CPU Loading", 1));
     setCapacity(51);
-    onTime([this](int64_t) {
+    // The charger's state while the phase waits, seen from the timer thread:
+    // virtual time may end the phase before the test's thread looks.
+    std::mutex seenMutex;
+    std::string chargerWhileDischarging;
+    onTime([&](int64_t) {
         if (commandSeen("memtester 15360k 1&")) {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            if (chargerWhileDischarging.empty()) {
+                chargerWhileDischarging = board.read("/sys/class/power_supply/Charger/ic1_dis");
+            }
             setCapacity(50);
         }
     });
     start();
-    EXPECT_EQ("1", board.read("/sys/class/power_supply/Charger/ic1_dis"));
-    EXPECT_EQ("Discharging: 51%", labelText(RUNIN_LABEL_CURRENT_ITEM));
     ASSERT_TRUE(runUntil([&] { return finished(); }));
     runin_stop_run();
+    {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        EXPECT_EQ("1", chargerWhileDischarging);
+    }
+    const std::vector<std::string> shown = labelHistory(RUNIN_LABEL_CURRENT_ITEM);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ("Discharging: 51%", shown.front());
     EXPECT_EQ("0", board.read("/sys/class/power_supply/Charger/ic1_dis"));
     EXPECT_EQ("memtester 15360k 1&", commands().front());
     EXPECT_EQ("1 2 3 ", sectionNumbers());
