@@ -31,6 +31,7 @@ public:
     int waitForSentResult(unsigned, int&) override { return ETIMEDOUT; }
     int waitForAck(unsigned, uint8_t&) override { return ETIMEDOUT; }
     int waitForWriteStatusUpdate(unsigned) override { return 0; }
+    void discardStaleResults() override {}
 };
 
 class NoReceiver : public spi::IReceivingDispatcher {

@@ -9,6 +9,7 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -66,10 +67,13 @@ public:
         int rc;
         int value;
     };
+    explicit ScriptedEvents(spi::MessageProvider& provider) : _provider(provider) {}
     int pollRc = 0;
     int writeStatus = 0;
     std::vector<Wait> sentWaits;
     size_t sentWaitsTaken = 0;
+    // A result only comes from a write of the frame the receive thread took.
+    bool took = false;
 
     int waitForSendingRequest(unsigned, int& result) override { return result = 0, pollRc; }
     int waitForSentResult(unsigned, int& result) override
@@ -77,12 +81,18 @@ public:
         const Wait w = sentWaitsTaken < sentWaits.size() ? sentWaits[sentWaitsTaken] : Wait{ETIMEDOUT, 0};
         ++sentWaitsTaken;
         if (w.rc == 0) {
+            spi::Message taken;
+            took = took || _provider.tryGetMessageToSend(taken) == 0;
             result = w.value;
         }
         return w.rc;
     }
     int waitForAck(unsigned, uint8_t&) override { return ETIMEDOUT; }
     int waitForWriteStatusUpdate(unsigned) override { return writeStatus; }
+    void discardStaleResults() override {}
+
+private:
+    spi::MessageProvider& _provider;
 };
 
 struct Case {
@@ -114,11 +124,11 @@ TEST(SpiSenderHandshake, EveryBranchEndsAsTheProtocolSays)
         SCOPED_TRACE(c.name);
         ScriptedOsApi os;
         os.rxReadyResult = c.rxReadyResult;
-        ScriptedEvents events;
+        spi::MessageProvider provider;
+        ScriptedEvents events(provider);
         events.pollRc = c.pollRc;
         events.writeStatus = c.writeStatus;
         events.sentWaits = c.sentWaits;
-        spi::MessageProvider provider;
         spi::SpiSender sender(os, events, provider);
         const uint8_t payload[] = {0, 0, 5};
         const spi::Message m(0x55, 3, payload, 3, 7);
@@ -128,10 +138,13 @@ TEST(SpiSenderHandshake, EveryBranchEndsAsTheProtocolSays)
         EXPECT_EQ(c.releases, os.releases.load());
         EXPECT_EQ(c.sentWaitsTaken, events.sentWaitsTaken);
 
-        // The frame was left in the mailbox for the master's poll.
+        // Unless the master took it, the frame was left in the mailbox for
+        // its next poll.
         spi::Message pending;
-        EXPECT_EQ(0, provider.tryGetMessageToSend(pending));
-        EXPECT_TRUE(pending == m);
+        EXPECT_EQ(events.took ? 1 : 0, provider.tryGetMessageToSend(pending));
+        if (!events.took) {
+            EXPECT_TRUE(pending == m);
+        }
     }
 }
 
@@ -143,9 +156,13 @@ TEST(SpiSenderHandshake, TransmitDmaFirstThenTheResultOnTheRealSlots)
     ScriptedOsApi os;
     os.txReady = true;
     spi::ReceivingEvents events(os);
-    os.onWakeUp = [&] { events.handleMessageRequest(1000, 0); };
-    os.onRelease = [&] { events.messageSentResult(0); };
     spi::MessageProvider provider;
+    os.onWakeUp = [&] {
+        events.handleMessageRequest(1000, 0);
+        spi::Message taken;
+        provider.tryGetMessageToSend(taken);
+    };
+    os.onRelease = [&] { events.messageSentResult(0); };
     spi::SpiSender sender(os, events, provider);
     const uint8_t payload[] = {1};
     const spi::Message m(0xF5, 1, payload, 1, 3);
@@ -154,22 +171,88 @@ TEST(SpiSenderHandshake, TransmitDmaFirstThenTheResultOnTheRealSlots)
     EXPECT_EQ(0, os.cancels.load());
 }
 
-TEST(SpiSenderHandshake, AStalePollAndResultCountAsAlreadySent)
+// The receive thread's answer to one poll, on the real slots: the notice,
+// the take from the mailbox, the write's result (22 for an empty mailbox).
+struct MasterStandIn {
+    spi::ReceivingEvents& events;
+    spi::MessageProvider& provider;
+    std::vector<spi::Message> received;
+
+    void answerPoll()
+    {
+        events.handleMessageRequest(1000, 0);
+        spi::Message taken;
+        if (provider.tryGetMessageToSend(taken) == 0) {
+            received.push_back(taken);
+            events.messageSentResult(0);
+        } else {
+            events.messageSentResult(EINVAL);
+        }
+    }
+};
+
+// A hand-shake that gave up leaves its frame in the mailbox; a poll that
+// comes later still takes it, and its notice and result arrive while the
+// next frame's hand-shake runs, or before it. They belong to the earlier
+// frame: the next one counts as sent only when the master really took it.
+TEST(SpiSenderHandshake, ALateAnswerToAnEarlierFrameIsNotTakenForTheNextOne)
 {
-    ScriptedOsApi os;
-    spi::ReceivingEvents events(os);
-    spi::MessageProvider provider;
-    spi::SpiSender sender(os, events, provider);
-    // A poll that came after an earlier hand-shake gave up took that frame.
-    events.handleMessageRequest(1000, 0);
-    events.messageSentResult(0);
-    const uint8_t payload[] = {1};
-    const spi::Message m(0xF5, 1, payload, 1, 3);
-    EXPECT_EQ(0, sender.sendMessage(&m));
-    // Its own, newly stamped copy waits for the master's next poll.
-    spi::Message pending;
-    EXPECT_EQ(0, provider.tryGetMessageToSend(pending));
-    EXPECT_TRUE(pending == m);
+    enum Late { AnsweredBefore, WriteEndsDuringNext };
+    enum Master { Silent, FinishesEarlierWrite, PollsNext, FinishesEarlierWriteThenPollsNext };
+    struct LateCase {
+        const char* name;
+        Late late;
+        Master atWakeUp;
+        int expected;
+    };
+    const LateCase cases[] = {
+        {"earlier frame answered between the hand-shakes, master then silent", AnsweredBefore, Silent, ETIMEDOUT},
+        {"earlier frame answered between the hand-shakes, master then polls", AnsweredBefore, PollsNext, 0},
+        {"earlier frame's write ends during the next hand-shake", WriteEndsDuringNext, FinishesEarlierWrite,
+         ETIMEDOUT},
+        {"earlier frame's write ends during the next hand-shake, then the master polls", WriteEndsDuringNext,
+         FinishesEarlierWriteThenPollsNext, 0},
+    };
+    const uint8_t payload[] = {0x60};
+    const spi::Message earlier(0xA5, 3, payload, 1, 2);
+    const uint8_t nextPayload[] = {0x65};
+    const spi::Message next(0xA5, 3, nextPayload, 1, 4);
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedOsApi os;
+        spi::ReceivingEvents events(os);
+        spi::MessageProvider provider;
+        spi::SpiSender sender(os, events, provider);
+        MasterStandIn master{events, provider, {}};
+
+        // The master does not answer in time: the earlier frame waits in the
+        // mailbox after its hand-shake gave up.
+        ASSERT_EQ(ETIMEDOUT, sender.sendMessage(&earlier));
+        if (c.late == AnsweredBefore) {
+            master.answerPoll();
+        } else if (c.late == WriteEndsDuringNext) {
+            // Polled and taken already, its write still going on.
+            events.handleMessageRequest(1000, 0);
+            spi::Message taken;
+            ASSERT_EQ(0, provider.tryGetMessageToSend(taken));
+            master.received.push_back(taken);
+        }
+        os.onWakeUp = [&] {
+            if (c.atWakeUp == FinishesEarlierWrite || c.atWakeUp == FinishesEarlierWriteThenPollsNext) {
+                events.messageSentResult(0);
+            }
+            if (c.atWakeUp == PollsNext || c.atWakeUp == FinishesEarlierWriteThenPollsNext) {
+                master.answerPoll();
+            }
+        };
+
+        const int result = sender.sendMessage(&next);
+        EXPECT_EQ(c.expected, result);
+        const bool nextReceived = std::any_of(master.received.begin(), master.received.end(),
+                                              [&](const spi::Message& m) { return m == next; });
+        // Never a frame counted as sent that the master did not take.
+        EXPECT_EQ(result == 0, nextReceived);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ public:
     // 2 when the sent result came in, 1 when the transmit DMA completed
     // first, 0 when neither did within ms.
     virtual int waitForWriteStatusUpdate(unsigned ms) = 0;
+    // Forgets a poll notice and a sent result that are still waiting: they
+    // answer an earlier hand-shake, not the one about to start.
+    virtual void discardStaleResults() = 0;
 
 protected:
     ~IReceivingEvents() = default;

@@ -47,6 +47,12 @@ int ReceivingEvents::waitForAck(unsigned ms, uint8_t& value)
     return rc;
 }
 
+void ReceivingEvents::discardStaleResults()
+{
+    _sendingRequest.reset();
+    _sentResult.reset();
+}
+
 int ReceivingEvents::waitForWriteStatusUpdate(unsigned ms)
 {
     const unsigned slices = ms / kWriteStatusSliceMs;

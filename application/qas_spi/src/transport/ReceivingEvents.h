@@ -23,6 +23,7 @@ public:
     int waitForSentResult(unsigned ms, int& result) override;
     int waitForAck(unsigned ms, uint8_t& value) override;
     int waitForWriteStatusUpdate(unsigned ms) override;
+    void discardStaleResults() override;
 
 private:
     threads::async::OperationResult<int> _sentResult;

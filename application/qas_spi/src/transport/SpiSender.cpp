@@ -77,6 +77,20 @@ void SpiSender::cancelAndCollect(int& sentResult)
     }
 }
 
+int SpiSender::ownResult(const Message& message, int sentResult)
+{
+    // The receive thread writes one frame at a time and reports each write
+    // before it takes the next frame, so a result that comes while this frame
+    // still waits in the mailbox is an earlier frame's. Counting it as this
+    // frame's would report a frame sent that never went out.
+    if (_messageProvider.withdrawMessage(message) == 0) {
+        log_warn(LOG_MODULE_SPI, "%s(): sent result %d is an earlier frame's, frame withdrawn", __func__,
+                 sentResult);
+        return ETIMEDOUT;
+    }
+    return sentResult;
+}
+
 int SpiSender::sendMessage(const Message* message)
 {
     if (message == nullptr) {
@@ -94,6 +108,9 @@ void SpiSender::withdrawMessage(const Message* message)
 
 int SpiSender::handshake(const Message& message)
 {
+    // A poll that answered an earlier hand-shake after it gave up leaves its
+    // notice and result behind; this frame must wait for its own.
+    _receivingEvents.discardStaleResults();
     _messageProvider.messageToSend(message);
 
     int result = _osApi.waitForRxDmaIrqReady(IrqReadyTimeout);
@@ -111,7 +128,7 @@ int SpiSender::handshake(const Message& message)
             log_warn(LOG_MODULE_SPI, "%s(): Message request timedout", __func__);
             return ETIMEDOUT;
         }
-        return sentResult;
+        return ownResult(message, sentResult);
     }
 
     switch (_receivingEvents.waitForWriteStatusUpdate(WriteStatusTimeoutMs)) {
@@ -122,11 +139,11 @@ int SpiSender::handshake(const Message& message)
             cancelAndCollect(sentResult);
             return ETIMEDOUT;
         }
-        return sentResult != 0 ? sentResult : 0;
+        return ownResult(message, sentResult);
     case 2:
         awaitSentResult(sentResult);
         log_warn(LOG_MODULE_SPI, "%s(): Already sent: %d ", __func__, sentResult);
-        return sentResult;
+        return ownResult(message, sentResult);
     default:
         log_warn(LOG_MODULE_SPI, "%s(): General timeout ... Canceling...", __func__);
         cancelAndCollect(sentResult);

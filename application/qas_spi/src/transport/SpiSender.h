@@ -34,6 +34,9 @@ private:
     // After a time-out: cancels the transfer and takes the sent result that
     // the cancel brings.
     void cancelAndCollect(int& sentResult);
+    // sentResult when the master took this frame, else the time-out with the
+    // frame withdrawn from the mailbox.
+    int ownResult(const Message& message, int sentResult);
 
     os_api::OsApi& _osApi;
     IReceivingEvents& _receivingEvents;
