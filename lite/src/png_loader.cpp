@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,8 +21,16 @@ namespace {
 
 void logOnce(const std::string& path, const char* why)
 {
-    static std::set<std::string> logged;
-    if (logged.insert(path).second) {
+    // Pictures load on the UI thread and on animation threads, which may
+    // still run while the process exits: the set is never destroyed.
+    static std::mutex lock;
+    static auto* logged = new std::set<std::string>;
+    bool first;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        first = logged->insert(path).second;
+    }
+    if (first) {
         log_warn(LOG_MODULE_VEK_UI, "[%s][%d]:cannot load image %s: %s\n", "png_loader.cpp", __LINE__, path.c_str(),
                  why);
     }
