@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -153,11 +154,17 @@ TEST_F(PmqCommand, FlagRowIsToldAndEndsByItself)
 {
     static const pmq_cmd_t row = {"poll", "", flagPoller, 100, THREAD_FLAG};
     ASSERT_EQ(0, pmq_launch_row(&row, "poll"));
+    // The flag is raised before the time-out reply goes out, so the
+    // handler's own reply may reach the station first.
     simstation::Reply timeout;
     ASSERT_TRUE(station.readReply(timeout, 2000));
-    EXPECT_EQ("timeout", timeout.status);
     simstation::Reply own;
     ASSERT_TRUE(station.readReply(own, 2000));
+    if (timeout.status != "timeout") {
+        std::swap(timeout, own);
+    }
+    EXPECT_EQ("timeout", timeout.status);
+    EXPECT_EQ("cmd_main_function(Error): timeout", timeout.error);
     EXPECT_EQ("flag seen\r\n", own.data);
     EXPECT_EQ("handler stopped", own.error);
     ASSERT_TRUE(joined("poll"));

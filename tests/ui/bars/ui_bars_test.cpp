@@ -259,15 +259,21 @@ TEST_F(Bars, DumpNamesTheStatusBarAndTheFooter)
     const size_t before = logLinesWith("statusbar: ").size();
     const size_t footerBefore = logLinesWith("footer: ").size();
     onUi([] { statusAct.onEvent(60, nullptr); });
-    ASSERT_TRUE(ui::waitUntil([&] { return logLinesWith("footer: ").size() == footerBefore + 1; }));
-    // The clock's own line at a change of minute may come between: the dump
-    // is the three lines in a row that start with the lock icon's name.
-    const std::vector<std::string> lines = logLinesWith("statusbar: ");
+    // The log's writer thread and a drain may put lines out of order in the
+    // file, so both parts are waited for. The clock's own line at a change
+    // of minute may come between: the dump is the three lines in a row that
+    // start with the lock icon's name.
+    std::vector<std::string> lines;
     size_t at = before;
-    while (at < lines.size() && lines[at] != "vehicle_unlocked_01.png") {
-        ++at;
-    }
-    ASSERT_LE(at + 3, lines.size());
+    const bool dumped = ui::waitUntil([&] {
+        lines = logLinesWith("statusbar: ");
+        at = before;
+        while (at < lines.size() && lines[at] != "vehicle_unlocked_01.png") {
+            ++at;
+        }
+        return at + 3 <= lines.size() && logLinesWith("footer: ").size() == footerBefore + 1;
+    });
+    ASSERT_TRUE(dumped) << lines.size() << " status bar lines, the dump's from " << at;
     EXPECT_EQ("keybattery_04.png", lines[at + 1]);
     EXPECT_FALSE(lines[at + 2].empty());
 }
