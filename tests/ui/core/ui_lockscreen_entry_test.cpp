@@ -48,6 +48,22 @@ protected:
     }
 
     static void position(LiteWindow* w, int& x, int& y) { winGetPosition(w, &x, &y); }
+    // The lock screen over the second main page: its window at the origin,
+    // the strip and the background where that page puts them.
+    static void expectLockScreenOverSecondPage()
+    {
+        int x = 0;
+        int y = 0;
+        position(getLockScreenWindow(), x, y);
+        EXPECT_EQ(0, x);
+        EXPECT_EQ(0, y);
+        position(getMainHeroWindow(), x, y);
+        EXPECT_EQ(-520, x);
+        EXPECT_EQ(0, y);
+        position(getBackgroundWindow(), x, y);
+        EXPECT_EQ(-280, x);
+        EXPECT_EQ(0, y);
+    }
 
     // A touch on the main window, handled by the UI thread before it returns.
     void touch(ui::Touch kind, int x, int y)
@@ -69,17 +85,7 @@ TEST_F(LockScreenEntry, AWarningIsClosedAndComesBackOverTheLockScreenWithTheWind
     EXPECT_EQ(UI_STATE_LOCKSCREEN, uiStates[UI_STATE_TEMPERATURE].back) << "31 over 29";
     EXPECT_EQ(2, uiStates[UI_STATE_LOCKSCREEN].back);
     EXPECT_EQ(0, lockScreenReopenPending(UI_STATE_TEMPERATURE));
-    int x = 0;
-    int y = 0;
-    position(getLockScreenWindow(), x, y);
-    EXPECT_EQ(0, x);
-    EXPECT_EQ(0, y);
-    position(getMainHeroWindow(), x, y);
-    EXPECT_EQ(-520, x);
-    EXPECT_EQ(0, y);
-    position(getBackgroundWindow(), x, y);
-    EXPECT_EQ(-280, x);
-    EXPECT_EQ(0, y);
+    expectLockScreenOverSecondPage();
 }
 
 TEST_F(LockScreenEntry, ThePowerOffOverlayIsClosedForGoodAndThePageRefreshedFromTheSecondSuspendOn)
@@ -162,15 +168,7 @@ TEST_F(LockScreenEntry, ASuspendDuringADragPutsTheCarouselBackAndShowsTheLockScr
     EXPECT_EQ(0, ctl->downX);
     EXPECT_EQ(0, ctl->downY);
     EXPECT_EQ(2, uiStates[UI_STATE_LOCKSCREEN].back);
-    position(getLockScreenWindow(), x, y);
-    EXPECT_EQ(0, x);
-    EXPECT_EQ(0, y);
-    position(getMainHeroWindow(), x, y);
-    EXPECT_EQ(-520, x);
-    EXPECT_EQ(0, y);
-    position(getBackgroundWindow(), x, y);
-    EXPECT_EQ(-280, x);
-    EXPECT_EQ(0, y);
+    expectLockScreenOverSecondPage();
 
     // The finger lifted after the wake-up swipes nothing.
     touch(ui::Touch::Up, 100, 160);
