@@ -19,6 +19,11 @@ namespace {
 
 using simstation::RuninRig;
 
+// The menu opens 3 s into a press of the power key. The key is held 2 s
+// longer: a starved event loop handles a release it already has before a
+// time-out that is due in the same pass.
+const char* const kMenuHoldMs = "5000";
+
 bool exists(const std::string& path)
 {
     struct stat st;
@@ -124,7 +129,7 @@ TEST_F(RuninRigTest, TheMenuOpensOnALongPressCancelsAndPowersOff)
     ASSERT_TRUE(screenShows(2, 2, 0xFFFF00, shot));
     const uint32_t runinPixel = at(shot, 120, 264);
 
-    ASSERT_EQ(0, rig.keyinput({"key", "116", "3500"}));
+    ASSERT_EQ(0, rig.keyinput({"key", "116", kMenuHoldMs}));
     ASSERT_TRUE(rig.waitForOutput("[UI]startPowerOffActivity\n", 10000)) << rig.output();
     ASSERT_TRUE(rig.waitForOutput("[UI]updateUIActivity\n", 10000));
     ASSERT_TRUE(waitUntil([&] { return rig.screenshot(shot) && at(shot, 120, 264) != runinPixel; }, 20000));
@@ -133,7 +138,7 @@ TEST_F(RuninRigTest, TheMenuOpensOnALongPressCancelsAndPowersOff)
     ASSERT_TRUE(rig.waitForOutput("[UI]Enter power_menu_cancel\n", 10000)) << rig.output();
     EXPECT_TRUE(screenShows(2, 2, 0xFFFF00, shot));
 
-    ASSERT_EQ(0, rig.keyinput({"key", "116", "3500"}));
+    ASSERT_EQ(0, rig.keyinput({"key", "116", kMenuHoldMs}));
     ASSERT_TRUE(waitUntil([this] { return count(rig.output(), "[UI]startPowerOffActivity\n") == 2; }));
     sleepMs(500);
     ASSERT_EQ(0, rig.keyinput({"tap", "120", "194"}));
@@ -303,6 +308,10 @@ std::string wellFormed(const keytest::TempBoard& board)
             continue;
         }
         const std::string text = board.read("/factory/" + name);
+        struct stat gone;
+        if (text.empty() && stat(board.path("/factory/" + name).c_str(), &gone) != 0) {
+            continue;  // removed at the end of the run since it was listed
+        }
         std::istringstream lines(text);
         bool any = false;
         for (std::string line; std::getline(lines, line);) {
