@@ -59,6 +59,18 @@ int main(int argc, char** argv)
         processBoard = tmpl.data();
         setenv("KEY_ROOT", processBoard.c_str(), 1);
     }
+#if defined(__SANITIZE_THREAD__)
+    // Programs the tests start (keyapp, burnin, pmq beside a rig) are built
+    // the same way and accept the same findings.
+    if (getenv("TSAN_OPTIONS") == nullptr) {
+        const std::string supp = std::string(getenv("KEY_ROOT")) + "/tmp/tsan.supp";
+        if (FILE* f = fopen(supp.c_str(), "w")) {
+            fputs(__tsan_default_suppressions(), f);
+            fclose(f);
+            setenv("TSAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
+        }
+    }
+#endif
     const int rc = RUN_ALL_TESTS();
     if (!processBoard.empty()) {
         keytest::removeTree(processBoard);
