@@ -119,5 +119,8 @@ void do_poweroff_thread_handler()
 {
     runin_log_ui("[UI]%s\n", __func__);
     runin_write_attribute(kLed, "0");
+    // The menu's thread has shown the menu and ended; it is joined before
+    // the power goes, as at a normal end of the program.
+    runin_join_power_off_thread();
     runin_power_off();
 }
