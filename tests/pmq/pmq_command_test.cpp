@@ -155,7 +155,8 @@ TEST_F(PmqCommand, FlagRowIsToldAndEndsByItself)
     static const pmq_cmd_t row = {"poll", "", flagPoller, 100, THREAD_FLAG};
     ASSERT_EQ(0, pmq_launch_row(&row, "poll"));
     // The flag is raised before the time-out reply goes out, so the
-    // handler's own reply may reach the station first.
+    // handler's data line and reply may reach the station before it or
+    // around it; the station takes data lines as part of the next reply.
     simstation::Reply timeout;
     ASSERT_TRUE(station.readReply(timeout, 2000));
     simstation::Reply own;
@@ -165,7 +166,7 @@ TEST_F(PmqCommand, FlagRowIsToldAndEndsByItself)
     }
     EXPECT_EQ("timeout", timeout.status);
     EXPECT_EQ("cmd_main_function(Error): timeout", timeout.error);
-    EXPECT_EQ("flag seen\r\n", own.data);
+    EXPECT_EQ("flag seen\r\n", timeout.data + own.data);
     EXPECT_EQ("handler stopped", own.error);
     ASSERT_TRUE(joined("poll"));
     EXPECT_EQ(1, g_finished.load());

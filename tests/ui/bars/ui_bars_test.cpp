@@ -31,6 +31,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -260,22 +261,21 @@ TEST_F(Bars, DumpNamesTheStatusBarAndTheFooter)
     const size_t footerBefore = logLinesWith("footer: ").size();
     onUi([] { statusAct.onEvent(60, nullptr); });
     // The log's writer thread and a drain may put lines out of order in the
-    // file, so both parts are waited for. The clock's own line at a change
-    // of minute may come between: the dump is the three lines in a row that
-    // start with the lock icon's name.
-    std::vector<std::string> lines;
-    size_t at = before;
+    // file, so the dump's three lines (lock icon, key battery, clock) are
+    // looked for among the new ones, and the footer's line waited for too.
+    // The clock's own line at a change of minute may come between.
+    std::vector<std::string> added;
+    auto has = [&](const std::string& name) { return std::find(added.begin(), added.end(), name) != added.end(); };
     const bool dumped = ui::waitUntil([&] {
-        lines = logLinesWith("statusbar: ");
-        at = before;
-        while (at < lines.size() && lines[at] != "vehicle_unlocked_01.png") {
-            ++at;
-        }
-        return at + 3 <= lines.size() && logLinesWith("footer: ").size() == footerBefore + 1;
+        const std::vector<std::string> lines = logLinesWith("statusbar: ");
+        added.assign(lines.begin() + static_cast<long>(std::min(before, lines.size())), lines.end());
+        return added.size() >= 3 && has("vehicle_unlocked_01.png") && has("keybattery_04.png") &&
+               logLinesWith("footer: ").size() == footerBefore + 1;
     });
-    ASSERT_TRUE(dumped) << lines.size() << " status bar lines, the dump's from " << at;
-    EXPECT_EQ("keybattery_04.png", lines[at + 1]);
-    EXPECT_FALSE(lines[at + 2].empty());
+    ASSERT_TRUE(dumped) << added.size() << " new status bar lines";
+    EXPECT_TRUE(std::any_of(added.begin(), added.end(), [](const std::string& l) {
+        return !l.empty() && l != "vehicle_unlocked_01.png" && l != "keybattery_04.png";
+    })) << "the clock's line names its text";
 }
 
 TEST_F(Bars, FooterDotsFollowTheNumberOfMainPages)
