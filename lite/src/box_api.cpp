@@ -69,17 +69,6 @@ DFBResult lite_reinit_box_and_children(LiteBox* box)
     return DFB_OK;
 }
 
-DFBResult lite_set_box_rect(LiteBox* box, const DFBRectangle* rect)
-{
-    if (box == nullptr || rect == nullptr) {
-        return DFB_INVARG;
-    }
-    CallLock lock(__func__);
-    box->rect = *rect;
-    renewSurfaces(box);
-    return DFB_OK;
-}
-
 DFBResult lite_draw_box(LiteBox* box, const DFBRegion* region, DFBBoolean flip)
 {
     CallLock lock(__func__);

@@ -122,46 +122,4 @@ TEST_F(Threads, NameHandedOutStaysIntactWhileTheNextNamesAreStored)
     }
 }
 
-// A page placing a box while the start animation draws the same tree: the
-// rectangle and the box's surfaces change under the lock, so the drawing
-// thread never sees half a move or a surface being released.
-TEST_F(Threads, BoxMovedWhileAnotherThreadDrawsTheTree)
-{
-    LiteWindow* w = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
-    LiteBox* inner = solidBox(w->box, 0, 0, 240, 320, 0x0000FF);
-    LiteBox* moving = solidBox(inner, 0, 0, 40, 40, 0xFF0000);
-    ASSERT_NE(nullptr, moving);
-    std::atomic<bool> stop{false};
-    std::atomic<int> draws{0};
-    std::thread drawer([&] {
-        while (!stop.load()) {
-            lite_draw_box(w->box, nullptr, DFB_TRUE);
-            draws.fetch_add(1);
-        }
-    });
-    int moves = 0;
-    // Moves go on until the drawer has drawn a good many frames beside them.
-    const int drawsBefore = draws.load();
-    while (moves < 100 || draws.load() < drawsBefore + 20) {
-        const DFBRectangle r{moves % 200, (moves * 7) % 280, 40 + moves % 3, 40};
-        ASSERT_EQ(DFB_OK, lite_set_box_rect(moving, &r));
-        ++moves;
-    }
-    stop = true;
-    drawer.join();
-
-    const DFBRectangle last{100, 200, 20, 30};
-    ASSERT_EQ(DFB_OK, lite_set_box_rect(moving, &last));
-    EXPECT_EQ(100, moving->rect.x);
-    EXPECT_EQ(30, moving->rect.h);
-    ASSERT_EQ(DFB_OK, lite_update_box(w->box, nullptr));
-    EXPECT_EQ(argb(0xFF, 0xFF, 0, 0), pixel(100, 200));
-    EXPECT_EQ(argb(0xFF, 0xFF, 0, 0), pixel(119, 229));
-    EXPECT_EQ(argb(0xFF, 0, 0, 0xFF), pixel(120, 200));
-    EXPECT_EQ(argb(0xFF, 0, 0, 0xFF), pixel(100, 230));
-
-    EXPECT_EQ(DFB_INVARG, lite_set_box_rect(nullptr, &last));
-    EXPECT_EQ(DFB_INVARG, lite_set_box_rect(moving, nullptr));
-}
-
 }  // namespace

@@ -22,12 +22,6 @@ DFBResult lite_destroy_box(LiteBox* box);
 /* Re-applies box->rect of box and of its whole subtree (surfaces, clips). */
 DFBResult lite_reinit_box_and_children(LiteBox* box);
 
-/* Gives box the rectangle rect (in its parent) and re-applies it to box and
- * its subtree, as lite_reinit_box_and_children, in one step under the
- * toolkit's lock; nothing is drawn. Callable from any thread, also while
- * another one draws the tree. */
-DFBResult lite_set_box_rect(LiteBox* box, const DFBRectangle* rect);
-
 /* Draws box with its visible children within region (box coordinates; NULL
  * for the whole box) over whatever lies beneath it in the window, and shows
  * the result when flip is set. Callable from any thread. */

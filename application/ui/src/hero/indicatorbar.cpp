@@ -93,8 +93,8 @@ void layOutDots(int n)
         const int x = i * 12 + (kScreenWidth - (2 * n - 1) * kDotSize) / 2;
         for (LiteImage* dot : {indicatorDotInactive[i], indicatorDotActive[i]}) {
             if (dot != nullptr) {
-                const DFBRectangle rect{x, 0, kDotSize, kDotSize};
-                lite_set_box_rect(LITE_BOX(dot), &rect);
+                LITE_BOX(dot)->rect = DFBRectangle{x, 0, kDotSize, kDotSize};
+                lite_reinit_box_and_children(LITE_BOX(dot));
                 lite_draw_box(LITE_BOX(dot), nullptr, DFB_TRUE);
             }
         }

@@ -143,9 +143,8 @@ void updateActivityAllUiPosition(activity_t* activity)
     for (int i = 0; i < activity->layoutCount; ++i) {
         LiteBox* box = activity->layouts[i].box;
         if (box != nullptr) {
-            const DFBRectangle rect{activity->x + activity->layouts[i].dx, activity->y + activity->layouts[i].dy,
-                                    box->rect.w, box->rect.h};
-            lite_set_box_rect(box, &rect);
+            box->rect.x = activity->x + activity->layouts[i].dx;
+            box->rect.y = activity->y + activity->layouts[i].dy;
         }
     }
 }

@@ -11,11 +11,9 @@ constexpr int kSeparatorHeight = 3;
 constexpr const char* kHeadline = "/usr/local/share/zol/image/headline_mainhero.png";
 constexpr const char* kSeparator = "/usr/local/share/zol/image/separator.png";
 
-// The rectangle is set under the toolkit's lock: an animation thread may be
-// drawing the same tree meanwhile.
-void applyRect(LiteBox* box, const DFBRectangle& rect)
+void applyRect(LiteBox* box)
 {
-    lite_set_box_rect(box, &rect);
+    lite_reinit_box_and_children(box);
     lite_update_box(box->parent, nullptr);
 }
 
@@ -26,7 +24,9 @@ void utilSetLiteBoxPosition(LiteBox* box, int x, int y)
     if (box == nullptr) {
         return;
     }
-    applyRect(box, DFBRectangle{x, y, box->rect.w, box->rect.h});
+    box->rect.x = x;
+    box->rect.y = y;
+    applyRect(box);
 }
 
 void utilSetLiteBoxSize(LiteBox* box, int width, int height)
@@ -34,7 +34,9 @@ void utilSetLiteBoxSize(LiteBox* box, int width, int height)
     if (box == nullptr) {
         return;
     }
-    applyRect(box, DFBRectangle{box->rect.x, box->rect.y, width, height});
+    box->rect.w = width;
+    box->rect.h = height;
+    applyRect(box);
 }
 
 void utilSetLiteBox(LiteBox* box, int x, int y, int width, int height)
@@ -42,7 +44,8 @@ void utilSetLiteBox(LiteBox* box, int x, int y, int width, int height)
     if (box == nullptr) {
         return;
     }
-    applyRect(box, DFBRectangle{x, y, width, height});
+    box->rect = DFBRectangle{x, y, width, height};
+    applyRect(box);
 }
 
 void boxShift(LiteBox* box, int dx, int dy)
@@ -50,25 +53,9 @@ void boxShift(LiteBox* box, int dx, int dy)
     if (box == nullptr) {
         return;
     }
-    applyRect(box, DFBRectangle{box->rect.x + dx, box->rect.y + dy, box->rect.w, box->rect.h});
-}
-
-void boxSetTop(LiteBox* box, int y)
-{
-    if (box == nullptr) {
-        return;
-    }
-    const DFBRectangle rect{box->rect.x, y, box->rect.w, box->rect.h};
-    lite_set_box_rect(box, &rect);
-}
-
-void boxSetHeight(LiteBox* box, int height)
-{
-    if (box == nullptr) {
-        return;
-    }
-    const DFBRectangle rect{box->rect.x, box->rect.y, box->rect.w, height};
-    lite_set_box_rect(box, &rect);
+    box->rect.x += dx;
+    box->rect.y += dy;
+    applyRect(box);
 }
 
 int getXPos(LiteWindow* window)

@@ -14,10 +14,6 @@ void utilSetLiteBoxSize(LiteBox* box, int width, int height);
 void utilSetLiteBox(LiteBox* box, int x, int y, int width, int height);
 // Moves the box by dx, dy, as above.
 void boxShift(LiteBox* box, int dx, int dy);
-// Set only the box's top or height (and re-initialise it), drawing nothing:
-// for layouts that place many boxes and draw once at the end.
-void boxSetTop(LiteBox* box, int y);
-void boxSetHeight(LiteBox* box, int height);
 
 // Position of a window on the screen.
 int getXPos(LiteWindow* window);

@@ -76,14 +76,14 @@ void adjustCBSListByUnit(int unit, simpleList_t* list, simpleListItem_t* items[3
     total += date ? items[ROW_DATE]->box->rect.h : 0;
     total += distance ? items[ROW_DISTANCE]->box->rect.h : 0;
     if (total > kListRoom) {
-        boxSetHeight(items[ROW_DESCRIPTION]->box, items[ROW_DESCRIPTION]->box->rect.h + kDescriptionGrowth);
+        items[ROW_DESCRIPTION]->box->rect.h += kDescriptionGrowth;
     }
     if (date) {
-        boxSetHeight(items[ROW_DATE]->box, unit == CBS_UNIT_BOTH ? kDateRowHeightWithDistance : kRowHeight);
+        items[ROW_DATE]->box->rect.h = unit == CBS_UNIT_BOTH ? kDateRowHeightWithDistance : kRowHeight;
         addSimpleListItem(list, items[ROW_DATE]);
     }
     if (distance) {
-        boxSetHeight(items[ROW_DISTANCE]->box, kRowHeight);
+        items[ROW_DISTANCE]->box->rect.h = kRowHeight;
         addSimpleListItem(list, items[ROW_DISTANCE]);
     }
     addSimpleListItem(list, items[ROW_DESCRIPTION]);

@@ -6,7 +6,6 @@
 // motion keeps its speed however often the loop gets round.
 #include "simple_list.h"
 
-#include "box_geometry.h"
 #include "numbers.h"
 #include "time_stamp.h"
 
@@ -102,16 +101,16 @@ void placeScrollBar(simpleList_t* list)
 
     const int thumb = static_cast<int>(h * (static_cast<double>(h) / total));
     const int caps = top->rect.h + bottom->rect.h;
-    boxSetHeight(middle, thumb > caps ? thumb - caps : 0);
+    middle->rect.h = thumb > caps ? thumb - caps : 0;
 
     const double start = static_cast<double>(-list->offset) * h / total;
     int y = static_cast<int>(start);
     if (fabs(start - y) > 0.00001) {
         y += 1;
     }
-    boxSetTop(top, y);
-    boxSetTop(middle, top->rect.y + top->rect.h);
-    boxSetTop(bottom, middle->rect.y + middle->rect.h);
+    top->rect.y = y;
+    middle->rect.y = top->rect.y + top->rect.h;
+    bottom->rect.y = middle->rect.y + middle->rect.h;
 
     const bool shown = list->scrollBarShown != 0;
     setVisible(list->edgeTop, shown && top->rect.y > 0);
@@ -123,11 +122,11 @@ void layout(simpleList_t* list)
     int y = list->offset;
     for (int i = 0; i < list->count; ++i) {
         LiteBox* box = list->items[i]->box;
-        boxSetTop(box, y);
+        box->rect.y = y;
         y += box->rect.h;
         if (hasSeparators(list) && i < list->count - 1 && i < list->separatorCount) {
             LiteBox* separator = LITE_BOX(list->separators[i]);
-            boxSetTop(separator, y);
+            separator->rect.y = y;
             y += separator->rect.h;
         }
     }
