@@ -1,5 +1,6 @@
 // The lifecycle's next-state rules stepped over the board's charger and
 // battery attributes, without the entry and exit actions.
+#include "lifecycle_board.h"
 #include "lifecycle_manager.h"
 #include "lifecycle_states.h"
 #include "pages.h"
@@ -10,14 +11,9 @@
 #include <string>
 
 using namespace lifecycle_manager;
+using namespace lifecycletest;
 
 namespace {
-
-const char* const kStatus = "/sys/class/power_supply/bq27500-0/status";
-const char* const kCapacity = "/sys/class/power_supply/bq27500-0/capacity";
-const char* const kUsb = "/sys/class/power_supply/usb/online";
-const char* const kWireless = "/sys/class/power_supply/wireless/online";
-const char* const kHwid = "/sys/zol/hwid";
 
 class LifecycleRules : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // charging states, and from a flat battery at start to the power-off. The
 // key's log holds every state's lines byte for byte and in order, up to the
 // last one before the power-off.
+#include "lifecycle_board.h"
 #include "lifecycle_manager.h"
 #include "log_output.h"
 #include "pages.h"
@@ -19,14 +20,10 @@
 #include <vector>
 
 using namespace lifecycle_manager;
+using namespace lifecycletest;
 
 namespace {
 
-const char* const kStatus = "/sys/class/power_supply/bq27500-0/status";
-const char* const kCapacity = "/sys/class/power_supply/bq27500-0/capacity";
-const char* const kUsb = "/sys/class/power_supply/usb/online";
-const char* const kWireless = "/sys/class/power_supply/wireless/online";
-const char* const kHwid = "/sys/zol/hwid";
 const char* const kBacklight = "/sys/class/backlight/mxs-bl/brightness";
 const char* const kLog = "/tmp/lifecycle.log";
 

@@ -14,22 +14,7 @@
 #include <sstream>
 #include <thread>
 
-extern "C" const char* __tsan_default_suppressions();
-
 namespace keytest {
-
-namespace {
-
-// The program gets the tests' findings to accept (DirectFB's own libraries),
-// for a sanitizer build of it.
-void passSanitizerSuppressions(const std::string& boardDir)
-{
-    const std::string file = boardDir + "/tmp/tsan.supp";
-    std::ofstream(file) << __tsan_default_suppressions();
-    setenv("TSAN_OPTIONS", ("suppressions=" + file).c_str(), 1);
-}
-
-}  // namespace
 
 KeyappProcess::KeyappProcess(const std::string& boardDir) : _board(boardDir)
 {
@@ -41,7 +26,6 @@ KeyappProcess::KeyappProcess(const std::string& boardDir) : _board(boardDir)
         setenv("KEY_LOG", logFile.c_str(), 1);
         setenv("KEY_LOG_LEVEL", "debug,threadHandler=info", 1);
         setenv("DFBARGS", keyroot::headlessDfbArgs().c_str(), 1);
-        passSanitizerSuppressions(boardDir);
         // DirectFB's banner and notes (and a sanitizer's report) apart from
         // the key's log.
         const std::string err = boardDir + "/tmp/keyapp.err";
