@@ -12,6 +12,7 @@
 extern const standin::StandinTextTable kTextsUiText;
 extern const standin::StandinTextTable kTextsUtil;
 extern const standin::StandinTextTable kTextsBars;
+extern const standin::StandinTextTable kTextsStatus;
 
 namespace standin {
 
@@ -21,6 +22,7 @@ const StandinTextTable* const kTables[] = {
     &kTextsUiText,
     &kTextsUtil,
     &kTextsBars,
+    &kTextsStatus,
 };
 
 std::string escaped(const char* text)
