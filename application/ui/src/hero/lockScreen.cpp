@@ -287,6 +287,15 @@ void dump()
     }
 }
 
+// The inactivity time-out; nothing before the state handler exists.
+void setInactivityTimeout(int seconds)
+{
+    statehandler_t* handler = get_statehandler();
+    if (handler->setTimeout != nullptr) {
+        handler->setTimeout(seconds);
+    }
+}
+
 void stopChargingDisplay()
 {
     stopChargingRing(&ring);
@@ -363,7 +372,7 @@ void lockScreenOnStart(activity_t* activity)
 {
     setLockScreenPosition();
     setLockScreenBackground(0);
-    get_statehandler()->setTimeout(kLockedTimeoutS);
+    setInactivityTimeout(kLockedTimeoutS);
     pageRegister(&page, activity);
     pageLocked(&page, refreshTexts);
     showLastUpdateTime(0);
@@ -374,7 +383,7 @@ void lockScreenOnStart(activity_t* activity)
 
 void lockScreenOnStop(activity_t*)
 {
-    get_statehandler()->setTimeout(kUnlockedTimeoutS);
+    setInactivityTimeout(kUnlockedTimeoutS);
     pageUnregister(&page);
     pageDisappeared(&page);
     if (isPluginHybrid()) {
@@ -476,7 +485,7 @@ void onLockScreenTouchUp(uiCtl_t* ctl, int y)
     if (dy > kUnlockDistance && dragging != 0) {
         UI_LOG_DEBUG("[%s][%d]:Dismiss LockScreen\n");
         clearUiFlag(ctl, UI_FLAG_FINGER_DOWN | UI_FLAG_DRAGGING);
-        get_statehandler()->renewTimer();
+        renewInactivityTimer();
         stopLockScreenActivity(ctl);
         return;
     }
