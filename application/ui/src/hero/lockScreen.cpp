@@ -218,9 +218,9 @@ void hideChargingLines()
     show(chargingLine2, false);
 }
 
-// The lock screen's part of a ring update: the lines, and the background
-// that marks a charging vehicle.
-void afterRingUpdate(ChargingRing* r, int state, uint32_t rawMode)
+// The lock screen's part of a ring update (the ring has shown or hidden the
+// plug): the lines, and the background that marks a charging vehicle.
+void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
 {
     switch (state) {
     case CHARGING_STATE_NONE:
@@ -228,7 +228,6 @@ void afterRingUpdate(ChargingRing* r, int state, uint32_t rawMode)
         if (rawMode == 1) {
             setLockScreenBackground(1);
         } else {
-            lite_set_box_visible(LITE_BOX(r->plug), 0);
             redrawLockWindow();
             setLockScreenBackground(0);
         }
@@ -248,7 +247,6 @@ void afterRingUpdate(ChargingRing* r, int state, uint32_t rawMode)
         break;
     default:
         hideChargingLines();
-        lite_set_box_visible(LITE_BOX(r->plug), 0);
         redrawLockWindow();
         setLockScreenBackground(0);
         break;
