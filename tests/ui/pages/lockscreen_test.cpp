@@ -9,6 +9,7 @@
 #include "lockScreen.h"
 #include "lockscreen_entry.h"
 #include "log_output.h"
+#include "standin_images.h"
 #include "state.h"
 #include "statehandler.h"
 #include "ui_activity.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace keytest;
@@ -93,6 +95,9 @@ protected:
         ASSERT_EQ(0, bringUpUi());
         ASSERT_TRUE(ui::pumpUntil(mainWindow(), [] { return getAllCreateStatus() != 0; }, 30000));
         start_lite_window_event_loop(mainWindow());
+        // The start-up screen gives way to the lock screen and its arrow.
+        const uint32_t arrow = standin::colourOf("unlock_arrow.png");
+        ASSERT_TRUE(ui::pumpUntil(mainWindow(), [arrow] { return ui::near(arrow, ui::pixel(120, 185)); }, 30000));
     }
 
     void SetUp() override
@@ -242,6 +247,26 @@ TEST_F(LockScreen, APluginHybridsDumpFollowsTheChargingState)
     from = logSize();
     raise(EC_RKE, UR_CONFIG);
     EXPECT_EQ((std::vector<std::string>{"unlock_arrow.png", "SID_SLIDEDOWN"}), dumpLines(from));
+}
+
+// Before a suspend the lifecycle's thread stops the charging display while
+// the UI thread runs.
+TEST_F(LockScreen, EventNineFromAnotherThreadStopsTheChargingDisplay)
+{
+    motorType = 9;
+    rawMode = 1;
+    chargingState = 4;
+    raise(EC_RKE, UR_RANGE);
+    const uint32_t plug = standin::colourOf("vehicle_charging_plug_slider.png");
+    EXPECT_TRUE(ui::near(plug, ui::pixel(120, 120))) << std::hex << ui::pixel(120, 120);
+
+    std::thread lifecycle([] { lockScreenAct.onEvent(9, nullptr); });
+    pump(20);
+    lifecycle.join();
+    pump(20);
+    const uint32_t after = ui::pixel(120, 120);
+    EXPECT_FALSE(ui::near(plug, after)) << "the plug is hidden";
+    EXPECT_FALSE(ui::near(standin::colourOf("vehicle_charging_ring_slider_green.png"), after)) << "and the ring";
 }
 
 }  // namespace
