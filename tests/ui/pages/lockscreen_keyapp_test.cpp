@@ -118,6 +118,17 @@ bool shows(int y, uint32_t colour)
     return ui::waitUntil([&] { return ui::near(ui::pixel(kSlideX, y), colour); });
 }
 
+// The message box's pixels (20, 31, 200, 56).
+std::vector<uint32_t> messagePixels()
+{
+    const std::vector<uint32_t> screen = ui::screen();
+    std::vector<uint32_t> box;
+    for (int y = 31; y < 31 + 56; ++y) {
+        box.insert(box.end(), screen.begin() + y * ui::kScreenWidth + 20, screen.begin() + y * ui::kScreenWidth + 220);
+    }
+    return box;
+}
+
 class LockScreenKeyapp : public ::testing::Test {
 protected:
     void SetUp() override
@@ -280,6 +291,8 @@ TEST_F(LockScreenKeyapp, TheChargingDisplayFollowsTheStateAndTheSetOfAPluginHybr
         {"plugged in again", 0, 1, 0, full, "---", "vehicle_charging_ring_slider_white.png", kPlug, true},
     };
     const uint32_t unplugged = colourOf("start_screen_normal.png");
+    std::vector<uint32_t> message = messagePixels();
+    std::string lines;
     for (const ChargingCase& c : cases) {
         SCOPED_TRACE(c.what);
         vehicle::Range range;
@@ -289,6 +302,13 @@ TEST_F(LockScreenKeyapp, TheChargingDisplayFollowsTheStateAndTheSetOfAPluginHybr
         range.soc = 161;
         EXPECT_EQ((std::vector<std::string>{kArrow, sid("LS_SLIDEDOWN"), "", c.line1, c.line2, kPlug, c.ring}),
                   charging(range));
+        // New words of the message show on the screen.
+        const bool shown = c.state >= 2 && c.state <= 5;
+        if (shown && c.line1 + "|" + c.line2 != lines) {
+            EXPECT_TRUE(ui::waitUntil([&message] { return messagePixels() != message; }, 3000));
+        }
+        message = messagePixels();
+        lines = shown ? c.line1 + "|" + c.line2 : "";
         EXPECT_TRUE(shows(kRingY, c.shown.empty() ? unplugged : colourOf(c.shown)))
             << std::hex << ui::pixel(kSlideX, kRingY);
         const uint32_t background = colourOf(c.backgroundOn ? "start_screen_charging_inductive.png" : "start_screen_normal.png");
