@@ -188,6 +188,14 @@ void setTimeLine()
     }
 }
 
+// A label's new text shows at its next draw.
+void redrawChargingLines()
+{
+    if (messageBox != nullptr) {
+        redrawBoxInParent(LITE_BOX(messageBox));
+    }
+}
+
 // The texts of the two lines for a charging state; other states leave them.
 void writeChargingLines(int state)
 {
@@ -208,8 +216,9 @@ void writeChargingLines(int state)
         vek_lite_set_label_text_by_id(chargingLine1, "LS_LOCKSCREEN_CHARGINGMESSAGE_ERROR");
         break;
     default:
-        break;
+        return;
     }
+    redrawChargingLines();
 }
 
 void hideChargingLines()
