@@ -2,7 +2,7 @@
 // section the pages read. Each field sits where the info manager's raw
 // getter of the same name reads it (a field's comment gives the getter's
 // bits, counted in the section's own bytes); a value wider than its field
-// fails the test. Later page issues add their sections here.
+// fails the test. The sections of further pages belong here too.
 //
 //   keytest::vehicle::Range range;
 //   range.chargingState = 2;
