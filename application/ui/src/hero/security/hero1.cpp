@@ -15,9 +15,9 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "security_page_parts.h"
 #include "state.h"
 #include "vehicle_predicates.h"
-#include "widget_state.h"
 
 #include <lite/box.h>
 #include <lite/button.h>
@@ -34,7 +34,6 @@ constexpr int kStripTop = 320;
 constexpr int kWhite = 1;
 constexpr int kGrey = 9;
 constexpr size_t kStatusTextSize = 64;
-constexpr size_t kButtonStateSize = 50;
 
 constexpr const char* kLocked = "/usr/local/share/zol/image/vehicle_locked_02.png";
 constexpr const char* kUnlocked = "/usr/local/share/zol/image/vehicle_unlocked_02.png";
@@ -78,16 +77,6 @@ bool hasAlarmSystem()
     return im_slot<336>(getInfoManager())() != 0;
 }
 
-LiteLabel* newLabel(LiteBox* parent, const DFBRectangle& rect, int colour)
-{
-    LiteLabel* label = nullptr;
-    if (lite_new_label(parent, &rect, nullptr, get_lang_font_size(nullptr), &label) != DFB_OK) {
-        return nullptr;
-    }
-    lite_set_label_color(label, &Colors[colour]);
-    return label;
-}
-
 LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPressFunc press)
 {
     LiteButton* button = nullptr;
@@ -115,13 +104,13 @@ void buildWidgets(activity_t* activity)
     utilSetLiteBoxPosition(LITE_BOX(titleSeparator), 40, kStripTop);
     lockImage = vek_lite_new_image(box, kLockRect, kLocked);
     windowImage = vek_lite_new_image(box, kWindowRect, kWindowOpen);
-    statusLabel = newLabel(box, kStatusRect, kWhite);
+    statusLabel = newSecurityLabel(box, kStatusRect, &Colors[kWhite]);
     vek_lite_set_label_text_by_id(statusLabel, "LS_SECURITYHERO_VEHICLESECURE");
-    windowsLabel = newLabel(box, kWindowsLabelRect, kWhite);
+    windowsLabel = newSecurityLabel(box, kWindowsLabelRect, &Colors[kWhite]);
     vek_lite_set_label_text_by_id(windowsLabel, "LS_SECURITYHERO_WINDOWSOPEN");
     securityButton = newRowButton(box, kSecurityButtonRect, openDetails);
     windowsButton = newRowButton(box, kWindowsButtonRect, openWindows);
-    headlineLabel = newLabel(box, kHeadlineRect, kGrey);
+    headlineLabel = newSecurityLabel(box, kHeadlineRect, &Colors[kGrey]);
 }
 
 void loadImage(LiteImage* image, const char* path)
@@ -219,13 +208,6 @@ void retext(intptr_t)
     refreshData(0);
 }
 
-void dumpButton(LiteButton* button, const char* name)
-{
-    char state[kButtonStateSize] = "";
-    getButtonEnable(button, name, state, sizeof state);
-    pageLog(&page, state);
-}
-
 void dumpContent()
 {
     pageDumpStart();
@@ -234,8 +216,8 @@ void dumpContent()
     pageDumpLabel(&page, headlineLabel);
     pageDumpLabel(&page, statusLabel);
     pageDumpLabel(&page, windowsLabel);
-    dumpButton(securityButton, "securitybutton");
-    dumpButton(windowsButton, "windowsbutton");
+    dumpSecurityButton(&page, securityButton, "securitybutton");
+    dumpSecurityButton(&page, windowsButton, "windowsbutton");
 }
 
 // Every event dumps while the page is the current state, also those that

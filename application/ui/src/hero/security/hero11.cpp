@@ -12,16 +12,15 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "security_page_parts.h"
 #include "simple_list.h"
 #include "state.h"
 #include "vehicle_predicates.h"
-#include "widget_state.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
 #include <lite/text_button.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 
 activity_t hero11Act;
@@ -33,7 +32,6 @@ constexpr int kWhite = 1;
 constexpr int kRed = 7;
 constexpr int kGrey = 9;
 constexpr int kBlueGrey = 10;
-constexpr size_t kButtonStateSize = 50;
 constexpr DFBFontAttributes kFontAttributes = static_cast<DFBFontAttributes>(0x80);
 constexpr int kStatusWidth = 135;
 constexpr int kStatusHeight = 61;
@@ -144,15 +142,6 @@ const DFBColor* colour(int entry)
     return &Colors[entry];
 }
 
-LiteLabel* newLabel(LiteBox* parent, const DFBRectangle& rect)
-{
-    LiteLabel* label = nullptr;
-    if (lite_new_label(parent, &rect, nullptr, get_lang_font_size(nullptr), &label) != DFB_OK) {
-        return nullptr;
-    }
-    return label;
-}
-
 void openAlarmInformation(LiteTextButton*, void*)
 {
     if (!isDragging) {
@@ -193,8 +182,8 @@ void buildRows()
             continue;
         }
         const RowLayout& r = kRows[row];
-        rowTitles[row] = newLabel(item, DFBRectangle{r.titleX, r.titleY, r.valueRect.x - r.titleX, r.valueRect.h});
-        rowValues[row] = newLabel(item, r.valueRect);
+        rowTitles[row] = newSecurityLabel(item, DFBRectangle{r.titleX, r.titleY, r.valueRect.x - r.titleX, r.valueRect.h});
+        rowValues[row] = newSecurityLabel(item, r.valueRect);
     }
     for (simpleListItem_t* item : rowItems) {
         addSimpleListItem(securityList, item);
@@ -223,7 +212,7 @@ void buildWidgets(activity_t* activity)
         DFBRectangle rects[3] = {{0, 0, 4, 4}, {0, 0, 4, 16}, {0, 0, 4, 4}};
         setSimpleListScrollBar(securityList, kScrollBar, rects);
     }
-    statusLabel = newLabel(box, DFBRectangle{0, 0, 0, 0});
+    statusLabel = newSecurityLabel(box, DFBRectangle{0, 0, 0, 0});
     hasAlarmSystem = im_slot<336>(getInfoManager())() != 0;
     add_hero_title_seperator(activity, 116, false);
 }
@@ -344,20 +333,6 @@ void updateStatus()
     }
 }
 
-void dumpPrefixed(const char* prefix, LiteLabel* label)
-{
-    char line[128];
-    snprintf(line, sizeof line, "%s%s", prefix, label != nullptr ? lite_get_label_sid(label) : "");
-    pageLog(&page, line);
-}
-
-void dumpTextButton(LiteTextButton* button, const char* name)
-{
-    char state[kButtonStateSize] = "";
-    getTextButtonEnable(button, name, state, sizeof state);
-    pageLog(&page, state);
-}
-
 void dumpContent()
 {
     pageDumpStart();
@@ -367,9 +342,9 @@ void dumpContent()
     pageDumpLabel(&page, rowTitles[ROW_VEHICLE]);
     pageDumpLabel(&page, rowValues[ROW_VEHICLE]);
     pageDumpLabel(&page, rowTitles[ROW_DOORS]);
-    dumpPrefixed("door:", rowValues[ROW_DOORS]);
+    dumpPrefixedLabel(&page, "door:", rowValues[ROW_DOORS]);
     pageDumpLabel(&page, rowTitles[ROW_BOOT]);
-    dumpPrefixed("boot:", rowValues[ROW_BOOT]);
+    dumpPrefixedLabel(&page, "boot:", rowValues[ROW_BOOT]);
     pageDumpLabel(&page, rowTitles[ROW_ALARM_SYSTEM]);
     pageDumpLabel(&page, rowValues[ROW_ALARM_SYSTEM]);
     pageDumpLabel(&page, rowTitles[ROW_SENSOR]);
@@ -377,8 +352,8 @@ void dumpContent()
     pageLog(&page, g_alarmTriggerTextButton != nullptr ? lite_get_text_button_sid(g_alarmTriggerTextButton) : "");
     pageLog(&page,
             g_alarmTriggerDecTextButton != nullptr ? lite_get_text_button_sid(g_alarmTriggerDecTextButton) : "");
-    dumpTextButton(g_alarmTriggerTextButton, "g_alarmTriggerTextButton");
-    dumpTextButton(g_alarmTriggerDecTextButton, "g_alarmTriggerDecTextButton");
+    dumpSecurityTextButton(&page, g_alarmTriggerTextButton, "g_alarmTriggerTextButton");
+    dumpSecurityTextButton(&page, g_alarmTriggerDecTextButton, "g_alarmTriggerDecTextButton");
 }
 
 void refreshAndDump(intptr_t)
@@ -399,15 +374,9 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
     return pageHandleEvent(&page, type, action, argument);
 }
 
-// The window's content goes with the activity: a new onCreate builds anew
-// on the next willAppear.
 int hero11OnCreate(int, activity_t* activity)
 {
-    const int result = pageCreate(&page, activity, nullptr);
-    if (result == 0) {
-        page.isInitialised = 0;
-    }
-    return result;
+    return createBuiltOnAppear(&page, activity);
 }
 
 void hero11WillAppear(activity_t* activity)

@@ -14,6 +14,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "security_page_parts.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
@@ -75,22 +76,13 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero111", kRegistrations, kHandlers, hero_event_notify);
 
-LiteLabel* newLabel(LiteBox* parent, const DFBRectangle& rect)
-{
-    LiteLabel* label = nullptr;
-    if (lite_new_label(parent, &rect, nullptr, get_lang_font_size(nullptr), &label) != DFB_OK) {
-        return nullptr;
-    }
-    return label;
-}
-
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
     backgroundImage = vek_lite_new_image(box, kBackgroundRect, kBackground);
     vehicleImage = vek_lite_new_image(box, kVehicleRect, kVehicle);
-    headlineLabel = newLabel(box, DFBRectangle{0, 0, 0, 0});
-    descriptionLabel = newLabel(box, kDescriptionStart);
+    headlineLabel = newSecurityLabel(box, DFBRectangle{0, 0, 0, 0});
+    descriptionLabel = newSecurityLabel(box, kDescriptionStart);
     add_hero_title_seperator(activity, 116, false);
 }
 
@@ -177,15 +169,9 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
     return pageHandleEvent(&page, type, action, argument);
 }
 
-// The window's content goes with the activity: a new onCreate builds anew
-// on the next willAppear.
 int hero111OnCreate(int, activity_t* activity)
 {
-    const int result = pageCreate(&page, activity, nullptr);
-    if (result == 0) {
-        page.isInitialised = 0;
-    }
-    return result;
+    return createBuiltOnAppear(&page, activity);
 }
 
 void hero111WillAppear(activity_t* activity)

@@ -11,8 +11,8 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "security_page_parts.h"
 #include "ui_log.h"
-#include "widget_state.h"
 
 #include <lite/box.h>
 #include <lite/button.h>
@@ -31,7 +31,6 @@ constexpr uint32_t kActions = UR_CL | UR_CODING;
 constexpr int kRed = 7;
 constexpr int kGrey = 9;
 constexpr int kBlueGrey = 10;
-constexpr size_t kButtonStateSize = 50;
 constexpr size_t kVersionTextSize = 64;
 constexpr int kTapsForVersion = 3;
 constexpr int kTapWindowMs = 1000;
@@ -94,15 +93,6 @@ const DFBColor* colour(int entry)
     return &Colors[entry];
 }
 
-LiteLabel* newLabel(LiteBox* parent, const DFBRectangle& rect)
-{
-    LiteLabel* label = nullptr;
-    if (lite_new_label(parent, &rect, nullptr, get_lang_font_size(nullptr), &label) != DFB_OK) {
-        return nullptr;
-    }
-    return label;
-}
-
 int restartTapCount(int)
 {
     pthread_mutex_lock(&tapMutex);
@@ -134,12 +124,12 @@ void buildWidgets(activity_t* activity)
     backImg = vek_lite_new_image(box, kBackgroundRect, kBackground);
     windowImage = vek_lite_new_image(box, kWindowRect, kWindowOpen);
     const DFBRectangle none{0, 0, 0, 0};
-    statusLabel = newLabel(box, none);
-    windowsTitleLabel = newLabel(box, none);
-    sunroofTitleLabel = newLabel(box, none);
-    windowsValueLabel = newLabel(box, none);
-    sunroofValueLabel = newLabel(box, none);
-    versionLabel = newLabel(box, kVersionRect);
+    statusLabel = newSecurityLabel(box, none);
+    windowsTitleLabel = newSecurityLabel(box, none);
+    sunroofTitleLabel = newSecurityLabel(box, none);
+    windowsValueLabel = newSecurityLabel(box, none);
+    sunroofValueLabel = newSecurityLabel(box, none);
+    versionLabel = newSecurityLabel(box, kVersionRect);
     if (versionLabel != nullptr) {
         char word[kVersionTextSize] = "";
         getFwVersion(word);
@@ -247,15 +237,10 @@ void dumpContent()
     pageDumpLabel(&page, statusLabel);
     pageDumpLabel(&page, windowsTitleLabel);
     pageDumpLabel(&page, sunroofTitleLabel);
-    char line[128];
-    snprintf(line, sizeof line, "window:%s", windowsValueLabel != nullptr ? lite_get_label_sid(windowsValueLabel) : "");
-    pageLog(&page, line);
-    snprintf(line, sizeof line, "sunroof:%s", sunroofValueLabel != nullptr ? lite_get_label_sid(sunroofValueLabel) : "");
-    pageLog(&page, line);
+    dumpPrefixedLabel(&page, "window:", windowsValueLabel);
+    dumpPrefixedLabel(&page, "sunroof:", sunroofValueLabel);
     pageDumpLabel(&page, versionLabel);
-    char state[kButtonStateSize] = "";
-    getButtonEnable(g_vsInfoButton, "g_vsInfoButton", state, sizeof state);
-    pageLog(&page, state);
+    dumpSecurityButton(&page, g_vsInfoButton, "g_vsInfoButton");
 }
 
 void refreshAndDump(intptr_t)
@@ -275,15 +260,9 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
     return pageHandleEvent(&page, type, action, argument);
 }
 
-// The window's content goes with the activity: a new onCreate builds anew
-// on the next willAppear.
 int hero12OnCreate(int, activity_t* activity)
 {
-    const int result = pageCreate(&page, activity, nullptr);
-    if (result == 0) {
-        page.isInitialised = 0;
-    }
-    return result;
+    return createBuiltOnAppear(&page, activity);
 }
 
 void hero12WillAppear(activity_t* activity)
