@@ -179,6 +179,7 @@ void changeLabels()
         return;
     }
     LiteBox* status = LITE_BOX(statusLabel);
+    const DFBRectangle before = status->rect;
     status->rect.w = kStatusWidth;
     status->rect.h = kStatusHeight;
     if (hasAlarmSystem() && is_alarm_triggered()) {
@@ -192,8 +193,7 @@ void changeLabels()
     setLabel(windowsLabel, anyOpen ? "LS_SECURITYHERO_WINDOWSOPEN" : "LS_SECURITYHERO_WINDOWSCLOSED");
     const int lines = lite_get_label_total_lines(statusLabel);
     status->rect.y = kStripTop + (lines < 2 ? SECURITYLABEL_1LINE_Y : SECURITYLABEL_2LINES_Y);
-    lite_reinit_box_and_children(status);
-    lite_update_box(status, nullptr);
+    redrawMovedBox(status, before);
 }
 
 void refreshData(intptr_t)

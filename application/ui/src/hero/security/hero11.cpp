@@ -277,6 +277,7 @@ void updateStatus()
     if (statusLabel == nullptr) {
         return;
     }
+    const DFBRectangle before = status->rect;
     const bool complete = is_vehicle_complete_secure();
     hasAlarmSystem = im_slot<336>(getInfoManager())() != 0;
     if (backgroundImage != nullptr) {
@@ -300,8 +301,7 @@ void updateStatus()
         status->rect.h -= kOneLineShift;
     }
     lite_set_label_color(statusLabel, colour(kBlueGrey));
-    lite_reinit_box_and_children(status);
-    lite_update_box(status, nullptr);
+    redrawMovedBox(status, before);
 
     setValue(ROW_VEHICLE);
     setValue(ROW_DOORS);

@@ -127,9 +127,10 @@ void setupLabelsLocked()
     if (headlineLabel == nullptr || descriptionLabel == nullptr) {
         return;
     }
+    LiteBox* headline = LITE_BOX(headlineLabel);
+    const DFBRectangle before = headline->rect;
     setup_label_by_tag(headlineLabel, "LS_VEHICLE_DWAINFORMATION");
     lite_set_label_color(headlineLabel, &Colors[kBlueGrey]);
-    LiteBox* headline = LITE_BOX(headlineLabel);
     headline->rect.w = kHeadlineWidth;
     headline->rect.h = kHeadlineHeight;
     lite_reinit_box_and_children(headline);
@@ -137,9 +138,8 @@ void setupLabelsLocked()
     lite_set_label_max_line(headlineLabel, kHeadlineMaxLines);
     if (lines > 1) {
         headline->rect.y = kWrappedHeadlineY;
-        lite_reinit_box_and_children(headline);
-        lite_update_box(headline, nullptr);
     }
+    redrawMovedBox(headline, before);
     setup_label_by_tag_color(descriptionLabel, "LS_VEHICLE_SENSORDESC", &Colors[kBlueGrey]);
 }
 

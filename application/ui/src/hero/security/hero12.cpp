@@ -174,6 +174,7 @@ void updateOverall()
     vek_lite_load_image(windowImage, open ? kWindowOpen : kWindowClosed);
     lite_reinit_box_and_children(LITE_BOX(windowImage));
     LiteBox* status = LITE_BOX(statusLabel);
+    const DFBRectangle before = status->rect;
     status->rect = kStatusRect;
     lite_set_label_max_line(statusLabel, kStatusMaxLines);
     lite_reinit_box_and_children(status);
@@ -181,8 +182,7 @@ void updateOverall()
         status->rect.y += (kStatusRect.h - get_lang_font_size_by_tag("LS_WINDOWS_OPEN")) / 2;
         status->rect.h = kStatusRect.h / 2;
     }
-    lite_reinit_box_and_children(status);
-    lite_update_box(status, nullptr);
+    redrawMovedBox(status, before);
 }
 
 void updateWindowsRow()

@@ -4,7 +4,11 @@
 #include "page_dump.h"
 #include "widget_state.h"
 
+#include <lite/box.h>
+
 #include <stdio.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,22 @@ LiteLabel* newSecurityLabel(LiteBox* parent, const DFBRectangle& rect, const DFB
         lite_set_label_color(label, colour);
     }
     return label;
+}
+
+void redrawMovedBox(LiteBox* box, const DFBRectangle& before)
+{
+    if (box == nullptr) {
+        return;
+    }
+    lite_reinit_box_and_children(box);
+    if (box->parent == nullptr) {
+        return;
+    }
+    const DFBRectangle& now = box->rect;
+    const DFBRegion both{std::min(before.x, now.x), std::min(before.y, now.y),
+                         std::max(before.x + before.w, now.x + now.w) - 1,
+                         std::max(before.y + before.h, now.y + now.h) - 1};
+    lite_draw_box(box->parent, &both, DFB_TRUE);
 }
 
 int createBuiltOnAppear(PageBase* page, activity_t* activity)

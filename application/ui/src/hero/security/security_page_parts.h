@@ -17,6 +17,10 @@ LiteLabel* newSecurityLabel(LiteBox* parent, const DFBRectangle& rect, const DFB
 // anew.
 int createBuiltOnAppear(PageBase* page, activity_t* activity);
 
+// Re-initialises a box that moved or changed size from before and redraws
+// both places in its parent, so nothing of the old place stays on screen.
+void redrawMovedBox(LiteBox* box, const DFBRectangle& before);
+
 // Dump lines of the security pages: the button states in 50 bytes, a
 // label's string identifier after a prefix such as "door:".
 void dumpSecurityButton(const PageBase* page, LiteButton* button, const char* name);
