@@ -20,6 +20,8 @@
 #include <dirent.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -170,6 +172,24 @@ protected:
         return page::lastDump(board_, 0, tag);
     }
 
+    // The key logs from a thread of its own: the page's last dump once it
+    // is what done() looks for, or as it is after the wait.
+    std::vector<std::string> dumpWhere(const char* tag, const std::function<bool(const std::vector<std::string>&)>& done)
+    {
+        std::vector<std::string> dump;
+        ui::waitUntil([&] {
+            dump = lastDump(tag);
+            return done(dump);
+        });
+        return dump;
+    }
+
+    // The same once the dump of size lines holds value at index.
+    std::vector<std::string> dumpWith(const char* tag, size_t size, size_t index, const std::string& value)
+    {
+        return dumpWhere(tag, [&](const std::vector<std::string>& d) { return d.size() == size && d[index] == value; });
+    }
+
     // Opens a page by a tap and waits until it shows its dump.
     void tapTo(int x, int y, int state, const char* tag)
     {
@@ -230,9 +250,22 @@ const LockCase kLockCases[] = {
      "LS_SECURITYHERO_WINDOWSCLOSED"},
 };
 
+// The screen's pixels in a rectangle.
+std::vector<uint32_t> area(int x, int y, int w, int h)
+{
+    const std::vector<uint32_t> screen = ui::screen();
+    std::vector<uint32_t> out;
+    for (int row = y; row < y + h; ++row) {
+        out.insert(out.end(), screen.begin() + row * 240 + x, screen.begin() + row * 240 + x + w);
+    }
+    return out;
+}
+
 TEST_F(SecurityPages, TheSecurityPageShowsLockAndWindowsByVehicleState)
 {
     startOnSecurityPage();
+    // The windows line as drawn, by its text: the same text looks the same.
+    std::map<std::string, std::vector<uint32_t>> windowsLines;
     for (const LockCase& c : kLockCases) {
         SCOPED_TRACE(c.name);
         Vehicle vehicle = secureVehicle();
@@ -243,9 +276,14 @@ TEST_F(SecurityPages, TheSecurityPageShowsLockAndWindowsByVehicleState)
                                                    sid("LS_VEHICLEHERO_VEHICLESECURE"),
                                                    status,          sid(c.windowsTag),
                                                    "securitybutton:enabled", "windowsbutton:enabled"};
-        EXPECT_EQ(expected, lastDump("Hero1"));
+        EXPECT_EQ(expected, dumpWhere("Hero1", [&](const std::vector<std::string>& d) { return d == expected; }));
         EXPECT_TRUE(pictureAt(30, 96, c.lockImage));
         EXPECT_TRUE(pictureAt(30, 142, c.windowImage));
+        const std::vector<uint32_t> line = area(80, 130, 150, 30);
+        for (const auto& [tag, drawn] : windowsLines) {
+            EXPECT_EQ(tag == c.windowsTag, drawn == line) << tag;
+        }
+        windowsLines[c.windowsTag] = line;
     }
 }
 
@@ -298,7 +336,7 @@ TEST_F(SecurityPages, TheAlarmShowsItsTimeWhenTodayElseItsDate)
         // The clock alone raises no event: the locks change to bring one.
         vehicle.cl.b5Bit6 ^= 1;
         send(v::cl(vehicle.cl));
-        const std::vector<std::string> dump = lastDump("Hero1");
+        const std::vector<std::string> dump = dumpWith("Hero1", 7, 3, filled(c.tag, {c.when}));
         ASSERT_EQ(7u, dump.size());
         EXPECT_EQ(filled(c.tag, {c.when}), dump[3]);
     }
@@ -344,12 +382,13 @@ TEST_F(SecurityPages, ALongLanguageTextIsCutAndATwoLineStatusMovesUp)
 
     Vehicle vehicle = secureVehicle();
     sendVehicle(vehicle);
-    EXPECT_EQ(sid("LS_SECURITYHERO_VEHICLESECURE"), lastDump("Hero1").at(3));
+    EXPECT_EQ(sid("LS_SECURITYHERO_VEHICLESECURE"), dumpWith("Hero1", 7, 3, sid("LS_SECURITYHERO_VEHICLESECURE")).at(3));
     EXPECT_FALSE(textAbove85());
 
     vehicle.cl.lockState = 0;
     send(v::cl(vehicle.cl));
-    EXPECT_EQ(sid("LS_SECURITYHERO_VEHICLEUNSECURE"), lastDump("Hero1").at(3));
+    EXPECT_EQ(sid("LS_SECURITYHERO_VEHICLEUNSECURE"),
+              dumpWith("Hero1", 7, 3, sid("LS_SECURITYHERO_VEHICLEUNSECURE")).at(3));
     EXPECT_TRUE(textAbove85());
 
     // The alarm time's room holds 24 bytes of "00:05 " and the AM text.
@@ -359,13 +398,15 @@ TEST_F(SecurityPages, ALongLanguageTextIsCutAndATwoLineStatusMovesUp)
     vehicle.coding.timeFormat = 1;
     vehicle.dwa = v::Dwa{0, 0, 0, 2, 3, 15, 5, 0};
     sendVehicle(vehicle);
-    EXPECT_EQ(filled("LS_SECURITYHERO_ALARMAT", {"00:05 " + longAm.substr(0, 18)}), lastDump("Hero1").at(3));
+    const std::string alarmAt = filled("LS_SECURITYHERO_ALARMAT", {"00:05 " + longAm.substr(0, 18)});
+    EXPECT_EQ(alarmAt, dumpWith("Hero1", 7, 3, alarmAt).at(3));
 
     // The alarm information's room holds 19.
     tapTo(120, 95, 16, "Hero11");
     tapTo(120, 249, 18, "Hero111");
-    EXPECT_EQ(filled("LS_VEHICLE_SENSORDESC_TODAY", {text("LS_DWA_SENSOR_NAME_DRIVER_DOOR"), "00:05 " + longAm.substr(0, 13)}),
-              lastDump("Hero111").at(3));
+    const std::string paragraph =
+        filled("LS_VEHICLE_SENSORDESC_TODAY", {text("LS_DWA_SENSOR_NAME_DRIVER_DOOR"), "00:05 " + longAm.substr(0, 13)});
+    EXPECT_EQ(paragraph, dumpWith("Hero111", 4, 3, paragraph).at(3));
 }
 
 // --- Security details ------------------------------------------------------
@@ -402,7 +443,7 @@ TEST_F(SecurityPages, TheDetailsListTheRowsOfTheAlarmSystem)
         vehicle.dwa.alarmState = c.alarmState;
         vehicle.dwa.tiltSensor = 1;
         sendVehicle(vehicle);
-        const std::vector<std::string> dump = lastDump("Hero11");
+        const std::vector<std::string> dump = dumpWith("Hero11", 17, 1, c.vehicleImage);
         ASSERT_EQ(17u, dump.size());
         EXPECT_EQ(c.vehicleImage, dump[1]);
         EXPECT_EQ(sid(std::string(c.vehicleImage).find("unsecure") != std::string::npos ? "LS_VEHICLE_UNSECURE"
@@ -445,7 +486,10 @@ TEST_F(SecurityPages, TheDetailsShowDoorsAndBoot)
         Vehicle vehicle = secureVehicle();
         c.vehicle(vehicle);
         sendVehicle(vehicle);
-        const std::vector<std::string> dump = lastDump("Hero11");
+        const std::vector<std::string> dump = dumpWhere("Hero11", [&c](const std::vector<std::string>& d) {
+            return d.size() == 17 && d[4] == sid(c.vehicleValue) && d[6] == "door:" + sid(c.door) &&
+                   d[8] == "boot:" + sid(c.boot);
+        });
         ASSERT_EQ(17u, dump.size());
         EXPECT_EQ(sid(c.vehicleValue), dump[4]);
         EXPECT_EQ("door:" + sid(c.door), dump[6]);
@@ -461,22 +505,23 @@ TEST_F(SecurityPages, ADragBeyondSixPixelsScrollsAndKeepsTheAlarmRowShut)
     vehicle.dwa = v::Dwa{0, 0, 0, 2, 3, 15, 30, 14};
     sendVehicle(vehicle);
     tapTo(120, 95, 16, "Hero11");
-    const std::vector<uint32_t> still = ui::screen();
-
-    // 7 px upwards: the list follows, and the press on the alarm row is
-    // not taken.
-    ASSERT_EQ(0, writer_->touchDown(120, 249));
-    ASSERT_EQ(0, writer_->touchMove(120, 242));
-    EXPECT_TRUE(ui::waitUntil([&still] { return ui::screen() != still; }));
-    ASSERT_EQ(0, writer_->touchUp());
-    syncInput();
-    EXPECT_EQ(16, uiState());
 
     // 6 px: the row opens the alarm information.
     ASSERT_EQ(0, writer_->touchDown(120, 249));
     ASSERT_EQ(0, writer_->touchMove(120, 243));
     ASSERT_EQ(0, writer_->touchUp());
     EXPECT_TRUE(waitState(18));
+    back(16);
+
+    // 7 px upwards: the list follows, and the press on the alarm row is
+    // not taken.
+    const std::vector<uint32_t> still = ui::screen();
+    ASSERT_EQ(0, writer_->touchDown(120, 249));
+    ASSERT_EQ(0, writer_->touchMove(120, 242));
+    EXPECT_TRUE(ui::waitUntil([&still] { return ui::screen() != still; }));
+    ASSERT_EQ(0, writer_->touchUp());
+    syncInput();
+    EXPECT_EQ(16, uiState());
 }
 
 // --- Alarm information -----------------------------------------------------
@@ -520,7 +565,7 @@ TEST_F(SecurityPages, TheAlarmInformationTellsSensorAndTime)
         vehicle.dwa.sensorId = c.sensor;
         vehicle.dwa.b394 ^= 1;
         send(v::dwa(vehicle.dwa));
-        const std::vector<std::string> dump = lastDump("Hero111");
+        const std::vector<std::string> dump = dumpWith("Hero111", 4, 3, c.paragraph);
         ASSERT_EQ(4u, dump.size());
         EXPECT_EQ("background_subhero.png", dump[0]);
         EXPECT_EQ("vehicle_dwa_03.png", dump[1]);
@@ -529,7 +574,8 @@ TEST_F(SecurityPages, TheAlarmInformationTellsSensorAndTime)
     // The alarm withdrawn: the fallback alone.
     vehicle.dwa.alarmState = 1;
     send(v::dwa(vehicle.dwa));
-    EXPECT_EQ(text("LS_DWA_SENSOR_NAME_UNKNOWN_FALLBACK"), lastDump("Hero111").at(3));
+    const std::string fallback = text("LS_DWA_SENSOR_NAME_UNKNOWN_FALLBACK");
+    EXPECT_EQ(fallback, dumpWith("Hero111", 4, 3, fallback).at(3));
 }
 
 // --- Windows and sunroof ---------------------------------------------------
@@ -565,7 +611,10 @@ TEST_F(SecurityPages, TheWindowsPageShowsWindowsAndSunroof)
         Vehicle vehicle = secureVehicle();
         c.vehicle(vehicle);
         sendVehicle(vehicle);
-        const std::vector<std::string> dump = lastDump("Hero12");
+        const std::vector<std::string> dump = dumpWhere("Hero12", [&c](const std::vector<std::string>& d) {
+            return d.size() == 9 && d[2] == sid(c.overall) && d[5] == "window:" + sid(c.window) &&
+                   (c.sunroof == nullptr || d[6] == "sunroof:" + sid(c.sunroof));
+        });
         ASSERT_EQ(9u, dump.size());
         EXPECT_EQ(sid(c.overall), dump[2]);
         EXPECT_EQ("window:" + sid(c.window), dump[5]);

@@ -120,6 +120,7 @@ void loadImage(LiteImage* image, const char* path)
     }
     vek_lite_load_image(image, path);
     lite_reinit_box_and_children(LITE_BOX(image));
+    lite_update_box(LITE_BOX(image), nullptr);
 }
 
 void setupTexts()
@@ -191,6 +192,7 @@ void changeLabels()
     }
     const bool anyOpen = is_car_window_open() || is_sunroof_open();
     setLabel(windowsLabel, anyOpen ? "LS_SECURITYHERO_WINDOWSOPEN" : "LS_SECURITYHERO_WINDOWSCLOSED");
+    lite_update_box(LITE_BOX(windowsLabel), nullptr);
     const int lines = lite_get_label_total_lines(statusLabel);
     status->rect.y = kStripTop + (lines < 2 ? SECURITYLABEL_1LINE_Y : SECURITYLABEL_2LINES_Y);
     redrawMovedBox(status, before);

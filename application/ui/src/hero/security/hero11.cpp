@@ -288,10 +288,12 @@ void updateStatus()
         setup_label_by_tag(statusLabel, "LS_VEHICLE_UNSECURE");
         vek_lite_set_label_text_by_id(statusLabel, "LS_VEHICLE_UNSECURE");
         vek_lite_load_image(vehicleImage, kUnlocked);
+        lite_update_box(LITE_BOX(vehicleImage), nullptr);
     } else {
         setup_label_by_tag(statusLabel, "LS_VEHICLE_SECURE");
         const bool unsecure = hasAlarmSystem && alarm;
         vek_lite_load_image(vehicleImage, unsecure ? kLockedUnsecure : kLocked);
+        lite_update_box(LITE_BOX(vehicleImage), nullptr);
         vek_lite_set_label_text_by_id(statusLabel, unsecure ? "LS_VEHICLE_UNSECURE" : "LS_VEHICLE_SECURE");
     }
     status->rect.w = kStatusWidth;

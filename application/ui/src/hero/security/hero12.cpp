@@ -173,6 +173,7 @@ void updateOverall()
     vek_lite_set_label_text_by_id(statusLabel, open ? "LS_WINDOWS_OPEN" : "LS_WINDOWS_CLOSED");
     vek_lite_load_image(windowImage, open ? kWindowOpen : kWindowClosed);
     lite_reinit_box_and_children(LITE_BOX(windowImage));
+    lite_update_box(LITE_BOX(windowImage), nullptr);
     LiteBox* status = LITE_BOX(statusLabel);
     const DFBRectangle before = status->rect;
     status->rect = kStatusRect;
