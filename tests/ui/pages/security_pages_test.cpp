@@ -60,6 +60,20 @@ std::string filled(const char* tag, const std::vector<std::string>& parts)
     return out;
 }
 
+// The font size the stand-in language gives a tag.
+int textFontSize(const char* tag)
+{
+    const standin::StandinTextTables all = standin::allTextTables();
+    for (size_t t = 0; t < all.count; ++t) {
+        for (size_t i = 0; i < all.tables[t]->count; ++i) {
+            if (std::string(all.tables[t]->rows[i].tag) == tag) {
+                return all.tables[t]->rows[i].fontSize;
+            }
+        }
+    }
+    return 0;
+}
+
 int uiState()
 {
     int state = -1;
@@ -374,8 +388,11 @@ void replaceTexts(const std::string& board, const std::vector<std::pair<std::str
 TEST_F(SecurityPages, ALongLanguageTextIsCutAndATwoLineStatusMovesUp)
 {
     const std::string longAm(40, 'A');
+    // An alarm text of another day that cannot hold its date in 64 bytes.
+    const std::string tooLong = "An alarm went off on %0, " + std::string(60, 'x');
     replaceTexts(getenv("KEY_ROOT"), {{"LS_AC_LABEL_AM", longAm},
-                                      {"LS_SECURITYHERO_VEHICLEUNSECURE", "The vehicle is not secured at all"}});
+                                      {"LS_SECURITYHERO_VEHICLEUNSECURE", "The vehicle is not secured at all"},
+                                      {"LS_SECURITYHERO_ALARMON", tooLong}});
     startOnSecurityPage();
     // The one-line status starts at y 85 on the screen, two lines at 75.
     const auto textAbove85 = [] { return anyPixel(80, 75, 150, 9, whiteish); };
@@ -407,6 +424,16 @@ TEST_F(SecurityPages, ALongLanguageTextIsCutAndATwoLineStatusMovesUp)
     const std::string paragraph =
         filled("LS_VEHICLE_SENSORDESC_TODAY", {text("LS_DWA_SENSOR_NAME_DRIVER_DOOR"), "00:05 " + longAm.substr(0, 13)});
     EXPECT_EQ(paragraph, dumpWith("Hero111", 4, 3, paragraph).at(3));
+
+    // Another day: the text does not fit, and the line is empty rather
+    // than what the page held before.
+    back(16);
+    back(UI_STATE_SECURITY);
+    ASSERT_TRUE(page::setKeyClock(board_, localTime(2026, 6, 1, 9, 0)));
+    vehicle.cl.b5Bit6 ^= 1;
+    send(v::cl(vehicle.cl));
+    EXPECT_EQ("", dumpWith("Hero1", 7, 3, "").at(3));
+    EXPECT_FALSE(anyPixel(80, 75, 150, 40, whiteish));
 }
 
 // --- Security details ------------------------------------------------------
@@ -631,6 +658,12 @@ TEST_F(SecurityPages, TheWindowsPageShowsWindowsAndSunroof)
         }
         EXPECT_TRUE(pictureAt(40, 74, std::string(c.overall) == "LS_WINDOWS_OPEN" ? "window_open_03.png"
                                                                                   : "window_closed_03.png"));
+        // The one-line overall text sits in the middle of its 61-pixel box:
+        // (61 - its font size) / 2 lower, 30 high.
+        const int top = 44 + (61 - textFontSize("LS_WINDOWS_OPEN")) / 2;
+        EXPECT_FALSE(anyPixel(98, 44, 130, top - 44, blueGreyish));
+        EXPECT_TRUE(anyPixel(98, top, 130, 30, blueGreyish));
+        EXPECT_FALSE(anyPixel(98, top + 30, 130, 105 - top - 30, blueGreyish));
     }
 }
 
