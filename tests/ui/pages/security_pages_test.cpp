@@ -119,6 +119,16 @@ Vehicle secureVehicle()
     return vehicle;
 }
 
+// Locked, with an alarm system that went off on 15 March at 14:30 by the
+// driver's door (sensor 2).
+Vehicle alarmedVehicle()
+{
+    Vehicle vehicle = secureVehicle();
+    vehicle.coding.alarmFitted = 1;
+    vehicle.dwa = v::Dwa{0, 0, 0, 2, 3, 15, 30, 14};
+    return vehicle;
+}
+
 // Something of colour near the pixel in the rectangle of the screen.
 bool anyPixel(int x, int y, int w, int h, const std::function<bool(uint32_t)>& match)
 {
@@ -527,9 +537,7 @@ TEST_F(SecurityPages, TheDetailsShowDoorsAndBoot)
 TEST_F(SecurityPages, ADragBeyondSixPixelsScrollsAndKeepsTheAlarmRowShut)
 {
     startOnSecurityPage();
-    Vehicle vehicle = secureVehicle();
-    vehicle.coding.alarmFitted = 1;
-    vehicle.dwa = v::Dwa{0, 0, 0, 2, 3, 15, 30, 14};
+    Vehicle vehicle = alarmedVehicle();
     sendVehicle(vehicle);
     tapTo(120, 95, 16, "Hero11");
 
@@ -558,9 +566,7 @@ TEST_F(SecurityPages, TheAlarmInformationTellsSensorAndTime)
     startOnSecurityPage();
     const time_t march15 = localTime(2026, 3, 15, 15, 0);
     const time_t june1 = localTime(2026, 6, 1, 10, 0);
-    Vehicle vehicle = secureVehicle();
-    vehicle.coding.alarmFitted = 1;
-    vehicle.dwa = v::Dwa{0, 0, 0, 2, 3, 15, 30, 14};
+    Vehicle vehicle = alarmedVehicle();
     sendVehicle(vehicle);
     tapTo(120, 95, 16, "Hero11");
     tapTo(120, 249, 18, "Hero111");
@@ -723,9 +729,7 @@ Requests requestsSince(size_t from)
 TEST_F(SecurityPages, TheAlarmSystemIsAskedForUntilTheWindowsPageTakesOver)
 {
     startOnSecurityPage();
-    Vehicle vehicle = secureVehicle();
-    vehicle.coding.alarmFitted = 1;
-    vehicle.dwa = v::Dwa{0, 0, 0, 2, 3, 15, 30, 14};
+    Vehicle vehicle = alarmedVehicle();
     sendVehicle(vehicle);
     const auto asked = [](size_t from) {
         return ui::waitUntil([from] { return requestsSince(from).alarmSystem > 0; }, 30000);
@@ -753,9 +757,7 @@ TEST_F(SecurityPages, TheAlarmSystemIsAskedForUntilTheWindowsPageTakesOver)
 TEST_F(SecurityPages, TapsLeadThroughTheSecurityPages)
 {
     startOnSecurityPage();
-    Vehicle vehicle = secureVehicle();
-    vehicle.coding.alarmFitted = 1;
-    vehicle.dwa = v::Dwa{0, 0, 0, 2, 3, 15, 30, 14};
+    Vehicle vehicle = alarmedVehicle();
     sendVehicle(vehicle);
     tapTo(120, 95, 16, "Hero11");
     tapTo(120, 249, 18, "Hero111");
