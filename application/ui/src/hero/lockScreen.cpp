@@ -208,8 +208,11 @@ void writeChargingLines(int state)
         vek_lite_set_label_text_by_id(chargingLine1, "LS_LOCKSCREEN_CHARGINGMESSAGE_ERROR");
         break;
     default:
-        break;
+        return;
     }
+    // A label takes new words without drawing them: lines already shown
+    // would keep the old ones on the screen.
+    redrawLockWindow();
 }
 
 void hideChargingLines()
