@@ -570,6 +570,10 @@ TEST_F(SecurityPages, TheAlarmInformationTellsSensorAndTime)
     sendVehicle(vehicle);
     tapTo(120, 95, 16, "Hero11");
     tapTo(120, 249, 18, "Hero111");
+    // The stand-in headline wraps in its 130 pixels: it starts at y 44, and
+    // its second line lies above the separator at y 116.
+    EXPECT_TRUE(anyPixel(98, 44, 130, 8, blueGreyish));
+    EXPECT_TRUE(anyPixel(98, 80, 130, 30, blueGreyish));
     const std::string door = text("LS_DWA_SENSOR_NAME_DRIVER_DOOR");
     unsigned vehicleYear = 0;
     ASSERT_TRUE(uicore::onUi([&vehicleYear] { vehicleYear = im_slot<151>(getInfoManager())(); }));
