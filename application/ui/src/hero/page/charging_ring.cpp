@@ -297,6 +297,8 @@ ChargingRing makeChargingRing(const ChargingRingPage* page)
 void createChargingRing(ChargingRing* ring, LiteBox* parent)
 {
     const ChargingRingPage* page = ring->page;
+    // The plug first: the ring draws over it.
+    ring->plug = newHidden(parent, page->box, page->plug);
     ring->white = newHidden(parent, page->box, page->conductive->white);
     ring->green = newHidden(parent, page->box, nullptr);
     ring->red = newHidden(parent, page->box, nullptr);
@@ -304,7 +306,6 @@ void createChargingRing(ChargingRing* ring, LiteBox* parent)
         ring->blue[i] = newHidden(parent, page->box, nullptr);
         ring->yellow[i] = newHidden(parent, page->box, nullptr);
     }
-    ring->plug = newHidden(parent, page->box, page->plug);
     ring->imageSetMode = page->initialSet;
     loadChargingRingImages(ring, page->initialSet);
     rememberRing(ring);

@@ -120,7 +120,7 @@ struct ChargingRing {
 // A ring of the page, not yet created.
 ChargingRing makeChargingRing(const ChargingRingPage* page);
 
-// The ring's pictures and the plug, hidden, in parent at the page's box;
+// The plug and over it the ring's pictures, hidden, in parent at the page's box;
 // the white ring of the conductive set and the page's initial set loaded.
 void createChargingRing(ChargingRing* ring, LiteBox* parent);
 // Brings the ring up to date with the vehicle's data.
