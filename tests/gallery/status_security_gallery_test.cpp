@@ -1,5 +1,6 @@
 // The screen gallery of the security pages: keyapp beside mcusim as a
 // person runs it, the vehicle sent as sections, the pages opened by taps.
+#include "event_writer.h"
 #include "gallery.h"
 #include "keyapp_fixture.h"
 #include "vehicle_frames.h"
@@ -106,8 +107,12 @@ TEST_F(SecurityGallery, WindowsAndSunroof)
     go("tap 120 141", "Hero12");
     shot("status-windows-sunroof-open", 17, "A window and the sunroof open");
 
+    // Three taps within the second, from one writer: three keyinput runs
+    // may take longer on a busy machine.
+    keyinput::EventWriter writer(board.path("/dev/input/event1"));
+    ASSERT_TRUE(writer.ok()) << writer.error();
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(0, key->input("tap 40 74"));
+        ASSERT_EQ(0, writer.tap(40, 74));
     }
     // The version line in blue-grey under the rows.
     const std::string file = board.path("/tmp/version.png");

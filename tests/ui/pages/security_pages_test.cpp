@@ -692,9 +692,10 @@ TEST_F(SecurityPages, ThreeQuickTapsShowTheVersionUntilThePageIsLeft)
     syncInput();
     EXPECT_FALSE(versionShown());
 
-    // The count holds one tap now: two more show the line.
-    ASSERT_EQ(0, writer_->tap(40, 74));
-    ASSERT_EQ(0, writer_->tap(40, 74));
+    // Three taps within the second show the line.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(0, writer_->tap(40, 74));
+    }
     EXPECT_TRUE(ui::waitUntil(versionShown));
 
     back(UI_STATE_SECURITY);
