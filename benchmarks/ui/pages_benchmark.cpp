@@ -3,7 +3,9 @@
 // same window moves made with the toolkit alone.
 #include "bench_board.h"
 #include "blit_floor.h"
+#include "im_events.h"
 #include "im_init.h"
+#include "im_update_callback.h"
 #include "lockScreen.h"
 #include "lockscreen_entry.h"
 #include "pages.h"
@@ -12,10 +14,12 @@
 #include "ui_activity.h"
 #include "ui_bringup.h"
 #include "ui_services.h"
+#include "vehicle_update_record.h"
 #include "window_ops.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string.h>
 #include <unistd.h>
 
 namespace {
@@ -98,5 +102,87 @@ void BM_LockScreenSlideStepMovesFloor(benchmark::State& state)
     setLockScreenPosition();
 }
 BENCHMARK(BM_LockScreenSlideStepMovesFloor);
+
+// The vehicle of the security pages' figures: an alarm system, armed, that
+// went off, so that the details list all six rows; the lock state given.
+void storeSecureVehicle(uint8_t lockState)
+{
+    up_all_t_tag record;
+    memset(&record, 0, sizeof record);
+    record.coding[2] = 2;
+    record.coding[3] = 0x01;
+    im_store_vehicle_section(UR_CODING, record);
+    record.dwa[1] = 0x20;
+    record.dwa[2] = 0x46;
+    record.dwa[3] = 0x7B;
+    record.dwa[4] = 0xCE;
+    im_store_vehicle_section(UR_DWA, record);
+    record.cl[3] = static_cast<uint8_t>(lockState << 4);
+    im_store_vehicle_section(UR_CL, record);
+}
+
+// The listener a page registered with the info manager, by its owner.
+event_notify_callback_t listenerOf(void* owner)
+{
+    for (EventNotifyRegistration* r = getInfoManager()->listeners; r != nullptr; r = r->next) {
+        if (r->owner == owner && !r->removed) {
+            return r->callback;
+        }
+    }
+    return nullptr;
+}
+
+// The security details' first appearance: the six-row list built, its
+// texts set, the rows refreshed and the window drawn. Between the rounds
+// the page goes as the activity list evicts it and is created again.
+void BM_SecurityDetailFirstWillAppear(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    storeSecureVehicle(4);
+    activity_t* page = &hero11Act;
+    if (page->window == nullptr) {
+        state.SkipWithError("the security details have no window");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        page->onExit(page);
+        destroyWindowContent(page->window);
+        page->onCreate(ACTIVITY_POSITION_CENTER, page);
+        state.ResumeTiming();
+        page->willAppear(page);
+        litebench::waitIdle();
+        state.PauseTiming();
+        page->onStop(page);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SecurityDetailFirstWillAppear);
+
+// The security page's refresh and redraw on a change of the locks, the
+// vehicle locking and unlocking in turn.
+void BM_SecurityPageLockEvent(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    const event_notify_callback_t listener = listenerOf(&hero1Act);
+    if (listener == nullptr) {
+        state.SkipWithError("the security page listens to nothing");
+        return;
+    }
+    bool locked = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        storeSecureVehicle(locked ? 0 : 4);
+        locked = !locked;
+        state.ResumeTiming();
+        listener(&hero1Act, EC_RKE, UR_CL, 0);
+        litebench::waitIdle();
+    }
+}
+BENCHMARK(BM_SecurityPageLockEvent);
 
 }  // namespace

@@ -72,6 +72,23 @@ constexpr StandinImage kRows[] = {
     // frames of its donut.
     {"start_screen_normal.png", 240, 320, 0, 0},
     {"overlay_donut_grey_%02d.png", 240, 70, 0, 13},
+    // The security pages: lock and window pictures of the security page
+    // and of its sub-pages, the sub-pages' background and the list's
+    // scroll-bar caps.
+    {"vehicle_locked_02.png", 67, 40, 0, 0},
+    {"vehicle_unlocked_02.png", 67, 40, 0, 0},
+    {"vehicle_locked_unsecure_02.png", 67, 40, 0, 0},
+    {"window_open_02.png", 67, 40, 0, 0},
+    {"window_closed_02.png", 67, 40, 0, 0},
+    {"background_subhero.png", 240, 320, 0, 0},
+    {"vehicle_locked_03.png", 85, 50, 0, 0},
+    {"vehicle_unlocked_03.png", 85, 50, 0, 0},
+    {"vehicle_locked_unsecure_03.png", 85, 50, 0, 0},
+    {"vehicle_dwa_03.png", 85, 50, 0, 0},
+    {"window_open_03.png", 85, 50, 0, 0},
+    {"window_closed_03.png", 85, 50, 0, 0},
+    {"scrollbar_top.png", 4, 4, 0, 0},
+    {"scrollbar_bottom.png", 4, 4, 0, 0},
 };
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include "activity_prepare.h"
 #include "pages.h"
 
-activity_t hero1Act, hero2Act, hero3Act, hero4Act, hero5Act;
-activity_t hero11Act, hero12Act, hero111Act;
+activity_t hero2Act, hero3Act, hero4Act, hero5Act;
 activity_t hero21Act, hero22Act, hero211Act, hero212Act, hero213Act, hero214Act, hero215Act, hero216Act, hero217Act,
     hero218Act, hero219Act;
 activity_t hero31Act;
@@ -29,14 +28,10 @@ int initStandin(activity_t* activity, int (*prepare)(activity_t*))
 
 }  // namespace
 
-int initHero1Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero2Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero3Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero4Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero5Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero11Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero12Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero111Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero21Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero211Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero212Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }

@@ -1,0 +1,476 @@
+#include "hero11.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_request_table.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "security_page_parts.h"
+#include "simple_list.h"
+#include "state.h"
+#include "vehicle_predicates.h"
+
+#include <lite/box.h>
+#include <lite/image.h>
+#include <lite/text_button.h>
+
+#include <stdlib.h>
+
+activity_t hero11Act;
+
+namespace {
+
+constexpr uint32_t kActions = UR_CL | UR_CODING | UR_DWA;
+constexpr int kWhite = 1;
+constexpr int kRed = 7;
+constexpr int kGrey = 9;
+constexpr int kBlueGrey = 10;
+constexpr DFBFontAttributes kFontAttributes = static_cast<DFBFontAttributes>(0x80);
+constexpr int kStatusWidth = 135;
+constexpr int kStatusHeight = 61;
+// A one-line status sits this much lower and is as much less high.
+constexpr int kOneLineShift = 17;
+// A drag beyond this moves the list and cancels the alarm row's press.
+constexpr int kDragThreshold = 6;
+constexpr int kMaxFlingSpeed = 320;
+
+constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
+constexpr const char* kLocked = "/usr/local/share/zol/image/vehicle_locked_03.png";
+constexpr const char* kUnlocked = "/usr/local/share/zol/image/vehicle_unlocked_03.png";
+constexpr const char* kLockedUnsecure = "/usr/local/share/zol/image/vehicle_locked_unsecure_03.png";
+const char* const kScrollBar[3] = {
+    "/usr/local/share/zol/image/scrollbar_top.png",
+    "/usr/local/share/zol/image/scrollbar_middle.png",
+    "/usr/local/share/zol/image/scrollbar_bottom.png",
+};
+
+const DFBRectangle kBackgroundRect{0, 0, 240, 320};
+const DFBRectangle kVehicleRect{0, 49, 85, 50};
+const DFBRectangle kListRect{0, 120, 240, 160};
+const DFBRectangle kAlarmButtonRect{20, 0, 200, 36};
+const DFBRectangle kAlarmOpenButtonRect{170, 0, 60, 36};
+
+enum Row { ROW_VEHICLE, ROW_DOORS, ROW_BOOT, ROW_ALARM, ROW_ALARM_SYSTEM, ROW_SENSOR, ROW_COUNT };
+
+// A row's value: the text and colour for the question's yes and no.
+struct RowValue {
+    bool (*question)();
+    const char* yesTag;
+    int yesColour;
+    const char* noTag;
+    int noColour;
+};
+
+struct RowLayout {
+    int height;
+    const char* titleTag;
+    int titleX;
+    int titleY;
+    DFBRectangle valueRect;
+    // The value's text before the first refresh.
+    const char* firstValueTag;
+    RowValue value;
+};
+
+bool doorsLocked()
+{
+    return im_slot<197>(getInfoManager())() != 0;
+}
+
+bool bootClosed()
+{
+    return im_slot<204>(getInfoManager())() != 0 && im_slot<247>(getInfoManager())() == 0;
+}
+
+const RowLayout kRows[ROW_COUNT] = {
+    {39, "LS_VEHICLE_UNSECUREVEH", 23, 11, {120, 11, 96, 36}, "LS_VEHICLE_UNSECUREVEHUNLOCKED",
+     {is_car_secure, "LS_VEHICLE_UNSECUREVEHLOCKED", kGrey, "LS_VEHICLE_UNSECUREVEHUNLOCKED", kRed}},
+    {36, "LS_VEHICLE_UNSECUREDOOR", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_UNSECUREDOOROPEN",
+     {doorsLocked, "LS_VEHICLE_UNSECUREDOORCLOSED", kGrey, "LS_VEHICLE_UNSECUREDOOROPEN", kRed}},
+    {36, "LS_VEHICLE_UNSECUREBOOT", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_UNSECUREBOOTOPEN",
+     {bootClosed, "LS_VEHICLE_UNSECUREBOOTCLOSED", kGrey, "LS_VEHICLE_UNSECUREBOOTOPEN", kRed}},
+    {36, nullptr, 0, 0, {0, 0, 0, 0}, nullptr, {nullptr, nullptr, 0, nullptr, 0}},
+    {36, "LS_VEHICLE_ALARMSYSTEM", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_ALARMSYSTEMON",
+     {is_alarm_system_on, "LS_VEHICLE_ALARMSYSTEMON", kRed, "LS_VEHICLE_ALARMSYSTEMOFF", kGrey}},
+    {72, "LS_VEHICLE_UNSECURESENSOR", 23, 8, {120, 20, 96, 36}, "LS_VEHICLE_UNSECURESENSORON",
+     {is_interior_tilt_sensor_on, "LS_VEHICLE_UNSECURESENSORON", kRed, "LS_VEHICLE_UNSECURESENSOROFF", kGrey}},
+};
+constexpr int kSensorTitleWidth = 90;
+constexpr int kSensorTitleHeight = 72;
+constexpr int kSensorTitleLines = 3;
+
+// The rows in the list by alarm system (none, off, on) and alarm.
+constexpr uint8_t kMaskNoAlarmSystem = 0x07;
+constexpr uint8_t kMaskSystemOff = 0x17;
+constexpr uint8_t kMaskSystemOn = 0x37;
+constexpr uint8_t kAlarmRowBit = 1 << ROW_ALARM;
+
+LiteImage* backgroundImage;
+LiteImage* vehicleImage;
+LiteLabel* statusLabel;
+simpleList_t* securityList;
+simpleListItem_t* rowItems[ROW_COUNT];
+LiteLabel* rowTitles[ROW_COUNT];
+LiteLabel* rowValues[ROW_COUNT];
+LiteTextButton* g_alarmTriggerTextButton;
+LiteTextButton* g_alarmTriggerDecTextButton;
+bool hasAlarmSystem = true;
+bool isDragging;
+int lastDragDy;
+
+int hero_event_notify(void* owner, uint32_t type, uint32_t action, intptr_t argument);
+void refreshAndDump(intptr_t);
+void retext(intptr_t);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, kActions}};
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_CL, PAGE_WHILE_APPEARED, refreshAndDump},
+    {EC_RKE, UR_DWA, PAGE_WHILE_APPEARED, refreshAndDump},
+    {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, retext},
+};
+PageBase page = makePageBase("Hero11", kRegistrations, kHandlers, hero_event_notify);
+
+const DFBColor* colour(int entry)
+{
+    return &Colors[entry];
+}
+
+void openAlarmInformation(LiteTextButton*, void*)
+{
+    if (!isDragging) {
+        fadeInSubhero(getUiControlObj(), 18);
+    }
+}
+
+LiteTextButton* newAlarmButton(LiteBox* parent, const DFBRectangle& rect)
+{
+    LiteTextButton* button = nullptr;
+    if (lite_new_text_button(parent, &rect, nullptr, nullptr, &button) != DFB_OK) {
+        return nullptr;
+    }
+    lite_set_text_button_color(button, colour(kWhite));
+    lite_on_text_button_press(button, openAlarmInformation, nullptr);
+    return button;
+}
+
+void setButtonFont(LiteTextButton* button, const char* tag)
+{
+    if (button != nullptr) {
+        lite_set_text_button_font(button, get_lang_font_by_tag(tag), LITE_FONT_PLAIN, get_lang_font_size_by_tag(tag),
+                                  kFontAttributes);
+    }
+}
+
+void buildRows()
+{
+    for (int row = 0; row < ROW_COUNT; ++row) {
+        rowItems[row] = createSimpleListItemRect(securityList, 0, 0, 240, kRows[row].height);
+        if (rowItems[row] == nullptr) {
+            continue;
+        }
+        LiteBox* item = rowItems[row]->box;
+        if (row == ROW_ALARM) {
+            g_alarmTriggerTextButton = newAlarmButton(item, kAlarmButtonRect);
+            g_alarmTriggerDecTextButton = newAlarmButton(item, kAlarmOpenButtonRect);
+            continue;
+        }
+        const RowLayout& r = kRows[row];
+        rowTitles[row] = newSecurityLabel(item, DFBRectangle{r.titleX, r.titleY, r.valueRect.x - r.titleX, r.valueRect.h});
+        rowValues[row] = newSecurityLabel(item, r.valueRect);
+    }
+    for (simpleListItem_t* item : rowItems) {
+        addSimpleListItem(securityList, item);
+    }
+}
+
+void freeList()
+{
+    for (simpleListItem_t*& item : rowItems) {
+        free(item);
+        item = nullptr;
+    }
+    free(securityList);
+    securityList = nullptr;
+}
+
+void buildWidgets(activity_t* activity)
+{
+    LiteBox* box = activity->window->box;
+    freeList();
+    backgroundImage = vek_lite_new_image(box, kBackgroundRect, kBackground);
+    vehicleImage = vek_lite_new_image(box, kVehicleRect, kLocked);
+    securityList = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
+    if (securityList != nullptr) {
+        buildRows();
+        DFBRectangle rects[3] = {{0, 0, 4, 4}, {0, 0, 4, 16}, {0, 0, 4, 4}};
+        setSimpleListScrollBar(securityList, kScrollBar, rects);
+    }
+    statusLabel = newSecurityLabel(box, DFBRectangle{0, 0, 0, 0});
+    hasAlarmSystem = im_slot<336>(getInfoManager())() != 0;
+    add_hero_title_seperator(activity, 116, false);
+}
+
+void setCaptions()
+{
+    vek_lite_set_text_button_caption_by_id(g_alarmTriggerTextButton, "LS_VEHICLE_ALARMTRIGGERED");
+    vek_lite_set_text_button_caption_by_id(g_alarmTriggerDecTextButton, "LS_VEHICLE_UNSECUREALARMOPEN");
+    setButtonFont(g_alarmTriggerTextButton, "LS_VEHICLE_ALARMTRIGGERED");
+    setButtonFont(g_alarmTriggerDecTextButton, "LS_VEHICLE_UNSECUREALARMOPEN");
+    if (g_alarmTriggerTextButton != nullptr) {
+        lite_set_text_button_font_position(g_alarmTriggerTextButton, 3, 8, 1);
+    }
+    if (g_alarmTriggerDecTextButton != nullptr) {
+        lite_set_text_button_font_position(g_alarmTriggerDecTextButton, 20, 8, 1);
+    }
+}
+
+void setupTexts()
+{
+    for (int row = 0; row < ROW_COUNT; ++row) {
+        if (rowTitles[row] == nullptr) {
+            continue;
+        }
+        const RowLayout& r = kRows[row];
+        setup_label_by_tag_color(rowTitles[row], r.titleTag, colour(kBlueGrey));
+        if (row == ROW_SENSOR) {
+            utilSetLiteBoxSize(LITE_BOX(rowTitles[row]), kSensorTitleWidth, kSensorTitleHeight);
+            lite_set_label_max_line(rowTitles[row], kSensorTitleLines);
+        }
+        utilSetLiteBoxPosition(LITE_BOX(rowTitles[row]), r.titleX, r.titleY);
+        setupLableByTag(rowValues[row], r.firstValueTag);
+    }
+}
+
+void setValue(int row)
+{
+    LiteLabel* label = rowValues[row];
+    if (label == nullptr) {
+        return;
+    }
+    const RowValue& v = kRows[row].value;
+    const bool yes = v.question();
+    setupLableByTag(label, yes ? v.yesTag : v.noTag);
+    lite_set_label_color(label, colour(yes ? v.yesColour : v.noColour));
+    lite_update_box(LITE_BOX(label), nullptr);
+}
+
+void showRow(int row, bool shown)
+{
+    if (rowTitles[row] != nullptr) {
+        lite_set_box_visible(LITE_BOX(rowTitles[row]), shown);
+    }
+    if (rowValues[row] != nullptr) {
+        lite_set_box_visible(LITE_BOX(rowValues[row]), shown);
+    }
+}
+
+void updateStatus()
+{
+    LiteBox* status = LITE_BOX(statusLabel);
+    if (statusLabel == nullptr) {
+        return;
+    }
+    const DFBRectangle before = status->rect;
+    const bool complete = is_vehicle_complete_secure();
+    hasAlarmSystem = im_slot<336>(getInfoManager())() != 0;
+    if (backgroundImage != nullptr) {
+        lite_set_box_visible(LITE_BOX(backgroundImage), 1);
+    }
+    const bool alarm = is_alarm_triggered();
+    if (!complete) {
+        setup_label_by_tag(statusLabel, "LS_VEHICLE_UNSECURE");
+        vek_lite_set_label_text_by_id(statusLabel, "LS_VEHICLE_UNSECURE");
+        vek_lite_load_image(vehicleImage, kUnlocked);
+        lite_update_box(LITE_BOX(vehicleImage), nullptr);
+    } else {
+        setup_label_by_tag(statusLabel, "LS_VEHICLE_SECURE");
+        const bool unsecure = hasAlarmSystem && alarm;
+        vek_lite_load_image(vehicleImage, unsecure ? kLockedUnsecure : kLocked);
+        lite_update_box(LITE_BOX(vehicleImage), nullptr);
+        vek_lite_set_label_text_by_id(statusLabel, unsecure ? "LS_VEHICLE_UNSECURE" : "LS_VEHICLE_SECURE");
+    }
+    status->rect.w = kStatusWidth;
+    status->rect.h = kStatusHeight;
+    if (lite_get_label_total_lines(statusLabel) == 1) {
+        status->rect.y += kOneLineShift;
+        status->rect.h -= kOneLineShift;
+    }
+    lite_set_label_color(statusLabel, colour(kBlueGrey));
+    redrawMovedBox(status, before);
+
+    setValue(ROW_VEHICLE);
+    setValue(ROW_DOORS);
+    setValue(ROW_BOOT);
+    const bool systemOn = is_alarm_system_on();
+    showRow(ROW_ALARM_SYSTEM, hasAlarmSystem);
+    showRow(ROW_SENSOR, hasAlarmSystem && systemOn);
+    if (hasAlarmSystem) {
+        setValue(ROW_ALARM_SYSTEM);
+        if (systemOn) {
+            setValue(ROW_SENSOR);
+        }
+    }
+
+    uint8_t mask = kMaskNoAlarmSystem;
+    if (hasAlarmSystem) {
+        mask = (systemOn ? kMaskSystemOn : kMaskSystemOff) | (alarm ? kAlarmRowBit : 0);
+    }
+    if (securityList == nullptr) {
+        return;
+    }
+    int position = 0;
+    for (int row = 0; row < ROW_COUNT; ++row) {
+        if ((mask >> row) & 1) {
+            insertSimpleListItem(securityList, rowItems[row], position++);
+        } else {
+            removeSimpleListItem(securityList, rowItems[row]);
+        }
+    }
+}
+
+void dumpContent()
+{
+    pageDumpStart();
+    pageDumpImage(&page, backgroundImage);
+    pageDumpImage(&page, vehicleImage);
+    pageDumpLabel(&page, statusLabel);
+    pageDumpLabel(&page, rowTitles[ROW_VEHICLE]);
+    pageDumpLabel(&page, rowValues[ROW_VEHICLE]);
+    pageDumpLabel(&page, rowTitles[ROW_DOORS]);
+    dumpPrefixedLabel(&page, "door:", rowValues[ROW_DOORS]);
+    pageDumpLabel(&page, rowTitles[ROW_BOOT]);
+    dumpPrefixedLabel(&page, "boot:", rowValues[ROW_BOOT]);
+    pageDumpLabel(&page, rowTitles[ROW_ALARM_SYSTEM]);
+    pageDumpLabel(&page, rowValues[ROW_ALARM_SYSTEM]);
+    pageDumpLabel(&page, rowTitles[ROW_SENSOR]);
+    pageDumpLabel(&page, rowValues[ROW_SENSOR]);
+    pageLog(&page, g_alarmTriggerTextButton != nullptr ? lite_get_text_button_sid(g_alarmTriggerTextButton) : "");
+    pageLog(&page,
+            g_alarmTriggerDecTextButton != nullptr ? lite_get_text_button_sid(g_alarmTriggerDecTextButton) : "");
+    dumpSecurityTextButton(&page, g_alarmTriggerTextButton, "g_alarmTriggerTextButton");
+    dumpSecurityTextButton(&page, g_alarmTriggerDecTextButton, "g_alarmTriggerDecTextButton");
+}
+
+void refreshAndDump(intptr_t)
+{
+    updateStatus();
+    dumpContent();
+}
+
+void retext(intptr_t)
+{
+    setCaptions();
+    setupTexts();
+    updateStatus();
+}
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&page, type, action, argument);
+}
+
+int hero11OnCreate(int, activity_t* activity)
+{
+    return createBuiltOnAppear(&page, activity);
+}
+
+void hero11WillAppear(activity_t* activity)
+{
+    if (!page.isInitialised) {
+        buildWidgets(activity);
+        page.isInitialised = 1;
+    }
+    setCaptions();
+    pageLocked(&page, setupTexts);
+    pageLocked(&page, updateStatus);
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    pageAppeared(&page);
+    update_ui_info_request(kActions);
+}
+
+void hero11OnStart(activity_t*)
+{
+    dumpContent();
+}
+
+void hero11OnStop(activity_t*)
+{
+    pageDisappeared(&page);
+    if (securityList != nullptr) {
+        stopSimpleListAnim(securityList);
+    }
+}
+
+void hero11OnExit(activity_t*)
+{
+    pageUnregister(&page);
+}
+
+int hero11OnEvent(int, void*)
+{
+    return 0;
+}
+
+}  // namespace
+
+void setupLableByTag(LiteLabel* label, const char* tag)
+{
+    if (label == nullptr || tag == nullptr) {
+        return;
+    }
+    lite_set_label_alignment(label, get_lang_alignment_by_tag(tag));
+    lite_set_label_font(label, get_lang_font_by_tag(tag), LITE_FONT_PLAIN, get_lang_font_size_by_tag(tag),
+                        kFontAttributes);
+    vek_lite_set_label_text_by_id(label, tag);
+}
+
+void hero11OnMouse(int action, int, int)
+{
+    const uiCtl_t* ctl = getUiControlObj();
+    if (action == ACTIVITY_MOUSE_DOWN) {
+        isDragging = false;
+    }
+    if (securityList == nullptr || !checkIsInListField(securityList, ctl->downX, ctl->downY)) {
+        return;
+    }
+    switch (action) {
+    case ACTIVITY_MOUSE_DOWN:
+        dragStart(securityList);
+        lastDragDy = 0;
+        break;
+    case ACTIVITY_MOUSE_MOVE:
+        if (abs(ctl->dy) > kDragThreshold) {
+            isDragging = true;
+            draging(securityList, ctl->dy - lastDragDy);
+            lastDragDy = ctl->dy;
+        }
+        break;
+    case ACTIVITY_MOUSE_UP:
+        dragEnd(securityList, ctl->speedY > kMaxFlingSpeed    ? kMaxFlingSpeed
+                              : ctl->speedY < -kMaxFlingSpeed ? -kMaxFlingSpeed
+                                                              : ctl->speedY);
+        break;
+    default:
+        break;
+    }
+}
+
+int initHero11Act(activity_t* activity)
+{
+    const int result = prepareSubheroActivity(activity);
+    activity->onCreate = hero11OnCreate;
+    activity->willAppear = hero11WillAppear;
+    activity->onStart = hero11OnStart;
+    activity->onStop = hero11OnStop;
+    activity->onExit = hero11OnExit;
+    activity->onEvent = hero11OnEvent;
+    activity->onMouse = hero11OnMouse;
+    return result;
+}

@@ -1,0 +1,322 @@
+#include "hero12.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "fw_version.h"
+#include "im_request_table.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "security_page_parts.h"
+#include "ui_log.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/event_loop.h>
+
+#include <pthread.h>
+#include <stdio.h>
+
+activity_t hero12Act;
+LiteImage* backImg;
+LiteLabel* versionLabel;
+
+namespace {
+
+constexpr uint32_t kActions = UR_CL | UR_CODING;
+constexpr int kRed = 7;
+constexpr int kGrey = 9;
+constexpr int kBlueGrey = 10;
+constexpr size_t kVersionTextSize = 64;
+constexpr int kTapsForVersion = 3;
+constexpr int kTapWindowMs = 1000;
+
+constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
+constexpr const char* kWindowOpen = "/usr/local/share/zol/image/window_open_03.png";
+constexpr const char* kWindowClosed = "/usr/local/share/zol/image/window_closed_03.png";
+const DFBRectangle kBackgroundRect{0, 0, 240, 320};
+const DFBRectangle kWindowRect{0, 49, 85, 50};
+const DFBRectangle kVersionRect{30, 256, 180, 30};
+const DFBRectangle kStatusRect{98, 44, 130, 61};
+constexpr int kStatusMaxLines = 2;
+const DFBRectangle kWindowsTitleRect{30, 130, 90, 28};
+const DFBRectangle kWindowsValueRect{120, 130, 90, 28};
+const DFBRectangle kSunroofTitleRect{30, 163, 91, 28};
+const DFBRectangle kSunroofValueRect{120, 163, 90, 28};
+
+// The sunroof row by the vehicle's sunroof state; a state not listed hides
+// the row.
+struct SunroofState {
+    uint32_t state;
+    const char* tag;
+    int colour;
+};
+
+constexpr uint32_t kNoSunroof = 0xFFFFFFFFu;
+constexpr SunroofState kSunroofStates[] = {
+    {0, "LS_WINDOWS_SUNROOF_OPEN", kRed},
+    {1, "LS_WINDOWS_SUNROOF_CLOSED", kGrey},
+    {2, "LS_WINDOWS_SUNROOF_LIFTED", kRed},
+};
+
+LiteImage* windowImage;
+LiteLabel* statusLabel;
+LiteLabel* windowsTitleLabel;
+LiteLabel* sunroofTitleLabel;
+LiteLabel* windowsValueLabel;
+LiteLabel* sunroofValueLabel;
+LiteButton* g_vsInfoButton;
+
+// The taps on the picture: counted under their own mutex, restarted by the
+// time-out one second after the first.
+pthread_mutex_t tapMutex = PTHREAD_MUTEX_INITIALIZER;
+int tapCount;
+int tapTimeoutId;
+
+int hero_event_notify(void* owner, uint32_t type, uint32_t action, intptr_t argument);
+void refreshAndDump(intptr_t);
+void retext(intptr_t);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, kActions}};
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_CL, PAGE_WHILE_APPEARED, refreshAndDump},
+    {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, retext},
+};
+PageBase page = makePageBase("Hero12", kRegistrations, kHandlers, hero_event_notify);
+
+const DFBColor* colour(int entry)
+{
+    return &Colors[entry];
+}
+
+int restartTapCount(int)
+{
+    pthread_mutex_lock(&tapMutex);
+    tapCount = 0;
+    pthread_mutex_unlock(&tapMutex);
+    return 0;
+}
+
+void countTap(LiteButton*, void*)
+{
+    pthread_mutex_lock(&tapMutex);
+    if (tapCount == 0) {
+        lite_enqueue_window_timeout(kTapWindowMs, restartTapCount, 0, &tapTimeoutId);
+    }
+    if (++tapCount >= kTapsForVersion) {
+        if (versionLabel != nullptr) {
+            lite_set_box_visible(LITE_BOX(versionLabel), 1);
+            lite_update_box(LITE_BOX(versionLabel), nullptr);
+        }
+        tapCount = 0;
+        lite_remove_window_timeout(tapTimeoutId);
+    }
+    pthread_mutex_unlock(&tapMutex);
+}
+
+void buildWidgets(activity_t* activity)
+{
+    LiteBox* box = activity->window->box;
+    backImg = vek_lite_new_image(box, kBackgroundRect, kBackground);
+    windowImage = vek_lite_new_image(box, kWindowRect, kWindowOpen);
+    const DFBRectangle none{0, 0, 0, 0};
+    statusLabel = newSecurityLabel(box, none);
+    windowsTitleLabel = newSecurityLabel(box, none);
+    sunroofTitleLabel = newSecurityLabel(box, none);
+    windowsValueLabel = newSecurityLabel(box, none);
+    sunroofValueLabel = newSecurityLabel(box, none);
+    versionLabel = newSecurityLabel(box, kVersionRect);
+    if (versionLabel != nullptr) {
+        char word[kVersionTextSize] = "";
+        getFwVersion(word);
+        char text[kVersionTextSize] = "";
+        snprintf(text, sizeof text, "Version: %s", word);
+        vek_lite_set_label_text_by_str(versionLabel, text);
+        lite_set_label_color(versionLabel, colour(kBlueGrey));
+        lite_set_label_max_line(versionLabel, 1);
+        lite_set_box_visible(LITE_BOX(versionLabel), 0);
+    }
+    if (lite_new_button(box, &kWindowRect, nullptr, &g_vsInfoButton) == DFB_OK) {
+        lite_on_button_press(g_vsInfoButton, countTap, nullptr);
+    }
+    add_hero_title_seperator(activity, 116, false);
+}
+
+void setupTexts()
+{
+    setup_label_by_tag(statusLabel, "LS_WINDOWS_OPEN");
+    setup_label_by_tag_color(windowsTitleLabel, "LS_WINDOWS", colour(kBlueGrey));
+    setup_label_by_tag_color(sunroofTitleLabel, "LS_WINDOWS_SUNROOF", colour(kBlueGrey));
+    if (statusLabel != nullptr) {
+        lite_set_label_color(statusLabel, colour(kBlueGrey));
+    }
+}
+
+void setBox(LiteLabel* label, const DFBRectangle& rect)
+{
+    utilSetLiteBox(LITE_BOX(label), rect.x, rect.y, rect.w, rect.h);
+}
+
+void showSunroofRow(bool shown)
+{
+    lite_set_box_visible(LITE_BOX(sunroofTitleLabel), shown);
+    lite_set_box_visible(LITE_BOX(sunroofValueLabel), shown);
+}
+
+void updateOverall()
+{
+    const bool open = im_slot<198>(getInfoManager())() == 0;
+    vek_lite_set_label_text_by_id(statusLabel, open ? "LS_WINDOWS_OPEN" : "LS_WINDOWS_CLOSED");
+    vek_lite_load_image(windowImage, open ? kWindowOpen : kWindowClosed);
+    lite_reinit_box_and_children(LITE_BOX(windowImage));
+    lite_update_box(LITE_BOX(windowImage), nullptr);
+    LiteBox* status = LITE_BOX(statusLabel);
+    const DFBRectangle before = status->rect;
+    status->rect = kStatusRect;
+    lite_set_label_max_line(statusLabel, kStatusMaxLines);
+    lite_reinit_box_and_children(status);
+    if (lite_get_label_total_lines(statusLabel) == 1) {
+        status->rect.y += (kStatusRect.h - get_lang_font_size_by_tag("LS_WINDOWS_OPEN")) / 2;
+        status->rect.h = kStatusRect.h / 2;
+    }
+    redrawMovedBox(status, before);
+}
+
+void updateWindowsRow()
+{
+    InfoManager* im = getInfoManager();
+    if (im_slot<199>(im)() != 0 && im_slot<200>(im)() != 0) {
+        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_CLOSED", colour(kGrey));
+    } else {
+        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_OPEN", colour(kRed));
+    }
+    setBox(windowsTitleLabel, kWindowsTitleRect);
+    setBox(windowsValueLabel, kWindowsValueRect);
+}
+
+void updateSunroofRow()
+{
+    const uint32_t state = im_slot<201>(getInfoManager())();
+    const SunroofState* shown = nullptr;
+    for (const SunroofState& s : kSunroofStates) {
+        if (s.state == state) {
+            shown = &s;
+        }
+    }
+    if (shown != nullptr) {
+        showSunroofRow(true);
+        setup_label_by_tag_color(sunroofValueLabel, shown->tag, colour(shown->colour));
+    } else {
+        showSunroofRow(false);
+        if (state != kNoSunroof) {
+            UI_LOG_DEBUG("[%s][%d]:%s: %d, Unreasonable sunroof value!\n", "do_update_ui", static_cast<int>(state));
+        }
+    }
+    setBox(sunroofTitleLabel, kSunroofTitleRect);
+    setBox(sunroofValueLabel, kSunroofValueRect);
+}
+
+void updateLocked()
+{
+    if (statusLabel == nullptr || windowsValueLabel == nullptr || sunroofValueLabel == nullptr) {
+        return;
+    }
+    updateOverall();
+    updateWindowsRow();
+    updateSunroofRow();
+}
+
+void dumpContent()
+{
+    pageDumpStart();
+    pageDumpImage(&page, backImg);
+    pageDumpImage(&page, windowImage);
+    pageDumpLabel(&page, statusLabel);
+    pageDumpLabel(&page, windowsTitleLabel);
+    pageDumpLabel(&page, sunroofTitleLabel);
+    dumpPrefixedLabel(&page, "window:", windowsValueLabel);
+    dumpPrefixedLabel(&page, "sunroof:", sunroofValueLabel);
+    pageDumpLabel(&page, versionLabel);
+    dumpSecurityButton(&page, g_vsInfoButton, "g_vsInfoButton");
+}
+
+void refreshAndDump(intptr_t)
+{
+    updateLocked();
+    dumpContent();
+}
+
+void retext(intptr_t)
+{
+    setupTexts();
+    updateLocked();
+}
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&page, type, action, argument);
+}
+
+int hero12OnCreate(int, activity_t* activity)
+{
+    return createBuiltOnAppear(&page, activity);
+}
+
+void hero12WillAppear(activity_t* activity)
+{
+    if (!page.isInitialised) {
+        buildWidgets(activity);
+        page.isInitialised = 1;
+    }
+    pageLocked(&page, setupTexts);
+    do_update_ui();
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    pageAppeared(&page);
+    update_ui_info_request(kActions);
+}
+
+void hero12OnStart(activity_t*)
+{
+    dumpContent();
+}
+
+void hero12OnStop(activity_t*)
+{
+    pageDisappeared(&page);
+    if (versionLabel != nullptr) {
+        lite_set_box_visible(LITE_BOX(versionLabel), 0);
+    }
+}
+
+void hero12OnExit(activity_t*)
+{
+    pageUnregister(&page);
+}
+
+int hero12OnEvent(int, void*)
+{
+    return 0;
+}
+
+}  // namespace
+
+void do_update_ui(void)
+{
+    pageLocked(&page, updateLocked);
+}
+
+int initHero12Act(activity_t* activity)
+{
+    const int result = prepareSubheroActivity(activity);
+    activity->onCreate = hero12OnCreate;
+    activity->willAppear = hero12WillAppear;
+    activity->onStart = hero12OnStart;
+    activity->onStop = hero12OnStop;
+    activity->onExit = hero12OnExit;
+    activity->onEvent = hero12OnEvent;
+    return result;
+}

@@ -1,0 +1,75 @@
+#include "security_page_parts.h"
+
+#include "lang_lookup.h"
+#include "page_dump.h"
+#include "widget_state.h"
+
+#include <lite/box.h>
+
+#include <stdio.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kButtonStateSize = 50;
+
+}  // namespace
+
+LiteLabel* newSecurityLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour)
+{
+    LiteLabel* label = nullptr;
+    if (lite_new_label(parent, &rect, nullptr, get_lang_font_size(nullptr), &label) != DFB_OK) {
+        return nullptr;
+    }
+    if (colour != nullptr) {
+        lite_set_label_color(label, colour);
+    }
+    return label;
+}
+
+void redrawMovedBox(LiteBox* box, const DFBRectangle& before)
+{
+    if (box == nullptr) {
+        return;
+    }
+    lite_reinit_box_and_children(box);
+    if (box->parent == nullptr) {
+        return;
+    }
+    const DFBRectangle& now = box->rect;
+    const DFBRegion both{std::min(before.x, now.x), std::min(before.y, now.y),
+                         std::max(before.x + before.w, now.x + now.w) - 1,
+                         std::max(before.y + before.h, now.y + now.h) - 1};
+    lite_draw_box(box->parent, &both, DFB_TRUE);
+}
+
+int createBuiltOnAppear(PageBase* page, activity_t* activity)
+{
+    const int result = pageCreate(page, activity, nullptr);
+    if (result == 0) {
+        page->isInitialised = 0;
+    }
+    return result;
+}
+
+void dumpSecurityButton(const PageBase* page, LiteButton* button, const char* name)
+{
+    char state[kButtonStateSize] = "";
+    getButtonEnable(button, name, state, sizeof state);
+    pageLog(page, state);
+}
+
+void dumpSecurityTextButton(const PageBase* page, LiteTextButton* button, const char* name)
+{
+    char state[kButtonStateSize] = "";
+    getTextButtonEnable(button, name, state, sizeof state);
+    pageLog(page, state);
+}
+
+void dumpPrefixedLabel(const PageBase* page, const char* prefix, LiteLabel* label)
+{
+    char line[128];
+    snprintf(line, sizeof line, "%s%s", prefix, label != nullptr ? lite_get_label_sid(label) : "");
+    pageLog(page, line);
+}
