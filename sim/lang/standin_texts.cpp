@@ -11,6 +11,7 @@
 extern const standin::StandinTextTable kTextsUiText;
 extern const standin::StandinTextTable kTextsUtil;
 extern const standin::StandinTextTable kTextsBars;
+extern const standin::StandinTextTable kTextsClimate;
 
 namespace standin {
 
@@ -20,6 +21,7 @@ const StandinTextTable* const kTables[] = {
     &kTextsUiText,
     &kTextsUtil,
     &kTextsBars,
+    &kTextsClimate,
 };
 
 std::string escaped(const char* text)
