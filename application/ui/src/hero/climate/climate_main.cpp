@@ -572,7 +572,8 @@ void onStart(activity_t*)
     UI_LOG_DEBUG("[%s][%d]:enter");
     pageLocked(&page, refreshOnStart);
     update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
-    dump();
+    // The page is also started when it is built ahead of its turn.
+    dumpWhenCurrent();
 }
 
 void onStop(activity_t*)
