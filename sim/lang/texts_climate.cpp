@@ -13,7 +13,7 @@ constexpr const char* kFont = "NorvaneX";
 constexpr standin::StandinText kRows[] = {
     // Climate main page.
     {"LS_AC_LABEL_CLIMATE", "Climate", kFont, 22, 0, 0, "left"},
-    {"LS_AC_LABEL_CLIMATE_SETTIMER", "Tap to set a departure timer", kFont, 18, 0, 0, "left"},
+    {"LS_AC_LABEL_CLIMATE_SETTIMER", "Set a timer", kFont, 18, 0, 0, "left"},
     {"LS_AC_LABEL_CLIMATE_WEEKDAY", "Mo.", kFont, 20, 0, 0, "left"},
     {"LS_AC_LABEL_CLIMATE_TIME", "00:00", kFont, 28, 0, 0, "left"},
     {"LS_AC_LABEL_CLIMATE_NEXT_DEPARTURE_TIME", "Next departure time", kFont, 14, 0, 0, "left"},
