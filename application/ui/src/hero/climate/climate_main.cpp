@@ -210,9 +210,7 @@ void* frameThread(void*)
     int i = 0;
     while (onClimatePage()) {
         if (!hasUiFlag(&gUiCtl, UI_FLAG_DRAGGING)) {
-            const int base = g.coolingOrHeating != 0 ? kCoolingHeatingBase : 0;
-            setVisible(g.w.pictures[base + i], 1);
-            setVisible(g.w.pictures[i == 0 ? base + kSetFrames - 1 : base + i - 1], 0);
+            climate_main_show_frame(i);
         }
         i = (i + 1) % kSetFrames;
         cancellableSleep(kFrameStepUs);
@@ -594,6 +592,13 @@ int onEvent(int, void*)
 }
 
 }  // namespace
+
+void climate_main_show_frame(int i)
+{
+    const int base = g.coolingOrHeating != 0 ? kCoolingHeatingBase : 0;
+    setVisible(g.w.pictures[base + i], 1);
+    setVisible(g.w.pictures[i == 0 ? base + kSetFrames - 1 : base + i - 1], 0);
+}
 
 const ClimateTimer* climate_main_next_timer(const ClimateTimer* timer1, const ClimateTimer* timer2,
                                             const ClimateTimer* additional, const struct tm& now, int* day)

@@ -13,3 +13,7 @@
 // when none fires. now is the local time of the key's clock.
 const ClimateTimer* climate_main_next_timer(const ClimateTimer* timer1, const ClimateTimer* timer2,
                                             const ClimateTimer* additional, const struct tm& now, int* day);
+
+// One step of the animation: frame i (0 to 4) of the set in use shown, the
+// frame before it hidden.
+void climate_main_show_frame(int i);
