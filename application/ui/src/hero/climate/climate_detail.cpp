@@ -262,7 +262,7 @@ void paintRow(int i, bool locked)
     }
     setColour(r.time, locked ? kGrey : kWhite);
     setColour(r.amPm, locked ? kGrey : kWhite);
-    setColour(r.weekday, locked ? kGrey : (i == ROW_ADDITIONAL ? kTitleColour : kTitleColour));
+    setColour(r.weekday, locked ? kGrey : kTitleColour);
     enableButton(r.checkButton, locked ? 0 : 1);
     enableButton(r.rowButton, locked ? 0 : 1);
 }
@@ -549,20 +549,9 @@ void onRow(LiteButton*, void* data)
 
 // --- Judging the vehicle's answer ---------------------------------------------
 
-bool requestAccepted()
-{
-    const uint32_t status = im_slot<212>(im())();
-    return status == 0 || status == 8;
-}
-
-bool stillWaitingPowerState(uint32_t stPwf)
-{
-    return stPwf >= 2 && stPwf <= 5;
-}
-
 void judgeResult()
 {
-    const bool ok = requestAccepted();
+    const bool ok = climate_request_accepted();
     const uint32_t stPwf = im_slot<244>(im())();
     UI_LOG_INFO("[%s][%d]:climate status:%d, current status:%d, st_pwf:%d, util_is_ac_on:%d\n",
                 static_cast<int>(im_slot<212>(im())()), g.eCurStatus, static_cast<int>(stPwf), util_is_ac_on() ? 1 : 0);
@@ -577,7 +566,7 @@ void judgeResult()
                 enqueueResult(showStartError, kResultDelayMs);
             } else if (done) {
                 enqueueResult(start ? showStartSuccess : showStopSuccess, kResultDelayMs);
-            } else if (stillWaitingPowerState(stPwf)) {
+            } else if (climate_power_state_may_follow()) {
                 im_slot<159>(im())(UR_CLIMA);
                 return;
             } else {

@@ -2,6 +2,7 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
+#include "climate_timer_ops.h"
 #include "font_by_tag.h"
 #include "info_manager_slots.h"
 #include "lang_label.h"
@@ -322,31 +323,23 @@ void showTwoTexts(const char* headline, const char* explanation)
     g.okButton = 1;
 }
 
-Verdict judgeStart()
+// A start succeeded when the climate is on, a stop when it is off; else the
+// power state tells a warning from an error.
+Verdict judge(bool wantOn)
 {
-    if (util_is_ac_on()) {
+    if (util_is_ac_on() == wantOn) {
         return Verdict::Success;
     }
-    const uint32_t stPwf = im_slot<244>(getInfoManager())();
-    return stPwf >= 2 && stPwf <= 5 ? Verdict::Warning : Verdict::StPwfError;
-}
-
-Verdict judgeStop()
-{
-    if (!util_is_ac_on()) {
-        return Verdict::Success;
-    }
-    const uint32_t stPwf = im_slot<244>(getInfoManager())();
-    return stPwf >= 2 && stPwf <= 5 ? Verdict::Warning : Verdict::StPwfError;
+    return climate_power_state_may_follow() ? Verdict::Warning : Verdict::StPwfError;
 }
 
 void showResult(int type)
 {
     Verdict verdict = Verdict::Success;
     if (type == WAITING_START_DONE || type == WAITING_CLIMATIZE_START_DONE) {
-        verdict = judgeStart();
+        verdict = judge(true);
     } else if (type == WAITING_STOP_DONE || type == WAITING_CLIMATIZE_STOP_DONE) {
-        verdict = judgeStop();
+        verdict = judge(false);
     } else if (type == WAITING_TIMER_ERROR) {
         verdict = Verdict::Warning;
     }

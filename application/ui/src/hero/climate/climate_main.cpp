@@ -7,7 +7,6 @@
 #include "font_by_tag.h"
 #include "im_request_table.h"
 #include "info_manager_slots.h"
-#include "key_root.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -334,14 +333,6 @@ void loadTimers()
     }
 }
 
-struct tm localNow()
-{
-    const time_t now = keyroot::now();
-    struct tm local {};
-    localtime_r(&now, &local);
-    return local;
-}
-
 void showTimer(const ClimateTimer* timer, int day)
 {
     char text[32] = "";
@@ -390,7 +381,7 @@ void nextTimerDisplay()
         day = find_most_recent_phev_timer(&found);
         timer = found;
     } else {
-        timer = climate_main_next_timer(&g.timer1, &g.timer2, &g.additional, localNow(), &day);
+        timer = climate_main_next_timer(&g.timer1, &g.timer2, &g.additional, climate_local_now(), &day);
     }
     if (timer != nullptr) {
         showTimer(timer, day);

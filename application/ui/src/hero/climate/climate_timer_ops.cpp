@@ -49,7 +49,14 @@ InfoManager* im()
     return getInfoManager();
 }
 
-struct tm localNow()
+int32_t secondsFromNow(const struct tm& now, uint32_t hour, uint32_t minute)
+{
+    return (static_cast<int32_t>(hour) - now.tm_hour) * 3600 + (static_cast<int32_t>(minute) - now.tm_min) * 60;
+}
+
+}  // namespace
+
+struct tm climate_local_now(void)
 {
     const time_t now = keyroot::now();
     struct tm local {};
@@ -57,18 +64,17 @@ struct tm localNow()
     return local;
 }
 
-int32_t secondsFromNow(const struct tm& now, uint32_t hour, uint32_t minute)
-{
-    return (static_cast<int32_t>(hour) - now.tm_hour) * 3600 + (static_cast<int32_t>(minute) - now.tm_min) * 60;
-}
-
-bool requestAccepted()
+bool climate_request_accepted(void)
 {
     const uint32_t status = im_slot<212>(im())();
     return status == kStatusOk || status == kStatusOkToo;
 }
 
-}  // namespace
+bool climate_power_state_may_follow(void)
+{
+    const uint32_t stPwf = im_slot<244>(im())();
+    return stPwf >= 2 && stPwf <= 5;
+}
 
 void select_hours_num(void)
 {
@@ -133,7 +139,7 @@ void update_ac_status_from_vehicle(void)
                 util_is_ac_on() ? 1 : 0);
     g_ac_switch.g_ac_on = util_is_ac_on() ? 1 : 0;
     g_ac_switch.g_waiting_vehicle = 0;
-    if (requestAccepted()) {
+    if (climate_request_accepted()) {
         im_slot<192>(im())(1);
     }
     pthread_mutex_unlock(&g_ac_switch.mutex);
@@ -162,7 +168,7 @@ int get_latest_next_day(uint8_t mask, uint32_t minute, uint32_t hour, uint8_t ac
     if (active != 1) {
         return -1;
     }
-    const struct tm now = localNow();
+    const struct tm now = climate_local_now();
     // Monday 1 .. Sunday 7, as the mask's bits count.
     const int today = now.tm_wday == 0 ? 7 : now.tm_wday;
     const int32_t delta = secondsFromNow(now, hour, minute);

@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 #include <stdint.h>
+#include <time.h>
 
 // Climate timers 1 (id 4), 2 (id 5) and the additional timer (id 7) of the
 // climate detail page, and the copy being edited.
@@ -39,6 +40,14 @@ struct ClimateSwitchState {
     uint8_t lastInRange;
 };
 extern ClimateSwitchState g_ac_switch;
+
+// The key's clock in local time.
+struct tm climate_local_now(void);
+// The vehicle accepted the last climate request (status 0 or 8).
+bool climate_request_accepted(void);
+// In power states 2 to 5 the vehicle may still switch the climate: an
+// answer that does not show it yet is asked for again.
+bool climate_power_state_may_follow(void);
 
 // Loads a page-side record from the store entry of timer id (4 to 7) and
 // writes the id into it. A record without a store entry is left alone.
