@@ -27,6 +27,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
+
 activity_t hero4Act;
 
 namespace {
@@ -101,7 +103,7 @@ struct MainPage {
     ClimateTimer timer1{}, timer2{}, additional{};
     Animation animation;
     // Read by the frame thread: the set it draws from.
-    volatile uint8_t coolingOrHeating = 0;
+    std::atomic<uint8_t> coolingOrHeating{0};
     uint8_t blinkPhase = 0;
     Widgets w{};
 };
@@ -275,7 +277,7 @@ void startOrRefreshAnimation()
         stopAnimation();
     }
     if (!running && climateOn()) {
-        g.coolingOrHeating = coolingOrHeating;
+        g.coolingOrHeating.store(coolingOrHeating);
         pthread_t thread{};
         if (pthread_create(&thread, nullptr, hybrid ? blinkThread : frameThread, nullptr) == 0) {
             pthread_mutex_lock(&g.animation.lock);
@@ -284,13 +286,13 @@ void startOrRefreshAnimation()
             g.animation.running = true;
             pthread_mutex_unlock(&g.animation.lock);
         }
-    } else if (running && !hybrid && coolingOrHeating != g.coolingOrHeating) {
+    } else if (running && !hybrid && coolingOrHeating != g.coolingOrHeating.load()) {
         for (LiteImage* image : g.w.pictures) {
             setVisible(image, 0);
         }
     }
     if (!hybrid) {
-        g.coolingOrHeating = coolingOrHeating;
+        g.coolingOrHeating.store(coolingOrHeating);
     }
 }
 
@@ -586,7 +588,7 @@ int onEvent(int, void*)
 
 void climate_main_show_frame(int i)
 {
-    const int base = g.coolingOrHeating != 0 ? kCoolingHeatingBase : 0;
+    const int base = g.coolingOrHeating.load() != 0 ? kCoolingHeatingBase : 0;
     setVisible(g.w.pictures[base + i], 1);
     setVisible(g.w.pictures[i == 0 ? base + kSetFrames - 1 : base + i - 1], 0);
 }
