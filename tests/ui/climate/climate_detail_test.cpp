@@ -140,7 +140,10 @@ TEST_F(ClimateScreens, OutOfRangeEverythingIsLockedUntilTheVehicleIsBack)
 {
     vehicle::Connection away;
     away.inRange = 0;
-    ASSERT_NO_FATAL_FAILURE(startWith(wednesday(), with(demoTimers(), vehicle::connection(away))));
+    ASSERT_NO_FATAL_FAILURE(startWith(wednesday(), demoTimers()));
+    // The vehicle no longer answers the key's connection checks.
+    ASSERT_TRUE(mcuLine("on 0x85 none"));
+    ASSERT_TRUE(sendSection(vehicle::connection(away)));
     ASSERT_NE(std::string::npos, toMainPage()) << key->log();
     const size_t from = logSize();
     ASSERT_NE(std::string::npos, toDetailPage()) << key->log();

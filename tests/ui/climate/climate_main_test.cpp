@@ -69,15 +69,21 @@ TEST_P(NextTimer, ShownUnderTheClimatePicture)
 INSTANTIATE_TEST_SUITE_P(ClimateMain, NextTimer, ::testing::ValuesIn(nextTimerCases()),
                          [](const ::testing::TestParamInfo<NextTimerCase>& info) { return std::string(info.param.name); });
 
-long vmSizeKb(pid_t pid)
+// The thread stacks the process holds: mappings of exactly the default
+// 8 MiB stack, read and write. Stacks of joined threads are reused.
+int threadStacks(pid_t pid)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmSize:", 0) == 0) {
-            return atol(line.c_str() + 7);
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    int stacks = 0;
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long from = 0, to = 0;
+        char perms[8] = "";
+        if (sscanf(line.c_str(), "%lx-%lx %7s", &from, &to, perms) == 3 && to - from == 8UL << 20 &&
+            std::string(perms).rfind("rw", 0) == 0) {
+            ++stacks;
         }
     }
-    return -1;
+    return stacks;
 }
 
 // A thread that ended by itself when the page was left keeps its stack
@@ -98,13 +104,13 @@ TEST_F(ClimateScreens, TwentyVisitsWithClimateOnLeaveNoThreadBehind)
         ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero4", back)) << key->log().substr(back);
     };
     ASSERT_NO_FATAL_FAILURE(visit());
-    const long first = vmSizeKb(key->pid());
+    const int first = threadStacks(key->pid());
     for (int i = 0; i < 20; ++i) {
         ASSERT_NO_FATAL_FAILURE(visit()) << "visit " << i;
     }
-    const long last = vmSizeKb(key->pid());
+    const int last = threadStacks(key->pid());
     ASSERT_GT(first, 0);
-    EXPECT_LT(last - first, 4 * 8192L) << "kB kept by threads nobody joined";
+    EXPECT_LT(last - first, 4) << "stacks kept by threads nobody joined";
 }
 
 }  // namespace
