@@ -28,6 +28,7 @@ extern "C" const char* __tsan_default_suppressions()
            "race:libdirect-1.7.so\n"
            "race:libfusion-1.7.so\n"
            "race:libdirectfb-1.7.so\n"
+           "race:libdirectfb_dummy.so\n"
            "mutex:libdirect-1.7.so\n"
            "mutex:libfusion-1.7.so\n"
            "deadlock:libdirect-1.7.so\n"

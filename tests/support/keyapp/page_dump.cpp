@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <chrono>
 #include <thread>
@@ -56,7 +57,7 @@ bool valueOf(const std::string& log, const Line& line, const std::string& tag, s
     if (mark == std::string::npos || mark >= line.end) {
         return false;
     }
-    const size_t text = mark + sizeof(" INFO  vek_ui: ") - 1;
+    const size_t text = mark + strlen(kInfoUi);
     const std::string prefix = tag + ": ";
     if (line.end - text < prefix.size() || log.compare(text, prefix.size(), prefix) != 0) {
         return false;

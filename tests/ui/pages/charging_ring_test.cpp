@@ -83,8 +83,8 @@ void setVehicle()
 
 // --- Frame order ------------------------------------------------------------
 // The animations pause through the ring's sleep: the recorder notes the
-// frame shown at each pause and its length, then yields for a moment (a
-// cancellation point) instead of sleeping.
+// frame shown at each pause and its length, then yields for a moment
+// instead of sleeping.
 
 ChargingRing* recorded;
 std::mutex stepMutex;

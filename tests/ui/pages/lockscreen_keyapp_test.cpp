@@ -118,6 +118,31 @@ bool shows(int y, uint32_t colour)
     return ui::waitUntil([&] { return ui::near(ui::pixel(kSlideX, y), colour); });
 }
 
+// The pictures of the ring box's animations, conductive set: the ring
+// draws over the plug.
+std::vector<std::string> frames(const std::string& colour)
+{
+    std::vector<std::string> names;
+    for (const char* step : {"040", "055", "070", "085", "100"}) {
+        names.push_back("vehicle_charging_ring_slider_" + colour + "_" + step + ".png");
+    }
+    return names;
+}
+
+// Waits until the ring box shows one of the pictures.
+bool showsOneOf(const std::vector<std::string>& pictures)
+{
+    return ui::waitUntil([&] {
+        const uint32_t shown = ui::pixel(kSlideX, kRingY);
+        for (const std::string& p : pictures) {
+            if (ui::near(shown, colourOf(p))) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
 // The message box's pixels (20, 31, 200, 56).
 std::vector<uint32_t> messagePixels()
 {
@@ -252,8 +277,9 @@ struct ChargingCase {
     std::string line1;
     std::string line2;
     std::string ring;
-    // The picture shown in the ring's box; "" for neither plug nor ring.
-    std::string shown;
+    // The pictures the ring's box shows (one of them at a time); none for
+    // neither plug nor ring.
+    std::vector<std::string> shown;
     bool backgroundOn;
 };
 
@@ -273,22 +299,27 @@ TEST_F(LockScreenKeyapp, TheChargingDisplayFollowsTheStateAndTheSetOfAPluginHybr
     const std::string full = sid("LS_LOCKSCREEN_CHARGINGMESSAGE_FULLYCHARGED");
     const std::string error = sid("LS_LOCKSCREEN_CHARGINGMESSAGE_ERROR");
     const ChargingCase cases[] = {
-        {"not plugged in", 0, 0, 0, "", "", "vehicle_charging_ring_slider_white.png", "", false},
-        {"plugged in", 0, 1, 0, "", "", "vehicle_charging_ring_slider_white.png", kPlug, true},
-        {"initialising", 1, 1, 0, "", "", "chargingAnimation:init", kPlug, true},
-        {"charging, ends today", 2, 1, 90, active, today, "chargingAnimation:active", kPlug, true},
-        {"charging, ends another day", 2, 1, 1500, active, thursday, "chargingAnimation:active", kPlug, true},
-        {"charging, no valid time", 2, 1, 0xFFFE, active, "---", "chargingAnimation:active", kPlug, true},
-        {"paused", 3, 1, 0, paused, "---", "vehicle_charging_ring_slider_blue_100.png", kPlug, true},
-        {"charged", 4, 1, 0, full, "---", "vehicle_charging_ring_slider_green.png", kPlug, true},
-        {"error", 5, 1, 0, error, "---", "chargingAnimation:error", kPlug, true},
+        {"not plugged in", 0, 0, 0, "", "", "vehicle_charging_ring_slider_white.png", {}, false},
+        {"plugged in", 0, 1, 0, "", "", "vehicle_charging_ring_slider_white.png",
+         {"vehicle_charging_ring_slider_white.png"}, true},
+        {"initialising", 1, 1, 0, "", "", "chargingAnimation:init", frames("yellow"), true},
+        {"charging, ends today", 2, 1, 90, active, today, "chargingAnimation:active", frames("blue"), true},
+        {"charging, ends another day", 2, 1, 1500, active, thursday, "chargingAnimation:active", frames("blue"),
+         true},
+        {"charging, no valid time", 2, 1, 0xFFFE, active, "---", "chargingAnimation:active", frames("blue"), true},
+        {"paused", 3, 1, 0, paused, "---", "vehicle_charging_ring_slider_blue_100.png",
+         {"vehicle_charging_ring_slider_blue_100.png"}, true},
+        {"charged", 4, 1, 0, full, "---", "vehicle_charging_ring_slider_green.png",
+         {"vehicle_charging_ring_slider_green.png"}, true},
+        {"error", 5, 1, 0, error, "---", "chargingAnimation:error", {"vehicle_charging_ring_slider_red.png"}, true},
         {"paused inductively", 3, 0, 0, paused, "---", "vehicle_charging_inductive_slider_blue_100.png",
-         "vehicle_charging_inductive_slider_blue_100.png", true},
+         {"vehicle_charging_inductive_slider_blue_100.png"}, true},
         {"charged inductively", 4, 0, 0, full, "---", "vehicle_charging_inductive_slider_green.png",
-         "vehicle_charging_inductive_slider_green.png", true},
-        {"signal not valid", 15, 1, 0, full, "---", "chargingAnimation:none", "", false},
+         {"vehicle_charging_inductive_slider_green.png"}, true},
+        {"signal not valid", 15, 1, 0, full, "---", "chargingAnimation:none", {}, false},
         // White keeps its conductive picture after the inductive set.
-        {"plugged in again", 0, 1, 0, full, "---", "vehicle_charging_ring_slider_white.png", kPlug, true},
+        {"plugged in again", 0, 1, 0, full, "---", "vehicle_charging_ring_slider_white.png",
+         {"vehicle_charging_ring_slider_white.png"}, true},
     };
     const uint32_t unplugged = colourOf("start_screen_normal.png");
     std::vector<uint32_t> message = messagePixels();
@@ -309,8 +340,11 @@ TEST_F(LockScreenKeyapp, TheChargingDisplayFollowsTheStateAndTheSetOfAPluginHybr
         }
         message = messagePixels();
         lines = shown ? c.line1 + "|" + c.line2 : "";
-        EXPECT_TRUE(shows(kRingY, c.shown.empty() ? unplugged : colourOf(c.shown)))
-            << std::hex << ui::pixel(kSlideX, kRingY);
+        if (c.shown.empty()) {
+            EXPECT_TRUE(shows(kRingY, unplugged)) << std::hex << ui::pixel(kSlideX, kRingY);
+        } else {
+            EXPECT_TRUE(showsOneOf(c.shown)) << std::hex << ui::pixel(kSlideX, kRingY);
+        }
         const uint32_t background = colourOf(c.backgroundOn ? "start_screen_charging_inductive.png" : "start_screen_normal.png");
         EXPECT_TRUE(shows(kBelowY, background)) << std::hex << ui::pixel(kSlideX, kBelowY);
     }
@@ -318,7 +352,6 @@ TEST_F(LockScreenKeyapp, TheChargingDisplayFollowsTheStateAndTheSetOfAPluginHybr
 
 TEST_F(LockScreenKeyapp, AnotherMotorTypeAndEventNineEachStopTheDisplayAndSwitchTheBackgroundOff)
 {
-    const uint32_t plug = colourOf(kPlug);
     const uint32_t unplugged = colourOf("start_screen_normal.png");
     const uint32_t backgroundOn = colourOf("start_screen_charging_inductive.png");
     vehicle::Range range;
@@ -329,7 +362,7 @@ TEST_F(LockScreenKeyapp, AnotherMotorTypeAndEventNineEachStopTheDisplayAndSwitch
 
     becomeHybrid();
     charging(range);
-    ASSERT_TRUE(shows(kRingY, plug));
+    ASSERT_TRUE(showsOneOf(frames("blue")));
     ASSERT_TRUE(shows(kBelowY, backgroundOn));
     EXPECT_EQ((std::vector<std::string>{kArrow, sid("LS_SLIDEDOWN")}), becomeHybrid(8));
     EXPECT_TRUE(shows(kRingY, unplugged)) << std::hex << ui::pixel(kSlideX, kRingY);
@@ -338,7 +371,7 @@ TEST_F(LockScreenKeyapp, AnotherMotorTypeAndEventNineEachStopTheDisplayAndSwitch
     becomeHybrid();
     range.remainingMinutes = 91;
     charging(range);
-    ASSERT_TRUE(shows(kRingY, plug));
+    ASSERT_TRUE(showsOneOf(frames("blue")));
     ASSERT_TRUE(shows(kBelowY, backgroundOn));
     ASSERT_TRUE(uicore::onUi([] { lockScreenAct.onEvent(kEventStopCharging, nullptr); }));
     EXPECT_TRUE(shows(kRingY, unplugged)) << std::hex << ui::pixel(kSlideX, kRingY);

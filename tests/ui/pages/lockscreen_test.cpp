@@ -258,15 +258,16 @@ TEST_F(LockScreen, EventNineFromAnotherThreadStopsTheChargingDisplay)
     chargingState = 4;
     raise(EC_RKE, UR_RANGE);
     const uint32_t plug = standin::colourOf("vehicle_charging_plug_slider.png");
-    EXPECT_TRUE(ui::near(plug, ui::pixel(120, 120))) << std::hex << ui::pixel(120, 120);
+    const uint32_t green = standin::colourOf("vehicle_charging_ring_slider_green.png");
+    EXPECT_TRUE(ui::near(green, ui::pixel(120, 120))) << "the ring over the plug";
 
     std::thread lifecycle([] { lockScreenAct.onEvent(9, nullptr); });
     pump(20);
     lifecycle.join();
     pump(20);
     const uint32_t after = ui::pixel(120, 120);
-    EXPECT_FALSE(ui::near(plug, after)) << "the plug is hidden";
-    EXPECT_FALSE(ui::near(standin::colourOf("vehicle_charging_ring_slider_green.png"), after)) << "and the ring";
+    EXPECT_FALSE(ui::near(green, after)) << "the ring is hidden";
+    EXPECT_FALSE(ui::near(plug, after)) << "and the plug";
 }
 
 }  // namespace

@@ -188,6 +188,14 @@ void setTimeLine()
     }
 }
 
+// A label's new text shows at its next draw.
+void redrawChargingLines()
+{
+    if (messageBox != nullptr) {
+        redrawBoxInParent(LITE_BOX(messageBox));
+    }
+}
+
 // The texts of the two lines for a charging state; other states leave them.
 void writeChargingLines(int state)
 {
@@ -210,9 +218,7 @@ void writeChargingLines(int state)
     default:
         return;
     }
-    // A label takes new words without drawing them: lines already shown
-    // would keep the old ones on the screen.
-    redrawLockWindow();
+    redrawChargingLines();
 }
 
 void hideChargingLines()

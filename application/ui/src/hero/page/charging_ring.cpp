@@ -8,8 +8,9 @@
 
 #include <lite/box.h>
 
+#include <errno.h>
 #include <stdlib.h>
-#include <unistd.h>
+#include <time.h>
 
 namespace {
 
@@ -76,153 +77,142 @@ void load(LiteImage* image, const char* path)
 }
 
 // --- Animations ----------------------------------------------------------
-// Each thread holds animationMutex for its whole life and takes cancellation
-// only in its pauses, so a frame change always completes; its clean-up hides
-// its own frames, sets the kind back to none and gives the mutex back.
+// An animation is a table of steps, each a frame (or none) shown for a time;
+// the thread shows each step's frame as it hides the last one, so no gap
+// shows between frames, and loops over the cycle for ever. It holds
+// animationMutex for its whole life. A stop ends it in its pause: the
+// canceller sets the stop flag and wakes the pause, so a frame change always
+// completes; the thread then hides its frames, sets the kind back to none
+// and gives the mutex back.
 
-struct Frames {
-    ChargingRing* ring;
-    LiteImage* const* images;
-    int count;
+enum Colour { NO_FRAME, YELLOW, BLUE, RED };
+
+struct Step {
+    Colour colour;
+    int frame;  // 0 = 040 ... 4 = 100
+    int ms;
 };
 
-void rest(ChargingRing* ring, int ms)
+constexpr Step kInitCycle[] = {{YELLOW, 4, 250}, {YELLOW, 3, 100}, {YELLOW, 2, 100},
+                               {YELLOW, 1, 140}, {YELLOW, 0, 160}, {NO_FRAME, 0, 150}};
+constexpr Step kActiveCycle[] = {{BLUE, 0, 75}, {BLUE, 1, 75}, {BLUE, 2, 75}, {BLUE, 3, 75},
+                                 {BLUE, 4, 75}, {BLUE, 4, 75}, {BLUE, 4, 75}, {BLUE, 4, 75},
+                                 {BLUE, 4, 75}, {BLUE, 3, 75}, {BLUE, 2, 75}, {BLUE, 1, 75}};
+// The detail page's: blue 040's step without a frame.
+constexpr Step kActiveLeadInCycle[] = {{NO_FRAME, 0, 75}, {BLUE, 1, 75}, {BLUE, 2, 75}, {BLUE, 3, 75},
+                                       {BLUE, 4, 75},     {BLUE, 4, 75}, {BLUE, 4, 75}, {BLUE, 4, 75},
+                                       {BLUE, 4, 75},     {BLUE, 3, 75}, {BLUE, 2, 75}, {BLUE, 1, 75}};
+constexpr Step kErrorCycle[] = {{RED, 0, 200},      {NO_FRAME, 0, 200}, {RED, 0, 200},
+                                {NO_FRAME, 0, 200}, {RED, 0, 200},      {NO_FRAME, 0, 1000}};
+constexpr int kActiveLeadInMs = 500;
+
+template <size_t N>
+constexpr size_t countOf(const Step (&)[N])
 {
-    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+    return N;
+}
+
+LiteImage* frameOf(const ChargingRing* ring, const Step& step)
+{
+    switch (step.colour) {
+    case YELLOW:
+        return ring->yellow[step.frame];
+    case BLUE:
+        return ring->blue[step.frame];
+    case RED:
+        return ring->red;
+    case NO_FRAME:
+        break;
+    }
+    return nullptr;
+}
+
+// Waits ms or until a stop; false when stopped. The monotonic clock: a
+// change of the key's clock does not stretch a pause.
+bool rest(ChargingRing* ring, int ms)
+{
     if (ring->sleepMs != nullptr) {
         ring->sleepMs(ms);
-    } else {
-        usleep(static_cast<useconds_t>(ms) * 1000);
+        return !ring->stopRequested.load();
     }
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    struct timespec until {};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += ms / 1000;
+    until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    pthread_mutex_lock(&ring->pauseMutex);
+    while (!ring->stopRequested.load() &&
+           pthread_cond_clockwait(&ring->pauseCond, &ring->pauseMutex, CLOCK_MONOTONIC, &until) != ETIMEDOUT) {
+    }
+    pthread_mutex_unlock(&ring->pauseMutex);
+    return !ring->stopRequested.load();
 }
 
-void endAnimation(void* arg)
+// Runs the cycle until stopped, after a lead of leadMs without a frame.
+void animate(ChargingRing* ring, int kind, const Step* cycle, size_t steps, int leadMs)
 {
-    Frames* frames = static_cast<Frames*>(arg);
-    for (int i = 0; i < frames->count; ++i) {
-        show(frames->images[i], false);
-    }
-    frames->ring->animationKind.store(CHARGING_ANIMATION_NONE);
-    pthread_mutex_unlock(&frames->ring->animationMutex);
-}
-
-// Runs cycle for ever over the frames, as an animation of kind, after a
-// lead of leadMs without a frame.
-void animate(ChargingRing* ring, int kind, LiteImage* const* images, int count, void (*cycle)(ChargingRing*),
-             int leadMs = 0)
-{
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
     pthread_mutex_lock(&ring->animationMutex);
-    Frames frames{ring, images, count};
-    pthread_cleanup_push(endAnimation, &frames);
     ring->animationKind.store(kind);
-    if (leadMs > 0) {
-        rest(ring, leadMs);
-    }
-    for (;;) {
-        cycle(ring);
-    }
-    pthread_cleanup_pop(1);
-}
-
-// A frame for ms: shown, a pause, hidden.
-void flash(ChargingRing* ring, LiteImage* image, int ms)
-{
-    show(image, true);
-    rest(ring, ms);
-    show(image, false);
-}
-
-void initCycle(ChargingRing* ring)
-{
-    static constexpr struct {
-        int frame;
-        int ms;
-    } kSteps[] = {{4, 250}, {3, 100}, {2, 100}, {1, 140}, {0, 160}};
-    for (const auto& step : kSteps) {
-        flash(ring, ring->yellow[step.frame], step.ms);
-    }
-    rest(ring, 150);
-}
-
-constexpr int kActiveStepMs = 75;
-constexpr int kActiveLeadInMs = 500;
-// The active cycle: blue 040 to 085, 100 for five steps, 085 back to 055.
-constexpr int kActiveSteps[] = {0, 1, 2, 3, 4, 4, 4, 4, 4, 3, 2, 1};
-
-// Each frame is hidden as the next one is shown, so no gap shows.
-void activeCycle(ChargingRing* ring)
-{
     LiteImage* shown = nullptr;
-    for (size_t i = 0; i < sizeof kActiveSteps / sizeof kActiveSteps[0]; ++i) {
-        // The detail page's ring leaves the first step empty.
-        LiteImage* next = i == 0 && ring->page->activeLeadIn ? nullptr : ring->blue[kActiveSteps[i]];
-        if (next != shown) {
-            show(shown, false);
-            show(next, true);
-            shown = next;
+    bool running = leadMs == 0 || rest(ring, leadMs);
+    while (running) {
+        for (size_t i = 0; i < steps && running; ++i) {
+            LiteImage* next = frameOf(ring, cycle[i]);
+            if (next != shown) {
+                show(shown, false);
+                show(next, true);
+                shown = next;
+            }
+            running = rest(ring, cycle[i].ms);
         }
-        rest(ring, kActiveStepMs);
     }
     show(shown, false);
-}
-
-void errorCycle(ChargingRing* ring)
-{
-    flash(ring, ring->red, 200);
-    rest(ring, 200);
-    flash(ring, ring->red, 200);
-    rest(ring, 200);
-    flash(ring, ring->red, 200);
-    rest(ring, 1000);
+    ring->animationKind.store(CHARGING_ANIMATION_NONE);
+    pthread_mutex_unlock(&ring->animationMutex);
 }
 
 void* chargingInitThread(void* arg)
 {
-    ChargingRing* ring = static_cast<ChargingRing*>(arg);
-    animate(ring, CHARGING_ANIMATION_INIT, ring->yellow, kChargingRingFrames, initCycle);
+    animate(static_cast<ChargingRing*>(arg), CHARGING_ANIMATION_INIT, kInitCycle, countOf(kInitCycle), 0);
     return nullptr;
-}
-
-void activeLeadIn(ChargingRing* ring)
-{
-    if (ring->page->activeLeadIn) {
-        rest(ring, 500);
-    }
 }
 
 void* chargingThread(void* arg)
 {
     ChargingRing* ring = static_cast<ChargingRing*>(arg);
-    // The lead-in comes before the thread takes the token, as a pause the
-    // cancel may end.
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-    activeLeadIn(ring);
-    animate(ring, CHARGING_ANIMATION_ACTIVE, ring->blue, kChargingRingFrames, activeCycle);
+    if (ring->page->activeLeadIn) {
+        animate(ring, CHARGING_ANIMATION_ACTIVE, kActiveLeadInCycle, countOf(kActiveLeadInCycle), kActiveLeadInMs);
+    } else {
+        animate(ring, CHARGING_ANIMATION_ACTIVE, kActiveCycle, countOf(kActiveCycle), 0);
+    }
     return nullptr;
 }
 
 void* chargingErrorThread(void* arg)
 {
-    ChargingRing* ring = static_cast<ChargingRing*>(arg);
-    animate(ring, CHARGING_ANIMATION_ERROR, &ring->red, 1, errorCycle);
+    animate(static_cast<ChargingRing*>(arg), CHARGING_ANIMATION_ERROR, kErrorCycle, countOf(kErrorCycle), 0);
     return nullptr;
 }
 
 // --- Update --------------------------------------------------------------
 
-// Under the ring's lock: cancels and joins the running animation; false
-// when none runs.
+// Under the ring's lock: stops and joins the running animation; false when
+// none runs.
 bool endThread(ChargingRing* ring)
 {
     if (!isThreadAlive(ring->chargingThreadId)) {
         return false;
     }
     UI_LOG_DEBUG(ring->page->cancelLog, static_cast<unsigned long>(ring->chargingThreadId));
-    pthread_cancel(ring->chargingThreadId);
+    pthread_mutex_lock(&ring->pauseMutex);
+    ring->stopRequested.store(true);
+    pthread_cond_signal(&ring->pauseCond);
+    pthread_mutex_unlock(&ring->pauseMutex);
     pthread_join(ring->chargingThreadId, nullptr);
+    ring->stopRequested.store(false);
     ring->chargingThreadId = pthread_t{};
     ring->runningKind = CHARGING_ANIMATION_NONE;
     return true;
@@ -298,12 +288,17 @@ ChargingRing makeChargingRing(const ChargingRingPage* page)
                         {CHARGING_ANIMATION_NONE},
                         {CHARGING_STATE_INVALID},
                         PTHREAD_MUTEX_INITIALIZER,
+                        PTHREAD_MUTEX_INITIALIZER,
+                        PTHREAD_COND_INITIALIZER,
+                        {false},
                         nullptr};
 }
 
 void createChargingRing(ChargingRing* ring, LiteBox* parent)
 {
     const ChargingRingPage* page = ring->page;
+    // The plug first: the ring draws over it.
+    ring->plug = newHidden(parent, page->box, page->plug);
     ring->white = newHidden(parent, page->box, page->conductive->white);
     ring->green = newHidden(parent, page->box, nullptr);
     ring->red = newHidden(parent, page->box, nullptr);
@@ -311,7 +306,6 @@ void createChargingRing(ChargingRing* ring, LiteBox* parent)
         ring->blue[i] = newHidden(parent, page->box, nullptr);
         ring->yellow[i] = newHidden(parent, page->box, nullptr);
     }
-    ring->plug = newHidden(parent, page->box, page->plug);
     ring->imageSetMode = page->initialSet;
     loadChargingRingImages(ring, page->initialSet);
     rememberRing(ring);

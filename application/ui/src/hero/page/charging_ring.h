@@ -11,10 +11,10 @@
 //
 // Update and stop may come from two threads at once (the UI thread and the
 // lifecycle's clean-up before a suspend): a lock of the ring serialises
-// them. An animation is replaced by cancelling and joining it under that
-// lock alone, and the kind of the running animation is the one recorded when
-// its thread was made, so an update never waits for a thread that is still
-// starting.
+// them. An animation is replaced by stopping and joining it under that lock
+// alone (never under the animation's own token), and the kind of the running
+// animation is the one recorded when its thread was made, so an update never
+// waits for a thread that is still starting.
 #pragma once
 
 #include <lite/image.h>
@@ -109,6 +109,10 @@ struct ChargingRing {
     std::atomic<int> stLaden;
     // Serialises update and stop.
     pthread_mutex_t lock;
+    // The animation's pauses: a stop sets the flag and wakes the pause.
+    pthread_mutex_t pauseMutex;
+    pthread_cond_t pauseCond;
+    std::atomic<bool> stopRequested;
     // The animations' pause; null sleeps (tests count the frames with it).
     void (*sleepMs)(int ms);
 };
@@ -116,7 +120,7 @@ struct ChargingRing {
 // A ring of the page, not yet created.
 ChargingRing makeChargingRing(const ChargingRingPage* page);
 
-// The ring's pictures and the plug, hidden, in parent at the page's box;
+// The plug and over it the ring's pictures, hidden, in parent at the page's box;
 // the white ring of the conductive set and the page's initial set loaded.
 void createChargingRing(ChargingRing* ring, LiteBox* parent);
 // Brings the ring up to date with the vehicle's data.
