@@ -3,6 +3,7 @@
 // same window moves made with the toolkit alone.
 #include "bench_board.h"
 #include "blit_floor.h"
+#include "climate_main.h"
 #include "im_events.h"
 #include "im_init.h"
 #include "im_update_callback.h"
@@ -184,5 +185,36 @@ void BM_SecurityPageLockEvent(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SecurityPageLockEvent);
+
+// One frame of the climate main page's animation: a frame of 240 x 164
+// shown, the one before it hidden, on the main pages' strip.
+void BM_ClimateMainAnimationFrame(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        climate_main_show_frame(i);
+        litebench::waitIdle();
+        i = (i + 1) % 5;
+    }
+}
+BENCHMARK(BM_ClimateMainAnimationFrame);
+
+// The climate detail page's first appearance: its widgets built, filled
+// and drawn as the page comes on screen. Once per process: a page is built
+// once.
+void BM_ClimateDetailFirstAppearance(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        changeToNextState(getUiControlObj(), 6);
+        litebench::waitIdle();
+    }
+}
+BENCHMARK(BM_ClimateDetailFirstAppearance)->Iterations(1);
 
 }  // namespace

@@ -89,6 +89,22 @@ constexpr StandinImage kRows[] = {
     {"window_closed_03.png", 85, 50, 0, 0},
     {"scrollbar_top.png", 4, 4, 0, 0},
     {"scrollbar_bottom.png", 4, 4, 0, 0},
+    // Climate screens: the main page's picture and its frames, the detail
+    // page's rows, buttons and confirmation, the waiting page's icons and
+    // spinner.
+    {"climate_ventilation_large_%02d.png", 240, 164, 1, 5},
+    {"climate_cooling_heating_large_%02d.png", 240, 164, 1, 5},
+    {"climate_planning_large.png", 240, 164, 0, 0},
+    {"climate_planning_fan.png", 21, 21, 0, 0},
+    {"climate_checkbox_active.png", 61, 34, 0, 0},
+    {"climate_checkbox_active_grey.png", 61, 34, 0, 0},
+    {"climate_checkbox_inactive.png", 61, 34, 0, 0},
+    {"button_standard.png", 240, 61, 0, 0},
+    {"button_standard_pressed.png", 240, 61, 0, 0},
+    {"background_overlay.png", 240, 320, 0, 0},
+    {"overlay_check_ok.png", 240, 70, 0, 0},
+    {"overlay_triangle_white.png", 240, 70, 0, 0},
+    {"overlay_donut_%02d.png", 240, 70, 0, 13},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 extern const standin::StandinTextTable kTextsUiText;
 extern const standin::StandinTextTable kTextsUtil;
 extern const standin::StandinTextTable kTextsBars;
+extern const standin::StandinTextTable kTextsClimate;
 extern const standin::StandinTextTable kTextsStatus;
 extern const standin::StandinTextTable kTextsSecurity;
 
@@ -23,6 +24,7 @@ const StandinTextTable* const kTables[] = {
     &kTextsUiText,
     &kTextsUtil,
     &kTextsBars,
+    &kTextsClimate,
     &kTextsStatus,
     &kTextsSecurity,
 };

@@ -58,9 +58,9 @@ constexpr standin::StandinText kRows[] = {
     {"LS_AC_LABEL_WEEK_TH", "Th", kFont, kSize, 0, 0, "left"},
     {"LS_AC_LABEL_WEEK_FR", "Fr", kFont, kSize, 0, 0, "left"},
     {"LS_AC_LABEL_WEEK_SA", "Sa", kFont, kSize, 0, 0, "left"},
-    {"LS_AC_LABEL_SETTIMER_NUM", "1", kFont, kSize, 0, 0, "left"},
-    {"LS_AC_LABEL_TIMEOVERVIEW_AM", "AM", kFont, kSize, 0, 0, "left"},
-    {"LS_AC_LABEL_WEEK_MON", "Mo Tu We", kFont, kSize, 0, 0, "left"},
+    {"LS_AC_LABEL_SETTIMER_NUM", "1", kFont, 24, 70, 8, "left"},
+    {"LS_AC_LABEL_TIMEOVERVIEW_AM", "AM", kFont, 14, 140, 17, "left"},
+    {"LS_AC_LABEL_WEEK_MON", "Mon", kFont, kSize, 70, 40, "left"},
 };
 
 }  // namespace

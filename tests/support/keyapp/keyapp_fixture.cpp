@@ -129,6 +129,12 @@ bool KeyappFixture::sendSection(const vehicle::Frame& frame, int timeoutMs) cons
            waitSectionEvent(logPath, frame.action(), after, timeoutMs) != std::string::npos;
 }
 
+bool KeyappFixture::mcuLine(const std::string& line) const
+{
+    std::string reply;
+    return mcusim::controlRequest(board.path("/run/mcusim.ctl"), line, reply) == 0 && reply == "ok";
+}
+
 std::string KeyappFixture::powerState() const
 {
     struct stat st;

@@ -71,6 +71,9 @@ protected:
     // when the section equals the stored one (no event comes) or on
     // time-out.
     bool sendSection(const vehicle::Frame& frame, int timeoutMs = 20000) const;
+    // One script line for mcusim over its control socket (a reply rule of
+    // vehicle::reply without its newline, a frame); true once taken.
+    bool mcuLine(const std::string& line) const;
     // What "/sys/power/state" holds; empty while the key never wrote it.
     std::string powerState() const;
     // A short press of the on/off key.

@@ -34,6 +34,8 @@ public:
     // SIGTERM and the wait status.
     int terminate();
     bool running() const { return _pid > 0; }
+    // The program's process id, -1 when not running.
+    pid_t pid() const { return _pid; }
 
 private:
     std::string _board;

@@ -3,6 +3,7 @@
 #include "keyapp_process.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <chrono>
@@ -132,6 +133,113 @@ size_t waitDump(const std::string& board, const std::string& tag, size_t from, i
             return std::string::npos;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+size_t waitLine(const std::string& board, const std::string& tag, const std::string& value, size_t from, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const std::string log = readLog(board);
+        std::string found;
+        for (const Line& line : linesAfter(log, from)) {
+            if (valueOf(log, line, tag, found) && found == value) {
+                return line.end + 1;
+            }
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            return std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+namespace {
+
+// Waits for the first line after from holding one of the texts; its index,
+// or -1 when none came in time. at gets the line's start.
+int waitAnyOf(const std::string& board, const std::vector<std::string>& texts, size_t from, int timeoutMs,
+              size_t& at)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const std::string log = readLog(board);
+        for (const Line& line : linesAfter(log, from)) {
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const size_t hit = log.find(texts[i], line.begin);
+                if (hit != std::string::npos && hit < line.end) {
+                    at = line.begin;
+                    return static_cast<int>(i);
+                }
+            }
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+constexpr int kBusy = -1;
+constexpr int kOwnWidget = -2;
+
+// The main page on screen, asked by a touch on the page's headline: the UI
+// logs the point it could not hand to a button, in the main pages' strip
+// when it hit no widget (x 200 of page n is 240 (n + 1)). kOwnWidget when
+// the page's own headline took it, kBusy while a transition still runs.
+int mainPageShown(const std::string& board, const std::function<int(const std::string&)>& input)
+{
+    const size_t from = readLog(board).size();
+    if (input("tap 200 20") != 0) {
+        return kBusy;
+    }
+    size_t at = 0;
+    if (waitAnyOf(board, {"keyX:", "can't handle"}, from, 3000, at) != 0) {
+        return kBusy;
+    }
+    const std::string log = readLog(board);
+    if (log.compare(log.find("box->type = ", at) + 12, 4, "100 ") != 0) {
+        return kOwnWidget;
+    }
+    return atoi(log.c_str() + log.find("keyX:", at) + 5) / 240 - 1;
+}
+
+}  // namespace
+
+bool goToMainPage(const std::string& board, const std::function<int(const std::string&)>& input, int n, size_t from,
+                  int timeoutMs)
+{
+    if (waitDump(board, "lockScreen", from, timeoutMs) == std::string::npos) {
+        return false;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // A stroke that comes while the UI still moves is dropped: each step is
+    // made again until the key shows its effect.
+    for (size_t unlocked = from; readLog(board).find("Dismiss LockScreen", from) == std::string::npos;) {
+        if (std::chrono::steady_clock::now() > end || input("drag 120 250 120 100") != 0) {
+            return false;
+        }
+        waitAnyOf(board, {"Dismiss LockScreen"}, unlocked, 2000, unlocked);
+    }
+    // The page a stroke should have reached stands in where the page's own
+    // headline hides the strip.
+    int expected = 0;
+    for (;;) {
+        const int shown = mainPageShown(board, input);
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        if (shown == kBusy) {
+            continue;
+        }
+        const int current = shown == kOwnWidget ? expected : shown;
+        if (current == n) {
+            return true;
+        }
+        if (input(current < n ? "drag 200 160 40 160" : "drag 40 160 200 160") != 0) {
+            return false;
+        }
+        expected = current < n ? current + 1 : current - 1;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <time.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@ std::vector<std::string> lastDump(const std::string& board, size_t from, const s
 // tag's lines after it, the whole of them written); the offset just after
 // its last line, or std::string::npos.
 size_t waitDump(const std::string& board, const std::string& tag, size_t from = 0, int timeoutMs = 20000);
+// Waits for the info line "<tag>: <value>" after from, also one outside a
+// dump (a page whose dump has no status bar first); the offset just after
+// it, or std::string::npos.
+size_t waitLine(const std::string& board, const std::string& tag, const std::string& value, size_t from = 0,
+                int timeoutMs = 20000);
+// The user's way to main page n (0 the first) from the lock screen: its
+// dump, the slide that unlocks, then swipes until page n shows, each given
+// to input as keyinput's arguments (0 when done); between the swipes a tap
+// on the page's headline asks which page shows. False when an input fails
+// or the page is not reached in time; the test then waits for the page's
+// dump.
+bool goToMainPage(const std::string& board, const std::function<int(const std::string&)>& input, int n,
+                  size_t from = 0, int timeoutMs = 20000);
 // Sets the board's clock to when (keytest::localTime gives a local date and
 // time by the test's TZ): the board's clock offset, which the key reads at
 // every call. False when it cannot be written.

@@ -20,6 +20,7 @@ constexpr Section kSections[] = {
     {0x06, 0x1, 8},        // UR_CL
     {0x95, 0x2, 4},        // UR_CODING
     {0x11, 0x4, 8},        // UR_RANGE
+    {0x20, 0x10, 11},      // UR_CLIMA
     {0x25, 0x20, 8},       // UR_CONFIG
     {0x35, 0x80, 150},     // UR_CBS
     {0x45, 0x200, 13},     // UR_VV
@@ -270,6 +271,71 @@ Frame connection(const Connection& f)
         .put("valid", f.valid, bitOf(1, 2))
         .put("inRange", f.inRange, bitOf(1, 0))
         .frame();
+}
+
+Frame clima(const Clima& f)
+{
+    return Payload(0x20)
+        .put("departure", f.departure, bitsOf(0, 2, 2))
+        .put("chargeMode", f.chargeMode, bitsOf(0, 0, 2))
+        .put("cooling", f.cooling, bitsOf(1, 6, 2))
+        .put("weekdays", f.weekdays, byteAt(2))
+        .put("timerId", f.timerId, byteAt(6))
+        .put("status", f.status, bitsOf(7, 4, 4))
+        .put("ventilation", f.ventilation, bitsOf(7, 2, 2))
+        .put("heating", f.heating, bitsOf(7, 0, 2))
+        .put("minute", f.minute, byteAt(8))
+        .put("hour", f.hour, byteAt(9))
+        .put("active", f.active, bitOf(10, 4))
+        .frame();
+}
+
+namespace {
+
+constexpr uint16_t kClimaRequest = 0x50;
+
+std::string hexBytes(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    for (uint8_t b : bytes) {
+        char hex[4];
+        snprintf(hex, sizeof hex, " %02X", b);
+        out += hex;
+    }
+    return out;
+}
+
+std::string requestHead(const Frame& request)
+{
+    char head[16];
+    snprintf(head, sizeof head, "on 0x%02X", request.id);
+    return head + hexBytes(request.payload);
+}
+
+}  // namespace
+
+Frame timerRequest(unsigned id, unsigned mask, unsigned hour, unsigned minute, bool on)
+{
+    return Frame{kClimaRequest,
+                 {0x0A, static_cast<uint8_t>(mask), 0x00, static_cast<uint8_t>(on ? 0x03 : 0x00), static_cast<uint8_t>(id),
+                  static_cast<uint8_t>(minute), static_cast<uint8_t>(hour), static_cast<uint8_t>(on ? 0x01 : 0x00)}};
+}
+
+Frame ventilationRequest(bool on)
+{
+    return Frame{kClimaRequest, {0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(on ? 0x22 : 0x12)}};
+}
+
+std::string reply(const Frame& request, const Frame& answer)
+{
+    char head[24];
+    snprintf(head, sizeof head, " reply 0x%02X 1", answer.id);
+    return requestHead(request) + head + hexBytes(answer.payload) + "\n";
+}
+
+std::string noReply(const Frame& request)
+{
+    return requestHead(request) + " none\n";
 }
 
 }  // namespace vehicle

@@ -152,6 +152,22 @@ struct Connection {
     unsigned inRange = 1; // byte 1 bit 0
 };
 
+// Climate and the climate-timer store (message 0x20, UR_CLIMA): the answer
+// to a climate request, or a timer the vehicle reports.
+struct Clima {
+    unsigned departure = 0;    // byte 0 bits 2-3: climatise at departure (get_clima_b28_bits2_3)
+    unsigned chargeMode = 0;   // byte 0 bits 0-1
+    unsigned cooling = 0;      // byte 1 bits 6-7: 2 is on
+    unsigned weekdays = 0;     // byte 2: bit 0 Monday .. bit 6 Sunday
+    unsigned timerId = 0;      // byte 6: 4 to 7 reach the store, any other does not
+    unsigned status = 0;       // byte 7 bits 4-7: the request status (0 and 8 accepted) and error code
+    unsigned ventilation = 0;  // byte 7 bits 2-3: 2 is on
+    unsigned heating = 0;      // byte 7 bits 0-1: 2 is on
+    unsigned minute = 0;       // byte 8
+    unsigned hour = 0;         // byte 9
+    unsigned active = 0;       // byte 10 bit 4
+};
+
 Frame cl(const Cl& fields);
 Frame coding(const Coding& fields);
 Frame range(const Range& fields);
@@ -160,6 +176,18 @@ Frame cbs(const Cbs& fields);
 Frame vv(const Vv& fields);
 Frame dwa(const Dwa& fields);
 Frame connection(const Connection& fields);
+Frame clima(const Clima& fields);
+
+// The key's climate requests (message 0x50), as mcusim receives them: one
+// timer switched on or off with its weekdays and time, and climatisation
+// started or stopped.
+Frame timerRequest(unsigned id, unsigned mask, unsigned hour, unsigned minute, bool on);
+Frame ventilationRequest(bool on);
+// mcusim's reply rule for a request, "on 0x50 <payload> reply 0x20 1 ...",
+// and the line that removes it; each with its newline. Put them in the
+// start script, or send them without the newline over the control socket.
+std::string reply(const Frame& request, const Frame& answer);
+std::string noReply(const Frame& request);
 
 }  // namespace vehicle
 }  // namespace keytest

@@ -3,13 +3,13 @@
 #include "activity_prepare.h"
 #include "pages.h"
 
-activity_t hero2Act, hero3Act, hero4Act, hero5Act;
+activity_t hero2Act, hero3Act, hero5Act;
 activity_t hero21Act, hero22Act, hero211Act, hero212Act, hero213Act, hero214Act, hero215Act, hero216Act, hero217Act,
     hero218Act, hero219Act;
 activity_t hero31Act;
-activity_t hero41Act, hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
+activity_t hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
 activity_t hero51Act;
-activity_t preconditionAct, batterylowAct, temperatureAct, climatefeedbackAct, vehicleimgAct;
+activity_t preconditionAct, batterylowAct, temperatureAct, vehicleimgAct;
 
 int standinOnCreate(int position, activity_t* activity)
 {
@@ -30,7 +30,6 @@ int initStandin(activity_t* activity, int (*prepare)(activity_t*))
 
 int initHero2Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero3Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero4Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero5Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero21Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero211Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
@@ -44,7 +43,6 @@ int initHero218Act(activity_t* a) { return initStandin(a, prepareSubheroActivity
 int initHero219Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero22Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero31Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero41Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero411Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero412Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero42Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
@@ -56,5 +54,4 @@ int initHero51Act(activity_t* a) { return initStandin(a, prepareSubheroActivity)
 int initPreconditionAct(activity_t* a) { return initStandin(a, preparePreconditionActivity); }
 int initBatteryLowAct(activity_t* a) { return initStandin(a, prepareBatteryLowActivity); }
 int initTemperatureAct(activity_t* a) { return initStandin(a, prepareTemperatureActivity); }
-int initClimateFeedbackAct(activity_t* a) { return initStandin(a, prepareClimateFeedBackActivity); }
 int initVehicleImgAct(activity_t* a) { return initStandin(a, prepareVehicleImgActivity); }

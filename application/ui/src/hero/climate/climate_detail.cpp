@@ -1,0 +1,1028 @@
+#include "climate_detail.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "climate_feedback.h"
+#include "climate_timer_ops.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_request_table.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "overlay_requests.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "simple_list.h"
+#include "state.h"
+#include "time_format.h"
+#include "ui_log.h"
+#include "ui_timer.h"
+#include "vehicle_predicates.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/event_loop.h>
+#include <lite/image.h>
+#include <lite/label.h>
+#include <lite/text_button.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+
+activity_t hero41Act;
+
+namespace {
+
+constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
+constexpr const char* kOverlayImage = "/usr/local/share/zol/image/background_overlay.png";
+constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
+constexpr const char* kCheckInactive = "/usr/local/share/zol/image/climate_checkbox_inactive.png";
+constexpr const char* kCheckActive = "/usr/local/share/zol/image/climate_checkbox_active.png";
+constexpr const char* kCheckActiveGrey = "/usr/local/share/zol/image/climate_checkbox_active_grey.png";
+constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
+constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
+constexpr const char* kCancelImage = "/usr/local/share/zol/image/button_cancel.png";
+constexpr const char* kCancelPressedImage = "/usr/local/share/zol/image/button_cancel_pressed.png";
+constexpr const char* kScrollBar[3] = {
+    "/usr/local/share/zol/image/scrollbar_top.png",
+    "/usr/local/share/zol/image/scrollbar_middle.png",
+    "/usr/local/share/zol/image/scrollbar_bottom.png",
+};
+
+constexpr const char* kTitleTag = "LS_AC_LABEL_SUBHERO_CLIMATE";
+constexpr const char* kAdditionalTag = "LS_AC_LABEL_ADDITIONAL";
+constexpr const char* kStartNowTag = "LS_AC_LABEL_STARTNOW_BUTTON";
+constexpr const char* kStopTag = "LS_AC_LABEL_STOP_BUTTON";
+constexpr const char* kCancelTag = "LS_AC_LABEL_CANCEL_BUTTON";
+constexpr const char* kStartTag = "LS_AC_LABEL_START_BUTTON";
+constexpr const char* kWeekdayFontTag = "LS_AC_LABEL_WEEK_MON";
+
+const DFBRectangle kScreenRect{0, 0, 240, 320};
+const DFBRectangle kListRect{0, 66, 240, 154};
+const DFBRectangle kRowRect{0, 0, 240, 72};
+const DFBRectangle kRowSeparatorRect{0, 69, 240, 3};
+const DFBRectangle kStartNowRect{0, 222, 240, 61};
+const DFBRectangle kConfirmRect{0, 189, 240, 61};
+const DFBRectangle kCancelRect{0, 243, 240, 61};
+const DFBRectangle kConfirmTextRect{20, 0, 200, 64};
+constexpr int kTitleFontSize = 20;
+constexpr int kConfirmFontSize = 22;
+constexpr int kSeparatorY = 63;
+constexpr int kCaptionDx = 81;
+constexpr int kCaptionDy = 68;
+constexpr int kConfirmTextWidth = 200;
+constexpr int kConfirmArea = 198;
+constexpr int kWhite = 1;
+constexpr int kGrey = 9;
+constexpr int kTitleColour = 10;
+constexpr int kDragThreshold = 6;
+constexpr int kMaxReleaseSpeed = 320;
+constexpr useconds_t kSendDelayUs = 300000;
+constexpr int kResultDelayMs = 30;
+constexpr int kCloseDelayMs = 5000;
+constexpr int32_t kAnswerWindowMs = 20000;
+constexpr int kClimateWaitingState = 36;
+
+enum { ROW_ADDITIONAL, ROW_TIMER1, ROW_TIMER2, ROW_COUNT };
+
+struct TimerRow {
+    ClimateTimer* record;
+    uint32_t id;
+    const char* buttonName;
+    const char* checkboxName;
+};
+
+constexpr TimerRow kRows[ROW_COUNT] = {
+    {&ac_timer4, 7, "timer3Button", "checkbox3"},
+    {&ac_timer1, 4, "timer1Button", "checkbox1"},
+    {&ac_timer2, 5, "timer2Button", "checkbox2"},
+};
+
+struct RowWidgets {
+    simpleListItem_t* item;
+    LiteImage* checkImage;
+    LiteButton* checkButton;
+    LiteLabel* time;
+    LiteLabel* amPm;
+    LiteLabel* weekday;
+    LiteButton* rowButton;
+    LiteImage* separator;
+};
+
+struct Widgets {
+    LiteImage* background;
+    LiteLabel* title;
+    LiteImage* titleSeparator;
+    simpleList_t* list;
+    RowWidgets rows[ROW_COUNT];
+    LiteImage* cover;
+    LiteTextButton* startButton;
+    LiteImage* overlayBackground;
+    LiteLabel* primary;
+    LiteLabel* secondary;
+    LiteTextButton* confirmButton;
+    LiteTextButton* cancelButton;
+};
+
+struct DetailPage {
+    int32_t eCurStatus = 0;
+    uint32_t changingTimerId = 255;
+    uint8_t timerResultIgnored = 1;
+    // Cleared by the answer timer's own thread.
+    std::atomic<uint8_t> acRequestPending{0};
+    ui_timer_t answerTimer{};
+    int resultTimeoutId = -1;
+    int32_t lastErrorCode = 0;
+    uint8_t confirmShown = 0;
+    uint8_t listDragging = 0;
+    int32_t lastDrag = 0;
+    Widgets w{};
+};
+
+DetailPage g;
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument);
+void onClima(intptr_t);
+void onRange(intptr_t);
+void onCoding(intptr_t);
+void onConnection(intptr_t);
+
+constexpr uint32_t kRkeActions = UR_CODING | UR_RANGE | UR_CLIMA;
+const PageRegistration kRegistrations[] = {{EC_RKE, kRkeActions}, {EC_CONNECTION, 1}};
+// Results are judged also while the waiting page covers the page: every
+// handler checks its own condition.
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_CLIMA, PAGE_ALWAYS, onClima},
+    {EC_RKE, UR_RANGE, PAGE_ALWAYS, onRange},
+    {EC_RKE, UR_CODING, PAGE_ALWAYS, onCoding},
+    {EC_CONNECTION, 1, PAGE_ALWAYS, onConnection},
+};
+PageBase page = makePageBase("Hero41", kRegistrations, kHandlers, hero_event_notify);
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+void setVisible(LiteBox* box, int visible)
+{
+    if (box != nullptr) {
+        lite_set_box_visible(box, visible);
+    }
+}
+
+void enableButton(LiteButton* button, int enabled)
+{
+    if (button != nullptr) {
+        lite_enable_button(button, enabled);
+    }
+}
+
+void setColour(LiteLabel* label, int colour)
+{
+    if (label != nullptr) {
+        lite_set_label_color(label, &Colors[colour]);
+    }
+}
+
+void loadTimers()
+{
+    for (const TimerRow& row : kRows) {
+        load_climate_timer(row.record, row.id);
+    }
+}
+
+void enqueueResult(LiteTimeoutFunc result, int ms)
+{
+    lite_enqueue_window_timeout(ms, result, 0, &g.resultTimeoutId);
+}
+
+// --- Timer rows -------------------------------------------------------------
+
+void setTimeTexts(const RowWidgets& r, const ClimateTimer& t)
+{
+    char text[16];
+    if (t.invalid != 0) {
+        vek_lite_set_label_text_by_str(r.time, "--:--");
+        vek_lite_set_label_text_by_str(r.amPm, "");
+        return;
+    }
+    int hour = t.hour;
+    if (im_slot<326>(im())() == 1) {
+        const hour12_t h12 = convertHourTo12h(t.hour);
+        hour = h12.hour;
+        vek_lite_set_label_text_by_id(r.amPm, h12.pm != 0 ? "LS_AC_LABEL_TIMEOVERVIEW_PM" : "LS_AC_LABEL_TIMEOVERVIEW_AM");
+    } else {
+        vek_lite_set_label_text_by_str(r.amPm, "");
+    }
+    snprintf(text, sizeof text, "%02d:%02d", hour, static_cast<int>(t.minute));
+    vek_lite_set_label_text_by_str(r.time, text);
+}
+
+void setWeekdayText(const RowWidgets& r, const ClimateTimer& t)
+{
+    const uint8_t mask = climate_timer_weekday_mask(&t);
+    char text[64] = "";
+    if (mask == 0x7F || mask == 0) {
+        if (t.invalid == 0) {
+            vek_lite_set_label_text_by_id(r.weekday, mask == 0 ? "LS_AC_LABEL_SPEC_ONCE" : "LS_AC_LABEL_SPEC_DAILY");
+        } else {
+            vek_lite_set_label_text_by_str(r.weekday, "");
+        }
+        snprintf(text, sizeof text, "%s", get_lang_str_by_tag(mask == 0 ? "LS_AC_LABEL_SPEC_ONCE" : "LS_AC_LABEL_SPEC_DAILY"));
+    } else {
+        climate_weekday_list(&t, text, sizeof text);
+        vek_lite_set_label_text_by_str(r.weekday, text);
+    }
+    if (r.weekday != nullptr && r.time != nullptr) {
+        align_info_timer(text, r.weekday, LITE_BOX(r.time));
+    }
+}
+
+bool additionalActive()
+{
+    return ac_timer4.active != 0;
+}
+
+// Check box picture and label colours of a row; locked rows are greyed.
+void paintRow(int i, bool locked)
+{
+    const RowWidgets& r = g.w.rows[i];
+    const ClimateTimer& t = *kRows[i].record;
+    const char* check = t.active != 0 ? (locked ? kCheckActiveGrey : kCheckActive) : kCheckInactive;
+    if (r.checkImage != nullptr) {
+        vek_lite_load_image(r.checkImage, check);
+    }
+    setColour(r.time, locked ? kGrey : kWhite);
+    setColour(r.amPm, locked ? kGrey : kWhite);
+    setColour(r.weekday, locked ? kGrey : kTitleColour);
+    enableButton(r.checkButton, locked ? 0 : 1);
+    enableButton(r.rowButton, locked ? 0 : 1);
+}
+
+void refreshRows()
+{
+    loadTimers();
+    for (int i = ROW_TIMER1; i < ROW_COUNT; ++i) {
+        setTimeTexts(g.w.rows[i], *kRows[i].record);
+        setWeekdayText(g.w.rows[i], *kRows[i].record);
+    }
+    setTimeTexts(g.w.rows[ROW_ADDITIONAL], ac_timer4);
+    const bool lock = additionalActive();
+    paintRow(ROW_ADDITIONAL, false);
+    paintRow(ROW_TIMER1, lock);
+    paintRow(ROW_TIMER2, lock);
+}
+
+// --- Status -----------------------------------------------------------------
+
+void setStartCaption(const char* tag)
+{
+    LiteTextButton* b = g.w.startButton;
+    if (b == nullptr) {
+        return;
+    }
+    vek_lite_set_text_button_caption_by_id(b, tag);
+    updateTextFontTypeByTag(LITE_BOX(b), tag);
+    lite_set_text_button_font_position(b, get_lang_Xpos_by_tag(tag) - kCaptionDx, get_lang_Ypos_by_tag(tag) - kCaptionDy,
+                                       1);
+}
+
+void setStartEnabled(bool enabled)
+{
+    if (g.w.startButton != nullptr) {
+        lite_enable_text_button(g.w.startButton, enabled ? 1 : 0);
+        lite_set_text_button_color(g.w.startButton, &Colors[enabled ? kWhite : kGrey]);
+    }
+}
+
+bool coveredByPowerState()
+{
+    const uint32_t stPwf = im_slot<244>(im())();
+    return stPwf == 7 || stPwf == 8 || stPwf == 10 || stPwf == 12;
+}
+
+void statusRefresh()
+{
+    pthread_mutex_lock(&g_ac_switch.mutex);
+    if (!im_slot<144>(im())()) {
+        setVisible(LITE_BOX(g.w.cover), 1);
+        setStartEnabled(false);
+        setStartCaption(kStartNowTag);
+        for (int i = 0; i < ROW_COUNT; ++i) {
+            paintRow(i, true);
+        }
+    } else {
+        setVisible(LITE_BOX(g.w.cover), 0);
+        const bool lock = additionalActive();
+        paintRow(ROW_ADDITIONAL, false);
+        paintRow(ROW_TIMER1, lock);
+        paintRow(ROW_TIMER2, lock);
+        if (g_ac_switch.g_waiting_vehicle != 0) {
+            setStartEnabled(false);
+            g_ac_switch.g_ac_on = util_is_ac_on() ? 1 : 0;
+        } else {
+            setStartEnabled(true);
+        }
+        setStartCaption(g_ac_switch.g_ac_on != 0 ? kStopTag : kStartNowTag);
+    }
+    if (coveredByPowerState()) {
+        setVisible(LITE_BOX(g.w.cover), 1);
+        setStartEnabled(false);
+    }
+    pthread_mutex_unlock(&g_ac_switch.mutex);
+    if (g.w.confirmButton != nullptr) {
+        lite_set_text_button_state(g.w.confirmButton, LITE_BS_NORMAL);
+    }
+}
+
+void redrawPage()
+{
+    if (hero41Act.window != nullptr) {
+        lite_draw_box(hero41Act.window->box, nullptr, DFB_TRUE);
+    }
+}
+
+// --- Dump -------------------------------------------------------------------
+
+void dumpTimer(const ClimateTimer& t)
+{
+    char line[64];
+    if (t.invalid != 0) {
+        snprintf(line, sizeof line, "timerID:%d  --:-- %s", static_cast<int>(t.id), t.active != 0 ? "active" : "deactive");
+    } else {
+        snprintf(line, sizeof line, "timerID:%d  %02d:%02d %s", static_cast<int>(t.id), static_cast<int>(t.hour),
+                 static_cast<int>(t.minute), t.active != 0 ? "active" : "deactive");
+    }
+    pageLog(&page, line);
+}
+
+void dumpTextButton(LiteTextButton* b)
+{
+    if (b == nullptr) {
+        return;
+    }
+    const char* image = lite_get_text_button_image_name(b);
+    const char* sid = lite_get_text_button_sid(b);
+    pageLog(&page, image != nullptr ? image : "");
+    pageLog(&page, sid != nullptr ? sid : "");
+}
+
+void dump()
+{
+    pageDumpStart();
+    pageDumpImage(&page, g.w.background);
+    pageDumpImage(&page, g.w.cover);
+    for (const RowWidgets& r : g.w.rows) {
+        pageDumpImage(&page, r.checkImage);
+    }
+    pageDumpLabel(&page, g.w.title);
+    for (const RowWidgets& r : g.w.rows) {
+        pageDumpLabel(&page, r.time);
+        pageDumpLabel(&page, r.amPm);
+        pageDumpLabel(&page, r.weekday);
+    }
+    pageDumpLabel(&page, g.w.primary);
+    pageDumpLabel(&page, g.w.secondary);
+    dumpTextButton(g.w.startButton);
+    dumpTextButton(g.w.confirmButton);
+    dumpTextButton(g.w.cancelButton);
+    pageDumpTextButton(&page, g.w.cancelButton, "cancelButton");
+    pageDumpTextButton(&page, g.w.confirmButton, "confirmcheckButton");
+    pageDumpTextButton(&page, g.w.startButton, "startButton");
+    for (int i : {ROW_TIMER1, ROW_TIMER2, ROW_ADDITIONAL}) {
+        pageDumpButton(&page, g.w.rows[i].rowButton, kRows[i].buttonName);
+    }
+    for (int i : {ROW_TIMER1, ROW_TIMER2, ROW_ADDITIONAL}) {
+        pageDumpButton(&page, g.w.rows[i].checkButton, kRows[i].checkboxName);
+    }
+    dumpTimer(ac_timer1);
+    dumpTimer(ac_timer2);
+    dumpTimer(ac_timer4);
+}
+
+// --- Confirmation -----------------------------------------------------------
+
+void showConfirmation(bool shown)
+{
+    const int v = shown ? 1 : 0;
+    setVisible(LITE_BOX(g.w.overlayBackground), v);
+    setVisible(LITE_BOX(g.w.primary), v);
+    setVisible(LITE_BOX(g.w.secondary), v);
+    setVisible(LITE_BOX(g.w.confirmButton), v);
+    setVisible(LITE_BOX(g.w.cancelButton), v);
+    if (g.w.confirmButton != nullptr) {
+        lite_enable_text_button(g.w.confirmButton, v);
+    }
+    if (g.w.cancelButton != nullptr) {
+        lite_enable_text_button(g.w.cancelButton, v);
+    }
+    setVisible(LITE_BOX(g.w.titleSeparator), shown ? 0 : 1);
+    setVisible(LITE_BOX(g.w.rows[ROW_ADDITIONAL].separator), shown ? 0 : 1);
+    setVisible(LITE_BOX(g.w.startButton), shown ? 0 : 1);
+    g.confirmShown = v;
+}
+
+void layoutConfirmation()
+{
+    const bool on = g_ac_switch.g_ac_on != 0;
+    vek_setup_label_by_tag_color_width_noPos(g.w.primary, on ? "LS_AC_LABEL_STOP" : "LS_AC_LABEL_STARTNOW",
+                                             &Colors[kWhite], kConfirmTextWidth);
+    vek_setup_label_by_tag_color_width_noPos(g.w.secondary, on ? "LS_AC_LABEL_STOP_INFO" : "LS_AC_LABEL_STARTNOW_INFO",
+                                             &Colors[kGrey], kConfirmTextWidth);
+    if (g.w.confirmButton != nullptr) {
+        const char* caption = on ? "LS_AC_LABEL_STOP_BUTTON_CHECK" : kStartTag;
+        vek_lite_set_text_button_caption_by_id(g.w.confirmButton, caption);
+        updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
+    }
+    const int h1 = get_lang_font_size_by_tag("LS_AC_LABEL_STOP") * lite_get_label_total_lines(g.w.primary);
+    const int h2 = get_lang_font_size_by_tag("LS_AC_LABEL_STOP_INFO") * lite_get_label_total_lines(g.w.secondary);
+    const int top = h1 + h2 < kConfirmArea + 1 ? (kConfirmArea - h1 - h2) / 2 : 0;
+    utilSetLiteBoxPosition(LITE_BOX(g.w.primary), kConfirmTextRect.x, top);
+    utilSetLiteBoxPosition(LITE_BOX(g.w.secondary), kConfirmTextRect.x, top + h1);
+    UI_LOG_DEBUG("[%s][%d]:hPrimary:%d, hSecondary:%d, Y postion:%d", h1, h2, top);
+}
+
+void onStartNow(LiteTextButton*, void*)
+{
+    if (g.listDragging != 0) {
+        return;
+    }
+    layoutConfirmation();
+    showConfirmation(true);
+    redrawPage();
+}
+
+void onCancel(LiteTextButton*, void*)
+{
+    showConfirmation(false);
+    redrawPage();
+}
+
+int answerWindowClosed(void*)
+{
+    g.acRequestPending.store(0);
+    return 0;
+}
+
+void restartAnswerTimer()
+{
+    g.answerTimer.stop(&g.answerTimer);
+    g.answerTimer.start(&g.answerTimer, kAnswerWindowMs, 0, answerWindowClosed, nullptr);
+}
+
+void onConfirm(LiteTextButton*, void*)
+{
+    showConfirmation(false);
+    if (g_ac_switch.g_ac_on != 0) {
+        usleep(kSendDelayUs);
+        g.acRequestPending.store(1);
+        turn_on_ac(0);
+        UI_LOG_INFO("[%s][%d]:Turn off Air Condition");
+        g.eCurStatus = WAITING_STOP;
+        startWaitingPage(WAITING_STOP);
+    } else {
+        UI_LOG_INFO("[%s][%d]:Turn on Air Condition");
+        g.acRequestPending.store(1);
+        usleep(kSendDelayUs);
+        turn_on_ac(1);
+        g.eCurStatus = WAITING_START;
+        startWaitingPage(WAITING_START);
+    }
+    restartAnswerTimer();
+    startClimateFeedbackActivety(0);
+    g.lastErrorCode = 0;
+    statusRefresh();
+}
+
+// --- Timer check boxes and rows ---------------------------------------------
+
+int rowOf(void* data)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(data));
+}
+
+void onCheckbox(LiteButton*, void* data)
+{
+    const int i = rowOf(data);
+    const ClimateTimer& t = *kRows[i].record;
+    if (g.listDragging != 0 || t.invalid != 0) {
+        return;
+    }
+    g.timerResultIgnored = 0;
+    if (i != ROW_ADDITIONAL) {
+        g.changingTimerId = kRows[i].id;
+    }
+    usleep(kSendDelayUs);
+    if (i == ROW_ADDITIONAL) {
+        g.changingTimerId = kRows[i].id;
+    }
+    send_timer_info(kRows[i].id, t, t.active != 0 ? 0 : 1);
+    g.eCurStatus = t.active != 0 ? WAITING_DEACTIVATE : WAITING_ACTIVATE;
+    startWaitingPage(g.eCurStatus);
+    startClimateFeedbackActivety(0);
+}
+
+void onRow(LiteButton*, void* data)
+{
+    if (g.listDragging != 0) {
+        return;
+    }
+    const int i = rowOf(data);
+    settingTimerId = kRows[i].id;
+    ac_tmptimer = *kRows[i].record;
+    if (i == ROW_ADDITIONAL) {
+        isAdditionalTimerSetting = 1;
+        fadeInSubhero(&gUiCtl, UI_STATE_TIMER_WHEELS);
+    } else {
+        fadeInSubhero(&gUiCtl, UI_STATE_TIMER_SETTING);
+    }
+    g.acRequestPending.store(0);
+}
+
+// --- Judging the vehicle's answer ---------------------------------------------
+
+void judgeResult()
+{
+    const bool ok = climate_request_accepted();
+    const uint32_t stPwf = im_slot<244>(im())();
+    UI_LOG_INFO("[%s][%d]:climate status:%d, current status:%d, st_pwf:%d, util_is_ac_on:%d\n",
+                static_cast<int>(im_slot<212>(im())()), g.eCurStatus, static_cast<int>(stPwf), util_is_ac_on() ? 1 : 0);
+    if (g.eCurStatus != 0) {
+        bool stpwfError = false;
+        switch (g.eCurStatus) {
+        case WAITING_START:
+        case WAITING_STOP: {
+            const bool start = g.eCurStatus == WAITING_START;
+            const bool done = start ? util_is_ac_on() : !util_is_ac_on();
+            if (!ok) {
+                enqueueResult(showStartError, kResultDelayMs);
+            } else if (done) {
+                enqueueResult(start ? showStartSuccess : showStopSuccess, kResultDelayMs);
+            } else if (climate_power_state_may_follow()) {
+                im_slot<159>(im())(UR_CLIMA);
+                return;
+            } else {
+                stpwfError = true;
+                enqueueResult(start ? showStartSuccess : showStopSuccess, kResultDelayMs);
+            }
+            break;
+        }
+        case WAITING_ACTIVATE:
+        case WAITING_DEACTIVATE: {
+            if (g.timerResultIgnored == 0) {
+                const ClimateTimer* record = g.changingTimerId == 4   ? &ac_timer1
+                                             : g.changingTimerId == 5 ? &ac_timer2
+                                                                      : &ac_timer4;
+                const bool correct = isTimeSetCorrect(static_cast<int>(g.changingTimerId), record);
+                enqueueResult(correct ? (g.eCurStatus == WAITING_ACTIVATE ? showActiveSuccess : showDeactiveSuccess)
+                                      : showActiveError,
+                              kResultDelayMs);
+                enqueueResult(stopHero41Overlay, kCloseDelayMs);
+            }
+            break;
+        }
+        default:
+            enqueueResult(showActiveError, kResultDelayMs);
+            enqueueResult(stopHero41Overlay, kCloseDelayMs);
+            break;
+        }
+        UI_LOG_INFO("[%s][%d]:Enter: bIsOK:%d, stpwfError:%d", ok ? 1 : 0, stpwfError ? 1 : 0);
+        if ((g.eCurStatus == WAITING_START || g.eCurStatus == WAITING_STOP) && ok && !stpwfError) {
+            enqueueResult(stopHero41Overlay, kCloseDelayMs);
+        }
+        g.eCurStatus = 0;
+        return;
+    }
+    if (g.acRequestPending.load() == 0) {
+        return;
+    }
+    UI_LOG_INFO("[%s][%d]:Enter: bIsOK:%d,isAppeared:%d", ok ? 1 : 0, page.isAppeared);
+    if (page.isAppeared == 0 && checkInFeedbackMode() == 0) {
+        return;
+    }
+    if (!ok) {
+        const uint32_t raw = im_slot<279>(im())();
+        const int32_t code = raw >= 1 && raw <= 5 ? static_cast<int32_t>(raw) : 6;
+        if (code != g.lastErrorCode) {
+            if (getCurrentUiState() != kClimateWaitingState) {
+                startClimateFeedbackActivety(0);
+            }
+            updateWaitingPage(WAITING_TIMER_ERROR, 0);
+            if (g.resultTimeoutId != -1 && lite_remove_window_timeout(g.resultTimeoutId) == DFB_OK) {
+                UI_LOG_DEBUG("[%s][%d]:Enter");
+                g.resultTimeoutId = -1;
+            }
+            g.lastErrorCode = code;
+        }
+    }
+}
+
+// A timer answer for another timer, or one that does not yet show the
+// change, asks again until the waiting page gives up. true: keep waiting.
+bool timerAnswerPending()
+{
+    if (g.eCurStatus != WAITING_ACTIVATE && g.eCurStatus != WAITING_DEACTIVATE) {
+        return false;
+    }
+    const ClimaTimerStoreEntry* stored = im_clima_timer_by_id(static_cast<int>(g.changingTimerId));
+    uint8_t expected = stored != nullptr ? stored->active : 0;
+    if (g.eCurStatus == WAITING_DEACTIVATE) {
+        expected = expected != 0 ? 0 : 1;
+    }
+    const uint32_t answered = im_slot<284>(im())();
+    UI_LOG_INFO("[%s][%d]:Current changeing timerID:%d the active result:%d, id_st_tim:%d\n",
+                static_cast<int>(g.changingTimerId), expected, static_cast<int>(answered));
+    if ((answered != g.changingTimerId || expected != 1) && showTimeOut() == 0) {
+        im_slot<159>(im())(UR_CLIMA);
+        return true;
+    }
+    enableTimeOut();
+    return false;
+}
+
+void logEnter()
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter, isAppeared:%d", page.isAppeared);
+}
+
+void onClima(intptr_t)
+{
+    logEnter();
+    if (g.eCurStatus != 0 || g.acRequestPending.load() != 0) {
+        if (!timerAnswerPending()) {
+            UI_LOG_INFO("[%s][%d]:UR_CLIMA %s, climate status:%d, eCurStatus:%d\n", __func__,
+                        static_cast<int>(im_slot<212>(im())()), g.eCurStatus);
+            judgeResult();
+        }
+    }
+    if (page.isAppeared != 0 && page.isInitialised != 0) {
+        refreshRows();
+        update_ac_status_from_vehicle();
+        statusRefresh();
+        redrawPage();
+        dump();
+    }
+}
+
+void onRange(intptr_t)
+{
+    logEnter();
+    if (page.isAppeared != 0 && page.isInitialised != 0) {
+        statusRefresh();
+        redrawPage();
+        dump();
+    }
+}
+
+void onConnection(intptr_t)
+{
+    logEnter();
+    if (page.isAppeared != 0 && page.isInitialised != 0) {
+        update_ac_status_by_connection_change();
+        statusRefresh();
+        redrawPage();
+        dump();
+    }
+}
+
+void retext()
+{
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    if (g.w.rows[ROW_ADDITIONAL].weekday != nullptr) {
+        updateFontTypeByTag(g.w.rows[ROW_ADDITIONAL].weekday, kWeekdayFontTag);
+        vek_lite_set_label_text_by_id(g.w.rows[ROW_ADDITIONAL].weekday, kAdditionalTag);
+    }
+    updateTextFontTypeByTag(LITE_BOX(g.w.startButton), kStartNowTag);
+    updateTextFontTypeByTag(LITE_BOX(g.w.cancelButton), kCancelTag);
+    updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
+    for (RowWidgets& r : g.w.rows) {
+        if (r.amPm != nullptr) {
+            updateFontTypeByTag(r.amPm, "LS_AC_LABEL_TIMEOVERVIEW_PM");
+        }
+        if (r.time != nullptr) {
+            updateFontTypeByTag(r.time, "LS_AC_LABEL_SETTIMER_NUM");
+        }
+        if (r.weekday != nullptr) {
+            updateFontTypeByTag(r.weekday, kWeekdayFontTag);
+        }
+    }
+    if (g.w.cancelButton != nullptr) {
+        vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
+    }
+    layoutConfirmation();
+}
+
+void onCoding(intptr_t)
+{
+    logEnter();
+    if (page.isInitialised != 0) {
+        retext();
+        refreshRows();
+        statusRefresh();
+        redrawPage();
+    }
+}
+
+// --- Widgets ----------------------------------------------------------------
+
+LiteTextButton* newTextButton(LiteBox* box, const DFBRectangle& rect, const char* normal, const char* pressed)
+{
+    LiteTextButton* button = nullptr;
+    if (lite_new_text_button(box, &rect, nullptr, nullptr, &button) != DFB_OK) {
+        return nullptr;
+    }
+    // The normal picture last: its name is the one the dump reads back.
+    vek_lite_set_text_button_image(button, LITE_BS_PRESSED, pressed);
+    vek_lite_set_text_button_image(button, LITE_BS_HILITE, normal);
+    vek_lite_set_text_button_image(button, LITE_BS_NORMAL, normal);
+    lite_set_text_button_color(button, &Colors[kWhite]);
+    return button;
+}
+
+LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
+{
+    LiteLabel* label = nullptr;
+    return lite_new_label(box, &rect, nullptr, size, &label) == DFB_OK ? label : nullptr;
+}
+
+void buildRow(int i)
+{
+    RowWidgets& r = g.w.rows[i];
+    r.item = createSimpleListItemRect(g.w.list, kRowRect.x, kRowRect.y, kRowRect.w, kRowRect.h);
+    if (r.item == nullptr) {
+        return;
+    }
+    createTimerGroup(r.item->box, &r.checkImage, &r.checkButton, &r.time, &r.amPm, &r.weekday, &r.rowButton);
+    if (r.checkImage != nullptr) {
+        vek_lite_load_image(r.checkImage, kCheckInactive);
+    }
+    void* data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
+    if (r.checkButton != nullptr) {
+        lite_on_button_press(r.checkButton, onCheckbox, data);
+    }
+    if (r.rowButton != nullptr) {
+        lite_on_button_press(r.rowButton, onRow, data);
+    }
+    if (i == ROW_ADDITIONAL) {
+        vek_lite_set_label_text_by_id(r.weekday, kAdditionalTag);
+        r.separator = vek_lite_new_image(r.item->box, kRowSeparatorRect, kSeparatorImage);
+    }
+    addSimpleListItem(g.w.list, r.item);
+}
+
+void build(activity_t* activity)
+{
+    LiteBox* box = activity->window->box;
+    g.w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    g.w.titleSeparator = add_hero_title_seperator(activity, kSeparatorY, false);
+
+    g.w.list = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
+    if (g.w.list != nullptr) {
+        for (int i = 0; i < ROW_COUNT; ++i) {
+            buildRow(i);
+        }
+        DFBRectangle rects[3] = {{226, 0, 4, 4}, {226, 4, 4, 56}, {226, 60, 4, 4}};
+        setSimpleListScrollBar(g.w.list, kScrollBar, rects);
+    }
+
+    g.w.cover = vek_lite_new_image(box, kStartNowRect, kCancelImage);
+    setVisible(LITE_BOX(g.w.cover), 0);
+    g.w.startButton = newTextButton(box, kStartNowRect, kButtonImage, kButtonPressedImage);
+    if (g.w.startButton != nullptr) {
+        setStartCaption(kStartNowTag);
+        lite_on_text_button_press(g.w.startButton, onStartNow, nullptr);
+    }
+
+    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayImage);
+    g.w.primary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
+    g.w.secondary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
+    g.w.confirmButton = newTextButton(box, kConfirmRect, kButtonImage, kButtonPressedImage);
+    if (g.w.confirmButton != nullptr) {
+        updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
+        lite_on_text_button_press(g.w.confirmButton, onConfirm, nullptr);
+    }
+    g.w.cancelButton = newTextButton(box, kCancelRect, kCancelImage, kCancelPressedImage);
+    if (g.w.cancelButton != nullptr) {
+        vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
+        updateTextFontTypeByTag(LITE_BOX(g.w.cancelButton), kCancelTag);
+        lite_on_text_button_press(g.w.cancelButton, onCancel, nullptr);
+    }
+    showConfirmation(false);
+    timer_setup(&g.answerTimer);
+    page.isInitialised = 1;
+}
+
+// --- Activity callbacks -----------------------------------------------------
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&page, type, action, argument);
+}
+
+int onCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    loadTimers();
+    return pageCreate(&page, activity, nullptr);
+}
+
+void appear()
+{
+    if (g.resultTimeoutId != -1) {
+        lite_remove_window_timeout(g.resultTimeoutId);
+        g.resultTimeoutId = -1;
+    }
+    settingTimerId = 255;
+    g.eCurStatus = 0;
+    showConfirmation(false);
+    refreshRows();
+    update_ac_status_from_vehicle();
+    statusRefresh();
+    layoutConfirmation();
+}
+
+void willAppear(activity_t* activity)
+{
+    if (page.isInitialised == 0) {
+        build(activity);
+    }
+    pageLocked(&page, appear);
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    pageAppeared(&page);
+    update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
+}
+
+void onStart(activity_t*)
+{
+    dump();
+}
+
+void onStop(activity_t*)
+{
+    if (g.w.confirmButton != nullptr) {
+        lite_set_text_button_state(g.w.confirmButton, LITE_BS_NORMAL);
+    }
+    if (g.w.cancelButton != nullptr) {
+        lite_set_text_button_state(g.w.cancelButton, LITE_BS_NORMAL);
+    }
+    pageDisappeared(&page);
+    if (g.w.list != nullptr) {
+        stopSimpleListAnim(g.w.list);
+    }
+}
+
+void onExit(activity_t*)
+{
+    pageUnregister(&page);
+}
+
+void unpressButtons()
+{
+    for (LiteTextButton* b : {g.w.confirmButton, g.w.cancelButton, g.w.startButton}) {
+        if (b != nullptr) {
+            lite_set_text_button_state(b, LITE_BS_NORMAL);
+        }
+    }
+}
+
+int onEvent(int id, void*)
+{
+    switch (id) {
+    case 14:
+        unpressButtons();
+        break;
+    case 34:
+        if (g.confirmShown != 0) {
+            showConfirmation(false);
+            redrawPage();
+        } else {
+            fadeOutSubhero(&gUiCtl);
+            g.acRequestPending.store(0);
+        }
+        break;
+    case 36:
+        updateWaitingPage(WAITING_START_DONE, 1);
+        break;
+    case 37:
+        updateWaitingPage(WAITING_STOP_DONE, 1);
+        break;
+    case 38:
+        updateWaitingPage(WAITING_TIMER_ERROR, 0);
+        break;
+    case 39:
+        g.timerResultIgnored = 1;
+        g.eCurStatus = 0;
+        break;
+    case 40:
+        updateWaitingPage(WAITING_ACTIVATE_DONE, 1);
+        break;
+    case 41:
+        updateWaitingPage(WAITING_DEACTIVATE_DONE, 1);
+        break;
+    case 44:
+        updateWaitingPage(WAITING_TIMER_ERROR, 1);
+        break;
+    case 51:
+        UI_LOG_DEBUG("[%s][%d]:Enter here");
+        stopWaitingPage();
+        break;
+    case 53:
+        UI_LOG_DEBUG("[%s][%d]:Enter, Error Precondition timeout");
+        g.eCurStatus = 0;
+        stopWaitingPage();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void onMouse(int action, int, int y)
+{
+    if (g.w.list == nullptr || (g.w.cancelButton != nullptr && lite_is_box_visible(LITE_BOX(g.w.cancelButton)))) {
+        return;
+    }
+    if (action == ACTIVITY_MOUSE_DOWN) {
+        g.listDragging = 0;
+    }
+    if (!checkIsInListField(g.w.list, gUiCtl.downX, gUiCtl.downY)) {
+        return;
+    }
+    switch (action) {
+    case ACTIVITY_MOUSE_DOWN:
+        dragStart(g.w.list);
+        g.lastDrag = 0;
+        break;
+    case ACTIVITY_MOUSE_MOVE: {
+        const int distance = y - gUiCtl.downY;
+        if (abs(distance) > kDragThreshold) {
+            g.listDragging = 1;
+            draging(g.w.list, distance - g.lastDrag);
+            g.lastDrag = distance;
+        }
+        break;
+    }
+    case ACTIVITY_MOUSE_UP: {
+        int speed = gUiCtl.speedY;
+        if (abs(speed) > kMaxReleaseSpeed) {
+            speed = speed > 0 ? kMaxReleaseSpeed : -kMaxReleaseSpeed;
+        }
+        dragEnd(g.w.list, speed);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+size_t climate_weekday_list(const ClimateTimer* timer, char* text, size_t size)
+{
+    static constexpr const char* kDayTags[7] = {
+        "LS_AC_LABEL_WEEK_MON", "LS_AC_LABEL_WEEK_TUE", "LS_AC_LABEL_WEEK_WED", "LS_AC_LABEL_WEEK_THU",
+        "LS_AC_LABEL_WEEK_FRI", "LS_AC_LABEL_WEEK_SAT", "LS_AC_LABEL_WEEK_SUN",
+    };
+    if (text == nullptr || size == 0) {
+        return 0;
+    }
+    text[0] = '\0';
+    size_t used = 0;
+    for (int i = 0; i < 7 && timer != nullptr; ++i) {
+        if (timer->weekday[i] == 0) {
+            continue;
+        }
+        const int n = snprintf(text + used, size - used, "%s%s", used > 0 ? ", " : "", get_lang_str_by_tag(kDayTags[i]));
+        if (n < 0 || static_cast<size_t>(n) >= size - used) {
+            used = strlen(text);
+            break;
+        }
+        used += static_cast<size_t>(n);
+    }
+    return used;
+}
+
+int initHero41Act(activity_t* activity)
+{
+    const int result = prepareHeroActivity(activity);
+    activity->onCreate = onCreate;
+    activity->willAppear = willAppear;
+    activity->onStart = onStart;
+    activity->onStop = onStop;
+    activity->onExit = onExit;
+    activity->onEvent = onEvent;
+    activity->onMouse = onMouse;
+    return result;
+}

@@ -1,0 +1,639 @@
+#include "climate_main.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "climate_timer_ops.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_request_table.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "state.h"
+#include "time_format.h"
+#include "ui_log.h"
+#include "vehicle_predicates.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/image.h>
+#include <lite/label.h>
+
+#include <pthread.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+
+activity_t hero4Act;
+
+namespace {
+
+constexpr const char* kVentilationFrames = "%s/climate_ventilation_large_%02d.png";
+constexpr const char* kCoolingHeatingFrames = "%s/climate_cooling_heating_large_%02d.png";
+constexpr const char* kImageDir = "/usr/local/share/zol/image/";
+constexpr const char* kPlanningImage = "/usr/local/share/zol/image/climate_planning_large.png";
+constexpr const char* kFanImage = "/usr/local/share/zol/image/climate_planning_fan.png";
+
+// The climate page's area of the main pages' strip starts at (760, 320).
+constexpr int kAreaX = 760;
+constexpr int kAreaY = 320;
+const DFBRectangle kPictureRect{760, 476, 240, 164};
+const DFBRectangle kFanRect{935, 496, 21, 21};
+const DFBRectangle kHeadlineRect{760, 349, 240, 64};
+const DFBRectangle kSetTimerRect{790, 399, 198, 64};
+const DFBRectangle kWeekdayRect{790, 399, 240, 64};
+const DFBRectangle kTimeRect{836, 391, 100, 64};
+const DFBRectangle kAmPmRect{944, 400, 44, 64};
+const DFBRectangle kDepartureRect{790, 427, 240, 64};
+const DFBRectangle kButtonRect{760, 389, 240, 251};
+constexpr int kSetTimerFontSize = 18;
+constexpr int kSetTimerWidth = 198;
+constexpr int kTimeWidth = 100;
+constexpr int kAmPmWidth = 44;
+
+// Frames 1 to 5 ventilation, 6 to 10 cooling or heating, 11 the planning
+// picture; index = frame - 1.
+constexpr int kPictureCount = 11;
+constexpr int kSetFrames = 5;
+constexpr int kCoolingHeatingBase = 5;
+constexpr int kPlanningIndex = 10;
+constexpr useconds_t kFrameStepUs = 65000;
+constexpr useconds_t kBlinkStepUs = 500000;
+
+constexpr int kClimateMainState = 3;
+constexpr int kClimateDetailState = 6;
+constexpr int kHybridClimateState = 9;
+constexpr uint32_t kHybridMotor = 9;
+constexpr uint32_t kTwelveHourClock = 1;
+constexpr uint32_t kClimatiseAtDeparture = 1;
+constexpr int32_t kNoTimer = 604800;
+
+constexpr uint32_t kRkeActions = UR_CODING | UR_RANGE | UR_CLIMA;
+
+struct Widgets {
+    LiteImage* headlineImage;
+    LiteImage* pictures[kPictureCount];
+    LiteImage* fanIcon;
+    LiteLabel* headline;
+    LiteLabel* setTimer;
+    LiteLabel* weekday;
+    LiteLabel* time;
+    LiteLabel* amPm;
+    LiteLabel* departure;
+    LiteButton* pageButton;
+};
+
+// The animation thread's handle and whether its loop still runs, under one
+// lock: the thread clears only its running flag when it ends by itself, and
+// whoever takes the handle out joins it, exactly once.
+struct Animation {
+    pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+    bool hasThread = false;
+    bool running = false;
+    pthread_t thread{};
+};
+
+struct MainPage {
+    pthread_mutex_t displayMutex = PTHREAD_MUTEX_INITIALIZER;
+    ClimateTimer timer1{}, timer2{}, additional{};
+    Animation animation;
+    // Read by the frame thread: the set it draws from.
+    std::atomic<uint8_t> coolingOrHeating{0};
+    uint8_t blinkPhase = 0;
+    Widgets w{};
+};
+
+MainPage g;
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument);
+void onClimaData(intptr_t);
+void onRangeData(intptr_t);
+void onConnection(intptr_t);
+void onCoding(intptr_t);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, kRkeActions}, {EC_CONNECTION, 1}};
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_CLIMA, PAGE_WHILE_APPEARED, onClimaData},
+    {EC_RKE, UR_RANGE, PAGE_WHILE_APPEARED, onRangeData},
+    {EC_CONNECTION, 1, PAGE_ALWAYS, onConnection},
+    {EC_RKE, UR_CODING, PAGE_ALWAYS, onCoding},
+};
+PageBase page = makePageBase("Hero4", kRegistrations, kHandlers, hero_event_notify);
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+bool isHybrid()
+{
+    return im_slot<307>(im())() == kHybridMotor;
+}
+
+bool onClimatePage()
+{
+    return getCurrentUiState() == kClimateMainState;
+}
+
+bool climateOn()
+{
+    return is_cooling_on() || is_heating_on() || is_ventilation_on();
+}
+
+void setVisible(LiteImage* image, int visible)
+{
+    if (image != nullptr) {
+        lite_set_box_visible(LITE_BOX(image), visible);
+    }
+}
+
+void setLabelVisible(LiteLabel* label, int visible)
+{
+    if (label != nullptr) {
+        lite_set_box_visible(LITE_BOX(label), visible);
+    }
+}
+
+void staticPicture()
+{
+    if (isHybrid()) {
+        UI_LOG_DEBUG("[%s][%d]:Enter, motortype:%d", static_cast<int>(im_slot<307>(im())()));
+        for (int i = 0; i < kPictureCount; ++i) {
+            setVisible(g.w.pictures[i], i == kPlanningIndex ? 1 : 0);
+        }
+        return;
+    }
+    const int shown = is_cooling_on() || is_heating_on() ? kCoolingHeatingBase : 0;
+    for (int i = 0; i < kPictureCount; ++i) {
+        setVisible(g.w.pictures[i], i == shown ? 1 : 0);
+    }
+}
+
+void resetPicture()
+{
+    setVisible(g.w.fanIcon, 0);
+    for (LiteImage* image : g.w.pictures) {
+        setVisible(image, 0);
+    }
+    staticPicture();
+}
+
+// The threads take cancellation only in their sleep: every toolkit call
+// completes, so a cancelled thread never leaves the toolkit's lock held.
+void cancellableSleep(useconds_t us)
+{
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+    usleep(us);
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+}
+
+void threadEnded()
+{
+    resetPicture();
+    pthread_mutex_lock(&g.animation.lock);
+    g.animation.running = false;
+    pthread_mutex_unlock(&g.animation.lock);
+    UI_LOG_DEBUG("[%s][%d]:enter");
+}
+
+void* frameThread(void*)
+{
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+    setVisible(g.w.pictures[kPlanningIndex], 0);
+    setVisible(g.w.pictures[0], 0);
+    setVisible(g.w.pictures[kCoolingHeatingBase], 0);
+    int i = 0;
+    while (onClimatePage()) {
+        if (!hasUiFlag(&gUiCtl, UI_FLAG_DRAGGING)) {
+            climate_main_show_frame(i);
+        }
+        i = (i + 1) % kSetFrames;
+        cancellableSleep(kFrameStepUs);
+    }
+    threadEnded();
+    return nullptr;
+}
+
+void* blinkThread(void*)
+{
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+    while (onClimatePage()) {
+        if (climateOn()) {
+            setVisible(g.w.fanIcon, g.blinkPhase);
+        }
+        g.blinkPhase = g.blinkPhase != 0 ? 0 : 1;
+        cancellableSleep(kBlinkStepUs);
+    }
+    threadEnded();
+    return nullptr;
+}
+
+// Takes the handle out under the lock; the caller joins it.
+bool takeThread(pthread_t* thread, bool* running)
+{
+    pthread_mutex_lock(&g.animation.lock);
+    const bool had = g.animation.hasThread;
+    *thread = g.animation.thread;
+    *running = g.animation.running;
+    g.animation.hasThread = false;
+    g.animation.running = false;
+    pthread_mutex_unlock(&g.animation.lock);
+    return had;
+}
+
+void stopAnimation()
+{
+    pthread_t thread{};
+    bool running = false;
+    if (!takeThread(&thread, &running)) {
+        staticPicture();
+        return;
+    }
+    if (running) {
+        pthread_cancel(thread);
+    }
+    pthread_join(thread, nullptr);
+    resetPicture();
+}
+
+void startOrRefreshAnimation()
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter");
+    const bool hybrid = isHybrid();
+    const uint8_t coolingOrHeating = is_cooling_on() || is_heating_on() ? 1 : 0;
+    pthread_mutex_lock(&g.animation.lock);
+    const bool running = g.animation.hasThread && g.animation.running;
+    const bool ended = g.animation.hasThread && !g.animation.running;
+    pthread_mutex_unlock(&g.animation.lock);
+    if (ended) {
+        // A thread that ended by itself (the page was left) is joined here.
+        stopAnimation();
+    }
+    if (!running && climateOn()) {
+        g.coolingOrHeating.store(coolingOrHeating);
+        pthread_t thread{};
+        if (pthread_create(&thread, nullptr, hybrid ? blinkThread : frameThread, nullptr) == 0) {
+            pthread_mutex_lock(&g.animation.lock);
+            g.animation.thread = thread;
+            g.animation.hasThread = true;
+            g.animation.running = true;
+            pthread_mutex_unlock(&g.animation.lock);
+        }
+    } else if (running && !hybrid && coolingOrHeating != g.coolingOrHeating.load()) {
+        for (LiteImage* image : g.w.pictures) {
+            setVisible(image, 0);
+        }
+    }
+    if (!hybrid) {
+        g.coolingOrHeating.store(coolingOrHeating);
+    }
+}
+
+bool anyDepartureTimerActive()
+{
+    return acPHEVTimer1.active != 0 || acPHEVTimer2.active != 0 || acPHEVTimer3.active != 0;
+}
+
+void animationDecision()
+{
+    if (!onClimatePage()) {
+        return;
+    }
+    if (!isKeyConnected()) {
+        stopAnimation();
+        return;
+    }
+    if (climateOn()) {
+        startOrRefreshAnimation();
+        return;
+    }
+    stopAnimation();
+    if (isHybrid()) {
+        const bool planned = im_slot<287>(im())() == kClimatiseAtDeparture && anyDepartureTimerActive();
+        setVisible(g.w.fanIcon, planned ? 1 : 0);
+    }
+}
+
+void loadTimers()
+{
+    if (isHybrid()) {
+        load_climate_timer(&acPHEVTimer1, 4);
+        load_climate_timer(&acPHEVTimer2, 5);
+        load_climate_timer(&acPHEVTimer3, 6);
+        load_climate_timer(&acPHEVTimer4, 7);
+    } else {
+        load_climate_timer(&g.timer1, 4);
+        load_climate_timer(&g.timer2, 5);
+        load_climate_timer(&g.additional, 7);
+    }
+}
+
+void showTimer(const ClimateTimer* timer, int day)
+{
+    char text[32] = "";
+    const char* weekday = day >= 0 ? get_weekday_shortcut(day) : nullptr;
+    if (weekday != nullptr) {
+        snprintf(text, sizeof text, "%s.", weekday);
+    }
+    vek_lite_set_label_text_by_str(g.w.weekday, text);
+    if (timer->invalid == 0) {
+        int hour = timer->hour;
+        if (im_slot<326>(im())() == kTwelveHourClock) {
+            const hour12_t h12 = convertHourTo12h(timer->hour);
+            hour = h12.hour;
+            vek_lite_set_label_text_by_id(g.w.amPm, h12.pm != 0 ? "LS_AC_LABEL_PM" : "LS_AC_LABEL_AM");
+            setLabelVisible(g.w.amPm, 1);
+        } else {
+            setLabelVisible(g.w.amPm, 0);
+        }
+        snprintf(text, sizeof text, "%02d:%02d", hour, static_cast<int>(timer->minute));
+    } else {
+        snprintf(text, sizeof text, " --:--");
+    }
+    vek_lite_set_label_text_by_str(g.w.time, text);
+    setLabelVisible(g.w.setTimer, 0);
+    setLabelVisible(g.w.weekday, 1);
+    setLabelVisible(g.w.time, 1);
+}
+
+void showNoTimer()
+{
+    vek_lite_set_label_text_by_id(g.w.setTimer, "LS_AC_LABEL_CLIMATE_SETTIMER");
+    setLabelVisible(g.w.setTimer, 1);
+    setLabelVisible(g.w.weekday, 0);
+    setLabelVisible(g.w.time, 0);
+    setLabelVisible(g.w.amPm, 0);
+    setVisible(g.w.fanIcon, 0);
+}
+
+void nextTimerDisplay()
+{
+    pthread_mutex_lock(&g.displayMutex);
+    int day = -1;
+    const ClimateTimer* timer = nullptr;
+    if (isHybrid()) {
+        ClimateTimer* found = nullptr;
+        day = find_most_recent_phev_timer(&found);
+        timer = found;
+    } else {
+        timer = climate_main_next_timer(&g.timer1, &g.timer2, &g.additional, climate_local_now(), &day);
+    }
+    if (timer != nullptr) {
+        showTimer(timer, day);
+    } else {
+        showNoTimer();
+    }
+    for (LiteLabel* label : {g.w.setTimer, g.w.weekday, g.w.time, g.w.amPm}) {
+        if (label != nullptr) {
+            redrawBoxInParent(LITE_BOX(label));
+        }
+    }
+    pthread_mutex_unlock(&g.displayMutex);
+}
+
+void dump()
+{
+    pageDumpStart();
+    pageDumpImage(&page, g.w.fanIcon);
+    pageDumpLabel(&page, g.w.headline);
+    pageDumpLabel(&page, g.w.setTimer);
+    pageDumpLabel(&page, g.w.weekday);
+    pageDumpLabel(&page, g.w.time);
+    pageDumpLabel(&page, g.w.amPm);
+    pageDumpLabel(&page, g.w.departure);
+    pageDumpButton(&page, g.w.pageButton, "climateFadeBtn");
+}
+
+void dumpWhenCurrent()
+{
+    if (onClimatePage()) {
+        dump();
+    }
+}
+
+void layoutTexts()
+{
+    setup_label_as_headline(g.w.headline, "LS_AC_LABEL_CLIMATE");
+    vek_setup_label_by_tag_width_noPos(g.w.setTimer, "LS_AC_LABEL_CLIMATE_SETTIMER", kSetTimerWidth);
+    vek_setup_label_by_tag_width_noPos(g.w.departure, "LS_AC_LABEL_CLIMATE_NEXT_DEPARTURE_TIME", 0);
+    updateFontTypeByTag(g.w.weekday, "LS_AC_LABEL_CLIMATE_WEEKDAY");
+    updateFontTypeByTag(g.w.time, "LS_AC_LABEL_CLIMATE_TIME");
+    updateFontTypeByTag(g.w.amPm, "LS_AC_LABEL_AM");
+}
+
+void onClimaData(intptr_t)
+{
+    if (onClimatePage()) {
+        UI_LOG_DEBUG("[%s][%d]:Enter");
+        loadTimers();
+        nextTimerDisplay();
+        animationDecision();
+        dump();
+    }
+}
+
+void onRangeData(intptr_t)
+{
+    if (onClimatePage()) {
+        animationDecision();
+        dump();
+    }
+}
+
+void onConnection(intptr_t)
+{
+    animationDecision();
+    dumpWhenCurrent();
+}
+
+void onCoding(intptr_t)
+{
+    select_hours_num();
+    if (page.isInitialised != 0) {
+        layoutTexts();
+        nextTimerDisplay();
+    }
+    dumpWhenCurrent();
+}
+
+LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
+{
+    LiteLabel* label = nullptr;
+    if (lite_new_label(box, &rect, nullptr, size, &label) != DFB_OK) {
+        return nullptr;
+    }
+    lite_set_label_color(label, &Colors[1]);
+    return label;
+}
+
+void onPagePressed(LiteButton*, void*)
+{
+    fadeInSubhero(&gUiCtl, isHybrid() ? kHybridClimateState : kClimateDetailState);
+}
+
+void build(activity_t* activity)
+{
+    LiteBox* box = activity->window->box;
+    g.w.headlineImage = add_hero_title_seperator(activity, 0, true);
+    if (g.w.headlineImage != nullptr) {
+        utilSetLiteBoxPosition(LITE_BOX(g.w.headlineImage), kAreaX, kAreaY);
+    }
+    for (int i = 0; i < kPictureCount; ++i) {
+        char path[96];
+        if (i < kSetFrames) {
+            snprintf(path, sizeof path, kVentilationFrames, kImageDir, i + 1);
+        } else if (i < kPlanningIndex) {
+            snprintf(path, sizeof path, kCoolingHeatingFrames, kImageDir, i - kSetFrames + 1);
+        } else {
+            snprintf(path, sizeof path, "%s", kPlanningImage);
+        }
+        g.w.pictures[i] = vek_lite_new_image(box, kPictureRect, path);
+        setVisible(g.w.pictures[i], 0);
+    }
+    g.w.fanIcon = vek_lite_new_image(box, kFanRect, kFanImage);
+    setVisible(g.w.fanIcon, 0);
+    g.w.headline = newLabel(box, kHeadlineRect, 16);
+    g.w.setTimer = newLabel(box, kSetTimerRect, kSetTimerFontSize);
+    g.w.weekday = newLabel(box, kWeekdayRect, 16);
+    g.w.time = newLabel(box, kTimeRect, 16);
+    g.w.amPm = newLabel(box, kAmPmRect, 16);
+    g.w.departure = newLabel(box, kDepartureRect, 16);
+    layoutTexts();
+    if (g.w.time != nullptr) {
+        utilSetLiteBoxSize(LITE_BOX(g.w.time), kTimeWidth, kTimeRect.h);
+    }
+    if (g.w.amPm != nullptr) {
+        utilSetLiteBoxSize(LITE_BOX(g.w.amPm), kAmPmWidth, kAmPmRect.h);
+    }
+    setLabelVisible(g.w.setTimer, 0);
+    setLabelVisible(g.w.amPm, 0);
+    if (lite_new_button(box, &kButtonRect, nullptr, &g.w.pageButton) == DFB_OK) {
+        lite_on_button_press(g.w.pageButton, onPagePressed, nullptr);
+    }
+}
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&page, type, action, argument);
+}
+
+int onCreate(int, activity_t* activity)
+{
+    return pageCreate(&page, activity, build);
+}
+
+void refreshOnAppear()
+{
+    select_hours_num();
+    staticPicture();
+    loadTimers();
+    nextTimerDisplay();
+    animationDecision();
+}
+
+void willAppear(activity_t* activity)
+{
+    if (page.isAppeared != 0) {
+        return;
+    }
+    UI_LOG_DEBUG("[%s][%d]:Enter");
+    pageLocked(&page, refreshOnAppear);
+    if (activity->window != nullptr) {
+        lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    }
+    pageAppeared(&page);
+}
+
+void refreshOnStart()
+{
+    loadTimers();
+    nextTimerDisplay();
+    animationDecision();
+}
+
+void onStart(activity_t*)
+{
+    UI_LOG_DEBUG("[%s][%d]:enter");
+    pageLocked(&page, refreshOnStart);
+    update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
+    // The page is also started when it is built ahead of its turn.
+    dumpWhenCurrent();
+}
+
+void onStop(activity_t*)
+{
+    UI_LOG_DEBUG("[%s][%d]:onStop");
+    pageLocked(&page, stopAnimation);
+    pageDisappeared(&page);
+}
+
+void onExit(activity_t*)
+{
+    pageUnregister(&page);
+}
+
+int onEvent(int, void*)
+{
+    return 0;
+}
+
+}  // namespace
+
+void climate_main_show_frame(int i)
+{
+    const int base = g.coolingOrHeating.load() != 0 ? kCoolingHeatingBase : 0;
+    setVisible(g.w.pictures[base + i], 1);
+    setVisible(g.w.pictures[i == 0 ? base + kSetFrames - 1 : base + i - 1], 0);
+}
+
+const ClimateTimer* climate_main_next_timer(const ClimateTimer* timer1, const ClimateTimer* timer2,
+                                            const ClimateTimer* additional, const struct tm& now, int* day)
+{
+    const ClimateTimer* chosen = nullptr;
+    int chosenDay = -1;
+    const ClimaTimerStoreEntry* store1 = im_clima_timer_by_id(4);
+    const ClimaTimerStoreEntry* store2 = im_clima_timer_by_id(5);
+    int32_t s1 = kNoTimer + 1;
+    int32_t s2 = kNoTimer + 1;
+    const int day1 = get_latest_next_day(store1->mask, store1->minute, store1->hour, store1->active, &s1);
+    const int day2 = get_latest_next_day(store2->mask, store2->minute, store2->hour, store2->active, &s2);
+    if (s1 <= kNoTimer || s2 <= kNoTimer) {
+        // Equal times show timer 2.
+        if (s1 < s2) {
+            chosen = timer1;
+            chosenDay = day1;
+        } else {
+            chosen = timer2;
+            chosenDay = day2;
+        }
+    }
+    if (additional->active != 0) {
+        chosen = additional;
+        const int fires = additional->hour * 3600 + additional->minute * 60;
+        const int current = now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec;
+        chosenDay = fires < current ? (now.tm_wday + 1) % 7 : now.tm_wday;
+    }
+    if (day != nullptr) {
+        *day = chosenDay;
+    }
+    return chosen;
+}
+
+int initHero4Act(activity_t* activity)
+{
+    const int result = prepareSubheroActivity(activity);
+    activity->onCreate = onCreate;
+    activity->willAppear = willAppear;
+    activity->onStart = onStart;
+    activity->onStop = onStop;
+    activity->onExit = onExit;
+    activity->onEvent = onEvent;
+    return result;
+}

@@ -1,0 +1,116 @@
+// The climate main page in the real keyapp on a Wednesday: the next timer
+// it shows, and its animation over many visits.
+#include "climate_screens.h"
+
+#include "local_time.h"
+#include "page_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <fstream>
+
+using namespace keytest;
+using namespace climatetest;
+
+namespace {
+
+using Frames = std::vector<vehicle::Frame>;
+
+struct NextTimerCase {
+    const char* name;
+    time_t clock;
+    Frames timers;
+    bool twelveHour;
+    // The weekday, time and AM/PM labels' texts or string ids.
+    std::string weekday;
+    std::string time;
+    std::string amPm;
+};
+
+std::vector<NextTimerCase> nextTimerCases()
+{
+    const time_t wednesday10 = localTime(2026, 12, 16, 10, 0, 0);
+    return {
+        {"SoonestOfTimers1And2", wednesday10, {timer(4, 0x01, 8, 0, true), timer(5, 0x04, 10, 30, true)}, false,
+         "We.", "10:30", ""},
+        {"EqualFiringShowsTimer2", wednesday10, {timer(4, 0x10, 9, 0, true), timer(5, 0x10, 9, 0, true)}, false,
+         "Fr.", "09:00", ""},
+        {"AdditionalTimerPassedTodayIsTomorrow", localTime(2026, 12, 16, 7, 0, 30),
+         {timer(4, 0x01, 8, 0, true), timer(7, 0x7F, 7, 0, true)}, false, "Th.", "07:00", ""},
+        {"TwelveHourClockAfterMidnight", wednesday10, {timer(4, 0x08, 0, 5, true)}, true, "Th.", "12:05",
+         "SID_AC_LABEL_AM"},
+        {"NoTimerInvitesToSetOne", wednesday10, {timer(4, 0x1F, 8, 0, false), timer(5, 0x60, 6, 30, false)}, false,
+         "", "", ""},
+    };
+}
+
+class NextTimer : public ClimateScreens, public ::testing::WithParamInterface<NextTimerCase> {};
+
+TEST_P(NextTimer, ShownUnderTheClimatePicture)
+{
+    const NextTimerCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startWith(c.clock, c.timers, "", 0, 0, c.twelveHour));
+    const size_t at = toMainPage();
+    ASSERT_NE(std::string::npos, at) << key->log();
+    // The dump: fan icon, headline, set-timer, weekday, time, AM/PM, next
+    // departure, button.
+    const std::vector<std::string> shown = page::lastDump(dir(), 0, "Hero4");
+    ASSERT_EQ(8u, shown.size());
+    EXPECT_EQ("SID_AC_LABEL_CLIMATE", shown[1]);
+    EXPECT_EQ("SID_AC_LABEL_CLIMATE_SETTIMER", shown[2]);
+    EXPECT_EQ(c.weekday, shown[3]);
+    EXPECT_EQ(c.time, shown[4]);
+    EXPECT_EQ(c.amPm, shown[5]);
+    EXPECT_EQ("climateFadeBtn:enabled", shown[7]);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClimateMain, NextTimer, ::testing::ValuesIn(nextTimerCases()),
+                         [](const ::testing::TestParamInfo<NextTimerCase>& info) { return std::string(info.param.name); });
+
+// The thread stacks the process holds: mappings of exactly the default
+// 8 MiB stack, read and write. Stacks of joined threads are reused.
+int threadStacks(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    int stacks = 0;
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long from = 0, to = 0;
+        char perms[8] = "";
+        if (sscanf(line.c_str(), "%lx-%lx %7s", &from, &to, perms) == 3 && to - from == 8UL << 20 &&
+            std::string(perms).rfind("rw", 0) == 0) {
+            ++stacks;
+        }
+    }
+    return stacks;
+}
+
+// A thread that ended by itself when the page was left keeps its stack
+// until it is joined: twenty visits would keep twenty stacks.
+TEST_F(ClimateScreens, TwentyVisitsWithClimateOnLeaveNoThreadBehind)
+{
+    vehicle::Clima heating;
+    heating.heating = 2;
+    ASSERT_NO_FATAL_FAILURE(startWith(localTime(2026, 12, 16, 10, 0, 0), {vehicle::clima(heating)}));
+    ASSERT_NE(std::string::npos, toMainPage()) << key->log();
+    const auto input = [&](const std::string& args) { return key->input(args); };
+    const auto visit = [&] {
+        const size_t from = logSize();
+        ASSERT_EQ(0, input("drag 40 160 200 160"));
+        ASSERT_NE(std::string::npos, key->waitLog("climate_main.cpp", from)) << "the animation ended on leaving";
+        const size_t back = logSize();
+        ASSERT_EQ(0, input("drag 200 160 40 160"));
+        ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero4", back)) << key->log().substr(back);
+    };
+    ASSERT_NO_FATAL_FAILURE(visit());
+    const int first = threadStacks(key->pid());
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_NO_FATAL_FAILURE(visit()) << "visit " << i;
+    }
+    const int last = threadStacks(key->pid());
+    ASSERT_GT(first, 0);
+    EXPECT_LT(last - first, 4) << "stacks kept by threads nobody joined";
+}
+
+}  // namespace

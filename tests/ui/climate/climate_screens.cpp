@@ -1,0 +1,111 @@
+#include "climate_screens.h"
+
+#include "local_time.h"
+#include "page_dump.h"
+
+#include <stdlib.h>
+
+namespace climatetest {
+
+using namespace keytest;
+
+vehicle::Frame timer(unsigned id, unsigned mask, unsigned hour, unsigned minute, bool active)
+{
+    vehicle::Clima c;
+    c.timerId = id;
+    c.weekdays = mask;
+    c.hour = hour;
+    c.minute = minute;
+    c.active = active ? 1 : 0;
+    return vehicle::clima(c);
+}
+
+std::vector<vehicle::Frame> demoTimers()
+{
+    return {timer(4, 0x1F, 8, 0, true), timer(5, 0x60, 6, 30, false), timer(7, 0x7F, 7, 0, false)};
+}
+
+void ClimateScreens::SetUp()
+{
+    KeyappFixture::SetUp();
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
+void ClimateScreens::startWith(time_t when, const std::vector<vehicle::Frame>& frames, const std::string& extra,
+                               unsigned stPwf, unsigned motorType, bool twelveHour)
+{
+    ASSERT_TRUE(page::setKeyClock(board.dir(), when));
+    ASSERT_NO_FATAL_FAILURE(startToRun(std::string(kInRange) + extra));
+    vehicle::Coding coding;
+    coding.language = 2;
+    coding.timeFormat = twelveHour ? 1 : 0;
+    vehicle::Config config;
+    config.vehicleType = 75;
+    config.motorType = motorType;
+    vehicle::Cl cl;
+    cl.b2 = stPwf;
+    std::vector<vehicle::Frame> all{vehicle::connection({}), vehicle::coding(coding), vehicle::config(config),
+                                    vehicle::cl(cl)};
+    all.insert(all.end(), frames.begin(), frames.end());
+    // A section equal to the one stored raises nothing: it is there already.
+    for (const vehicle::Frame& f : all) {
+        sendSection(f);
+    }
+}
+
+void ClimateScreens::startScript(time_t when, const std::string& text)
+{
+    ASSERT_TRUE(page::setKeyClock(board.dir(), when));
+    ASSERT_NO_FATAL_FAILURE(startToRun(text));
+}
+
+size_t ClimateScreens::toMainPage()
+{
+    const size_t from = logSize();
+    if (!page::goToMainPage(board.dir(), [&](const std::string& args) { return key->input(args); }, 3, 0)) {
+        return std::string::npos;
+    }
+    return page::waitDump(board.dir(), "Hero4", from);
+}
+
+size_t ClimateScreens::toDetailPage()
+{
+    const size_t from = logSize();
+    tap(120, 200);
+    return page::waitDump(board.dir(), "Hero41", from);
+}
+
+size_t ClimateScreens::logSize() const
+{
+    return key->log().size();
+}
+
+void ClimateScreens::tap(int x, int y) const
+{
+    ASSERT_EQ(0, key->input("tap " + std::to_string(x) + " " + std::to_string(y)));
+}
+
+std::vector<Bytes> ClimateScreens::sent(uint16_t id) const
+{
+    std::vector<Bytes> out;
+    for (const mcusim::KeyFrame& f : frames()) {
+        if (f.id() == id) {
+            out.push_back(f.payload());
+        }
+    }
+    return out;
+}
+
+bool ClimateScreens::waitSent(uint16_t id, const Bytes& payload, size_t n) const
+{
+    return waitFor([&] {
+        size_t seen = 0;
+        for (const Bytes& p : sent(id)) {
+            seen += p == payload ? 1 : 0;
+        }
+        return seen >= n;
+    });
+}
+
+}  // namespace climatetest

@@ -1,0 +1,123 @@
+// The climate waiting page's result views in keyapp brought up in this
+// process: each call as the climate pages make it on the UI thread, over
+// the vehicle's climate and power state.
+#include "climate_feedback.h"
+#include "keyapp_inproc.h"
+#include "overlay_requests.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "state.h"
+#include "ui_core_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace keytest;
+
+namespace {
+
+constexpr const char* kTag = "limateFeedbackScreen";
+constexpr int kClimateDetail = 6;
+
+struct View {
+    const char* what;
+    int type;
+    uint8_t success;
+    unsigned cooling, heating, ventilation;
+    unsigned stPwf;
+    unsigned status;
+    // The dump: icon, primary, secondary (error views only), Done shown.
+    const char* icon;
+    const char* primary;
+    const char* secondary;
+    bool done;
+};
+
+constexpr const char* kCheck = "overlay_check_ok.png";
+constexpr const char* kWarning = "overlay_triangle_white.png";
+
+const View kViews[] = {
+    {"start with heating on", 6, 1, 0, 2, 0, 0, 0, kCheck, "SID_AC_LABEL_TIMER_START_SUCCESS", nullptr, false},
+    {"start, nothing on in st_pwf 3", 6, 1, 0, 0, 0, 3, 0, kWarning, "SID_AC_LABEL_TIMER_ERROR", nullptr, false},
+    {"start, nothing on in st_pwf 7", 6, 1, 0, 0, 0, 7, 0, kWarning, "SID_AC_LABEL_ERROR_HEADLINE_ERROR",
+     "SID_AC_LABEL_ERROR_ST_PWF", true},
+    {"stop, all off", 8, 1, 0, 0, 0, 9, 0, kCheck, "SID_AC_LABEL_TIMER_STOP_SUCCESS", nullptr, false},
+    {"stop, ventilation on in st_pwf 9", 8, 1, 0, 0, 2, 9, 0, kWarning, "SID_AC_LABEL_ERROR_HEADLINE_ERROR",
+     "SID_AC_LABEL_ERROR_ST_PWF", true},
+    {"climatise, cooling on", 18, 1, 2, 0, 0, 0, 0, kCheck, "SID_AC_LABEL_CLIMATIZE_START_SUCCESS", nullptr, false},
+    {"climatise stop, ventilation on in st_pwf 4", 20, 1, 0, 0, 2, 4, 0, kWarning, "SID_AC_LABEL_TIMER_ERROR", nullptr,
+     false},
+    {"timer error", 25, 1, 0, 0, 0, 0, 0, kWarning, "SID_AC_LABEL_TIMER_ERROR", nullptr, false},
+    {"activated", 10, 1, 0, 0, 0, 0, 0, kCheck, "SID_AC_LABEL_TIMER_ACTIVATE_SUCCESS", nullptr, false},
+    {"error 1", 25, 0, 0, 0, 0, 0, 1, kWarning, "SID_AC_LABEL_ERROR_HEADLINE_HINT", "SID_AC_LABEL_ERROR_01", true},
+    {"error 2", 25, 0, 0, 0, 0, 0, 2, kWarning, "SID_AC_LABEL_ERROR_HEADLINE_HINT", "SID_AC_LABEL_ERROR_02", true},
+    {"error 3", 25, 0, 0, 0, 0, 0, 3, kWarning, "SID_AC_LABEL_ERROR_HEADLINE_HINT", "SID_AC_LABEL_ERROR_03", true},
+    {"error 4", 25, 0, 0, 0, 0, 0, 4, kWarning, "SID_AC_LABEL_ERROR_HEADLINE_ERROR", "SID_AC_LABEL_ERROR_04", true},
+    {"error 5", 25, 0, 0, 0, 0, 0, 5, kWarning, "SID_AC_LABEL_ERROR_HEADLINE_ERROR", "SID_AC_LABEL_ERROR_05", true},
+    {"error 7", 25, 0, 0, 0, 0, 0, 7, kWarning, "SID_AC_LABEL_ERROR_HEADLINE_HINT", "SID_AC_LABEL_ERROR_UNKNOWN", true},
+};
+
+size_t logSize()
+{
+    return keyapp::log().size();
+}
+
+TEST(ClimateWaitingPage, ResultViewsByClimateAndPowerState)
+{
+    ASSERT_TRUE(keyapp::start());
+    ASSERT_TRUE(uicore::onUi([] { changeToNextState(getUiControlObj(), kClimateDetail); }));
+
+    // Outside feedback mode an update changes nothing.
+    size_t from = logSize();
+    ASSERT_TRUE(uicore::onUi([] { updateWaitingPage(6, 1); }));
+    EXPECT_TRUE(page::dumpLines(keyapp::board(), from, kTag).empty());
+
+    for (const View& v : kViews) {
+        vehicle::Clima clima;
+        clima.cooling = v.cooling;
+        clima.heating = v.heating;
+        clima.ventilation = v.ventilation;
+        clima.status = v.status;
+        keyapp::sendSection(vehicle::clima(clima));
+        vehicle::Cl cl;
+        cl.b2 = v.stPwf;
+        keyapp::sendSection(vehicle::cl(cl));
+        from = logSize();
+        bool open = false;
+        ASSERT_TRUE(uicore::onUi([&] {
+            startWaitingPage(5);
+            if (checkInFeedbackMode() == 0) {
+                startClimateFeedbackActivety(0);
+            }
+            open = checkInFeedbackMode() != 0;
+            updateWaitingPage(v.type, v.success);
+        }));
+        ASSERT_TRUE(open) << v.what;
+        // The log is written behind the UI: the result's last line closes it.
+        ASSERT_NE(std::string::npos, page::waitLine(keyapp::board(), kTag, "SID_AC_LABEL_DONE_BUTTON",
+                                                    page::waitLine(keyapp::board(), kTag, v.primary, from)))
+            << v.what;
+        const std::vector<std::string> dump = page::dumpLines(keyapp::board(), from, kTag);
+        std::string lines;
+        for (const std::string& d : dump) {
+            lines += d + "|";
+        }
+        ASSERT_EQ(10u, dump.size()) << v.what << ": the wait view's dump and the result's: " << lines;
+        EXPECT_EQ(v.icon, dump[5]) << v.what;
+        EXPECT_EQ(v.primary, dump[6]) << v.what;
+        if (v.secondary != nullptr) {
+            EXPECT_EQ(v.secondary, dump[7]) << v.what;
+        }
+        uint8_t done = 0;
+        ASSERT_TRUE(uicore::onUi([&] { done = hasOKButton(); }));
+        EXPECT_EQ(v.done ? 1 : 0, done) << v.what;
+    }
+    ASSERT_TRUE(uicore::onUi([] { stopWaitingPage(); }));
+    uint8_t mode = 1;
+    ASSERT_TRUE(uicore::onUi([&] { mode = checkInFeedbackMode(); }));
+    EXPECT_EQ(0, mode);
+}
+
+}  // namespace
