@@ -11,6 +11,7 @@
 extern const standin::StandinTextTable kTextsUiText;
 extern const standin::StandinTextTable kTextsUtil;
 extern const standin::StandinTextTable kTextsBars;
+extern const standin::StandinTextTable kTextsParking;
 
 namespace standin {
 
@@ -20,6 +21,7 @@ const StandinTextTable* const kTables[] = {
     &kTextsUiText,
     &kTextsUtil,
     &kTextsBars,
+    &kTextsParking,
 };
 
 std::string escaped(const char* text)

@@ -3,13 +3,12 @@
 #include "activity_prepare.h"
 #include "pages.h"
 
-activity_t hero1Act, hero2Act, hero3Act, hero4Act, hero5Act;
+activity_t hero1Act, hero2Act, hero3Act, hero4Act;
 activity_t hero11Act, hero12Act, hero111Act;
 activity_t hero21Act, hero22Act, hero211Act, hero212Act, hero213Act, hero214Act, hero215Act, hero216Act, hero217Act,
     hero218Act, hero219Act;
 activity_t hero31Act;
 activity_t hero41Act, hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
-activity_t hero51Act;
 activity_t preconditionAct, batterylowAct, temperatureAct, climatefeedbackAct, vehicleimgAct;
 
 int standinOnCreate(int position, activity_t* activity)
@@ -33,7 +32,6 @@ int initHero1Act(activity_t* a) { return initStandin(a, prepareSubheroActivity);
 int initHero2Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero3Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero4Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero5Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero11Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero12Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero111Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
@@ -57,7 +55,6 @@ int initHero421Act(activity_t* a) { return initStandin(a, prepareSubheroActivity
 int initHero422Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero4221Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero4222Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initHero51Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initPreconditionAct(activity_t* a) { return initStandin(a, preparePreconditionActivity); }
 int initBatteryLowAct(activity_t* a) { return initStandin(a, prepareBatteryLowActivity); }
 int initTemperatureAct(activity_t* a) { return initStandin(a, prepareTemperatureActivity); }

@@ -14,8 +14,4 @@ uint8_t checkInFeedbackMode(void) { return 0; }
 
 void stopWaitingPage(void) { log_debug(LOG_MODULE_VEK_UI, "[%s][%d]:%s\n", __FILE__, __LINE__, __func__); }
 
-int is_in_info_box(void) { return 0; }
-
-void rcp_info_tap_inout_softkey(void) {}
-
 void rcpMoveButtonPressed(void) {}
