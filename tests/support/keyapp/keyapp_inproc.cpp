@@ -4,9 +4,9 @@
 #include "lifecycle_system.h"
 #include "log_levels.h"
 #include "log_output.h"
-#include "recording_pages.h"
 #include "statehandler.h"
 #include "thread_handler_api.h"
+#include "ui_bringup.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
 
@@ -82,8 +82,7 @@ void takeDown()
     if (running == nullptr) {
         return;
     }
-    pages::releaseHold();
-    pages::releaseBuildLatch();
+    releaseHeldPages();
     uicore::waitCreatorDone();
     atexit(endBeforeTheStaticsGo);
 }
@@ -159,7 +158,7 @@ bool start(const Start& how, int timeoutMs)
     if (running->mcu->start() != 0) {
         return false;
     }
-    pages::reset();
+    resetPages();
     running->lifecycleThread = lifecycle_manager::LifecycleManagerSystem::startUpSystem(0, nullptr);
     if (running->lifecycleThread == 0) {
         return false;

@@ -5,11 +5,14 @@
 // and the UI's real bring-up on the way. The MCU is played in this process
 // (mcu(); the frames the key sent are logged in the board's
 // /var/log/mcusim.log as the mcusim program logs them, for keyFrames() of
-// keyapp_process.h), the recording pages (recording_pages.h) stand where
-// keyapp links its pages, and the key's log goes to the board's
-// /tmp/keyapp.log with keyapp's usual levels.
+// keyapp_process.h), and the key's log goes to the board's /tmp/keyapp.log
+// with keyapp's usual levels.
 //
-// How to use it (the test program links keytest_keyapp_inproc):
+// The pages are a link choice: keytest_keyapp_inproc links the recording
+// pages (recording_pages.h) for the UI framework's tests,
+// keytest_keyapp_pages keyapp's own pages (uipages) for the pages' tests.
+//
+// How to use it (the test program links one of the two):
 //
 //   #include "keyapp_inproc.h"
 //   TEST(Thing, Does)

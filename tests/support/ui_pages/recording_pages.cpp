@@ -2,6 +2,7 @@
 
 #include "activity_prepare.h"
 #include "pages.h"
+#include "ui_bringup.h"
 
 #include <lite/box.h>
 
@@ -433,6 +434,21 @@ size_t serviceCalls(const std::string& name)
     auto it = r.services.find(name);
     return it != r.services.end() ? it->second : 0;
 }
+
+namespace {
+
+void releaseLatchAndHold()
+{
+    releaseBuildLatch();
+    releaseHold();
+}
+
+// The rig reaches these controls without naming the recording pages.
+struct OfferControls {
+    OfferControls() { setPageControls(PageControls{reset, armBuildLatch, releaseLatchAndHold}); }
+} offerControls;
+
+}  // namespace
 
 }  // namespace pages
 }  // namespace keytest

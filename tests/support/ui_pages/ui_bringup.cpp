@@ -3,6 +3,43 @@
 #include "state.h"
 #include "ui_activity.h"
 
+namespace keytest {
+namespace {
+
+// Zero before any static constructor runs, so a pages library may set it
+// from its own.
+PageControls controls;
+
+}  // namespace
+
+void setPageControls(const PageControls& c)
+{
+    controls = c;
+}
+
+void resetPages()
+{
+    if (controls.reset != nullptr) {
+        controls.reset();
+    }
+}
+
+void armPageBuildLatch()
+{
+    if (controls.armBuildLatch != nullptr) {
+        controls.armBuildLatch();
+    }
+}
+
+void releaseHeldPages()
+{
+    if (controls.releaseHeld != nullptr) {
+        controls.releaseHeld();
+    }
+}
+
+}  // namespace keytest
+
 int bringUpUi(bool startBackground)
 {
     if (createBackgroundWindow() != 0 || createVehicleImgWindow() != 0) {

@@ -6,7 +6,6 @@
 #include "statusbar.h"
 #include "im_init.h"
 #include "info_manager.h"
-#include "recording_pages.h"
 #include "state.h"
 #include "thread_handler_api.h"
 #include "ui_activity.h"
@@ -96,8 +95,7 @@ unsigned long uiThreadHandle;
 // before the toolkit's own records are destroyed.
 void stopUi()
 {
-    pages::releaseBuildLatch();
-    pages::releaseHold();
+    releaseHeldPages();
     ui::waitUntil([] { return getAllCreateStatus() != 0; }, 30000);
     if (uiThreadHandle != 0) {
         stop_thread_blocking(uiThreadHandle);
@@ -137,9 +135,9 @@ bool bringUp(const BringUp& how)
     im_fill_slots_137_to_224();
     im_fill_slots_238_to_366();
     setParkingFitted(how.parking);
-    pages::reset();
+    resetPages();
     if (how.latchFirstBuild) {
-        pages::armBuildLatch();
+        armPageBuildLatch();
     }
     if (bringUpUi(how.startBackground) != 0) {
         return false;
