@@ -1,0 +1,91 @@
+#include "page_base.h"
+
+#include "activity_prepare.h"
+#include "info_manager_slots.h"
+
+namespace {
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+bool handlerMayRun(const PageBase* page, PageHandlerWhen when)
+{
+    switch (when) {
+    case PAGE_WHILE_APPEARED:
+        return page->isAppeared != 0;
+    case PAGE_ONCE_INITIALISED:
+        return page->isInitialised != 0;
+    case PAGE_ALWAYS:
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int pageCreate(PageBase* page, activity_t* activity, void (*build)(activity_t* activity))
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    if (build != nullptr) {
+        build(activity);
+        page->isInitialised = 1;
+    }
+    pageRegister(page, activity);
+    return 0;
+}
+
+void pageRegister(PageBase* page, void* owner)
+{
+    page->owner = owner;
+    for (size_t i = 0; i < page->registrationCount; ++i) {
+        const PageRegistration& r = page->registrations[i];
+        im_slot<161>(im())(owner, r.types, r.actions, page->listener);
+    }
+}
+
+void pageUnregister(PageBase* page)
+{
+    if (page->owner == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < page->registrationCount; ++i) {
+        const PageRegistration& r = page->registrations[i];
+        im_slot<162>(im())(page->owner, r.types, r.actions, page->listener);
+    }
+    page->owner = nullptr;
+}
+
+void pageAppeared(PageBase* page)
+{
+    page->isAppeared = 1;
+}
+
+void pageDisappeared(PageBase* page)
+{
+    page->isAppeared = 0;
+}
+
+void pageLocked(PageBase* page, void (*refresh)(void))
+{
+    pthread_mutex_lock(&page->mutex);
+    refresh();
+    pthread_mutex_unlock(&page->mutex);
+}
+
+int pageHandleEvent(PageBase* page, uint32_t type, uint32_t action, intptr_t argument)
+{
+    for (size_t i = 0; i < page->handlerCount; ++i) {
+        const PageHandler& h = page->handlers[i];
+        if (h.type != type || h.action != action || !handlerMayRun(page, h.when)) {
+            continue;
+        }
+        pthread_mutex_lock(&page->mutex);
+        h.run(argument);
+        pthread_mutex_unlock(&page->mutex);
+    }
+    return 0;
+}

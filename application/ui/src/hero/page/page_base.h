@@ -1,0 +1,103 @@
+// What every page and overlay shares: its state block, its registrations
+// with the info manager, the filter of its listener and its page mutex.
+//
+// A page keeps one PageBase beside its widgets and one table of the events
+// it acts on:
+//
+//     const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING | UR_RANGE}, {EC_CONNECTION, 1}};
+//     const PageHandler kHandlers[] = {
+//         {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, retext},   // re-texts even while hidden
+//         {EC_RKE, UR_RANGE, PAGE_WHILE_APPEARED, refreshRange},
+//     };
+//     int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument);
+//     PageBase page = makePageBase("Hero3", kRegistrations, kHandlers, hero_event_notify);
+//
+//     int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+//     { return pageHandleEvent(&page, type, action, argument); }
+//     int onCreate(int, activity_t* a) { return pageCreate(&page, a, buildWidgets); }
+//     void willAppear(activity_t*) { pageLocked(&page, refreshAll); pageAppeared(&page); }
+//     void onStop(activity_t*) { pageDisappeared(&page); }
+//     void onExit(activity_t*) { pageUnregister(&page); }
+//
+// The info manager merges one owner's registrations into one mask pair, so
+// a listener also gets the bits of the page's other registrations: a
+// handler runs only for its own type and action, compared by equality.
+#pragma once
+
+#include "activity.h"
+#include "im_events.h"
+#include "vehicle_update_record.h"
+
+#include <pthread.h>
+#include <stddef.h>
+#include <stdint.h>
+
+// One registration with the info manager: a type mask and an action mask.
+struct PageRegistration {
+    uint32_t types;
+    uint32_t actions;
+};
+
+// When a handler may run.
+enum PageHandlerWhen {
+    // Data refreshes: only while the page is on screen.
+    PAGE_WHILE_APPEARED,
+    // Language and layout: once the widgets exist, shown or not.
+    PAGE_ONCE_INITIALISED,
+    // Pages whose own rules say when (the lock screen's charging ring).
+    PAGE_ALWAYS,
+};
+
+struct PageHandler {
+    uint32_t type;
+    uint32_t action;
+    PageHandlerWhen when;
+    void (*run)(intptr_t argument);
+};
+
+struct PageBase {
+    // The log tag: each line is "<tag>: <value>".
+    const char* tag;
+    const PageRegistration* registrations;
+    size_t registrationCount;
+    const PageHandler* handlers;
+    size_t handlerCount;
+    event_notify_callback_t listener;
+    // The owner given at registration, kept for the unregistration; null
+    // while not registered.
+    void* owner;
+    // The widgets exist; the page is on screen.
+    uint8_t isInitialised;
+    uint8_t isAppeared;
+    // Held by one refresh at a time, never nested.
+    pthread_mutex_t mutex;
+};
+
+// The page's base over its two tables.
+template <size_t R, size_t H>
+PageBase makePageBase(const char* tag, const PageRegistration (&registrations)[R], const PageHandler (&handlers)[H],
+                      event_notify_callback_t listener)
+{
+    return PageBase{tag, registrations, R, handlers, H, listener, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
+}
+
+// onCreate: 1 when the activity or its window is missing (nothing else
+// happens); else build (may be null) runs on the activity, the page is
+// initialised when build was given, and the registrations are made with the
+// activity as owner. 0.
+int pageCreate(PageBase* page, activity_t* activity, void (*build)(activity_t* activity));
+// Makes the page's registrations with owner (again: the info manager merges
+// them).
+void pageRegister(PageBase* page, void* owner);
+// Removes them with the owner, masks and listener they were made with.
+void pageUnregister(PageBase* page);
+
+void pageAppeared(PageBase* page);
+void pageDisappeared(PageBase* page);
+
+// Runs refresh under the page mutex.
+void pageLocked(PageBase* page, void (*refresh)(void));
+
+// The listener's body: runs, under the page mutex, each handler whose type
+// and action equal the event's and whose condition holds. 0.
+int pageHandleEvent(PageBase* page, uint32_t type, uint32_t action, intptr_t argument);

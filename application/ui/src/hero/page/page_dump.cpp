@@ -1,0 +1,53 @@
+#include "page_dump.h"
+
+#include "logging.h"
+#include "ui_activity.h"
+#include "widget_state.h"
+
+namespace {
+
+constexpr int kEventDump = 60;
+
+const char* orEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+void pageLog(const PageBase* page, const char* value)
+{
+    log_info(LOG_MODULE_VEK_UI, "%s: %s", page->tag, orEmpty(value));
+}
+
+void pageDumpStart(void)
+{
+    activity_t* status = getStatusAct();
+    if (status != nullptr && status->onEvent != nullptr) {
+        status->onEvent(kEventDump, nullptr);
+    }
+}
+
+void pageDumpImage(const PageBase* page, LiteImage* image)
+{
+    pageLog(page, image != nullptr ? lite_get_image_name(image) : "");
+}
+
+void pageDumpLabel(const PageBase* page, LiteLabel* label)
+{
+    pageLog(page, label != nullptr ? lite_get_label_sid(label) : "");
+}
+
+void pageDumpButton(const PageBase* page, LiteButton* button, const char* name)
+{
+    char state[kPageButtonStateSize] = "";
+    getButtonEnable(button, name, state, sizeof state);
+    pageLog(page, state);
+}
+
+void pageDumpTextButton(const PageBase* page, LiteTextButton* button, const char* name)
+{
+    char state[kPageButtonStateSize] = "";
+    getTextButtonEnable(button, name, state, sizeof state);
+    pageLog(page, state);
+}

@@ -1,0 +1,31 @@
+// The page's log line and its content dump: what the page shows, one line
+// per widget, for automated checks of the screen. A dump starts with the
+// status bar's (and the footer's) own, then the page's widgets in the page's
+// fixed order:
+//
+//     pageDumpStart();
+//     pageDumpImage(&page, arrow);
+//     pageDumpLabel(&page, slideLabel);
+//     pageDumpButton(&page, detailButton, "detail");
+#pragma once
+
+#include "page_base.h"
+
+#include <lite/button.h>
+#include <lite/image.h>
+#include <lite/label.h>
+#include <lite/text_button.h>
+
+// A button's dump line: "<name>:enabled" and the like.
+constexpr size_t kPageButtonStateSize = 64;
+
+// One line "<tag>: <value>" at info level of the UI's module.
+void pageLog(const PageBase* page, const char* value);
+// The status bar's dump (event 60), which brings the footer's.
+void pageDumpStart(void);
+// The image's stored base name; "" for no image.
+void pageDumpImage(const PageBase* page, LiteImage* image);
+// The label's string identifier; "" for no label or none stored.
+void pageDumpLabel(const PageBase* page, LiteLabel* label);
+void pageDumpButton(const PageBase* page, LiteButton* button, const char* name);
+void pageDumpTextButton(const PageBase* page, LiteTextButton* button, const char* name);

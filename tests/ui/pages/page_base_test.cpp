@@ -1,0 +1,224 @@
+// The page base on a small page in the UI brought up as keyapp brings it
+// up: registrations and their removal, the listener's filter, refreshes
+// while shown, re-texting once built, and the content dump.
+#include "test_page.h"
+
+#include "im_events.h"
+#include "key_root.h"
+#include "log_output.h"
+#include "standin_texts.h"
+#include "ui_core_rig.h"
+#include "ui_harness.h"
+#include "ui_services.h"
+
+#include <lite/window.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace keytest;
+
+namespace {
+
+std::string logPath()
+{
+    return keyroot::resolve("/tmp/pagebase.log");
+}
+
+// The lines after offset from whose text contains needle, from the needle
+// on.
+std::vector<std::string> logLines(size_t from, const std::vector<std::string>& needles)
+{
+    keylog::drainNow();
+    std::ifstream in(logPath());
+    in.seekg(static_cast<std::streamoff>(from));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        for (const std::string& needle : needles) {
+            const size_t at = line.find(needle);
+            if (at != std::string::npos) {
+                lines.push_back(line.substr(at));
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+size_t logSize()
+{
+    keylog::drainNow();
+    std::ifstream in(logPath(), std::ios::ate);
+    return static_cast<size_t>(in.tellg());
+}
+
+class PageBaseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(0, keylog::startOutput(logPath().c_str()));
+        ASSERT_EQ(0, set_current_lang_by_id(2));
+        uicore::BringUp how;
+        how.recordBars = false;
+        ASSERT_TRUE(uicore::bringUp(how));
+        ASSERT_TRUE(uicore::waitCreatorDone());
+    }
+
+    void SetUp() override
+    {
+        run([this] {
+            const DFBRectangle rect{0, 0, 240, 320};
+            lite_new_window(nullptr, &rect, DWCAPS_ALPHACHANNEL, nullptr, nullptr, &window_);
+            activity_.window = window_;
+        });
+        ASSERT_NE(nullptr, window_);
+    }
+
+    void TearDown() override
+    {
+        run([this] {
+            testpage::reset();
+            lite_destroy_window(window_);
+        });
+    }
+
+    static void run(const std::function<void()>& fn) { ASSERT_TRUE(uicore::onUi(fn)); }
+
+    // Queues an event and waits until the UI thread delivered it.
+    static void raise(uint32_t type, uint32_t action)
+    {
+        add_event_notify(type, action, 0);
+        ASSERT_TRUE(uicore::sync());
+    }
+
+    static std::vector<std::string> runs()
+    {
+        std::vector<std::string> copy;
+        run([&] { copy = testpage::runs(); });
+        return copy;
+    }
+
+    void create(int (*onCreate)(int, activity_t*) = testpage::onCreate)
+    {
+        run([&] { created_ = onCreate(ACTIVITY_POSITION_CENTER, &activity_); });
+    }
+
+    LiteWindow* window_ = nullptr;
+    activity_t activity_{};
+    int created_ = -1;
+};
+
+using Runs = std::vector<std::string>;
+
+TEST_F(PageBaseTest, AMissingWindowOrActivityBuildsAndRegistersNothing)
+{
+    activity_t noWindow{};
+    int result = -1;
+    run([&] { result = testpage::onCreate(ACTIVITY_POSITION_CENTER, &noWindow); });
+    EXPECT_EQ(1, result);
+    run([&] { result = testpage::onCreate(ACTIVITY_POSITION_CENTER, nullptr); });
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(0, testpage::page.isInitialised);
+    raise(EC_CONNECTION, 1);
+    raise(EC_RKE, UR_CODING);
+    EXPECT_EQ(Runs{}, runs());
+}
+
+TEST_F(PageBaseTest, DataRefreshesOnlyWhileShownAndLanguageOnceBuiltEvenWhenHidden)
+{
+    create();
+    ASSERT_EQ(0, created_);
+    raise(EC_RKE, UR_RANGE);
+    raise(EC_RKE, UR_CODING);
+    EXPECT_EQ(Runs{"coding"}, runs()) << "hidden: no data refresh, but the language follows";
+
+    run([this] { testpage::willAppear(&activity_); });
+    raise(EC_RKE, UR_RANGE);
+    EXPECT_EQ((Runs{"coding", "range"}), runs());
+
+    run([this] { testpage::onStop(&activity_); });
+    raise(EC_RKE, UR_RANGE);
+    raise(EC_CONNECTION, 1);
+    EXPECT_EQ((Runs{"coding", "range", "connection"}), runs());
+    bool sawFree = true;
+    run([&] { sawFree = testpage::sawMutexFree(); });
+    EXPECT_FALSE(sawFree) << "a refresh runs under the page mutex";
+}
+
+TEST_F(PageBaseTest, ALanguageChangeBeforeTheWidgetsExistChangesNothing)
+{
+    create(testpage::onCreateLate);
+    ASSERT_EQ(0, created_);
+    raise(EC_RKE, UR_CODING);
+    EXPECT_EQ(Runs{}, runs());
+    run([this] {
+        testpage::willAppear(&activity_);
+        testpage::onStop(&activity_);
+    });
+    raise(EC_RKE, UR_CODING);
+    EXPECT_EQ(Runs{"coding"}, runs()) << "built, then hidden: re-texted";
+}
+
+// The info manager merges the page's two registrations into types
+// EC_RKE | EC_CONNECTION and actions UR_CODING | UR_RANGE | 1: each of these
+// events reaches the listener, and none is the page's.
+TEST_F(PageBaseTest, ABitTheMergedMaskDeliversChangesNothing)
+{
+    create();
+    run([this] { testpage::willAppear(&activity_); });
+    const std::pair<uint32_t, uint32_t> others[] = {
+        {EC_RKE, 1},                  // the connection's action as vehicle data (UR_CL)
+        {EC_CONNECTION, UR_CODING},   // the coding bit as a connection event (receiving data)
+        {EC_CONNECTION, UR_RANGE},
+        {EC_CONNECTION, 0},           // action 0 reaches every registration of the type
+        {EC_RKE, 0},
+    };
+    for (const auto& e : others) {
+        raise(e.first, e.second);
+    }
+    int delivered = 0;
+    run([&] { delivered = testpage::deliveries(); });
+    EXPECT_EQ(5, delivered) << "each reached the listener";
+    EXPECT_EQ(Runs{}, runs());
+}
+
+TEST_F(PageBaseTest, NothingReachesThePageAfterOnExit)
+{
+    create();
+    run([this] {
+        testpage::willAppear(&activity_);
+        // A second start registers again: the masks merge, one removal undoes both.
+        pageRegister(&testpage::page, &activity_);
+        testpage::onExit(&activity_);
+    });
+    raise(EC_RKE, UR_CODING);
+    raise(EC_RKE, UR_RANGE);
+    raise(EC_CONNECTION, 1);
+    int delivered = -1;
+    run([&] { delivered = testpage::deliveries(); });
+    EXPECT_EQ(0, delivered);
+    EXPECT_EQ(Runs{}, runs());
+    run([this] { testpage::onExit(&activity_); });  // a second exit is harmless
+}
+
+TEST_F(PageBaseTest, TheDumpStartsWithTheStatusBarThenEachWidgetInOrder)
+{
+    create();
+    const size_t from = logSize();
+    run([this] {
+        testpage::willAppear(&activity_);
+        testpage::onStart(&activity_);
+    });
+    const std::vector<std::string> lines = logLines(from, {"statusbar: ", "footer: ", "testPage: "});
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(0u, lines.front().find("statusbar: ")) << "the status bar dumps first";
+    const std::vector<std::string> page(lines.end() - 3, lines.end());
+    EXPECT_EQ((std::vector<std::string>{"testPage: unlock_arrow.png", "testPage: " + standin::standInSid("LS_SLIDEDOWN"),
+                                        "testPage: detail:enabled"}),
+              page);
+}
+
+}  // namespace
