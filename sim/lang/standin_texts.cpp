@@ -4,6 +4,7 @@
 #include "lang_files.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <mutex>
 
@@ -50,6 +51,19 @@ std::string standInSid(const char* tag)
 {
     const std::string t = tag;
     return "SID_" + (t.rfind("LS_", 0) == 0 ? t.substr(3) : t);
+}
+
+std::string standInText(const char* tag)
+{
+    const StandinTextTables all = allTextTables();
+    for (std::size_t t = 0; t < all.count; ++t) {
+        for (std::size_t i = 0; i < all.tables[t]->count; ++i) {
+            if (strcmp(all.tables[t]->rows[i].tag, tag) == 0) {
+                return all.tables[t]->rows[i].text;
+            }
+        }
+    }
+    return "";
 }
 
 const std::string& standInLanguageFile()

@@ -36,6 +36,9 @@ StandinTextTables allTextTables();
 
 // The string identifier of a tag: "SID_" and the tag without "LS_".
 std::string standInSid(const char* tag);
+// The stand-in text of a tag, so that tests name tags and never English;
+// "" for a tag without one.
+std::string standInText(const char* tag);
 
 // The stand-in file's content (made once per process).
 const std::string& standInLanguageFile();

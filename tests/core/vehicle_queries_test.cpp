@@ -3,13 +3,10 @@
 #include "vehicle_queries.h"
 #include "vehicle_raw_getters.h"
 
-#include "qas/QasLayer.h"
-#include "qas/vehicle_sections.h"
-#include "spi_message.h"
+#include "vehicle_data_rig.h"
 
 #include <gtest/gtest.h>
 
-#include <string.h>
 #include <vector>
 
 namespace {
@@ -18,55 +15,6 @@ namespace {
 constexpr uint16_t kClMsg = 0x06, kCodingMsg = 0x95, kRangeMsg = 0x11, kTireMsg = 0x15, kClimaMsg = 0x20,
                    kConfigMsg = 0x25, kCcmMsg = 0x30, kCbsMsg = 0x35, kCoordMsg = 0x40, kVvMsg = 0x45,
                    kRcpMsg = 0xFA, kDwaMsg = 0xBA, kIdCaMsg = 0xCA;
-
-// The info manager's side of the queries: an image of the vehicle data, fed
-// by frames through the MCU link's own decoder, and the local state, bound
-// for the life of the fixture.
-class VehicleData {
-public:
-    VehicleData()
-    {
-        vehicle_queries_bind(VehicleQuerySource{&image_, &cancelSettime, &connection, timers});
-        current_ = this;
-        decoder_.setRkeCallback(&VehicleData::onUpdate);
-    }
-    ~VehicleData()
-    {
-        vehicle_queries_bind(VehicleQuerySource{});
-        current_ = nullptr;
-    }
-
-    // One frame from the MCU; its section replaces the image's.
-    void frame(uint16_t id, std::vector<uint8_t> payload)
-    {
-        updates_ = 0;
-        decoder_.forwardMessage(spi::Message(id, 1, payload.data(), static_cast<uint8_t>(payload.size()), 0));
-        EXPECT_EQ(1, updates_) << "frame 0x" << std::hex << id << " was not delivered";
-    }
-
-    uint8_t cancelSettime = 0;
-    int32_t connection = 1;
-    ClimaTimerStoreEntry timers[CLIMA_TIMER_STORE_ENTRIES] = {};
-
-private:
-    static int onUpdate(update_request_action_t action, up_all_t_tag record)
-    {
-        const spi::qas::VehicleSection* s = spi::qas::findVehicleSectionByAction(action);
-        if (current_ != nullptr && s != nullptr) {
-            memcpy(reinterpret_cast<uint8_t*>(&current_->image_) + s->offset,
-                   reinterpret_cast<const uint8_t*>(&record) + s->offset, s->length);
-            ++current_->updates_;
-        }
-        return 0;
-    }
-
-    static VehicleData* current_;
-    spi::qas::QasLayer decoder_;
-    up_all_t_tag image_{};
-    int updates_ = 0;
-};
-
-VehicleData* VehicleData::current_ = nullptr;
 
 // One payload per vehicle-data message, chosen so that every field reads a
 // value of its own.

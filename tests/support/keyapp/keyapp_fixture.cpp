@@ -1,5 +1,7 @@
 #include "keyapp_fixture.h"
 
+#include "mcu_control.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,22 @@ void KeyappFixture::expectFrame(const std::vector<mcusim::KeyFrame>& frames, int
     const mcusim::KeyFrame& f = frames.at(static_cast<size_t>(index));
     ASSERT_GE(f.bytes.size(), 2u);
     EXPECT_EQ(frameHex(f.bytes[1], id, type, payload), mcusim::toHex(f.bytes));
+}
+
+bool KeyappFixture::sendSection(const vehicle::Frame& frame, int timeoutMs) const
+{
+    const std::string logPath = board.path("/tmp/keyapp.log");
+    const size_t from = readText(logPath).size();
+    std::string line = frame.line();
+    line.pop_back();
+    std::string reply;
+    if (frame.action() == 0 || mcusim::controlRequest(board.path("/run/mcusim.ctl"), line, reply) != 0 ||
+        reply != "ok") {
+        return false;
+    }
+    size_t after = 0;
+    return waitSectionVerdict(logPath, frame.action(), from, after, timeoutMs) == 1 &&
+           waitSectionEvent(logPath, frame.action(), after, timeoutMs) != std::string::npos;
 }
 
 std::string KeyappFixture::powerState() const

@@ -7,6 +7,7 @@
 #include "mcu_simulator.h"
 #include "mcusim_process.h"
 #include "temp_board.h"
+#include "vehicle_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,11 @@ protected:
     // Expects the frame at index to be exactly id, type and payload.
     void expectFrame(const std::vector<mcusim::KeyFrame>& frames, int index, uint16_t id, uint8_t type,
                      const std::vector<uint8_t>& payload) const;
+    // Sends one section's frame (vehicle_frames.h) through mcusim's control
+    // socket. True once the info manager queued its change event; false
+    // when the section equals the stored one (no event comes) or on
+    // time-out.
+    bool sendSection(const vehicle::Frame& frame, int timeoutMs = 20000) const;
     // What "/sys/power/state" holds; empty while the key never wrote it.
     std::string powerState() const;
     // A short press of the on/off key.

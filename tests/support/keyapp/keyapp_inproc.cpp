@@ -1,5 +1,6 @@
 #include "keyapp_inproc.h"
 
+#include "im_events.h"
 #include "keyapp_process.h"
 #include "lifecycle_system.h"
 #include "log_levels.h"
@@ -22,6 +23,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <memory>
 #include <thread>
 
@@ -175,6 +178,58 @@ bool start(const Start& how, int timeoutMs)
     }
     running->ok = true;
     return true;
+}
+
+namespace {
+
+// The change events delivered so far, by update bit: a listener of the
+// test's own, registered after the pages, sees an event once the pages
+// before it have.
+struct Delivered {
+    std::mutex mutex;
+    std::map<uint32_t, unsigned> count;
+};
+
+Delivered& delivered()
+{
+    // Never destroyed: the UI thread may still deliver while the process ends.
+    static Delivered* d = new Delivered;
+    return *d;
+}
+
+int noteDelivered(void*, uint32_t, uint32_t action, intptr_t)
+{
+    std::lock_guard<std::mutex> lock(delivered().mutex);
+    ++delivered().count[action];
+    return 0;
+}
+
+unsigned deliveredCount(uint32_t action)
+{
+    std::lock_guard<std::mutex> lock(delivered().mutex);
+    return delivered().count[action];
+}
+
+}  // namespace
+
+bool sendSection(const vehicle::Frame& frame, int timeoutMs)
+{
+    static const bool listening = uicore::onUi([] { register_event_notify(&delivered(), EC_RKE, 0, noteDelivered); });
+    if (!listening || frame.action() == 0) {
+        return false;
+    }
+    const unsigned before = deliveredCount(frame.action());
+    const size_t from = log().size();
+    if (mcu().sendFrame(frame.id, 1, frame.payload) != 0) {
+        return false;
+    }
+    size_t after = 0;
+    if (waitSectionVerdict(logPath(), frame.action(), from, after, timeoutMs) != 1) {
+        return false;
+    }
+    // Once the test's listener has the event, the dispatcher's run ends
+    // before the work posted next: every page has had it.
+    return ui::waitUntil([&] { return deliveredCount(frame.action()) > before; }, timeoutMs) && uicore::sync();
 }
 
 mcusim::McuSimulator& mcu()

@@ -38,6 +38,7 @@
 #pragma once
 
 #include "mcu_simulator.h"
+#include "vehicle_frames.h"
 
 #include <stdint.h>
 
@@ -68,6 +69,12 @@ bool started();
 
 // The MCU at the other end of the link (after start()).
 mcusim::McuSimulator& mcu();
+
+// Sends one section's frame (vehicle_frames.h) from the in-process MCU.
+// True once the info manager queued its change event and the UI thread
+// delivered it to every listener; false when the section equals the stored
+// one (no event comes) or on time-out.
+bool sendSection(const vehicle::Frame& frame, int timeoutMs = 20000);
 
 // The board folder, and a path on it.
 std::string board();

@@ -148,4 +148,35 @@ std::vector<std::string> keyFrames(const std::string& mcusimLog, int id)
     return out;
 }
 
+namespace {
+
+std::string hex(uint32_t value)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%x", value);
+    return text;
+}
+
+}  // namespace
+
+int waitSectionVerdict(const std::string& logPath, uint32_t action, size_t from, size_t& after, int timeoutMs)
+{
+    const std::string verdict = "RKE rkecmp action = " + hex(action) + ", has_change = ";
+    const size_t at = waitForText(logPath, verdict, from, timeoutMs);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    // The digit follows in the same line, which the log writes whole.
+    if (waitForText(logPath, "\n", at, timeoutMs) == std::string::npos) {
+        return -1;
+    }
+    after = at + 1;
+    return readText(logPath)[at] == '1' ? 1 : 0;
+}
+
+size_t waitSectionEvent(const std::string& logPath, uint32_t action, size_t from, int timeoutMs)
+{
+    return waitForText(logPath, "event_type = 1 action = " + hex(action) + " ", from, timeoutMs);
+}
+
 }  // namespace keytest

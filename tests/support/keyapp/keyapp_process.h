@@ -5,6 +5,7 @@
 
 #include "picture.h"
 
+#include <stdint.h>
 #include <sys/types.h>
 
 #include <string>
@@ -49,5 +50,14 @@ std::string readText(const std::string& path);
 // Waits until the file holds text at or after the byte offset from; returns
 // the offset just after it, or std::string::npos.
 size_t waitForText(const std::string& path, const std::string& text, size_t from, int timeoutMs);
+
+// Waits for the info manager's verdict on a section the MCU sent after the
+// byte offset from of the key's log at logPath ("RKE rkecmp action = <bit>,
+// has_change = <0|1>"): 1 changed, 0 equal to the stored section, -1 on
+// time-out; after gets the offset past the verdict.
+int waitSectionVerdict(const std::string& logPath, uint32_t action, size_t from, size_t& after, int timeoutMs);
+// Waits for the info manager to queue the change event of that section
+// (EC_RKE with the section's bit) after from; its offset after, or npos.
+size_t waitSectionEvent(const std::string& logPath, uint32_t action, size_t from, int timeoutMs);
 
 }  // namespace keytest

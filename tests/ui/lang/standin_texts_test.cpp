@@ -74,11 +74,17 @@ TEST_F(StandinTexts, EveryLanguageFileOfTheBoardLoadsEveryRow)
             EXPECT_STREQ(row->text, r->text);
             EXPECT_NE(std::string(r->sid), tag);
             EXPECT_EQ(standin::standInSid(tag.c_str()), r->sid);
+            EXPECT_EQ(r->text, standin::standInText(tag.c_str()));
             EXPECT_EQ(row->fontSize, r->fontsize);
             EXPECT_EQ(row->x, r->x);
             EXPECT_EQ(row->y, r->y);
         }
     }
+}
+
+TEST_F(StandinTexts, ATagWithoutATextHasNoStandInText)
+{
+    EXPECT_EQ("", standin::standInText("LS_NO_SUCH_TAG"));
 }
 
 TEST_F(StandinTexts, EveryTagTheProductNamesHasAText)

@@ -1,6 +1,7 @@
 // keyapp's own pages brought up in the test's process: the start-up reaches
 // the lock screen over the first page, and the board's touches leave it.
 #include "event_writer.h"
+#include "info_manager.h"
 #include "keyapp_inproc.h"
 #include "state.h"
 #include "ui_core_rig.h"
@@ -27,4 +28,23 @@ TEST(KeyappPages, TheRealPagesComeUpBehindTheLockScreenAndTheSlideLeavesIt)
         uicore::onUi([&state] { state = get_current_ui_state(); });
         return state == 0;
     }));
+}
+
+TEST(KeyappPages, ASectionSentReachesTheUiOnceAndAnEqualOneRaisesNothing)
+{
+    ASSERT_TRUE(keyapp::start());
+    vehicle::Range range;
+    range.chargingState = 2;
+    range.remainingMinutes = 90;
+    EXPECT_TRUE(keyapp::sendSection(vehicle::range(range)));
+    EXPECT_FALSE(keyapp::sendSection(vehicle::range(range)));
+    range.remainingMinutes = 91;
+    EXPECT_TRUE(keyapp::sendSection(vehicle::range(range)));
+
+    vehicle::Connection away;
+    away.inRange = 0;
+    ASSERT_TRUE(keyapp::sendSection(vehicle::connection(away)));
+    int status = 0;
+    ASSERT_TRUE(uicore::onUi([&status] { status = getInfoManager()->get_connection_status(); }));
+    EXPECT_EQ(2, status);
 }
