@@ -32,3 +32,18 @@ function(key_test name)
     PROPERTIES TIMEOUT ${K_TIMEOUT}
     ENVIRONMENT "KEY_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# key_gallery_test(<name> SOURCES <files...> [DEPS <libs...>])
+# A program of the screen gallery (tests/support/gallery/gallery.h): shots of
+# the real keyapp beside mcusim, driven by keyinput, or of the pages brought
+# up in process. Labelled "gallery"; natively only (scripts/test-arm says why).
+function(key_gallery_test name)
+  cmake_parse_arguments(K "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${K_SOURCES})
+  target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_keyapp keytest_gallery keytest_main)
+  target_compile_options(${name} PRIVATE -O0)
+  add_dependencies(${name} keyapp mcusim keyinput)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 300 LABELS gallery
+    ENVIRONMENT "KEY_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()

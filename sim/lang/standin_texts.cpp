@@ -13,6 +13,7 @@ extern const standin::StandinTextTable kTextsUiText;
 extern const standin::StandinTextTable kTextsUtil;
 extern const standin::StandinTextTable kTextsBars;
 extern const standin::StandinTextTable kTextsParking;
+extern const standin::StandinTextTable kTextsStatus;
 
 namespace standin {
 
@@ -23,6 +24,7 @@ const StandinTextTable* const kTables[] = {
     &kTextsUtil,
     &kTextsBars,
     &kTextsParking,
+    &kTextsStatus,
 };
 
 std::string escaped(const char* text)
