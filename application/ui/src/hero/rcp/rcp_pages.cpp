@@ -38,7 +38,6 @@ activity_t hero51Act;
 
 namespace {
 
-constexpr const char* kImageDir = "/usr/local/share/zol/image/";
 constexpr const char* kTitleTag = "LS_MAINHERO_REMOTEPARKINGTITLE";
 
 // Connection status of a key out of range.
@@ -288,9 +287,8 @@ int detailCreate(int, activity_t* activity)
 void detailWillAppear(activity_t* activity)
 {
     if (detailBuilt == 0 && activity->window != nullptr) {
-        char path[256];
-        snprintf(path, sizeof path, "%srcp_background.png", kImageDir);
-        pageBackground = vek_lite_new_image(activity->window->box, DFBRectangle{0, 0, 240, 320}, path);
+        pageBackground = vek_lite_new_image(activity->window->box, DFBRectangle{0, 0, 240, 320},
+                                            "/usr/local/share/zol/image/rcp_background.png");
         rcpContextWindowInit(activity);
         rcpLoadPopupWindow(activity);
         detailBuilt = 1;

@@ -61,8 +61,9 @@ uint32_t rcpTextRelationGetID(int index);
 // for an id without a row.
 int checkNeedToSetConfirmationBit(uint32_t id);
 
-// The tags of a text id: "LS_RCP_TEXT_abcd_efgh" from its low eight bits
-// (ids above 256 give eight zeros) and the same with "_S".
+// The tags of a text id: its low eight bits as the characters 0 and 1 in
+// two groups of four after the parking texts' prefix (ids above 256 give
+// eight zeros), and the same with "_S" for the secondary text.
 constexpr size_t RCP_TAG_SIZE = 32;
 void rcpTextTags(uint32_t id, char* primary, char* secondary);
 
