@@ -2,7 +2,7 @@
 // as children on a board, input through keyinput, the vehicle's parking
 // status through mcusim's control socket, the requests read back from
 // mcusim's frame log.
-#include "keyapp_fixture.h"
+#include "parking_fixture.h"
 #include "keyapp_process.h"
 #include "mcu_control.h"
 #include "page_dump.h"
@@ -21,118 +21,15 @@ using namespace keytest;
 
 namespace {
 
-constexpr int kVehicleType = 77;
-constexpr const char* kOutOfRangeAnswer = "on 0x85 reply 0x8A 1 00 04\n";
 constexpr const char* kReportFlag = "/sys/class/input/input1/tsReportFlag";
 constexpr const char* kCapacity = "/sys/class/power_supply/bq27500-0/capacity";
 
-// The sections of a vehicle of type 77 with remote parking fitted, in
-// range or not.
-std::vector<vehicle::Frame> vehicleSections(bool inRange)
-{
-    vehicle::Coding coding;
-    coding.language = 2;
-    coding.rcpFitted = 1;
-    vehicle::Config config;
-    config.vehicleType = kVehicleType;
-    vehicle::Connection connection;
-    connection.inRange = inRange ? 1 : 0;
-    return {vehicle::connection(connection), vehicle::coding(coding), vehicle::config(config)};
-}
+using ParkingPages = ParkingFixture;
 
 vehicle::Frame status(unsigned stConn, unsigned textId)
 {
-    vehicle::RcpStatus s;
-    s.stConn = stConn;
-    s.textId = textId;
-    return vehicle::rcpStatus(s);
+    return parkingStatus(stConn, textId);
 }
-
-// The frames of one id the key sent, as hex payloads, from index from on.
-std::vector<std::string> payloads(const std::string& mcusimLog, int id)
-{
-    return keyFrames(mcusimLog, id);
-}
-
-// Milliseconds of the day of the first log line holding text after from.
-long stampOf(const std::string& log, const std::string& text, size_t from)
-{
-    const size_t at = log.find(text, from);
-    if (at == std::string::npos) {
-        return -1;
-    }
-    const size_t line = log.rfind('\n', at);
-    const size_t start = line == std::string::npos ? 0 : line + 1;
-    int h = 0, m = 0, s = 0, ms = 0;
-    if (sscanf(log.c_str() + start + 11, "%d:%d:%d.%d", &h, &m, &s, &ms) != 4) {
-        return -1;
-    }
-    return ((h * 60L + m) * 60L + s) * 1000L + ms;
-}
-
-class ParkingPages : public KeyappFixture {
-protected:
-    // Starts the key and goes from the lock screen to the parking main page.
-    void toParkingMain(bool inRange = true)
-    {
-        ASSERT_NO_FATAL_FAILURE(start(inRange ? kInRange : kOutOfRangeAnswer));
-        ASSERT_NE(std::string::npos, key->waitLog("show lockScreen", 0, 40000)) << key->log();
-        for (const vehicle::Frame& section : vehicleSections(inRange)) {
-            ASSERT_TRUE(sendSection(section)) << std::hex << section.id;
-        }
-        size_t from = key->log().size();
-        ASSERT_EQ(0, key->input("drag 120 250 120 100"));
-        from = key->waitLog("Try to enter hero 0", from);
-        ASSERT_NE(std::string::npos, from) << key->log().substr(key->log().size() > 6000 ? key->log().size() - 6000 : 0);
-        // Each swipe ends before the next starts: a touch on the page names
-        // the page's place in the strip once it is there.
-        for (int page = 1; page <= 4; ++page) {
-            const size_t swiped = key->log().size();
-            ASSERT_EQ(0, key->input("drag 200 160 40 160"));
-            const std::string there = "keyX:" + std::to_string(240 * page) + ",";
-            ASSERT_TRUE(waitFor([&] {
-                return key->input("tap 20 300") == 0 && key->log().find(there, swiped) != std::string::npos;
-            })) << "page " << page;
-        }
-        ASSERT_NE(std::string::npos, key->waitLog("Hero5: parkingButton:enabled", from));
-    }
-
-    // Opens the parking page; the offset of the log after its start.
-    size_t openDetail()
-    {
-        const size_t from = key->log().size();
-        EXPECT_EQ(0, key->input("tap 120 167"));
-        return key->waitLog("[rcp_pages.cpp]", key->waitLog("Try to enter hero 14", from));
-    }
-
-    size_t waitState(int stConn, size_t from)
-    {
-        char line[64];
-        snprintf(line, sizeof line, "Next State will be: 0x%02x", stConn);
-        return key->waitLog(line, from);
-    }
-
-    size_t waitMain(size_t from, int timeoutMs = 20000) { return key->waitLog("Try to enter hero 4", from, timeoutMs); }
-
-    std::vector<std::string> buttonCodes() { return payloads(frameLog(), 0xF5); }
-
-    // Sends the status again and again (an equal status raises no event but
-    // keeps the parking time-out away) until the log holds text after from.
-    size_t keepSending(const vehicle::Frame& status, const std::string& text, size_t from, int rounds)
-    {
-        std::string line = status.line();
-        line.pop_back();
-        for (int i = 0; i < rounds; ++i) {
-            const size_t at = key->waitLog(text, from, 4000);
-            if (at != std::string::npos) {
-                return at;
-            }
-            std::string reply;
-            mcusim::controlRequest(board.path("/run/mcusim.ctl"), line, reply);
-        }
-        return key->waitLog(text, from, 4000);
-    }
-};
 
 }  // namespace
 
@@ -164,7 +61,7 @@ TEST_F(ParkingPages, OpeningSendsTheStartAndTheBatteryThenTheSplashWaitsAndTheTi
     ASSERT_NE(std::string::npos, back) << key->log().substr(opened);
     EXPECT_EQ(std::string::npos, key->log().find("Enter: x:", tapAt));
     EXPECT_NE(std::string::npos, key->log().find("EC_RCP_TIME_OUT received, quit RCP", opened));
-    const long took = stampOf(key->log(), "Try to enter hero 4", opened) - stampOf(key->log(), "Try to enter hero 14", 0);
+    const long took = logStampOf(key->log(), "Try to enter hero 4", opened) - logStampOf(key->log(), "Try to enter hero 14", 0);
     EXPECT_GE(took, 9500);
     // Nothing but parking requests while the page ran.
     const std::vector<mcusim::KeyFrame> all = frames();
@@ -221,8 +118,8 @@ TEST_F(ParkingPages, TheConnectionStatesAsOneTable)
         ASSERT_TRUE(sendSection(status(c.stConn, c.textId)));
         const size_t entered = waitState(static_cast<int>(c.stConn), sent);
         ASSERT_NE(std::string::npos, entered) << key->log().substr(sent);
-        const long after = stampOf(key->log(), "Next State will be", sent) -
-                           stampOf(key->log(), "New State received, to change next state", sent);
+        const long after = logStampOf(key->log(), "Next State will be", sent) -
+                           logStampOf(key->log(), "New State received, to change next state", sent);
         EXPECT_GE(after, 740);
         EXPECT_LE(after, 2500);
         // State 2 (ST_CONN 4) logs no pop-up lines.
@@ -331,7 +228,7 @@ TEST_F(ParkingPages, ConfirmationCodesOfTheButtons)
     ASSERT_EQ(0, key->input("tap 120 272"));
     ASSERT_NE(std::string::npos, key->waitLog("On Button Click OK", tapped));
     ASSERT_NE(std::string::npos, waitMain(tapped));
-    const long took = stampOf(key->log(), "Try to enter hero 4", tapped) - stampOf(key->log(), "On Button Click OK", tapped);
+    const long took = logStampOf(key->log(), "Try to enter hero 4", tapped) - logStampOf(key->log(), "On Button Click OK", tapped);
     EXPECT_GE(took, 740);
     EXPECT_EQ(codes, buttonCodes().size());
 }
@@ -346,7 +243,7 @@ TEST_F(ParkingPages, OutOfRangeShowsTheMessageSendsNothingAndLeavesAfterSixSecon
     ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: rcpPopupButton:unvisible", opened));
     EXPECT_EQ("1", board.read(kReportFlag).substr(0, 1));
     ASSERT_NE(std::string::npos, waitMain(opened, 9000));
-    const long took = stampOf(key->log(), "Try to enter hero 4", opened) - stampOf(key->log(), "Try to enter hero 14", opened);
+    const long took = logStampOf(key->log(), "Try to enter hero 4", opened) - logStampOf(key->log(), "Try to enter hero 14", opened);
     EXPECT_GE(took, 5500);
 
     // A tap leaves at once; a tap and the back key together leave once.
@@ -389,16 +286,16 @@ TEST_F(ParkingPages, TheKeyBatteryGoesOncePerRunAboveFortyFourPercentAndEveryFif
 {
     board.write(kCapacity, "45\n");
     ASSERT_NO_FATAL_FAILURE(toParkingMain());
-    const size_t before = payloads(frameLog(), 0xAA).size();
+    const size_t before = keyFrames(frameLog(), 0xAA).size();
     size_t opened = openDetail();
     ASSERT_NE(std::string::npos, waitState(1, opened));
-    ASSERT_TRUE(waitFor([&] { return payloads(frameLog(), 0xAA).size() == before + 1; }));
-    EXPECT_EQ("2d 60", payloads(frameLog(), 0xAA).back());
+    ASSERT_TRUE(waitFor([&] { return keyFrames(frameLog(), 0xAA).size() == before + 1; }));
+    EXPECT_EQ("2d 60", keyFrames(frameLog(), 0xAA).back());
     ASSERT_EQ(0, key->input("key 104"));
     ASSERT_NE(std::string::npos, waitMain(opened));
 
     board.write(kCapacity, "44\n");
-    const size_t low = payloads(frameLog(), 0xAA).size();
+    const size_t low = keyFrames(frameLog(), 0xAA).size();
     opened = openDetail();
     ASSERT_NE(std::string::npos, waitState(1, opened));
     ASSERT_TRUE(sendSection(status(8, 2)));
@@ -406,6 +303,6 @@ TEST_F(ParkingPages, TheKeyBatteryGoesOncePerRunAboveFortyFourPercentAndEveryFif
     ASSERT_NE(std::string::npos,
               keepSending(status(8, 2), "Battery capacity < 0.1 : To send battery capacity information to security module",
                           opened, 6));
-    ASSERT_TRUE(waitFor([&] { return payloads(frameLog(), 0xAA).size() >= low + 2; }));
-    EXPECT_EQ("2c 60", payloads(frameLog(), 0xAA).back());
+    ASSERT_TRUE(waitFor([&] { return keyFrames(frameLog(), 0xAA).size() >= low + 2; }));
+    EXPECT_EQ("2c 60", keyFrames(frameLog(), 0xAA).back());
 }
