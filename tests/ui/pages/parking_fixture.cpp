@@ -58,6 +58,22 @@ void ParkingFixture::toParkingMain(bool inRange)
     for (const vehicle::Frame& section : vehicleSections(inRange)) {
         ASSERT_TRUE(sendSection(section)) << std::hex << section.id;
     }
+    ASSERT_NO_FATAL_FAILURE(swipeToParking());
+}
+
+void ParkingFixture::toParkingMainByScript(const std::string& script)
+{
+    // The script goes on once the key's link is up: a test's key starts
+    // slower than the run script's, and frames before that are lost.
+    ASSERT_NO_FATAL_FAILURE(start("expect 0x85 30000\n" + script));
+    ASSERT_NE(std::string::npos, key->waitLog("show lockScreen", 0, 40000)) << key->log();
+    // The script's configuration has arrived.
+    ASSERT_NE(std::string::npos, key->waitLog("RKE rkecmp action = 20,")) << key->log();
+    ASSERT_NO_FATAL_FAILURE(swipeToParking());
+}
+
+void ParkingFixture::swipeToParking()
+{
     size_t from = key->log().size();
     ASSERT_EQ(0, key->input("drag 120 250 120 100"));
     from = key->waitLog("Try to enter hero 0", from);

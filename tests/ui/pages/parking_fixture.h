@@ -26,6 +26,10 @@ class ParkingFixture : public KeyappFixture {
 protected:
     // Starts the key and goes from the lock screen to the parking main page.
     void toParkingMain(bool inRange = true);
+    // The same with a vehicle of an mcusim script that codes it itself.
+    void toParkingMainByScript(const std::string& script);
+    // Unlocks and swipes from page 0 to the parking main page.
+    void swipeToParking();
     // Opens the parking page by its button; the log's offset after its start,
     // or npos.
     size_t openDetail();

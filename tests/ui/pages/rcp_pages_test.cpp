@@ -14,6 +14,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -305,4 +306,52 @@ TEST_F(ParkingPages, TheKeyBatteryGoesOncePerRunAboveFortyFourPercentAndEveryFif
                           opened, 6));
     ASSERT_TRUE(waitFor([&] { return keyFrames(frameLog(), 0xAA).size() >= low + 2; }));
     EXPECT_EQ("2c 60", keyFrames(frameLog(), 0xAA).back());
+}
+
+// The demo vehicle of scripts/run and the parking tour reach their states by
+// input alone.
+TEST_F(ParkingPages, TheDemoVehicleShowsTheSplashThenThePopupAndBackLeaves)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMainByScript(readText(std::string(KEY_SOURCE_DIR) + "/sim/mcu/demo.mcu")));
+    const size_t opened = openDetail();
+    ASSERT_NE(std::string::npos, waitState(1, opened));
+    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: overlay_triangle_white.png", opened, 10000));
+    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: rcpPopupButton:enabled", opened));
+    const size_t tapped = key->log().size();
+    ASSERT_EQ(0, key->input("tap 120 272"));
+    ASSERT_NE(std::string::npos, key->waitLog("On Button Click OK", tapped));
+    const size_t codes = buttonCodes().size();
+    ASSERT_EQ(0, key->input("key 104"));
+    ASSERT_NE(std::string::npos, waitMain(tapped));
+    ASSERT_TRUE(waitFor([&] { return buttonCodes().size() > codes; }));
+    EXPECT_EQ("01", buttonCodes().back());
+    // Opened again, the splash hears the next status again.
+    const size_t again = openDetail();
+    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: overlay_triangle_white.png", again, 10000));
+}
+
+TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMainByScript(readText(std::string(KEY_SOURCE_DIR) + "/sim/mcu/parking_tour.mcu")));
+    // Opened anywhere in the tour, the page follows it until state 0 ends
+    // the run; opened again, it follows the next round.
+    const std::set<int> every = {8, 5, 10, 4, 7, 3, 11};
+    std::set<int> seen;
+    for (int run = 0; run < 6 && !std::includes(seen.begin(), seen.end(), every.begin(), every.end()); ++run) {
+        const size_t at = openDetail();
+        ASSERT_NE(std::string::npos, at);
+        if (key->waitLog("Rcp Connection is out of range", at, 500) != std::string::npos) {
+            ASSERT_NE(std::string::npos, waitMain(at, 9000));
+            continue;
+        }
+        const size_t left = key->waitLog("Back to Main Menu", at, 70000);
+        ASSERT_NE(std::string::npos, left);
+        const std::string log = key->log().substr(at, left - at);
+        for (size_t p = log.find("Next State will be: 0x"); p != std::string::npos;
+             p = log.find("Next State will be: 0x", p + 1)) {
+            seen.insert(std::stoi(log.substr(p + 22, 2), nullptr, 16));
+        }
+        ASSERT_NE(std::string::npos, waitMain(left));
+    }
+    EXPECT_TRUE(std::includes(seen.begin(), seen.end(), every.begin(), every.end()));
 }
