@@ -55,7 +55,7 @@ std::string readFile(const std::string& path)
     return ss.str();
 }
 
-pid_t spawn(const std::string& board, const std::string& program, const char* log)
+pid_t spawn(const std::string& board, const std::string& program, const char* log, const char* script = nullptr)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -69,7 +69,10 @@ pid_t spawn(const std::string& board, const std::string& program, const char* lo
         }
         freopen("/dev/null", "w", stderr);
         freopen("/dev/null", "w", stdout);
-        if (program == "mcusim") {
+        if (program == "mcusim" && script != nullptr) {
+            execl((binDir() + "/mcusim").c_str(), "mcusim", "--board", board.c_str(), "--script", script,
+                  static_cast<char*>(nullptr));
+        } else if (program == "mcusim") {
             execl((binDir() + "/mcusim").c_str(), "mcusim", "--board", board.c_str(), static_cast<char*>(nullptr));
         } else {
             execl((binDir() + "/" + program).c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -189,6 +192,55 @@ void BM_KeyappIdleCpuPerSecond(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KeyappIdleCpuPerSecond)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A plug-in hybrid on the lock screen: first plugged out (no ring), then
+// charging with the active ring running, in one run. Both windows lie before
+// the 15 s inactivity time-out suspends the key.
+constexpr const char* kHybridScript =
+    "on 0x85 reply 0x8A 1 00 05\n"
+    "wait 1500\n"
+    "frame 0x8A 1 00 05\n"
+    "wait 200\n"
+    "frame 0x95 1 00 00 02 04\n"
+    "wait 200\n"
+    "frame 0x25 1 00 09 00 4B 00 00 00 00\n"
+    "wait 200\n"
+    "frame 0x11 1 00 00 00 00 00 FF FF A0\n"
+    "wait 7400\n"
+    "frame 0x11 1 12 00 00 00 00 00 5A A0\n";
+
+void BM_KeyappLockScreenRingCpuPerSecond(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string board = freshBoard();
+        const std::string script = board + "/tmp/hybrid.mcu";
+        std::ofstream(script) << kHybridScript;
+        const std::string log = board + "/tmp/keyapp.log";
+        const pid_t mcu = spawn(board, "mcusim", nullptr, script.c_str());
+        usleep(200000);
+        const double start = now();
+        const pid_t key = spawn(board, "keyapp", log.c_str());
+        auto cpuPerSecond = [&](double from, double to) {
+            usleep(static_cast<useconds_t>((start + from - now()) * 1e6));
+            const double c0 = processCpuSeconds(key);
+            const double t0 = now();
+            usleep(static_cast<useconds_t>((to - from) * 1e6));
+            return (processCpuSeconds(key) - c0) / (now() - t0);
+        };
+        const double idle = cpuPerSecond(5.0, 9.0);
+        const double ring = cpuPerSecond(11.0, 14.5);
+        stop(key);
+        stop(mcu);
+        if (readFile(log).find("lockScreen: chargingAnimation:active") == std::string::npos) {
+            state.SkipWithError("the lock screen did not show the active ring");
+            return;
+        }
+        state.counters["idle_cpu_per_s"] = idle;
+        state.counters["ring_cpu_per_s"] = ring;
+        state.SetIterationTime(ring);
+    }
+}
+BENCHMARK(BM_KeyappLockScreenRingCpuPerSecond)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void* emptyCycle(void*)
 {

@@ -139,6 +139,10 @@ size_t threadCount()
     return n;
 }
 
+// One ring at a time, at one place: the ring stays known to the process's
+// exit, which ends a running animation.
+alignas(ChargingRing) unsigned char ringStorage[sizeof(ChargingRing)];
+
 class ChargingRingTest : public ui::ScreenTest {
 protected:
     void SetUp() override
@@ -169,7 +173,7 @@ protected:
 
     ChargingRing* make(const ChargingRingPage* p, bool record = false)
     {
-        ring_ = new (storage_) ChargingRing(makeChargingRing(p));
+        ring_ = new (ringStorage) ChargingRing(makeChargingRing(p));
         if (record) {
             recorded = ring_;
             ring_->sleepMs = recordingSleep;
@@ -193,7 +197,6 @@ protected:
     std::string imageOf(LiteImage* image) { return lite_get_image_name(image); }
     bool visible(LiteImage* image) { return lite_is_box_visible(LITE_BOX(image)) != 0; }
 
-    alignas(ChargingRing) unsigned char storage_[sizeof(ChargingRing)];
     ChargingRing* ring_ = nullptr;
 };
 

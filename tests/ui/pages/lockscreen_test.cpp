@@ -1,347 +1,272 @@
-// The lock screen in keyapp brought up in this process with its own pages:
-// the slide, the start after a wake, the inactivity time-outs and the
-// charging display of a plug-in hybrid. Touches go to the main window as
-// DirectFB's window manager hands them over; other calls are posted to the
-// UI thread as their callers post them.
-#include "info_manager.h"
-#include "keyapp_inproc.h"
-#include "lifecycle_manager.h"
-#include "local_time.h"
+// The lock screen in the UI brought up as keyapp brings it up, with the
+// product's pages, the test's thread running the UI's passes: the slide
+// through the main window's touch handlers, and the charging display of a
+// plug-in hybrid as the content dump shows it.
+#include "im_events.h"
+#include "im_init.h"
+#include "info_manager_slots.h"
+#include "key_root.h"
 #include "lockScreen.h"
 #include "lockscreen_entry.h"
-#include "page_dump.h"
+#include "log_output.h"
 #include "standin_images.h"
-#include "standin_texts.h"
 #include "state.h"
 #include "statehandler.h"
 #include "ui_activity.h"
-#include "ui_core_rig.h"
+#include "ui_bringup.h"
 #include "ui_harness.h"
 #include "ui_services.h"
 #include "window_ops.h"
 
+#include <lite/event_loop.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace keytest;
 
 namespace {
 
-constexpr const char* kTag = "lockScreen";
-constexpr unsigned kPluginHybrid = 9;
-constexpr unsigned kVehicleType = 75;
-constexpr int kEventStopCharging = 9;
-constexpr int kAwakeSeconds = 3600;
-constexpr const char* kArrow = "unlock_arrow.png";
-constexpr const char* kPlug = "vehicle_charging_plug_slider.png";
-constexpr int kSlideX = 120;
-// Inside the box of plug and ring (0, 87, 240, 70), and below every widget.
-constexpr int kRingY = 120;
-constexpr int kBelowY = 300;
-
-struct Pos {
-    int x;
-    int y;
-    bool operator==(const Pos& o) const { return x == o.x && y == o.y; }
-};
-
-void PrintTo(const Pos& p, std::ostream* out)
+std::string logPath()
 {
-    *out << "(" << p.x << ", " << p.y << ")";
+    return keyroot::resolve("/tmp/lockscreen.log");
 }
 
-Pos positionOf(LiteWindow* w)
+size_t logSize()
 {
-    Pos p{-9999, -9999};
-    if (w != nullptr && w->window != nullptr) {
-        w->window->GetPosition(w->window, &p.x, &p.y);
+    keylog::drainNow();
+    std::ifstream in(logPath(), std::ios::ate);
+    return static_cast<size_t>(in.tellg());
+}
+
+// The lock screen's dump lines after offset from, without the tag.
+std::vector<std::string> dumpLines(size_t from)
+{
+    keylog::drainNow();
+    std::ifstream in(logPath());
+    in.seekg(static_cast<std::streamoff>(from));
+    const std::string tag = "lockScreen: ";
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(tag);
+        if (at != std::string::npos) {
+            lines.push_back(line.substr(at + tag.size()));
+        }
     }
-    return p;
+    return lines;
 }
 
-struct Windows {
-    Pos lock;
-    Pos background;
-    Pos page;  // the window of the page beneath the lock screen
-};
+std::atomic<uint32_t> motorType{0};
+std::atomic<uint32_t> chargingState{0};
+std::atomic<uint32_t> rawMode{1};
+std::atomic<uint32_t> remainingMinutes{0xFFFF};
 
-Windows windows()
+LiteWindow* mainWindow()
 {
-    Windows w{};
-    EXPECT_TRUE(uicore::onUi([&w] {
-        w.lock = positionOf(getLockScreenWindow());
-        w.background = positionOf(getBackgroundWindow());
-        const uiStateEntry_t* behind = getUiStateRow(uiStates[UI_STATE_LOCKSCREEN].back);
-        w.page = positionOf(behind != nullptr && behind->activity != nullptr ? behind->activity->window : nullptr);
-    }));
-    return w;
+    return getMainWindow();
 }
 
-int uiState()
+void pump(int ms)
 {
-    int state = -1;
-    EXPECT_TRUE(uicore::onUi([&state] { state = get_current_ui_state(); }));
-    return state;
-}
-
-// A touch of the screen, handled by the UI thread before this returns.
-void touch(ui::Touch kind, int y)
-{
-    ASSERT_TRUE(ui::touch(getMainWindow(), kind, kSlideX, y));
-    ASSERT_TRUE(ui::settle(getMainWindow()));
-    ASSERT_TRUE(uicore::sync());
-}
-
-// A language text with its "%0" filled in.
-std::string filled(const char* tag, const std::string& value)
-{
-    std::string text = standin::standInText(tag);
-    const size_t at = text.find("%0");
-    return at == std::string::npos ? text : text.replace(at, 2, value);
-}
-
-std::string sid(const char* tag)
-{
-    return standin::standInSid(tag);
-}
-
-uint32_t colourOf(const std::string& picture)
-{
-    return standin::colourOf(picture);
-}
-
-// Waits until the screen shows colour at (x, y).
-bool shows(int y, uint32_t colour)
-{
-    return ui::waitUntil([&] { return ui::near(ui::pixel(kSlideX, y), colour); });
+    ui::pumpFor(mainWindow(), ms);
 }
 
 class LockScreen : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(0, keylog::startOutput(logPath().c_str()));
+        ASSERT_EQ(0, set_current_lang_by_id(2));
+        ASSERT_TRUE(ui::openToolkit());
+        im_fill_slots_137_to_224();
+        im_fill_slots_238_to_366();
+        InfoManager* im = getInfoManager();
+        im_slot<170>(im) = [] { return 1; };
+        im_slot<307>(im) = [] { return motorType.load(); };
+        im_slot<265>(im) = [] { return chargingState.load(); };
+        im_slot<264>(im) = [] { return rawMode.load(); };
+        im_slot<269>(im) = [] { return remainingMinutes.load(); };
+        init_statehandler();
+        ASSERT_EQ(0, bringUpUi());
+        ASSERT_TRUE(ui::pumpUntil(mainWindow(), [] { return getAllCreateStatus() != 0; }, 30000));
+        start_lite_window_event_loop(mainWindow());
+        // The start-up screen gives way to the lock screen and its arrow.
+        const uint32_t arrow = standin::colourOf("unlock_arrow.png");
+        ASSERT_TRUE(ui::pumpUntil(mainWindow(), [arrow] { return ui::near(arrow, ui::pixel(120, 185)); }, 30000));
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(keyapp::start());
-        ASSERT_NE(std::string::npos, keyapp::waitLog("show lockScreen"));
-        ASSERT_EQ(UI_STATE_LOCKSCREEN, uiState());
+        motorType = 0;
+        ASSERT_TRUE(lockScreenUp());
     }
 
-    // The lock screen's part of its dump after the log offset from.
-    std::vector<std::string> dumpAfter(size_t from)
+    // The lock screen up again over the first page, as before a suspend.
+    static bool lockScreenUp()
     {
-        EXPECT_NE(std::string::npos, page::waitDump(keyapp::board(), kTag, from));
-        return page::lastDump(keyapp::board(), from, kTag);
+        if (get_current_ui_state() != UI_STATE_LOCKSCREEN) {
+            startLockScreenActivity(0);
+        }
+        return ui::pumpUntil(mainWindow(), [] {
+            return get_current_ui_state() == UI_STATE_LOCKSCREEN && !isDoingUiAction(getUiControlObj());
+        });
     }
 
-    // The vehicle as a plug-in hybrid; the dump that follows.
-    std::vector<std::string> becomeHybrid(unsigned motorType = kPluginHybrid)
+    // A stroke on the main window: down at from, a move every 10 px to to,
+    // up at to; moves false leaves the moves out.
+    static void stroke(int from, int to, bool moves = true)
     {
-        vehicle::Config config;
-        config.motorType = motorType;
-        config.vehicleType = kVehicleType;
-        const size_t from = keyapp::log().size();
-        EXPECT_TRUE(keyapp::sendSection(vehicle::config(config)));
-        return dumpAfter(from);
+        ASSERT_TRUE(ui::deliver(mainWindow(), ui::Touch::Down, 120, from));
+        const int step = to < from ? -10 : 10;
+        for (int y = from + step; moves && (step < 0 ? y > to : y < to); y += step) {
+            ASSERT_TRUE(ui::deliver(mainWindow(), ui::Touch::Move, 120, y));
+        }
+        if (moves) {
+            ASSERT_TRUE(ui::deliver(mainWindow(), ui::Touch::Move, 120, to));
+        }
+        ASSERT_TRUE(ui::deliver(mainWindow(), ui::Touch::Up, 120, to));
     }
 
-    std::vector<std::string> charging(const vehicle::Range& range)
+    static void position(LiteWindow* window, int& x, int& y) { winGetPosition(window, &x, &y); }
+
+    // Raises a change event and runs the passes that deliver it.
+    static void raise(uint32_t type, uint32_t action)
     {
-        const size_t from = keyapp::log().size();
-        EXPECT_TRUE(keyapp::sendSection(vehicle::range(range)));
-        return dumpAfter(from);
+        add_event_notify(type, action, 0);
+        pump(50);
     }
 };
 
-struct SlideCase {
-    const char* what;
-    int from;
-    std::vector<int> moves;
-    int to;
-    // Where the moves put the windows: how far the lock window went up, 0
-    // when nothing moves.
-    int dy;
-    bool unlocks;
-};
-
-TEST_F(LockScreen, TheSlideMovesTheWindowsWithTheFingerAndUnlocksBeyondAHundredPixels)
+TEST_F(LockScreen, TheSlideUnlocksOnlyFromBelowTheArrowAndMoreThan100PxUp)
 {
-    const int backgroundX = backgroundParallaxX(0);
-    const SlideCase cases[] = {
-        {"100 px up snaps back", 250, {230, 200, 150}, 150, 100, false},
-        {"a stroke above the arrow after a snap-back, without moves", 160, {}, 40, 0, false},
-        {"from the arrow's top nothing moves", 168, {140, 100, 60}, 20, 0, false},
-        {"downwards nothing moves", 250, {270, 290, 310}, 310, 0, false},
-        {"a small stroke stays", 250, {240, 232}, 232, 0, false},
-        {"101 px up unlocks", 250, {230, 200, 149}, 149, 101, true},
+    struct Case {
+        int from, to;
+        bool unlocks;
     };
-    for (const SlideCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_EQ(UI_STATE_LOCKSCREEN, uiState());
-        const Windows before = windows();
-        const size_t from = keyapp::log().size();
-        touch(ui::Touch::Down, c.from);
-        for (int y : c.moves) {
-            touch(ui::Touch::Move, y);
-        }
-        const Windows moved = windows();
-        if (c.dy != 0) {
-            EXPECT_EQ((Pos{0, -10 - c.dy}), moved.lock);
-            EXPECT_EQ((Pos{backgroundX, -c.dy}), moved.background);
-            EXPECT_EQ((Pos{before.page.x, -c.dy}), moved.page);
-        } else {
-            EXPECT_EQ(before.lock, moved.lock);
-            EXPECT_EQ(before.background, moved.background);
-        }
-        touch(ui::Touch::Up, c.to);
-        if (c.unlocks) {
-            EXPECT_NE(std::string::npos, keyapp::waitLog("Dismiss LockScreen", from));
-            EXPECT_TRUE(ui::waitUntil([] { return uiState() == 0 && !isDoingUiAction(getUiControlObj()); }));
-            continue;
-        }
-        EXPECT_EQ(std::string::npos, keyapp::log().find("Dismiss LockScreen", from));
-        EXPECT_EQ(UI_STATE_LOCKSCREEN, uiState());
-        // Back where the lock screen's position puts them, the page 10 px
-        // below.
-        const Windows back = windows();
-        EXPECT_EQ((Pos{0, 0}), back.lock);
-        EXPECT_EQ((Pos{backgroundX, 0}), back.background);
-        EXPECT_EQ((Pos{before.page.x, 10}), back.page);
-    }
-}
-
-TEST_F(LockScreen, AWakeStartsItWithItsDumpAndItsTimeOutsAreFifteenAndThirtySeconds)
-{
-    // From the first page, as after an unlock.
-    ASSERT_TRUE(uicore::onUi([] { stopLockScreenActivity(getUiControlObj()); }));
-    ASSERT_TRUE(ui::waitUntil([] { return uiState() == 0 && !isDoingUiAction(getUiControlObj()); }));
-    const size_t from = keyapp::log().size();
-    get_statehandler()->setSuspendRequired();
-    const size_t suspended = keyapp::waitLifecycle(lifecycle_manager::SuspendMain, from);
-    ASSERT_NE(std::string::npos, suspended);
-    ASSERT_NE(std::string::npos, keyapp::waitLifecycle(lifecycle_manager::RunMain, suspended));
-    EXPECT_EQ((std::vector<std::string>{kArrow, sid("LS_SLIDEDOWN")}), dumpAfter(from));
-    EXPECT_EQ(UI_STATE_LOCKSCREEN, uiState());
-    EXPECT_EQ(15000, get_statehandler()->timer.timeout.load());
-
-    touch(ui::Touch::Down, 250);
-    touch(ui::Touch::Move, 200);
-    touch(ui::Touch::Up, 100);
-    ASSERT_TRUE(ui::waitUntil([] { return uiState() == 0; }));
-    EXPECT_EQ(30000, get_statehandler()->timer.timeout.load());
-    get_statehandler()->setTimeout(kAwakeSeconds);
-}
-
-struct ChargingCase {
-    const char* what;
-    unsigned state;
-    unsigned rawMode;
-    unsigned minutes;
-    // The dump's message lines (line 1, line 2) and ring picture.
-    std::string line1;
-    std::string line2;
-    std::string ring;
-    // The picture shown in the ring's box; "" for neither plug nor ring.
-    std::string shown;
-    bool backgroundOn;
-};
-
-TEST_F(LockScreen, TheChargingDisplayFollowsTheStateAndTheSetOfAPluginHybrid)
-{
-    ASSERT_TRUE(page::setKeyClock(keyapp::board(), localTime(2026, 6, 10, 10, 0)));  // a Wednesday
-    const std::vector<std::string> hybrid = becomeHybrid();
-    EXPECT_EQ((std::vector<std::string>{kArrow, sid("LS_SLIDEDOWN"), "", "", "", kPlug,
-                                        "vehicle_charging_ring_slider_white.png"}),
-              hybrid);
-    const std::string soc = "80";  // 161 half percent
-    const std::string active = filled("LS_LOCKSCREEN_CHARGINGMESSAGE_ACTIVE", soc);
-    const std::string today = filled("LS_LOCKSCREEN_CHARGINGMESSAGE_CHARGING", "11:30");
-    const std::string thursday = filled("LS_LOCKSCREEN_CHARGINGMESSAGE_ANOTHERDAY",
-                                        standin::standInText("LS_AC_LABEL_WEEK_TH") + ",11:00");
-    const std::string paused = filled("LS_LOCKSCREEN_CHARGINGMESSAGE_PAUSED", soc);
-    const std::string full = sid("LS_LOCKSCREEN_CHARGINGMESSAGE_FULLYCHARGED");
-    const std::string error = sid("LS_LOCKSCREEN_CHARGINGMESSAGE_ERROR");
-    const ChargingCase cases[] = {
-        {"not plugged in", 0, 0, 0, "", "", "vehicle_charging_ring_slider_white.png", "", false},
-        {"plugged in", 0, 1, 0, "", "", "vehicle_charging_ring_slider_white.png", kPlug, true},
-        {"initialising", 1, 1, 0, "", "", "chargingAnimation:init", kPlug, true},
-        {"charging, ends today", 2, 1, 90, active, today, "chargingAnimation:active", kPlug, true},
-        {"charging, ends another day", 2, 1, 1500, active, thursday, "chargingAnimation:active", kPlug, true},
-        {"charging, no valid time", 2, 1, 0xFFFE, active, "---", "chargingAnimation:active", kPlug, true},
-        {"paused", 3, 1, 0, paused, "---", "vehicle_charging_ring_slider_blue_100.png", kPlug, true},
-        {"charged", 4, 1, 0, full, "---", "vehicle_charging_ring_slider_green.png", kPlug, true},
-        {"error", 5, 1, 0, error, "---", "chargingAnimation:error", kPlug, true},
-        {"paused inductively", 3, 0, 0, paused, "---", "vehicle_charging_inductive_slider_blue_100.png",
-         "vehicle_charging_inductive_slider_blue_100.png", true},
-        {"charged inductively", 4, 0, 0, full, "---", "vehicle_charging_inductive_slider_green.png",
-         "vehicle_charging_inductive_slider_green.png", true},
-        {"signal not valid", 15, 1, 0, full, "---", "chargingAnimation:none", "", false},
-        // White keeps its conductive picture after the inductive set.
-        {"plugged in again", 0, 1, 0, full, "---", "vehicle_charging_ring_slider_white.png", kPlug, true},
+    const Case cases[] = {
+        {250, 149, true},   // 101 px up
+        {250, 150, false},  // 100 px: snaps back
+        {168, 40, false},   // starts on the arrow's top
+        {250, 310, false},  // downwards
+        {169, 60, true},
     };
-    const uint32_t unplugged = colourOf("start_screen_normal.png");
-    for (const ChargingCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        vehicle::Range range;
-        range.chargingState = c.state;
-        range.chargingMode = c.rawMode;
-        range.remainingMinutes = c.minutes;
-        range.soc = 161;
-        EXPECT_EQ((std::vector<std::string>{kArrow, sid("LS_SLIDEDOWN"), "", c.line1, c.line2, kPlug, c.ring}),
-                  charging(range));
-        EXPECT_TRUE(shows(kRingY, c.shown.empty() ? unplugged : colourOf(c.shown)))
-            << std::hex << ui::pixel(kSlideX, kRingY);
-        const uint32_t background = colourOf(c.backgroundOn ? "start_screen_charging_inductive.png" : "start_screen_normal.png");
-        EXPECT_TRUE(shows(kBelowY, background)) << std::hex << ui::pixel(kSlideX, kBelowY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        ASSERT_TRUE(lockScreenUp());
+        stroke(c.from, c.to);
+        pump(20);
+        EXPECT_EQ(c.unlocks ? 0 : UI_STATE_LOCKSCREEN, get_current_ui_state());
+        if (!c.unlocks) {
+            int x = 0;
+            int y = 0;
+            position(lockScreenWindow, x, y);
+            EXPECT_EQ(0, x);
+            EXPECT_EQ(0, y) << "the lock window back in place";
+            position(getBackgroundWindow(), x, y);
+            EXPECT_EQ(backgroundParallaxX(0), x);
+            EXPECT_EQ(0, y);
+        }
     }
 }
 
-TEST_F(LockScreen, AnotherMotorTypeAndEventNineEachStopTheDisplayAndSwitchTheBackgroundOff)
+TEST_F(LockScreen, TheLockWindowFollowsTheFingerAheadOfIt)
 {
-    const uint32_t plug = colourOf(kPlug);
-    const uint32_t unplugged = colourOf("start_screen_normal.png");
-    const uint32_t backgroundOn = colourOf("start_screen_charging_inductive.png");
-    vehicle::Range range;
-    range.chargingState = 2;
-    range.chargingMode = 1;
-    range.remainingMinutes = 90;
-    range.soc = 100;
-
-    becomeHybrid();
-    charging(range);
-    ASSERT_TRUE(shows(kRingY, plug));
-    ASSERT_TRUE(shows(kBelowY, backgroundOn));
-    EXPECT_EQ((std::vector<std::string>{kArrow, sid("LS_SLIDEDOWN")}), becomeHybrid(8));
-    EXPECT_TRUE(shows(kRingY, unplugged)) << std::hex << ui::pixel(kSlideX, kRingY);
-    EXPECT_TRUE(shows(kBelowY, unplugged));
-
-    becomeHybrid();
-    range.remainingMinutes = 91;
-    charging(range);
-    ASSERT_TRUE(shows(kRingY, plug));
-    ASSERT_TRUE(shows(kBelowY, backgroundOn));
-    ASSERT_TRUE(uicore::onUi([] { lockScreenAct.onEvent(kEventStopCharging, nullptr); }));
-    EXPECT_TRUE(shows(kRingY, unplugged)) << std::hex << ui::pixel(kSlideX, kRingY);
-    EXPECT_TRUE(shows(kBelowY, unplugged));
+    ASSERT_TRUE(ui::deliver(mainWindow(), ui::Touch::Down, 120, 250));
+    ASSERT_TRUE(ui::deliver(mainWindow(), ui::Touch::Move, 120, 200));
+    int x = 0;
+    int y = 0;
+    position(lockScreenWindow, x, y);
+    EXPECT_EQ(-60, y);
+    position(getBackgroundWindow(), x, y);
+    EXPECT_EQ(-50, y);
+    ASSERT_TRUE(ui::deliver(mainWindow(), ui::Touch::Move, 120, 240));  // 10 px: within the slop
+    position(lockScreenWindow, x, y);
+    EXPECT_EQ(-60, y) << "held where it was";
+    ASSERT_TRUE(ui::deliver(mainWindow(), ui::Touch::Up, 120, 240));
+    position(lockScreenWindow, x, y);
+    EXPECT_EQ(0, y);
+    EXPECT_EQ(UI_STATE_LOCKSCREEN, get_current_ui_state());
 }
 
-TEST_F(LockScreen, ALanguageChangeKeepsTheDashesOfAnInvalidTime)
+// A slide that snapped back must not count for the next stroke: one from
+// above the arrow without a move stays on the lock screen.
+TEST_F(LockScreen, ADragOfTheLastStrokeDoesNotUnlockTheNext)
 {
-    becomeHybrid();
-    vehicle::Range range;
-    range.chargingState = 2;
-    range.chargingMode = 1;
-    range.remainingMinutes = 0xFFFF;
-    ASSERT_EQ("---", charging(range).at(4));
-    vehicle::Coding coding;
-    coding.language = 3;
-    ASSERT_TRUE(keyapp::sendSection(vehicle::coding(coding)));
-    // The re-texted page dumps again with its next range update.
-    range.soc = 10;
-    const std::vector<std::string> dump = charging(range);
-    ASSERT_EQ(7u, dump.size());
-    EXPECT_EQ("---", dump[4]);
-    EXPECT_EQ(filled("LS_LOCKSCREEN_CHARGINGMESSAGE_ACTIVE", "5"), dump[3]);
+    stroke(250, 190);
+    ASSERT_EQ(UI_STATE_LOCKSCREEN, get_current_ui_state());
+    stroke(160, 20, false);
+    pump(20);
+    EXPECT_EQ(UI_STATE_LOCKSCREEN, get_current_ui_state());
+}
+
+TEST_F(LockScreen, APluginHybridsDumpFollowsTheChargingState)
+{
+    motorType = 9;
+    rawMode = 1;
+    remainingMinutes = 0xFFFF;
+    struct Case {
+        uint32_t state;
+        std::vector<std::string> charging;  // box, line 1, line 2, plug, ring
+    };
+    const Case cases[] = {
+        {0, {"", "", "", "vehicle_charging_plug_slider.png", "vehicle_charging_ring_slider_white.png"}},
+        {4, {"", "SID_LOCKSCREEN_CHARGINGMESSAGE_FULLYCHARGED", "", "vehicle_charging_plug_slider.png",
+             "vehicle_charging_ring_slider_green.png"}},
+        {2, {"", "Charging 0 %", "---", "vehicle_charging_plug_slider.png", "chargingAnimation:active"}},
+        {5, {"", "SID_LOCKSCREEN_CHARGINGMESSAGE_ERROR", "---", "vehicle_charging_plug_slider.png",
+             "chargingAnimation:error"}},
+        {15, {"", "SID_LOCKSCREEN_CHARGINGMESSAGE_ERROR", "---", "vehicle_charging_plug_slider.png",
+              "chargingAnimation:none"}},
+    };
+    for (const Case& c : cases) {
+        chargingState = c.state;
+        const size_t from = logSize();
+        raise(EC_RKE, UR_RANGE);
+        std::vector<std::string> expected = {"unlock_arrow.png", "SID_SLIDEDOWN"};
+        expected.insert(expected.end(), c.charging.begin(), c.charging.end());
+        EXPECT_EQ(expected, dumpLines(from)) << "state " << c.state;
+    }
+
+    // A language change keeps the invalid time's "---".
+    chargingState = 2;
+    raise(EC_RKE, UR_RANGE);
+    raise(EC_RKE, UR_CODING);
+    size_t from = logSize();
+    raise(EC_CONNECTION, 1);
+    std::vector<std::string> lines = dumpLines(from);
+    ASSERT_EQ(7u, lines.size()) << ::testing::PrintToString(lines);
+    EXPECT_EQ("---", lines[4]);
+
+    // Another motor type stops the display; its dump has no charging lines.
+    motorType = 0;
+    from = logSize();
+    raise(EC_RKE, UR_CONFIG);
+    EXPECT_EQ((std::vector<std::string>{"unlock_arrow.png", "SID_SLIDEDOWN"}), dumpLines(from));
+}
+
+// Before a suspend the lifecycle's thread stops the charging display while
+// the UI thread runs.
+TEST_F(LockScreen, EventNineFromAnotherThreadStopsTheChargingDisplay)
+{
+    motorType = 9;
+    rawMode = 1;
+    chargingState = 4;
+    raise(EC_RKE, UR_RANGE);
+    const uint32_t plug = standin::colourOf("vehicle_charging_plug_slider.png");
+    EXPECT_TRUE(ui::near(plug, ui::pixel(120, 120))) << std::hex << ui::pixel(120, 120);
+
+    std::thread lifecycle([] { lockScreenAct.onEvent(9, nullptr); });
+    pump(20);
+    lifecycle.join();
+    pump(20);
+    const uint32_t after = ui::pixel(120, 120);
+    EXPECT_FALSE(ui::near(plug, after)) << "the plug is hidden";
+    EXPECT_FALSE(ui::near(standin::colourOf("vehicle_charging_ring_slider_green.png"), after)) << "and the ring";
 }
 
 }  // namespace

@@ -208,8 +208,11 @@ void writeChargingLines(int state)
         vek_lite_set_label_text_by_id(chargingLine1, "LS_LOCKSCREEN_CHARGINGMESSAGE_ERROR");
         break;
     default:
-        break;
+        return;
     }
+    // A label takes new words without drawing them: lines already shown
+    // would keep the old ones on the screen.
+    redrawLockWindow();
 }
 
 void hideChargingLines()
@@ -218,9 +221,9 @@ void hideChargingLines()
     show(chargingLine2, false);
 }
 
-// The lock screen's part of a ring update: the lines, and the background
-// that marks a charging vehicle.
-void afterRingUpdate(ChargingRing* r, int state, uint32_t rawMode)
+// The lock screen's part of a ring update (the ring has shown or hidden the
+// plug): the lines, and the background that marks a charging vehicle.
+void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
 {
     switch (state) {
     case CHARGING_STATE_NONE:
@@ -228,7 +231,6 @@ void afterRingUpdate(ChargingRing* r, int state, uint32_t rawMode)
         if (rawMode == 1) {
             setLockScreenBackground(1);
         } else {
-            lite_set_box_visible(LITE_BOX(r->plug), 0);
             redrawLockWindow();
             setLockScreenBackground(0);
         }
@@ -248,7 +250,6 @@ void afterRingUpdate(ChargingRing* r, int state, uint32_t rawMode)
         break;
     default:
         hideChargingLines();
-        lite_set_box_visible(LITE_BOX(r->plug), 0);
         redrawLockWindow();
         setLockScreenBackground(0);
         break;
@@ -284,6 +285,15 @@ void dump()
         pageDumpLabel(&page, chargingLine2);
         pageDumpImage(&page, ring.plug);
         pageLog(&page, chargingRingPicture(&ring));
+    }
+}
+
+// The inactivity time-out; nothing before the state handler exists.
+void setInactivityTimeout(int seconds)
+{
+    statehandler_t* handler = get_statehandler();
+    if (handler->setTimeout != nullptr) {
+        handler->setTimeout(seconds);
     }
 }
 
@@ -363,7 +373,7 @@ void lockScreenOnStart(activity_t* activity)
 {
     setLockScreenPosition();
     setLockScreenBackground(0);
-    get_statehandler()->setTimeout(kLockedTimeoutS);
+    setInactivityTimeout(kLockedTimeoutS);
     pageRegister(&page, activity);
     pageLocked(&page, refreshTexts);
     showLastUpdateTime(0);
@@ -374,7 +384,7 @@ void lockScreenOnStart(activity_t* activity)
 
 void lockScreenOnStop(activity_t*)
 {
-    get_statehandler()->setTimeout(kUnlockedTimeoutS);
+    setInactivityTimeout(kUnlockedTimeoutS);
     pageUnregister(&page);
     pageDisappeared(&page);
     if (isPluginHybrid()) {
@@ -476,7 +486,7 @@ void onLockScreenTouchUp(uiCtl_t* ctl, int y)
     if (dy > kUnlockDistance && dragging != 0) {
         UI_LOG_DEBUG("[%s][%d]:Dismiss LockScreen\n");
         clearUiFlag(ctl, UI_FLAG_FINGER_DOWN | UI_FLAG_DRAGGING);
-        get_statehandler()->renewTimer();
+        renewInactivityTimer();
         stopLockScreenActivity(ctl);
         return;
     }

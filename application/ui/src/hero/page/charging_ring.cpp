@@ -8,6 +8,7 @@
 
 #include <lite/box.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
@@ -212,16 +213,24 @@ void* chargingErrorThread(void* arg)
 
 // --- Update --------------------------------------------------------------
 
-// Under the ring's lock.
+// Under the ring's lock: cancels and joins the running animation; false
+// when none runs.
+bool endThread(ChargingRing* ring)
+{
+    if (!isThreadAlive(ring->chargingThreadId)) {
+        return false;
+    }
+    UI_LOG_DEBUG(ring->page->cancelLog, static_cast<unsigned long>(ring->chargingThreadId));
+    pthread_cancel(ring->chargingThreadId);
+    pthread_join(ring->chargingThreadId, nullptr);
+    ring->chargingThreadId = pthread_t{};
+    ring->runningKind = CHARGING_ANIMATION_NONE;
+    return true;
+}
+
 void cancelLocked(ChargingRing* ring)
 {
-    if (isThreadAlive(ring->chargingThreadId)) {
-        UI_LOG_DEBUG(ring->page->cancelLog, static_cast<unsigned long>(ring->chargingThreadId));
-        pthread_cancel(ring->chargingThreadId);
-        pthread_join(ring->chargingThreadId, nullptr);
-        ring->chargingThreadId = pthread_t{};
-        ring->runningKind = CHARGING_ANIMATION_NONE;
-    } else {
+    if (!endThread(ring)) {
         hideStaticRingImages(ring);
     }
 }
@@ -230,17 +239,45 @@ void startAnimation(ChargingRing* ring, const Animation& wanted)
 {
     show(ring->plug, ring->imageSetMode == CHARGING_SET_CONDUCTIVE);
     if (isThreadAlive(ring->chargingThreadId) && ring->runningKind == wanted.kind) {
-        UI_LOG_DEBUG("[%s][%d]:%s: animation %d runs already", ring->page->name, wanted.kind);
+        UI_LOG_DEBUG("[%s][%d]:animation %d runs already on %s", wanted.kind, ring->page->name);
         return;
     }
     cancelLocked(ring);
     pthread_t thread{};
     if (pthread_create(&thread, nullptr, wanted.body, ring) != 0) {
-        UI_LOG_WARN("[%s][%d]:%s: no animation thread", ring->page->name);
+        UI_LOG_WARN("[%s][%d]:no animation thread on %s", ring->page->name);
         return;
     }
     ring->chargingThreadId = thread;
     ring->runningKind = wanted.kind;
+}
+
+// The rings made so far: their animations draw from their own threads and
+// end before the toolkit goes away with the process.
+constexpr int kMaxRings = 8;
+std::atomic<ChargingRing*> createdRings[kMaxRings];
+
+void cancelAllAtExit()
+{
+    for (std::atomic<ChargingRing*>& slot : createdRings) {
+        if (ChargingRing* ring = slot.load()) {
+            pthread_mutex_lock(&ring->lock);
+            endThread(ring);
+            pthread_mutex_unlock(&ring->lock);
+        }
+    }
+}
+
+void rememberRing(ChargingRing* ring)
+{
+    static const bool hooked = atexit(cancelAllAtExit) == 0;
+    (void)hooked;
+    for (std::atomic<ChargingRing*>& slot : createdRings) {
+        ChargingRing* empty = nullptr;
+        if (slot.load() == ring || slot.compare_exchange_strong(empty, ring)) {
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -277,6 +314,7 @@ void createChargingRing(ChargingRing* ring, LiteBox* parent)
     ring->plug = newHidden(parent, page->box, page->plug);
     ring->imageSetMode = page->initialSet;
     loadChargingRingImages(ring, page->initialSet);
+    rememberRing(ring);
 }
 
 void loadChargingRingImages(ChargingRing* ring, int mode)
