@@ -94,7 +94,7 @@ constexpr standin::StandinText kRows[] = {
     {"LS_RCP_TEXT_0011_1001", "Parking message 57", "NorvaneX", 18, 0, 0, "center"},
     {"LS_RCP_TEXT_0011_1001_S", "Details of parking message 57.", "NorvaneX", 16, 0, 0, "center"},
     {"LS_RCP_TEXT_0011_1010", "Parking message 58", "NorvaneX", 18, 0, 0, "center"},
-    {"LS_RCP_TEXT_0011_1010_S", "Details of parking message 58.", "NorvaneX", 16, 0, 0, "center"},
+    {"LS_RCP_TEXT_0011_1010_S", "Remote parking ends here. Take your belongings, close every door, the boot and the windows, and wait until the vehicle has locked itself. The key shows the vehicle's state again once the vehicle has parked and its engine is off. Keep the key with you until then.", "NorvaneX", 16, 0, 0, "center"},
     {"LS_RCP_TEXT_0011_1011", "Parking message 59", "NorvaneX", 18, 0, 0, "center"},
     {"LS_RCP_TEXT_0011_1011_S", "Details of parking message 59.", "NorvaneX", 16, 0, 0, "center"},
     {"LS_RCP_TEXT_0011_1100", "Parking message 60", "NorvaneX", 18, 0, 0, "center"},
