@@ -1,12 +1,15 @@
 // Parking runs on keyapp's own pages in the test's process, for what the
 // link never produces (UR_RCP_FAIL), a second start, and many runs ended at
 // varied moments: no worker thread of a run outlives it.
+#include "activity_list.h"
+#include "activity_prepare.h"
 #include "event_writer.h"
 #include "im_events.h"
 #include "keyapp_inproc.h"
 #include "pages.h"
 #include "rcp_context.h"
 #include "statehandler.h"
+#include "ui_activity.h"
 #include "state.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
@@ -178,4 +181,31 @@ TEST(ParkingRun, FiftyRunsEndedAtVariedMomentsLeaveNoThreadBehind)
     // The 750 ms waits of the last runs find nothing to do.
     ASSERT_TRUE(uicore::sync());
     EXPECT_EQ(UI_STATE_RCP, currentState());
+}
+
+// The list of built pages evicts the parking page as it evicts the least
+// recently used one: its window's widgets go; the next opening builds them
+// anew and the run shows its splash and pop-up again.
+TEST(ParkingRun, AnEvictedParkingPageIsBuiltAnewOnItsNextOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
+    size_t from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+    back();
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
+    ASSERT_TRUE(uicore::onUi([] {
+        auto lock = lockActivityList();
+        unlinkActivity(&hero51Act);
+        hero51Act.onExit(&hero51Act);
+        freeHeroWin(hero51Act.window);
+        hero51Act.window = nullptr;
+        clearActivityCreated(&hero51Act);
+    }));
+    from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("RCP Version: 2015.06.02", from));
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+    ASSERT_TRUE(keyapp::sendSection(status(8, 2)));
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Hero51_popup: overlay_triangle_white.png", from));
+    back();
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
 }

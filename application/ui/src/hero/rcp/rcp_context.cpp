@@ -116,6 +116,22 @@ void rcpContextWindowInit(activity_t* activity)
     buildContext(activity);
 }
 
+void rcpContextForgetWidgets(void)
+{
+    rcpThreadWait(&context.splashThread);
+    pthread_mutex_lock(&context.state1Mutex);
+    context.splashBackground = nullptr;
+    context.splashVehicle = nullptr;
+    for (LiteImage*& frame : context.splashFrames) {
+        frame = nullptr;
+    }
+    context.splashConnected = nullptr;
+    context.splashPrimary = nullptr;
+    context.splashSecondary = nullptr;
+    pthread_mutex_unlock(&context.state1Mutex);
+    context.built = 0;
+}
+
 void RcpContextStart(activity_t* activity)
 {
     runActivity = activity;

@@ -67,6 +67,9 @@ int rcpStConn(void);
 uint32_t rcpTextId(void);
 
 void rcpContextWindowInit(activity_t* activity);
+// The detail page's window lost its widgets: the states' widgets are built
+// anew with the context on the next appearance.
+void rcpContextForgetWidgets(void);
 void RcpContextStart(activity_t* activity);
 void RcpContextStop(activity_t* activity);
 void RcpStateChange(int stConn, activity_t* activity);

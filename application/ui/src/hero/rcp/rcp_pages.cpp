@@ -355,9 +355,17 @@ void detailStop(activity_t* activity)
     pageDisappeared(&detailPage);
 }
 
+// The list of built pages evicts the page: its window's widgets go, and the
+// next appearance builds them anew.
 void detailExit(activity_t*)
 {
     pageUnregister(&detailPage);
+    rcpPopupViewForget();
+    rcpContextForgetWidgets();
+    detailBuilt = 0;
+    pageBackground = nullptr;
+    outOfRangeButton = nullptr;
+    detailPage.isInitialised = 0;
 }
 
 void detailBack()

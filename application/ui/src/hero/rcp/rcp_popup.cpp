@@ -15,6 +15,7 @@
 #include <lite/window.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
@@ -612,4 +613,18 @@ void resume_button_state(void)
     if (built) {
         lite_set_text_button_state(view.button, 0);
     }
+}
+
+void rcpPopupViewForget(void)
+{
+    stopDonuts();
+    RcpContext* c = rcpContext();
+    for (simpleListItem_t*& item : c->popupItems) {
+        free(item);
+        item = nullptr;
+    }
+    free(rcpOverlayList);
+    rcpOverlayList = nullptr;
+    view = RcpPopupView{};
+    built = false;
 }

@@ -107,3 +107,6 @@ void rcpState2PopupViewSetup(uint32_t id, RcpPopupCallback type, RcpPopupCallbac
 void disablePopup(void);
 // The pop-up button's pressed face back to normal.
 void resume_button_state(void);
+// The detail page's window lost its widgets (the list of built pages evicted
+// the page): the view is built anew on the next appearance.
+void rcpPopupViewForget(void);
