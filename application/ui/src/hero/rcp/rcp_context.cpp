@@ -22,6 +22,7 @@ RcpContext context = [] {
     RcpContext c{};
     c.state1Mutex = PTHREAD_MUTEX_INITIALIZER;
     c.splashThread = RCP_THREAD_INITIALIZER;
+    c.donutThread = RCP_THREAD_INITIALIZER;
     c.state1TimeoutId = -1;
     return c;
 }();

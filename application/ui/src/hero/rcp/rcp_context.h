@@ -39,9 +39,8 @@ typedef struct RcpContext {
     uint8_t built;
     const RcpStateOps* table[RCP_ST_CONN_COUNT];
     uint8_t RcpRunning;
-    // The pop-up's waiting animation (joinable: only disablePopup ends it).
-    uint8_t donutRunning;
-    pthread_t donutThread;
+    // The pop-up's waiting animation.
+    RcpThread donutThread;
     // Triangle, primary label, secondary label of the pop-up list.
     simpleListItem_t* popupItems[RCP_POPUP_ITEM_COUNT];
     uint8_t state7ButtonStatus;

@@ -211,33 +211,19 @@ void sendKeyBattery()
                                static_cast<uint8_t>(static_cast<uint16_t>(health)));
 }
 
-void keyBatteryCleanup(void*)
-{
-    rcpThreadStopping(&keyBatteryThread);
-    rcpThreadEnded(&keyBatteryThread);
-}
-
-// Reports the key battery at once, then every 15 s while it is low. A
-// report is never cut off half-way by the cancel of onStop.
+// Reports the key battery at once, then every 15 s while it is low, until
+// onStop asks it to stop.
 void* keyBatteryReporter(void*)
 {
-    pthread_cleanup_push(keyBatteryCleanup, nullptr);
-    int old = 0;
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
     sendKeyBattery();
-    pthread_setcancelstate(old, nullptr);
-    for (;;) {
-        pthread_testcancel();
-        const struct timespec period{kKeyBatteryPeriodS, 0};
-        nanosleep(&period, nullptr);
-        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
+    while (rcpThreadSleep(&keyBatteryThread, kKeyBatteryPeriodS * 1000L)) {
         if (im_slot<145>(im())() <= kKeyBatteryLow) {
             UI_LOG_DEBUG("[%s][%d]:Battery capacity < 0.1 : To send battery capacity information to security module");
             sendKeyBattery();
         }
-        pthread_setcancelstate(old, nullptr);
     }
-    pthread_cleanup_pop(0);
+    rcpThreadStopping(&keyBatteryThread);
+    rcpThreadEnded(&keyBatteryThread);
     return nullptr;
 }
 
@@ -248,21 +234,14 @@ void* sendEnteredParking(void*)
     return nullptr;
 }
 
-// Ends by itself after 6 s or by a cancel (a tap, the back key); either way
-// the page fades out.
-void outOfRangeCleanup(void*)
+// Ends by itself after 6 s or when stopped (a tap, the back key); either
+// way the page fades out.
+void* outOfRangeWait(void*)
 {
+    rcpThreadSleep(&outOfRangeThread, kOutOfRangeS * 1000L);
     rcpThreadStopping(&outOfRangeThread);
     rcpQueueFadeOut(0);
     rcpThreadEnded(&outOfRangeThread);
-}
-
-void* outOfRangeWait(void*)
-{
-    pthread_cleanup_push(outOfRangeCleanup, nullptr);
-    const struct timespec wait{kOutOfRangeS, 0};
-    nanosleep(&wait, nullptr);
-    pthread_cleanup_pop(1);
     return nullptr;
 }
 

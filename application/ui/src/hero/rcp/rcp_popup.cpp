@@ -119,7 +119,7 @@ constexpr int kButtonMargin = 9;
 constexpr int kScrollExtra = 10;
 constexpr int kWhite = 1;
 constexpr int kGrey = 9;
-constexpr long kDonutFrameNs = 71L * 1000 * 1000;
+constexpr long kDonutFrameMs = 71;
 
 RcpPopupView view;
 bool built;
@@ -154,42 +154,34 @@ void popupLog(const char* value)
     log_info(LOG_MODULE_VEK_UI, "Hero51_popup: %s", value != nullptr ? value : "");
 }
 
+// The waiting animation: one frame every 71 ms, until disablePopup stops it.
 void* donutAnimation(void*)
 {
     UI_LOG_DEBUG("[%s][%d]:RcpButtonTypeWaiting, set to true");
-    for (int k = 0;; k = (k + 1) % RCP_DONUT_FRAME_COUNT) {
+    int k = 0;
+    do {
         const int previous = k == 0 ? RCP_DONUT_FRAME_COUNT - 1 : k - 1;
-        int old = 0;
-        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
         setVisible(LITE_BOX(view.donuts[previous]), false);
         setVisible(LITE_BOX(view.donuts[k]), true);
         redrawBoxInParent(LITE_BOX(view.donuts[k]));
-        pthread_setcancelstate(old, nullptr);
-        const struct timespec frame{0, kDonutFrameNs};
-        nanosleep(&frame, nullptr);
-    }
+        k = (k + 1) % RCP_DONUT_FRAME_COUNT;
+    } while (rcpThreadSleep(&rcpContext()->donutThread, kDonutFrameMs));
+    rcpThreadStopping(&rcpContext()->donutThread);
+    rcpThreadEnded(&rcpContext()->donutThread);
     return nullptr;
 }
 
 void startDonuts()
 {
-    RcpContext* c = rcpContext();
-    if (c->donutRunning != 0) {
-        return;
-    }
-    if (pthread_create(&c->donutThread, nullptr, donutAnimation, nullptr) == 0) {
-        c->donutRunning = 1;
+    if (!rcpThreadRunning(&rcpContext()->donutThread)) {
+        rcpThreadStart(&rcpContext()->donutThread, donutAnimation, nullptr);
     }
 }
 
 void stopDonuts()
 {
-    RcpContext* c = rcpContext();
-    if (c->donutRunning != 0) {
-        pthread_cancel(c->donutThread);
-        pthread_join(c->donutThread, nullptr);
-        c->donutRunning = 0;
-    }
+    rcpThreadCancel(&rcpContext()->donutThread);
+    rcpThreadWait(&rcpContext()->donutThread);
 }
 
 void hideDonuts()

@@ -24,7 +24,7 @@ constexpr uint8_t kReleaseCode = 0;
 constexpr int kSplashTimeoutMs = 15000;
 constexpr int kChangeDelayMs = 750;
 constexpr int kDeniedFadeOutMs = 750;
-constexpr long kFrameNs = 400L * 1000 * 1000;
+constexpr long kFrameMs = 400;
 constexpr const char* kSplashPrimaryTag = "LS_RCP_TEXT_1111_1011";
 constexpr const char* kSplashSecondaryTag = "LS_RCP_TEXT_1111_1011_S";
 constexpr const char* kImageDir = "/usr/local/share/zol/image/";
@@ -182,11 +182,10 @@ void hideSplash()
     }
 }
 
-void splashStep(int hide, int show)
+// One frame of the turning line; false once the splash is asked to stop.
+bool splashStep(int hide, int show)
 {
     RcpContext& c = ctx();
-    int old = 0;
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
     pthread_mutex_lock(&c.state1Mutex);
     if (hide >= 0) {
         setSplashVisible(c.splashFrames[hide], false);
@@ -194,17 +193,16 @@ void splashStep(int hide, int show)
     if (show >= 0) {
         setSplashVisible(c.splashFrames[show], true);
     }
-    redrawBoxInParent(LITE_BOX(c.splashFrames[0]));
+    if (c.splashFrames[0] != nullptr) {
+        redrawBoxInParent(LITE_BOX(c.splashFrames[0]));
+    }
     pthread_mutex_unlock(&c.state1Mutex);
-    pthread_setcancelstate(old, nullptr);
-    const struct timespec frame{0, kFrameNs};
-    nanosleep(&frame, nullptr);
+    return rcpThreadSleep(&c.splashThread, kFrameMs);
 }
 
-// Runs when the splash thread is cancelled: with the user leaving it ends
-// at once, else the connected image stays for a second before the splash
-// goes.
-void splashCleanup(void*)
+// Runs when the splash is asked to stop: with the user leaving it ends at
+// once, else the connected image stays for a second before the splash goes.
+void splashCleanup()
 {
     RcpContext& c = ctx();
     rcpThreadStopping(&c.splashThread);
@@ -238,16 +236,13 @@ void splashCleanup(void*)
     rcpThreadEnded(&c.splashThread);
 }
 
+// The turning line: frame 1 to 2, 2 to 3, 3 off, 1 on, 400 ms each, until
+// the splash is asked to stop.
 void* splashAnimation(void*)
 {
-    pthread_cleanup_push(splashCleanup, nullptr);
-    for (;;) {
-        splashStep(0, 1);
-        splashStep(1, 2);
-        splashStep(2, -1);
-        splashStep(-1, 0);
+    while (splashStep(0, 1) && splashStep(1, 2) && splashStep(2, -1) && splashStep(-1, 0)) {
     }
-    pthread_cleanup_pop(0);
+    splashCleanup();
     return nullptr;
 }
 
