@@ -10,6 +10,7 @@
 #include "lockScreen.h"
 #include "lockscreen_entry.h"
 #include "pages.h"
+#include "rcp_popup.h"
 #include "state.h"
 #include "statehandler.h"
 #include "ui_activity.h"
@@ -216,5 +217,45 @@ void BM_ClimateDetailFirstAppearance(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ClimateDetailFirstAppearance)->Iterations(1);
+
+// The parking page's first appearance: the page background, the parking
+// context with the splash's widgets and the pop-up view with its list. It
+// happens once in a process, so one iteration.
+void BM_ParkingDetailFirstWillAppear(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        hero51Act.willAppear(&hero51Act);
+        litebench::waitIdle();
+    }
+}
+BENCHMARK(BM_ParkingDetailFirstWillAppear)->Iterations(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// One pop-up of a row with a triangle and OK whose texts do not fit above
+// the button (the stand-in text of id 58 is long): the texts measured, laid
+// out and put into the scrolling list.
+void BM_ParkingPopupSetupScrolling(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    // The texts of the board's language, as the vehicle's coding brings them.
+    if (set_current_lang_by_id(2) != 0) {
+        state.SkipWithError("no language");
+        return;
+    }
+    hero51Act.willAppear(&hero51Act);
+    for (auto _ : state) {
+        rcpPopupViewSetup(58, nullptr, nullptr, nullptr, 1);
+        litebench::waitIdle();
+    }
+    if (getSimpleListItemCount(rcpOverlayList) == 0) {
+        state.SkipWithError("the texts did not scroll");
+    }
+    disablePopup();
+}
+BENCHMARK(BM_ParkingPopupSetupScrolling);
 
 }  // namespace

@@ -105,6 +105,19 @@ constexpr StandinImage kRows[] = {
     {"overlay_check_ok.png", 240, 70, 0, 0},
     {"overlay_triangle_white.png", 240, 70, 0, 0},
     {"overlay_donut_%02d.png", 240, 70, 0, 13},
+    // The remote-parking pages: the main page's button, the detail page's
+    // background, the connecting splash, the pop-ups and their pictures.
+    {"rcp_mainhero_normal.png", 154, 128, 0, 0},
+    {"rcp_mainhero_pressed.png", 154, 128, 0, 0},
+    {"rcp_background.png", 240, 320, 0, 0},
+    {"rcp_state1_background.png", 240, 320, 0, 0},
+    {"rcp_state1_connected.png", 240, 52, 0, 0},
+    {"rcp_state1_animation_%02d.png", 240, 52, 1, 3},
+    {"vehicle_large_%03d.png", 240, 140, 1, 20},
+    {"overlay_triangle_yellow.png", 240, 70, 0, 0},
+    {"overlay_out_of_range.png", 240, 70, 0, 0},
+    {"rcp_textmsg_%02d.png", 240, 320, 1, 5},
+    {"rcp_textmsg_vehicle_%03d.png", 85, 75, 1, 20},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ extern const standin::StandinTextTable kTextsUiText;
 extern const standin::StandinTextTable kTextsUtil;
 extern const standin::StandinTextTable kTextsBars;
 extern const standin::StandinTextTable kTextsClimate;
+extern const standin::StandinTextTable kTextsParking;
 extern const standin::StandinTextTable kTextsStatus;
 extern const standin::StandinTextTable kTextsSecurity;
 
@@ -25,6 +26,7 @@ const StandinTextTable* const kTables[] = {
     &kTextsUtil,
     &kTextsBars,
     &kTextsClimate,
+    &kTextsParking,
     &kTextsStatus,
     &kTextsSecurity,
 };

@@ -116,6 +116,19 @@ vehicle::Frame dwaFrame()
     return vehicle::dwa(f);
 }
 
+vehicle::Frame rcpStatusFrame()
+{
+    vehicle::RcpStatus f;
+    f.slot = 2;
+    f.b389Lo = 5;
+    f.rearSymbol = 6;
+    f.frontSymbol = 4;
+    f.stConn = 8;
+    f.b391Lo = 3;
+    f.textId = 251;
+    return vehicle::rcpStatus(f);
+}
+
 const std::vector<SectionCase>& sections()
 {
     static const std::vector<SectionCase> cases = {
@@ -134,6 +147,8 @@ const std::vector<SectionCase>& sections()
          {{314, 0xABCDEF}, {315, 3}, {316, 0xBEEF}, {317, 6}, {318, 7}, {319, 8}, {320, 9}, {321, 10}, {322, 2031}}},
         {"dwa", dwaFrame(), UR_DWA,
          {{337, 3}, {338, 2}, {339, 45}, {340, 11}, {341, 37}, {342, 47}, {343, 21}}},
+        {"rcp_status", rcpStatusFrame(), UR_RCP_STATUS,
+         {{344, 2}, {345, 5}, {346, 6}, {347, 4}, {348, 8}, {349, 3}, {350, 251}}},
     };
     return cases;
 }

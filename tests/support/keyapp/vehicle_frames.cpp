@@ -26,6 +26,7 @@ constexpr Section kSections[] = {
     {0x45, 0x200, 13},     // UR_VV
     {0xBA, 0x800, 5},      // UR_DWA
     {0x8A, 0x1000000, 2},  // UR_CONNECTION
+    {0xFA, 0x20000000, 4}, // UR_RCP_STATUS
 };
 
 const Section& sectionOf(uint16_t id)
@@ -287,6 +288,19 @@ Frame clima(const Clima& f)
         .put("minute", f.minute, byteAt(8))
         .put("hour", f.hour, byteAt(9))
         .put("active", f.active, bitOf(10, 4))
+        .frame();
+}
+
+Frame rcpStatus(const RcpStatus& f)
+{
+    return Payload(0xFA)
+        .put("slot", f.slot, bitsOf(0, 4, 4))
+        .put("b389Lo", f.b389Lo, bitsOf(0, 0, 4))
+        .put("rearSymbol", f.rearSymbol, bitsOf(1, 4, 4))
+        .put("frontSymbol", f.frontSymbol, bitsOf(1, 0, 4))
+        .put("stConn", f.stConn, bitsOf(2, 4, 4))
+        .put("b391Lo", f.b391Lo, bitsOf(2, 0, 4))
+        .put("textId", f.textId, byteAt(3))
         .frame();
 }
 

@@ -168,6 +168,17 @@ struct Clima {
     unsigned active = 0;       // byte 10 bit 4
 };
 
+// The remote-parking status (message 0xFA, UR_RCP_STATUS).
+struct RcpStatus {
+    unsigned slot = 0;         // byte 0 bits 4-7: the parking slot
+    unsigned b389Lo = 0;       // byte 0 bits 0-3
+    unsigned rearSymbol = 0;   // byte 1 bits 4-7
+    unsigned frontSymbol = 0;  // byte 1 bits 0-3
+    unsigned stConn = 0;       // byte 2 bits 4-7: the parking connection state
+    unsigned b391Lo = 0;       // byte 2 bits 0-3
+    unsigned textId = 0;       // byte 3: the pop-up's text id
+};
+
 Frame cl(const Cl& fields);
 Frame coding(const Coding& fields);
 Frame range(const Range& fields);
@@ -177,6 +188,7 @@ Frame vv(const Vv& fields);
 Frame dwa(const Dwa& fields);
 Frame connection(const Connection& fields);
 Frame clima(const Clima& fields);
+Frame rcpStatus(const RcpStatus& fields);
 
 // The key's climate requests (message 0x50), as mcusim receives them: one
 // timer switched on or off with its weekdays and time, and climatisation

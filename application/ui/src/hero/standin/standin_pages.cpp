@@ -3,12 +3,11 @@
 #include "activity_prepare.h"
 #include "pages.h"
 
-activity_t hero2Act, hero3Act, hero5Act;
+activity_t hero2Act, hero3Act;
 activity_t hero21Act, hero22Act, hero211Act, hero212Act, hero213Act, hero214Act, hero215Act, hero216Act, hero217Act,
     hero218Act, hero219Act;
 activity_t hero31Act;
 activity_t hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
-activity_t hero51Act;
 activity_t preconditionAct, batterylowAct, temperatureAct, vehicleimgAct;
 
 int standinOnCreate(int position, activity_t* activity)
@@ -30,7 +29,6 @@ int initStandin(activity_t* activity, int (*prepare)(activity_t*))
 
 int initHero2Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero3Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero5Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero21Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero211Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero212Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
@@ -50,7 +48,6 @@ int initHero421Act(activity_t* a) { return initStandin(a, prepareSubheroActivity
 int initHero422Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero4221Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero4222Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initHero51Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initPreconditionAct(activity_t* a) { return initStandin(a, preparePreconditionActivity); }
 int initBatteryLowAct(activity_t* a) { return initStandin(a, prepareBatteryLowActivity); }
 int initTemperatureAct(activity_t* a) { return initStandin(a, prepareTemperatureActivity); }

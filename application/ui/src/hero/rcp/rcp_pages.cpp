@@ -1,0 +1,443 @@
+#include "rcp_pages.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "devctrl.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_checks.h"
+#include "im_request_table.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_widgets.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "qas_message.h"
+#include "rcp_context.h"
+#include "rcp_popup.h"
+#include "rcp_thread.h"
+#include "simple_list.h"
+#include "state.h"
+#include "statehandler.h"
+#include "statusbar.h"
+#include "ui_log.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/event_loop.h>
+#include <lite/window.h>
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+
+activity_t hero5Act;
+activity_t hero51Act;
+
+namespace {
+
+constexpr const char* kTitleTag = "LS_MAINHERO_REMOTEPARKINGTITLE";
+
+// Connection status of a key out of range.
+constexpr int kOutOfRange = 2;
+constexpr uint32_t kOutOfRangeText = 68;
+constexpr uint32_t kDetailActions = UR_CODING | UR_RCP_FAIL | UR_RCP_STATUS;
+constexpr int kKeyBatteryPeriodS = 15;
+constexpr int kKeyBatteryLow = 44;
+constexpr int kOutOfRangeS = 6;
+constexpr int kListDragSlop = 6;
+constexpr int kListMaxSpeed = 320;
+
+enum {
+    kEventRelease = 14,
+    kEventInfoBoxTap = 30,
+    kEventBack = 31,
+    kEventLeaveCode = 34,
+    kEventWeird = 56,
+    kEventCarStop = 57,
+    kEventShowPopup = 58,
+    kEventRunning = 59,
+    kEventAvailable = 62,
+};
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+// --- The main page ---------------------------------------------------------------
+
+int mainListener(void*, uint32_t type, uint32_t action, intptr_t argument);
+void retitle(intptr_t);
+
+const PageRegistration kMainRegistrations[] = {{EC_RKE, UR_CODING}};
+const PageHandler kMainHandlers[] = {{EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, retitle}};
+PageBase mainPage = makePageBase("Hero5", kMainRegistrations, kMainHandlers, mainListener);
+
+LiteImage* titleSeparator;
+LiteButton* parkingButton;
+LiteLabel* titleLabel;
+uint8_t mainDrawn;
+
+int mainListener(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&mainPage, type, action, argument);
+}
+
+void retitle(intptr_t)
+{
+    updateFontTypeByTag(titleLabel, kTitleTag);
+    vek_lite_set_label_text_by_id(titleLabel, kTitleTag);
+}
+
+void onParkingButton(LiteButton*, void*)
+{
+    fadeInSubhero(getUiControlObj(), UI_STATE_RCP_DETAIL);
+}
+
+void buildMain(activity_t* activity)
+{
+    LiteBox* parent = activity->window->box;
+    titleSeparator = add_hero_title_seperator(activity, 320, false);
+    utilSetLiteBoxPosition(LITE_BOX(titleSeparator), 1000, 320);
+    lite_set_box_visible(LITE_BOX(titleSeparator), 0);
+    const DFBRectangle buttonRect{1043, 423, 154, 128};
+    lite_new_button(parent, &buttonRect, nullptr, &parkingButton);
+    vek_lite_set_button_image(parkingButton, LITE_BS_NORMAL, "/usr/local/share/zol/image/rcp_mainhero_normal.png");
+    vek_lite_set_button_image(parkingButton, LITE_BS_HILITE, "/usr/local/share/zol/image/rcp_mainhero_normal.png");
+    vek_lite_set_button_image(parkingButton, LITE_BS_PRESSED, "/usr/local/share/zol/image/rcp_mainhero_pressed.png");
+    lite_on_button_press(parkingButton, onParkingButton, nullptr);
+    const DFBRectangle titleRect{1000, 349, 240, 64};
+    lite_new_label(parent, &titleRect, nullptr, 16, &titleLabel);
+    setup_label_as_headline(titleLabel, kTitleTag);
+}
+
+int mainCreate(int, activity_t* activity)
+{
+    return pageCreate(&mainPage, activity, buildMain);
+}
+
+void mainWillAppear(activity_t* activity)
+{
+    if (mainDrawn != 0) {
+        return;
+    }
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    setup_label_as_headline(titleLabel, kTitleTag);
+    mainDrawn = 1;
+    pageAppeared(&mainPage);
+}
+
+void mainStart(activity_t*)
+{
+    lite_set_button_state(parkingButton, LITE_BS_NORMAL);
+    update_ui_info_request(UR_CODING);
+    pageDumpStart();
+    pageDumpButton(&mainPage, parkingButton, "parkingButton");
+    pageDumpLabel(&mainPage, titleLabel);
+}
+
+void mainStop(activity_t*)
+{
+    mainDrawn = 0;
+}
+
+void mainExit(activity_t*)
+{
+    pageUnregister(&mainPage);
+}
+
+int mainEvent(int id, void* arg)
+{
+    if (id == kEventRelease) {
+        lite_set_button_state(parkingButton, LITE_BS_NORMAL);
+    } else if (id == kEventAvailable && titleSeparator != nullptr) {
+        lite_set_box_visible(LITE_BOX(titleSeparator), arg != nullptr ? 1 : 0);
+        redrawBoxInParent(LITE_BOX(titleSeparator));
+    }
+    return 0;
+}
+
+// --- The detail page ---------------------------------------------------------------
+
+int detailListener(void*, uint32_t type, uint32_t action, intptr_t argument);
+void onCoding(intptr_t argument);
+void onRcpFail(intptr_t argument);
+void onStatus(intptr_t argument);
+void onTimeout(intptr_t argument);
+
+const PageRegistration kDetailRegistrations[] = {{EC_RKE, kDetailActions}, {EC_RCP_TIME_OUT, 0}};
+const PageHandler kDetailHandlers[] = {
+    {EC_RKE, UR_CODING, PAGE_ALWAYS, onCoding},
+    {EC_RKE, UR_RCP_FAIL, PAGE_ALWAYS, onRcpFail},
+    {EC_RKE, UR_RCP_STATUS, PAGE_ALWAYS, onStatus},
+    {EC_RCP_TIME_OUT, 0, PAGE_ALWAYS, onTimeout},
+};
+PageBase detailPage = makePageBase("Hero51", kDetailRegistrations, kDetailHandlers, detailListener);
+
+uint8_t detailBuilt;
+LiteImage* pageBackground;
+LiteButton* outOfRangeButton;
+uint8_t running;
+int listDragReference;
+RcpThread keyBatteryThread = RCP_THREAD_INITIALIZER;
+RcpThread outOfRangeThread = RCP_THREAD_INITIALIZER;
+
+int detailListener(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&detailPage, type, action, argument);
+}
+
+// The parking context hears the run's vehicle data only while it runs.
+void forward(uint32_t type, uint32_t action, intptr_t argument)
+{
+    if (running != 0) {
+        RcpContextNotifyHandler(&hero51Act, type, action, argument);
+    }
+}
+
+void onCoding(intptr_t argument) { forward(EC_RKE, UR_CODING, argument); }
+void onRcpFail(intptr_t argument) { forward(EC_RKE, UR_RCP_FAIL, argument); }
+void onStatus(intptr_t argument) { forward(EC_RKE, UR_RCP_STATUS, argument); }
+void onTimeout(intptr_t argument) { forward(EC_RCP_TIME_OUT, 0, argument); }
+
+void sendKeyBattery()
+{
+    const int capacity = im_slot<145>(im())();
+    const int health = im_slot<146>(im())();
+    soc_and_soh_of_key_battery(static_cast<uint8_t>(static_cast<uint16_t>(capacity)),
+                               static_cast<uint8_t>(static_cast<uint16_t>(health)));
+}
+
+// Reports the key battery at once, then every 15 s while it is low, until
+// onStop asks it to stop.
+void* keyBatteryReporter(void*)
+{
+    sendKeyBattery();
+    while (rcpThreadSleep(&keyBatteryThread, kKeyBatteryPeriodS * 1000L)) {
+        if (im_slot<145>(im())() <= kKeyBatteryLow) {
+            UI_LOG_DEBUG("[%s][%d]:Battery capacity < 0.1 : To send battery capacity information to security module");
+            sendKeyBattery();
+        }
+    }
+    rcpThreadStopping(&keyBatteryThread);
+    rcpThreadEnded(&keyBatteryThread);
+    return nullptr;
+}
+
+void* sendEnteredParking(void*)
+{
+    pthread_detach(pthread_self());
+    rcp_ati(1);
+    return nullptr;
+}
+
+// Ends by itself after 6 s or when stopped (a tap, the back key); either
+// way the page fades out.
+void* outOfRangeWait(void*)
+{
+    rcpThreadSleep(&outOfRangeThread, kOutOfRangeS * 1000L);
+    rcpThreadStopping(&outOfRangeThread);
+    rcpQueueFadeOut(0);
+    rcpThreadEnded(&outOfRangeThread);
+    return nullptr;
+}
+
+void onOutOfRangeTap(LiteButton*, void*)
+{
+    rcpThreadCancel(&outOfRangeThread);
+}
+
+void setOutOfRangeButton(bool on)
+{
+    if (outOfRangeButton != nullptr) {
+        lite_enable_button(outOfRangeButton, on ? 1 : 0);
+        lite_set_box_visible(LITE_BOX(outOfRangeButton), on ? 1 : 0);
+    }
+}
+
+int detailCreate(int, activity_t* activity)
+{
+    return pageCreate(&detailPage, activity, nullptr);
+}
+
+void detailWillAppear(activity_t* activity)
+{
+    if (detailBuilt == 0 && activity->window != nullptr) {
+        pageBackground = vek_lite_new_image(activity->window->box, DFBRectangle{0, 0, 240, 320},
+                                            "/usr/local/share/zol/image/rcp_background.png");
+        rcpContextWindowInit(activity);
+        rcpLoadPopupWindow(activity);
+        detailBuilt = 1;
+        detailPage.isInitialised = 1;
+    }
+    if (pageBackground != nullptr) {
+        lite_set_box_visible(LITE_BOX(pageBackground), 1);
+    }
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    update_ui_info_request(kDetailActions);
+    pageAppeared(&detailPage);
+}
+
+void detailStart(activity_t* activity)
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter");
+    if (running != 0) {
+        UI_LOG_DEBUG("[%s][%d]:Already running, to return");
+        return;
+    }
+    running = 1;
+    uninit_statehandler();
+    start_RCP_timeout_timer();
+    isRCPheroPage(1);
+    showSystemTime(0);
+    if (outOfRangeButton == nullptr && activity->window != nullptr) {
+        const DFBRectangle rect{0, 0, 240, 320};
+        lite_new_button(activity->window->box, &rect, nullptr, &outOfRangeButton);
+        lite_on_button_press(outOfRangeButton, onOutOfRangeTap, nullptr);
+    }
+    setOutOfRangeButton(false);
+    if (im_slot<170>(im())() != kOutOfRange) {
+        UI_LOG_DEBUG("[%s][%d]:Rcp Connection is in range");
+        pthread_t ati;
+        pthread_create(&ati, nullptr, sendEnteredParking, nullptr);
+        rcpThreadStart(&keyBatteryThread, keyBatteryReporter, nullptr);
+        RcpContextStart(activity);
+        return;
+    }
+    UI_LOG_DEBUG("[%s][%d]:Rcp Connection is out of range");
+    rcpPopupViewSetup(kOutOfRangeText, nullptr, nullptr, nullptr, 0);
+    devctrl_enable_tp_abs_report(true);
+    setOutOfRangeButton(true);
+    rcpThreadStart(&outOfRangeThread, outOfRangeWait, nullptr);
+    restartStateHandler();
+    stop_RCP_timeout_timer();
+    showSystemTime(1);
+    isRCPheroPage(0);
+}
+
+void detailStop(activity_t* activity)
+{
+    running = 0;
+    setOutOfRangeButton(false);
+    isRCPheroPage(0);
+    RcpContextStop(activity);
+    rcpThreadCancel(&keyBatteryThread);
+    if (pageBackground != nullptr) {
+        lite_set_box_visible(LITE_BOX(pageBackground), 0);
+    }
+    stop_RCP_timeout_timer();
+    restartStateHandler();
+    showSystemTime(1);
+    pageDisappeared(&detailPage);
+}
+
+// The list of built pages evicts the page: its window's widgets go, and the
+// next appearance builds them anew.
+void detailExit(activity_t*)
+{
+    pageUnregister(&detailPage);
+    rcpPopupViewForget();
+    rcpContextForgetWidgets();
+    detailBuilt = 0;
+    pageBackground = nullptr;
+    outOfRangeButton = nullptr;
+    detailPage.isInitialised = 0;
+}
+
+void detailBack()
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter");
+    // Only a run begun out of range has the out-of-range wait to end.
+    if (im_slot<170>(im())() == kOutOfRange && rcpThreadCancel(&outOfRangeThread)) {
+        return;
+    }
+    if (rcpThreadRunning(&outOfRangeThread)) {
+        return;
+    }
+    rcpContextBackButton(0);
+}
+
+int detailEvent(int id, void*)
+{
+    if (id != kEventLeaveCode && id != kEventWeird && id != kEventCarStop && id != kEventRunning) {
+        UI_LOG_DEBUG("[%s][%d]:Other Option");
+    }
+    switch (id) {
+    case kEventLeaveCode: rcp_button(1); break;
+    case kEventWeird: UI_LOG_DEBUG("[%s][%d]:In weird situation, %d", id); break;
+    case kEventRunning:
+        UI_LOG_DEBUG("[%s][%d]:Set rcp running");
+        RcpContextSetRcpRunning();
+        break;
+    case kEventRelease: resume_button_state(); break;
+    case kEventBack: detailBack(); break;
+    case kEventShowPopup: rcpPopupViewSetup(rcpTextId(), nullptr, nullptr, nullptr, 0); break;
+    default: break;
+    }
+    return 0;
+}
+
+// Touches on the pop-up's list scroll it; a touch belongs to the list when
+// it went down inside the shown list.
+void detailMouse(int action, int x, int y)
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter: x: %d, y:%d event:%d", x, y, action);
+    uiCtl_t* ctl = getUiControlObj();
+    if (rcpOverlayList == nullptr || checkIsInListField(rcpOverlayList, ctl->downX, ctl->downY) == 0) {
+        return;
+    }
+    switch (action) {
+    case ACTIVITY_MOUSE_DOWN:
+        dragStart(rcpOverlayList);
+        listDragReference = 0;
+        break;
+    case ACTIVITY_MOUSE_MOVE:
+        if (abs(ctl->dy) > kListDragSlop) {
+            draging(rcpOverlayList, ctl->dy - listDragReference);
+            listDragReference = ctl->dy;
+        }
+        break;
+    case ACTIVITY_MOUSE_UP: dragEnd(rcpOverlayList, std::clamp(ctl->speedY, -kListMaxSpeed, kListMaxSpeed)); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+int initHero5Act(activity_t* activity)
+{
+    const int result = prepareSubheroActivity(activity);
+    activity->onCreate = mainCreate;
+    activity->willAppear = mainWillAppear;
+    activity->onStart = mainStart;
+    activity->onStop = mainStop;
+    activity->onExit = mainExit;
+    activity->onEvent = mainEvent;
+    return result;
+}
+
+int initHero51Act(activity_t* activity)
+{
+    const int result = prepareSubheroActivity(activity);
+    activity->onCreate = detailCreate;
+    activity->willAppear = detailWillAppear;
+    activity->onStart = detailStart;
+    activity->onStop = detailStop;
+    activity->onExit = detailExit;
+    activity->onEvent = detailEvent;
+    activity->onMouse = detailMouse;
+    return result;
+}
+
+int is_in_info_box(void)
+{
+    return 0;
+}
+
+void rcp_info_tap_inout_softkey(void)
+{
+    // The detail page builds no information box; its flag is always clear.
+}

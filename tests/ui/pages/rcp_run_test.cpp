@@ -1,0 +1,211 @@
+// Parking runs on keyapp's own pages in the test's process, for what the
+// link never produces (UR_RCP_FAIL), a second start, and many runs ended at
+// varied moments: no worker thread of a run outlives it.
+#include "activity_list.h"
+#include "activity_prepare.h"
+#include "event_writer.h"
+#include "im_events.h"
+#include "keyapp_inproc.h"
+#include "pages.h"
+#include "rcp_context.h"
+#include "statehandler.h"
+#include "ui_activity.h"
+#include "state.h"
+#include "ui_core_rig.h"
+#include "ui_harness.h"
+#include "ui_services.h"
+#include "vehicle_frames.h"
+#include "vehicle_update_record.h"
+
+#include <dirent.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace keytest;
+
+namespace {
+
+constexpr int kAwake = 3600;
+
+int currentState()
+{
+    int state = -1;
+    uicore::onUi([&state] { state = get_current_ui_state(); });
+    return state;
+}
+
+bool waitState(int state, int timeoutMs = 10000)
+{
+    return ui::waitUntil([state] { return currentState() == state; }, timeoutMs);
+}
+
+int threadCount()
+{
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+vehicle::Frame status(unsigned stConn, unsigned textId)
+{
+    vehicle::RcpStatus s;
+    s.stConn = stConn;
+    s.textId = textId;
+    return vehicle::rcpStatus(s);
+}
+
+size_t countOf(const std::string& text, size_t from)
+{
+    size_t n = 0;
+    const std::string log = keyapp::log();
+    for (size_t at = log.find(text, from); at != std::string::npos; at = log.find(text, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// Brings the key up, unlocks it and codes parking as fitted.
+void startOnFirstPage()
+{
+    ASSERT_TRUE(keyapp::start());
+    ASSERT_NE(std::string::npos, keyapp::waitLog("show lockScreen"));
+    vehicle::Coding coding;
+    coding.language = 2;
+    coding.rcpFitted = 1;
+    ASSERT_TRUE(keyapp::sendSection(vehicle::coding(coding)));
+    keyinput::EventWriter writer;
+    ASSERT_TRUE(writer.ok()) << writer.error();
+    ASSERT_EQ(0, writer.drag(120, 250, 120, 100));
+    ASSERT_TRUE(waitState(0));
+}
+
+// Opens the parking page as the vehicle's parking button does; the log's
+// offset before.
+size_t openRun()
+{
+    const size_t from = keyapp::log().size();
+    EXPECT_TRUE(uicore::onUi([] { startRcpSubFadeInActivity(0); }));
+    EXPECT_TRUE(waitState(UI_STATE_RCP_DETAIL));
+    return from;
+}
+
+void back()
+{
+    uicore::onUi([] { hero51Act.onEvent(31, nullptr); });
+}
+
+}  // namespace
+
+TEST(ParkingRun, ASecondStartOnlyLogsAndUrRcpFailLeavesTheSplashWithoutTheLeaveCode)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
+    size_t from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+    ASSERT_TRUE(uicore::onUi([] { hero51Act.onStart(&hero51Act); }));
+    EXPECT_NE(std::string::npos, keyapp::waitLog("Already running, to return", from));
+    EXPECT_EQ(1u, countOf("Next State will be: 0x01", from));
+
+    keyapp::mcu().clearFramesReceived();
+    add_event_notify(EC_RKE, UR_RCP_FAIL, 0);
+    ASSERT_NE(std::string::npos, keyapp::waitLog("UR_RCP_FAIL received, Exit RCP function.", from));
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
+    for (const mcusim::KeyFrame& f : keyapp::mcu().framesReceived()) {
+        EXPECT_NE(0xF5, f.id());
+    }
+
+    // Outside the splash it changes nothing.
+    from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+    ASSERT_TRUE(keyapp::sendSection(status(8, 2)));
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x08", from));
+    add_event_notify(EC_RKE, UR_RCP_FAIL, 0);
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Shouldn't receive UR_RCP_FAIL in this branch", from));
+    EXPECT_EQ(UI_STATE_RCP_DETAIL, currentState());
+    // A parking time-out leaves from any state.
+    add_event_notify(EC_RCP_TIME_OUT, 0, 0);
+    ASSERT_NE(std::string::npos, keyapp::waitLog("EC_RCP_TIME_OUT received, quit RCP", from));
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
+}
+
+// Runs ended by back at varied moments: in the splash, within the 750 ms
+// after a status (the splash thread already cancelled and ending), after the
+// next state came, and out of range. Every run's threads end with it.
+TEST(ParkingRun, FiftyRunsEndedAtVariedMomentsLeaveNoThreadBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
+    // A first run starts the timers' own workers for good.
+    size_t from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+    back();
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
+    ASSERT_TRUE(uicore::onUi([] { get_statehandler()->setTimeout(kAwake); }));
+    ASSERT_TRUE(ui::waitUntil([] { return !rcpThreadRunning(&rcpContext()->splashThread); }));
+    const int baseline = threadCount();
+
+    unsigned textId = 1;
+    for (int run = 0; run < 50; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        from = openRun();
+        ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+        // A new text id every run: each status is a change.
+        textId = textId % 200 + 1;
+        switch (run % 4) {
+        case 0:
+            break;
+        case 1:
+            ASSERT_TRUE(keyapp::sendSection(status(8, textId)));
+            break;
+        case 2:
+            ASSERT_TRUE(keyapp::sendSection(status(8, textId)));
+            usleep(static_cast<useconds_t>((run % 7) * 100000));
+            break;
+        case 3:
+            ASSERT_TRUE(keyapp::sendSection(status(8, textId)));
+            ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x08", from));
+            break;
+        }
+        back();
+        ASSERT_TRUE(waitState(UI_STATE_RCP));
+        ASSERT_TRUE(uicore::onUi([] { get_statehandler()->setTimeout(kAwake); }));
+        ASSERT_TRUE(ui::waitUntil([] { return !rcpThreadRunning(&rcpContext()->splashThread); }, 5000));
+        ASSERT_TRUE(ui::waitUntil([baseline] { return threadCount() <= baseline; }, 5000))
+            << threadCount() << " threads, " << baseline << " before";
+    }
+    // The 750 ms waits of the last runs find nothing to do.
+    ASSERT_TRUE(uicore::sync());
+    EXPECT_EQ(UI_STATE_RCP, currentState());
+}
+
+// The list of built pages evicts the parking page as it evicts the least
+// recently used one: its window's widgets go; the next opening builds them
+// anew and the run shows its splash and pop-up again.
+TEST(ParkingRun, AnEvictedParkingPageIsBuiltAnewOnItsNextOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
+    size_t from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+    back();
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
+    ASSERT_TRUE(uicore::onUi([] {
+        auto lock = lockActivityList();
+        unlinkActivity(&hero51Act);
+        hero51Act.onExit(&hero51Act);
+        freeHeroWin(hero51Act.window);
+        hero51Act.window = nullptr;
+        clearActivityCreated(&hero51Act);
+    }));
+    from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("RCP Version: 2015.06.02", from));
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+    ASSERT_TRUE(keyapp::sendSection(status(8, 2)));
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Hero51_popup: overlay_triangle_white.png", from));
+    back();
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
+}
