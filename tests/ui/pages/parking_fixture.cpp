@@ -2,6 +2,7 @@
 
 #include "keyapp_process.h"
 #include "mcu_control.h"
+#include "page_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -74,20 +75,12 @@ void ParkingFixture::toParkingMainByScript(const std::string& script)
 
 void ParkingFixture::swipeToParking()
 {
-    size_t from = key->log().size();
-    ASSERT_EQ(0, key->input("drag 120 250 120 100"));
-    from = key->waitLog("Try to enter hero 0", from);
-    ASSERT_NE(std::string::npos, from) << key->log().substr(key->log().size() > 6000 ? key->log().size() - 6000 : 0);
-    // Each swipe ends before the next starts: a touch on the page names the
-    // page's place in the strip once it is there.
-    for (int page = 1; page <= 4; ++page) {
-        const size_t swiped = key->log().size();
-        ASSERT_EQ(0, key->input("drag 200 160 40 160"));
-        const std::string there = "keyX:" + std::to_string(240 * page) + ",";
-        ASSERT_TRUE(waitFor([&] {
-            return key->input("tap 20 300") == 0 && key->log().find(there, swiped) != std::string::npos;
-        })) << "page " << page;
-    }
+    // Called on a fresh start only: the lock screen of its first minute. The
+    // parking page is the fifth of this vehicle's strip.
+    const size_t from = 0;
+    ASSERT_TRUE(page::goToMainPage(board.dir(), [&](const std::string& args) { return key->input(args); }, 4, from,
+                                   40000))
+        << key->log().substr(key->log().size() > 6000 ? key->log().size() - 6000 : 0);
     ASSERT_NE(std::string::npos, key->waitLog("Hero5: parkingButton:enabled", from));
 }
 

@@ -28,7 +28,8 @@ protected:
     void toParkingMain(bool inRange = true);
     // The same with a vehicle of an mcusim script that codes it itself.
     void toParkingMainByScript(const std::string& script);
-    // Unlocks and swipes from page 0 to the parking main page.
+    // Unlocks and swipes from page 0 to the parking main page, once after
+    // the start.
     void swipeToParking();
     // Opens the parking page by its button; the log's offset after its start,
     // or npos.
