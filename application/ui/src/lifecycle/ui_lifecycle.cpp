@@ -139,9 +139,11 @@ void uiOnEnterSuspendMain(void)
 
 void uiOnExitSuspendMain(void)
 {
+    // The request is done with before the UI thread runs again: what it
+    // runs first must not see the key still asked to sleep.
+    get_statehandler()->unsetSuspendRequired();
     startUiThread();
     UI_LOG_DEBUG("[%s][%d]:%s: UI thread %lu\n", __func__, g_uiThreadId.load());
-    get_statehandler()->unsetSuspendRequired();
 }
 
 void uiOnEnterSoftSuspendMain(void) { get_statehandler()->setState(STATEHANDLER_SOFT_SUSPEND); }
