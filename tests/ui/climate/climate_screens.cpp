@@ -63,7 +63,7 @@ void ClimateScreens::startScript(time_t when, const std::string& text)
 size_t ClimateScreens::toMainPage()
 {
     const size_t from = logSize();
-    if (!page::goToMainPage(board.dir(), [&](const std::string& args) { return key->input(args); }, 3, 0)) {
+    if (!page::goToMainPage(board.dir(), [&](const std::string& args) { return key->input(args); }, 3, 0, 40000)) {
         return std::string::npos;
     }
     return page::waitDump(board.dir(), "Hero4", from);

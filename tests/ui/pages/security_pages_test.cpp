@@ -480,14 +480,20 @@ TEST_F(SecurityPages, TheDetailsListTheRowsOfTheAlarmSystem)
         vehicle.dwa.alarmState = c.alarmState;
         vehicle.dwa.tiltSensor = 1;
         sendVehicle(vehicle);
-        const std::vector<std::string> dump = dumpWith("Hero11", 17, 1, c.vehicleImage);
+        // The sections come in frames of their own: the dump to check is the
+        // one that shows them all, the picture and the alarm system's row.
+        const std::string alarmRow =
+            sid(c.lockState == 4 ? "LS_VEHICLE_ALARMSYSTEMON" : "LS_VEHICLE_ALARMSYSTEMOFF");
+        const std::vector<std::string> dump = dumpWhere("Hero11", [&](const std::vector<std::string>& d) {
+            return d.size() == 17 && d[1] == c.vehicleImage && (!c.alarmFitted || d[10] == alarmRow);
+        });
         ASSERT_EQ(17u, dump.size());
         EXPECT_EQ(c.vehicleImage, dump[1]);
         EXPECT_EQ(sid(std::string(c.vehicleImage).find("unsecure") != std::string::npos ? "LS_VEHICLE_UNSECURE"
                                                                                           : "LS_VEHICLE_SECURE"),
                   dump[2]);
         if (c.alarmFitted) {
-            EXPECT_EQ(sid(c.lockState == 4 ? "LS_VEHICLE_ALARMSYSTEMON" : "LS_VEHICLE_ALARMSYSTEMOFF"), dump[10]);
+            EXPECT_EQ(alarmRow, dump[10]);
         }
         // The fourth row: y 231 to 267 on the screen.
         EXPECT_EQ(c.fourthRow == 'a', anyPixel(20, 235, 120, 28, whiteish));
