@@ -157,6 +157,15 @@ constexpr NamedHue kRingHues[] = {
 };
 constexpr const char* kRingPrefix = "vehicle_charging_";
 constexpr uint32_t kShade = 0x3F3F3F;
+// The pages write white, grey and blue-grey text straight onto their
+// backgrounds, so the backgrounds are dark, as the product's are.
+constexpr const char* kBackgroundPrefix = "background_";
+constexpr uint32_t kDarkFloor = 0x101010;
+
+bool startsWith(const std::string& name, const char* prefix)
+{
+    return name.compare(0, strlen(prefix), prefix) == 0;
+}
 
 }  // namespace
 
@@ -167,7 +176,10 @@ bool isSeries(const StandinImage& row)
 
 uint32_t colourOf(const std::string& name)
 {
-    if (name.compare(0, strlen(kRingPrefix), kRingPrefix) == 0) {
+    if (startsWith(name, kBackgroundPrefix)) {
+        return 0xFF000000u | kDarkFloor | (hashOf(name) & kShade);
+    }
+    if (startsWith(name, kRingPrefix)) {
         for (const NamedHue& hue : kRingHues) {
             if (name.find(hue.word) != std::string::npos) {
                 return 0xFF000000u | hue.rgb | (hashOf(name) & kShade);

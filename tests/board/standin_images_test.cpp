@@ -125,6 +125,21 @@ TEST(StandinImages, TheChargingRingsPicturesTakeTheHueTheirNamesSay)
     EXPECT_GE(rings, 25) << "at least the lock screen's two sets";
 }
 
+// The pages write light text straight onto their backgrounds.
+TEST(StandinImages, BackgroundsAreDark)
+{
+    int backgrounds = 0;
+    for (const standin::ImageFile& f : standin::imageFiles()) {
+        if (f.name.rfind("background_", 0) == 0) {
+            ++backgrounds;
+            for (int shift : {16, 8, 0}) {
+                EXPECT_LT((f.argb >> shift) & 0xFF, 0x60u) << f.name;
+            }
+        }
+    }
+    EXPECT_GT(backgrounds, 0);
+}
+
 std::string bytesOf(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);

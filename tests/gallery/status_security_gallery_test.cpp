@@ -99,6 +99,33 @@ TEST_F(SecurityGallery, SecurityPageDetailsAndAlarm)
     shot("status-security-alarm", 0, "Locked with an alarm of another day");
 }
 
+// Six rows are more than the list's box holds: an upward drag shows the
+// alarm system's and the sensor's rows.
+TEST_F(SecurityGallery, SixRowsScrolledToTheSensor)
+{
+    coding_.alarmFitted = 1;
+    dwa_ = v::Dwa{0, 1, 0, 2, 3, 15, 30, 14};
+    sendAndWait("Hero1");
+    go("tap 120 95", "Hero11");
+    Picture top;
+    ASSERT_TRUE(key->screenshot(board.path("/tmp/top.png"), top));
+    ASSERT_EQ(0, key->input("drag 120 260 120 130"));
+    // The list comes to rest when two pictures in a row agree.
+    const std::string file = board.path("/tmp/scrolled.png");
+    Picture last = top;
+    EXPECT_TRUE(waitFor([&] {
+        Picture now;
+        if (!key->screenshot(file, now)) {
+            return false;
+        }
+        const bool still = now.pixels == last.pixels && now.pixels != top.pixels;
+        last = now;
+        return still;
+    }));
+    EXPECT_TRUE(gallery::add(
+        {"status-securitydetail-six-rows-scrolled", 16, "All six rows scrolled up: alarm system and sensor"}, file));
+}
+
 TEST_F(SecurityGallery, WindowsAndSunroof)
 {
     cl_.sunroof = 2;
