@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace keytest;
 namespace v = keytest::vehicle;
@@ -110,16 +111,21 @@ TEST_F(SecurityGallery, SixRowsScrolledToTheSensor)
     Picture top;
     ASSERT_TRUE(key->screenshot(board.path("/tmp/top.png"), top));
     ASSERT_EQ(0, key->input("drag 120 260 120 130"));
-    // The list comes to rest when two pictures in a row agree.
+    // The list (y 120 to 280) has moved and comes to rest when two
+    // pictures in a row agree on it.
+    const auto list = [](const Picture& p) {
+        return std::vector<uint32_t>(p.pixels.begin() + 120 * p.width, p.pixels.begin() + 280 * p.width);
+    };
     const std::string file = board.path("/tmp/scrolled.png");
-    Picture last = top;
+    std::vector<uint32_t> last = list(top);
     EXPECT_TRUE(waitFor([&] {
         Picture now;
-        if (!key->screenshot(file, now)) {
+        if (!key->screenshot(file, now) || now.height < 280) {
             return false;
         }
-        const bool still = now.pixels == last.pixels && now.pixels != top.pixels;
-        last = now;
+        const std::vector<uint32_t> shown = list(now);
+        const bool still = shown == last && shown != list(top);
+        last = shown;
         return still;
     }));
     EXPECT_TRUE(gallery::add(
