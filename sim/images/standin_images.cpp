@@ -84,8 +84,8 @@ bool readBytes(const std::string& path, std::vector<uint8_t>& bytes)
 // Encoding the pictures is nearly all the time a board takes to lay, and every
 // test process lays one (under emulation about a second each). The encoded
 // files are therefore shared between processes in a folder beside the boards
-// ($TMPDIR, else /tmp), named after a hash of every picture's name and size
-// and of the encoder's bytes for a small probe picture: a changed table or
+// ($TMPDIR, else /tmp), named after a hash of every picture's name, size and
+// colour and of the encoder's bytes for a small probe picture: a changed table or
 // encoder never finds an old folder. A process that finds none encodes the
 // pictures itself and offers them by renaming a complete folder into place;
 // the first one wins, and a folder that cannot be read is encoded anew.
@@ -99,7 +99,7 @@ std::string sharedFolder(const std::vector<ImageFile>& files)
     };
     for (const ImageFile& f : files) {
         mix(f.name.c_str(), f.name.size() + 1);
-        const uint32_t size[2] = {static_cast<uint32_t>(f.width), static_cast<uint32_t>(f.height)};
+        const uint32_t size[3] = {static_cast<uint32_t>(f.width), static_cast<uint32_t>(f.height), f.argb};
         mix(size, sizeof size);
     }
     const std::vector<uint8_t> probe = encodePng(3, 2, colourOf("probe"));
@@ -145,6 +145,28 @@ void offerShared(const std::string& folder, const std::vector<ImageFile>& files)
     rmdir(draft.c_str());
 }
 
+// The charging ring's pictures are named after their colour; a person reading
+// the screen gallery takes a "green" ring for a charged vehicle, so they keep
+// the hue of their colour word and the name's hash only shades it.
+struct NamedHue {
+    const char* word;
+    uint32_t rgb;
+};
+constexpr NamedHue kRingHues[] = {
+    {"_white", 0xC0C0C0}, {"_green", 0x00A000}, {"_red", 0xC00000}, {"_blue", 0x2080C0}, {"_yellow", 0xC0A000},
+};
+constexpr const char* kRingPrefix = "vehicle_charging_";
+constexpr uint32_t kShade = 0x3F3F3F;
+// The pages write white, grey and blue-grey text straight onto their
+// backgrounds, so the backgrounds are dark, as the product's are.
+constexpr const char* kBackgroundPrefix = "background_";
+constexpr uint32_t kDarkFloor = 0x101010;
+
+bool startsWith(const std::string& name, const char* prefix)
+{
+    return name.compare(0, strlen(prefix), prefix) == 0;
+}
+
 }  // namespace
 
 bool isSeries(const StandinImage& row)
@@ -154,6 +176,16 @@ bool isSeries(const StandinImage& row)
 
 uint32_t colourOf(const std::string& name)
 {
+    if (startsWith(name, kBackgroundPrefix)) {
+        return 0xFF000000u | kDarkFloor | (hashOf(name) & kShade);
+    }
+    if (startsWith(name, kRingPrefix)) {
+        for (const NamedHue& hue : kRingHues) {
+            if (name.find(hue.word) != std::string::npos) {
+                return 0xFF000000u | hue.rgb | (hashOf(name) & kShade);
+            }
+        }
+    }
     return 0xFF000000u | (hashOf(name) & 0x00FFFFFFu);
 }
 

@@ -4,8 +4,11 @@
 
 namespace {
 
+// The slide hint's record starts at x 0: its set-up ends the box at 200 less
+// the record's x, and the lock screen then moves it to x 20, so that it is
+// 200 wide and centred on the screen.
 constexpr standin::StandinText kRows[] = {
-    {"LS_SLIDEDOWN", "Slide up to unlock", "NorvaneX", 16, 20, 210, "center"},
+    {"LS_SLIDEDOWN", "Slide up to unlock", "NorvaneX", 16, 0, 210, "center"},
     {"LS_LOCKSCREEN_CHARGINGMESSAGE_ACTIVE", "Charging %0 %", "NorvaneX", 16, 0, 0, "center"},
     {"LS_LOCKSCREEN_CHARGINGMESSAGE_CHARGING", "Charged at %0", "NorvaneX", 16, 0, 0, "center"},
     {"LS_LOCKSCREEN_CHARGINGMESSAGE_ANOTHERDAY", "Charged on %0", "NorvaneX", 16, 0, 0, "center"},

@@ -90,6 +90,56 @@ TEST(StandinImages, TableSizesAsThePagesDrawThem)
     }
 }
 
+// The charging ring's pictures read as their colour word in the gallery: the
+// word's channels lead, the others stay low.
+TEST(StandinImages, TheChargingRingsPicturesTakeTheHueTheirNamesSay)
+{
+    struct Case {
+        const char* word;
+        bool red, green, blue;
+    } cases[] = {
+        {"_white", true, true, true}, {"_green", false, true, false}, {"_red", true, false, false},
+        {"_blue", false, true, true}, {"_yellow", true, true, false},
+    };
+    int rings = 0;
+    for (const standin::ImageFile& f : standin::imageFiles()) {
+        if (f.name.rfind("vehicle_charging_", 0) != 0) {
+            continue;
+        }
+        for (const Case& c : cases) {
+            if (f.name.find(c.word) == std::string::npos) {
+                continue;
+            }
+            ++rings;
+            const uint32_t channels[3] = {(f.argb >> 16) & 0xFF, (f.argb >> 8) & 0xFF, f.argb & 0xFF};
+            const bool lead[3] = {c.red, c.green, c.blue};
+            for (int i = 0; i < 3; ++i) {
+                if (lead[i]) {
+                    EXPECT_GE(channels[i], 0x80u) << f.name << " channel " << i;
+                } else {
+                    EXPECT_LT(channels[i], 0x40u) << f.name << " channel " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GE(rings, 25) << "at least the lock screen's two sets";
+}
+
+// The pages write light text straight onto their backgrounds.
+TEST(StandinImages, BackgroundsAreDark)
+{
+    int backgrounds = 0;
+    for (const standin::ImageFile& f : standin::imageFiles()) {
+        if (f.name.rfind("background_", 0) == 0) {
+            ++backgrounds;
+            for (int shift : {16, 8, 0}) {
+                EXPECT_LT((f.argb >> shift) & 0xFF, 0x60u) << f.name;
+            }
+        }
+    }
+    EXPECT_GT(backgrounds, 0);
+}
+
 std::string bytesOf(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -30,10 +30,12 @@ class LockScreenGallery : public KeyappFixture {
 protected:
     void startHybrid()
     {
+        // A Wednesday morning, so that the end times read alike in every run;
+        // set before the start, so that the status bar's clock shows it in
+        // every shot.
+        ASSERT_TRUE(page::setKeyClock(board.dir(), localTime(2026, 6, 10, 10, 0)));
         ASSERT_NO_FATAL_FAILURE(startToRun());
         ASSERT_NE(std::string::npos, key->waitLog("show lockScreen")) << key->log();
-        // A Wednesday morning, so that the end times read alike in every run.
-        ASSERT_TRUE(page::setKeyClock(board.dir(), localTime(2026, 6, 10, 10, 0)));
         vehicle::Config config;
         config.motorType = 9;
         config.vehicleType = 75;
@@ -72,6 +74,9 @@ TEST_F(LockScreenGallery, TheChargingRingOfAPluginHybrid)
         range.chargingMode = s.rawMode;
         range.remainingMinutes = s.minutes;
         range.soc = 160;
+        // A touch above the arrow renews the 15 s the lock screen waits
+        // before the key suspends, which would stop the charging display.
+        ASSERT_EQ(0, key->input("tap 120 40"));
         const size_t from = key->log().size();
         ASSERT_TRUE(sendSection(vehicle::range(range)));
         ASSERT_NE(std::string::npos, page::waitDump(board.dir(), kTag, from));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace keytest;
 namespace v = keytest::vehicle;
@@ -97,6 +98,38 @@ TEST_F(SecurityGallery, SecurityPageDetailsAndAlarm)
     dwa_.alarmState = 0;
     sendAndWait("Hero1");
     shot("status-security-alarm", 0, "Locked with an alarm of another day");
+}
+
+// Six rows are more than the list's box holds: an upward drag shows the
+// alarm system's and the sensor's rows.
+TEST_F(SecurityGallery, SixRowsScrolledToTheSensor)
+{
+    coding_.alarmFitted = 1;
+    dwa_ = v::Dwa{0, 1, 0, 2, 3, 15, 30, 14};
+    sendAndWait("Hero1");
+    go("tap 120 95", "Hero11");
+    Picture top;
+    ASSERT_TRUE(key->screenshot(board.path("/tmp/top.png"), top));
+    ASSERT_EQ(0, key->input("drag 120 260 120 130"));
+    // The list (y 120 to 280) has moved and comes to rest when two
+    // pictures in a row agree on it.
+    const auto list = [](const Picture& p) {
+        return std::vector<uint32_t>(p.pixels.begin() + 120 * p.width, p.pixels.begin() + 280 * p.width);
+    };
+    const std::string file = board.path("/tmp/scrolled.png");
+    std::vector<uint32_t> last = list(top);
+    EXPECT_TRUE(waitFor([&] {
+        Picture now;
+        if (!key->screenshot(file, now) || now.height < 280) {
+            return false;
+        }
+        const std::vector<uint32_t> shown = list(now);
+        const bool still = shown == last && shown != list(top);
+        last = shown;
+        return still;
+    }));
+    EXPECT_TRUE(gallery::add(
+        {"status-securitydetail-six-rows-scrolled", 16, "All six rows scrolled up: alarm system and sensor"}, file));
 }
 
 TEST_F(SecurityGallery, WindowsAndSunroof)

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <string>
@@ -172,6 +173,26 @@ TEST_F(LockScreen, TheSlideUnlocksOnlyFromBelowTheArrowAndMoreThan100PxUp)
             EXPECT_EQ(0, y);
         }
     }
+}
+
+// The slide text's box is 200 wide from x 20: its centred text sits in the
+// middle of the screen.
+TEST_F(LockScreen, TheSlideTextIsCentredOnTheScreen)
+{
+    const std::vector<uint32_t> shown = ui::screen();
+    const uint32_t background = shown[225 * ui::kScreenWidth + 4];
+    int left = ui::kScreenWidth;
+    int right = -1;
+    for (int y = 212; y < 240; ++y) {
+        for (int x = 0; x < ui::kScreenWidth; ++x) {
+            if (!ui::near(background, shown[y * ui::kScreenWidth + x], 40)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_LT(left, right) << "no text under the arrow";
+    EXPECT_NEAR(ui::kScreenWidth / 2, (left + right) / 2, 3) << left << " to " << right;
 }
 
 TEST_F(LockScreen, TheLockWindowFollowsTheFingerAheadOfIt)

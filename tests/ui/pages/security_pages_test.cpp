@@ -690,10 +690,13 @@ TEST_F(SecurityPages, ThreeQuickTapsShowTheVersionUntilThePageIsLeft)
     const auto versionShown = [] { return anyPixel(30, 256, 180, 30, blueGreyish); };
     EXPECT_FALSE(versionShown());
 
-    // Two taps, more than a second, one tap: the count restarted.
+    // Two taps, the time-out a second after the first, one tap: the count
+    // restarted. The third tap waits for the restart itself, not for a
+    // second of the test's clock: a busy UI thread takes taps late.
+    const size_t from = keyapp::log().size();
     ASSERT_EQ(0, writer_->tap(40, 74));
     ASSERT_EQ(0, writer_->tap(40, 74));
-    usleep(1200 * 1000);
+    ASSERT_NE(std::string::npos, keyapp::waitLog("tap count restarted", from));
     ASSERT_EQ(0, writer_->tap(40, 74));
     syncInput();
     EXPECT_FALSE(versionShown());

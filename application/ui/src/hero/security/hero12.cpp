@@ -98,6 +98,7 @@ int restartTapCount(int)
     pthread_mutex_lock(&tapMutex);
     tapCount = 0;
     pthread_mutex_unlock(&tapMutex);
+    UI_LOG_DEBUG("[%s][%d]:tap count restarted");
     return 0;
 }
 
