@@ -10,8 +10,10 @@ constexpr const char* kFont = "NorvaneX";
 constexpr int kSize = 16;
 constexpr int kNumberSize = 30;
 constexpr int kDetailNumberSize = 36;
-// The detail page's charging message, beside the ring and its date arrow.
-constexpr int kMessageX = 85;
+// The detail page's charging message, beside the ring; the another-day text
+// leaves room for the date arrow before it.
+constexpr int kMessageX = 70;
+constexpr int kAnotherDayX = 85;
 constexpr int kMessageY = 252;
 
 constexpr standin::StandinText kRows[] = {
@@ -20,7 +22,7 @@ constexpr standin::StandinText kRows[] = {
     {"LS_MAINHERO_RANGE_KM", "km", kFont, kSize, 0, 0, "left"},
     {"LS_MAINHERO_RANGE_ML", "mi", kFont, kSize, 0, 0, "left"},
     {"LS_MAINHERO_RANGE_TOTAL_COMBUSTION", "Total range", kFont, kSize, 0, 0, "left"},
-    {"LS_MAINHERO_RANGE_TOTAL_PHEV", "Total range, fuel and electric", kFont, kSize, 0, 0, "left"},
+    {"LS_MAINHERO_RANGE_TOTAL_PHEV", "Fuel and electric", kFont, kSize, 0, 0, "left"},
     {"LS_RANGEHERO_VEHICLE", "Vehicle range", kFont, kSize, 8, 34, "left"},
     {"LS_RANGEHERO_RANGE_NUM", "---", kFont, kDetailNumberSize, 85, 72, "left"},
     {"LS_RANGEHERO_TOTAL_RANGE_UNIT_KM", "km", kFont, kSize, 0, 88, "left"},
@@ -29,7 +31,7 @@ constexpr standin::StandinText kRows[] = {
     {"LS_RANGEHERO_ELEC_RANGE", "Electric", kFont, kSize, 62, 188, "left"},
     {"LS_RANGEHERO_CHARGINGMESSAGE_PLUGGEDIN", "Plugged in", kFont, kSize, kMessageX, kMessageY, "left"},
     {"LS_RANGEHERO_CHARGINGMESSAGE_CHARGING", "Charged at %0", kFont, kSize, kMessageX, kMessageY, "left"},
-    {"LS_RANGEHERO_CHARGINGMESSAGE_ANOTHERDAY", "Charged %0 %1", kFont, kSize, kMessageX, kMessageY, "left"},
+    {"LS_RANGEHERO_CHARGINGMESSAGE_ANOTHERDAY", "Ready %0 %1", kFont, kSize, kAnotherDayX, kMessageY, "left"},
     {"LS_RANGEHERO_CHARGINGMESSAGE_PAUSED", "Charging paused", kFont, kSize, kMessageX, kMessageY, "left"},
     {"LS_RANGEHERO_CHARGINGMESSAGE_FULLYCHARGED", "Fully charged", kFont, kSize, kMessageX, kMessageY, "left"},
     {"LS_RANGEHERO_CHARGINGMESSAGE_ERROR", "Charging error", kFont, kSize, kMessageX, kMessageY, "left"},

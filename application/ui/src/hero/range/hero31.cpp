@@ -151,7 +151,7 @@ void hideScales()
 void setMessage(const char* tag, int width)
 {
     if (width > 0) {
-        setup_label_by_tag_color_width(messageLabel, tag, textColour(), width);
+        vek_setup_label_by_tag_color_width(messageLabel, tag, textColour(), width);
     } else {
         setup_label_by_tag_color(messageLabel, tag, textColour());
     }
