@@ -339,7 +339,6 @@ void refreshRange()
         vek_lite_set_label_text_by_str(numberLabel, number);
     }
     placeUnit(valid);
-    redrawArea();
 }
 
 // A gauge's next level: the old one's image hidden (none before the first
@@ -364,7 +363,6 @@ void refreshScales()
     } else {
         stepGauge(combustion.fuelScale, combustionLevel, rangeCombustionLevel(fuel, im_slot<309>(im())()));
     }
-    redrawArea();
 }
 
 // The charging-place icon beside the ring: only while nothing is plugged in
@@ -385,7 +383,6 @@ void updateRing()
 {
     if (hybridLayout()) {
         updateChargingRing(&ring);
-        redrawArea();
     }
 }
 
@@ -430,12 +427,14 @@ void onRange(intptr_t)
     refreshRange();
     refreshScales();
     updateRing();
+    redrawArea();
 }
 
 void onCoding(intptr_t)
 {
     refreshTexts();
     refreshRange();
+    redrawArea();
 }
 
 void onConfig(intptr_t)
@@ -451,11 +450,13 @@ void onConfig(intptr_t)
     refreshRange();
     refreshScales();
     updateRing();
+    redrawArea();
 }
 
 void onConnection(intptr_t)
 {
     updateRing();
+    redrawArea();
 }
 
 bool isOwnAction(uint32_t action)
