@@ -152,6 +152,8 @@ const PageHandler kHandlers[] = {
     {EC_CONNECTION, 1, PAGE_ONCE_INITIALISED, onConnection},
 };
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, hero_event_notify);
+// Held by the refreshes and the layout change, one at a time.
+pthread_mutex_t& pageMutex = page.mutex;
 
 InfoManager* im()
 {
@@ -515,11 +517,13 @@ void hero3WillAppear(activity_t* activity)
         return;
     }
     UI_LOG_DEBUG("[%s][%d]:motor type %d", static_cast<int>(im_slot<307>(im())()));
-    pageLocked(&page, refreshTexts);
-    pageLocked(&page, refreshRange);
-    pageLocked(&page, refreshScales);
+    pthread_mutex_lock(&pageMutex);
+    refreshTexts();
+    refreshRange();
+    refreshScales();
     // The ring belongs to the layout shown, which follows the configuration.
     updateRing();
+    pthread_mutex_unlock(&pageMutex);
     lite_draw_box(activity->window->box, nullptr, DFB_FALSE);
     pageAppeared(&page);
 }
