@@ -686,6 +686,11 @@ TEST_F(RangePages, LeavingTheDetailPageStopsItsAnimationAndTheNextVisitStartsAfr
     ASSERT_EQ(0, writer_->key(kBackKey));
     ASSERT_TRUE(waitState(kRangeState));
     EXPECT_TRUE(ui::waitUntil([&] { return threadsNamed(name) == idle + 1; })) << threadsNamed(name) - idle;
+    // A language change re-texts the page away from the screen, and starts
+    // no animation there.
+    coding_.language = 3;
+    sendAndDump(v::coding(coding_));
+    EXPECT_EQ(idle + 1, threadsNamed(name));
 
     // Another level while away: the next visit shows only it.
     range.fuel = 40;

@@ -110,6 +110,8 @@ LiteLabel* electricRangeLabel;
 LiteLabel* unitLabel;
 LiteLabel* messageLabel;
 ChargingRing ring = makeChargingRing(&kRingPage);
+// willAppear's refresh runs before the page counts as appeared.
+bool appearing;
 
 int hero_event_notify(void* owner, uint32_t type, uint32_t action, intptr_t argument);
 void onData(intptr_t);
@@ -274,7 +276,11 @@ void refreshTexts()
     vek_lite_set_label_text_by_id(fuelRangeLabel, "LS_RANGEHERO_FUEL_RANGE");
     vek_lite_set_label_text_by_id(electricRangeLabel, "LS_RANGEHERO_ELEC_RANGE");
     refreshRange();
-    updateChargingRing(&ring);
+    // A language change while the page is away re-texts it, but starts no
+    // animation: none runs while the page is not shown.
+    if (page.isAppeared || appearing) {
+        updateChargingRing(&ring);
+    }
 }
 
 void refreshScales()
@@ -417,7 +423,9 @@ void hero31WillAppear(activity_t* activity)
     hideScales();
     cancelChargingAnimation(&ring);
     show(dateArrow, false);
+    appearing = true;
     pageLocked(&page, refreshTexts);
+    appearing = false;
     pageLocked(&page, refreshScales);
     redraw(activity, DFB_FALSE);
     pageAppeared(&page);
