@@ -71,6 +71,13 @@ TEST(RangeDetailGallery, ChargingTodayAndAnotherDay)
         return sscanf(args.c_str(), "tap %d %d", &x1, &y1) == 2 ? writer.tap(x1, y1) : 1;
     };
     ASSERT_TRUE(page::goToMainPage(keyapp::board(), input, kRangeState));
+    // A swipe the key dropped while it was busy is made again.
+    for (int attempt = 0; attempt < 10 && !waitState(kRangeState); ++attempt) {
+        const int state = uiState();
+        ASSERT_EQ(0, state == UI_STATE_LOCKSCREEN ? writer.drag(120, 250, 120, 100)
+                     : state < kRangeState        ? writer.drag(200, 160, 40, 160)
+                                                  : writer.drag(40, 160, 200, 160));
+    }
     ASSERT_TRUE(waitState(kRangeState));
     const size_t from = keyapp::log().size();
     ASSERT_TRUE(uicore::onUi([] { fadeInSubhero(getUiControlObj(), kDetailState); }));

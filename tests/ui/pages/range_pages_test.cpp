@@ -186,8 +186,29 @@ protected:
         keyapp::sendSection(v::config(config_));
         const auto input = [this](const std::string& args) { return run(args); };
         ASSERT_TRUE(page::goToMainPage(board_, input, kRangeState));
-        ASSERT_TRUE(waitState(kRangeState));
+        ASSERT_TRUE(settleOnRangePage());
         ASSERT_NE(std::string::npos, page::waitDump(board_, kMain));
+    }
+
+    // A stroke the key dropped while it was busy is made again, until the
+    // range page is the state shown.
+    bool settleOnRangePage()
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            ui::waitUntil([] { return !isDoingUiAction(getUiControlObj()); }, 20000);
+            const int state = uiState();
+            if (state == kRangeState) {
+                return true;
+            }
+            const int rc = state == UI_STATE_LOCKSCREEN ? writer_->drag(120, 250, 120, 100)
+                           : state < kRangeState        ? writer_->drag(200, 160, 40, 160)
+                                                        : writer_->drag(40, 160, 200, 160);
+            if (rc != 0) {
+                return false;
+            }
+            ui::waitUntil([state] { return uiState() != state; }, 5000);
+        }
+        return waitState(kRangeState);
     }
 
     // keyinput's words for the strokes the way to a page takes.
