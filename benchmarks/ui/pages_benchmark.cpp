@@ -258,4 +258,97 @@ void BM_ParkingPopupSetupScrolling(benchmark::State& state)
 }
 BENCHMARK(BM_ParkingPopupSetupScrolling);
 
+// The vehicle of the range page's figures: a plug-in hybrid (or a
+// combustion car) of type 75, and its range section.
+void storeRangeVehicle(uint8_t motorType)
+{
+    up_all_t_tag record;
+    memset(&record, 0, sizeof record);
+    record.config[1] = motorType;
+    record.config[3] = 75;
+    im_store_vehicle_section(UR_CONFIG, record);
+}
+
+void storeRange(unsigned km, uint8_t fuel, uint8_t soc)
+{
+    up_all_t_tag record;
+    memset(&record, 0, sizeof record);
+    // Charged by cable: the static green ring, no animation thread.
+    record.range[0] = 0x14;
+    record.range[1] = 0x02;
+    record.range[2] = static_cast<uint8_t>(0x80 | ((km >> 8) & 0x0F));
+    record.range[3] = static_cast<uint8_t>(km & 0xFF);
+    record.range[4] = fuel;
+    record.range[5] = 0xFF;
+    record.range[6] = 0xFF;
+    record.range[7] = soc;
+    im_store_vehicle_section(UR_RANGE, record);
+}
+
+// The range page's listener in the plug-in hybrid layout, the page shown;
+// null with the benchmark skipped.
+event_notify_callback_t hybridRangePage(benchmark::State& state)
+{
+    const event_notify_callback_t listener = listenerOf(&hero3Act);
+    if (listener == nullptr) {
+        state.SkipWithError("the range page listens to nothing");
+        return nullptr;
+    }
+    storeRangeVehicle(9);
+    listener(&hero3Act, EC_RKE, UR_CONFIG, 0);
+    hero3Act.willAppear(&hero3Act);
+    litebench::waitIdle();
+    return listener;
+}
+
+// The range page's refresh and redraw on a range event in the plug-in
+// hybrid layout: the number and its unit, both gauges and the ring, the
+// range, fuel and charge changing every round.
+void BM_RangePageHybridRangeEvent(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    const event_notify_callback_t listener = hybridRangePage(state);
+    if (listener == nullptr) {
+        return;
+    }
+    unsigned round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool odd = (round++ & 1) != 0;
+        storeRange(odd ? 35 : 420, odd ? 5 : 40, odd ? 20 : 180);
+        state.ResumeTiming();
+        listener(&hero3Act, EC_RKE, UR_RANGE, 0);
+        litebench::waitIdle();
+    }
+}
+BENCHMARK(BM_RangePageHybridRangeEvent);
+
+// The range page's change of layout on a configuration event, combustion to
+// plug-in hybrid: the combustion widgets destroyed, the hybrid's built,
+// filled and drawn. Between the rounds it goes back to combustion.
+void BM_RangePageLayoutToHybrid(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    const event_notify_callback_t listener = hybridRangePage(state);
+    if (listener == nullptr) {
+        return;
+    }
+    storeRange(300, 40, 120);
+    for (auto _ : state) {
+        state.PauseTiming();
+        storeRangeVehicle(0);
+        listener(&hero3Act, EC_RKE, UR_CONFIG, 0);
+        litebench::waitIdle();
+        storeRangeVehicle(9);
+        state.ResumeTiming();
+        listener(&hero3Act, EC_RKE, UR_CONFIG, 0);
+        litebench::waitIdle();
+    }
+}
+BENCHMARK(BM_RangePageLayoutToHybrid);
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "charging_ring.h"
 
 #include "info_manager_slots.h"
+#include "thread_alive.h"
 #include "ui_harness.h"
 
 #include <lite/box.h>
@@ -273,6 +274,34 @@ TEST_F(ChargingRingTest, TheSameAnimationTwiceRunsOnAndAnotherReplacesIt)
     EXPECT_EQ("blue100", shownFrame(ring_)) << "pause after active: only blue 100";
     EXPECT_EQ(0, pthread_mutex_trylock(&ring_->animationMutex)) << "the clean-up gave the token back";
     pthread_mutex_unlock(&ring_->animationMutex);
+}
+
+// The range page's layout change takes the ring away while it turns and
+// builds it again later with the set of the vehicle's charging mode.
+TEST_F(ChargingRingTest, DestroyedWhileTurningItLeavesNoThreadAndIsMadeAgain)
+{
+    make(&kPlainPage);
+    update(2, 1);
+    ASSERT_TRUE(kindBecomes(CHARGING_ANIMATION_ACTIVE));
+    const int children = win_->box->num_children;
+    destroyChargingRing(ring_);
+    EXPECT_EQ(CHARGING_ANIMATION_NONE, ring_->animationKind.load()) << "joined before its pictures went";
+    EXPECT_FALSE(isThreadAlive(ring_->chargingThreadId));
+    EXPECT_EQ(nullptr, ring_->plug);
+    EXPECT_EQ(nullptr, ring_->blue[4]);
+    EXPECT_EQ(children - 2 - 2 * kChargingRingFrames - 2, win_->box->num_children) << "plug, white, green, red, frames";
+    EXPECT_EQ(0, pthread_mutex_trylock(&ring_->animationMutex)) << "the token given back";
+    pthread_mutex_unlock(&ring_->animationMutex);
+
+    // Made again with no set (raw mode 2 or 3): only the white ring loaded.
+    createChargingRingWithSet(ring_, win_->box, 0);
+    EXPECT_EQ(0, ring_->imageSetMode);
+    EXPECT_STREQ("vehicle_charging_ring_slider_white.png", lite_get_image_name(ring_->white));
+    const char* green = lite_get_image_name(ring_->green);
+    EXPECT_TRUE(green == nullptr || *green == '\0') << green;
+    update(4, 0);
+    EXPECT_EQ(CHARGING_SET_INDUCTIVE, ring_->imageSetMode);
+    EXPECT_EQ("green", shownFrame(ring_));
 }
 
 TEST_F(ChargingRingTest, TheSetFollowsTheRawModeAndTheWhiteRingStaysConductive)

@@ -69,6 +69,14 @@ LiteImage* newHidden(LiteBox* parent, const DFBRectangle& box, const char* path)
     return image;
 }
 
+void destroyImage(LiteImage** image)
+{
+    if (*image != nullptr) {
+        lite_destroy_box(LITE_BOX(*image));
+        *image = nullptr;
+    }
+}
+
 void load(LiteImage* image, const char* path)
 {
     if (image != nullptr && path != nullptr) {
@@ -296,6 +304,11 @@ ChargingRing makeChargingRing(const ChargingRingPage* page)
 
 void createChargingRing(ChargingRing* ring, LiteBox* parent)
 {
+    createChargingRingWithSet(ring, parent, ring->page->initialSet);
+}
+
+void createChargingRingWithSet(ChargingRing* ring, LiteBox* parent, int set)
+{
     const ChargingRingPage* page = ring->page;
     // The plug first: the ring draws over it.
     ring->plug = newHidden(parent, page->box, page->plug);
@@ -306,9 +319,26 @@ void createChargingRing(ChargingRing* ring, LiteBox* parent)
         ring->blue[i] = newHidden(parent, page->box, nullptr);
         ring->yellow[i] = newHidden(parent, page->box, nullptr);
     }
-    ring->imageSetMode = page->initialSet;
-    loadChargingRingImages(ring, page->initialSet);
+    ring->imageSetMode = set;
+    if (set != 0) {
+        loadChargingRingImages(ring, set);
+    }
     rememberRing(ring);
+}
+
+void destroyChargingRing(ChargingRing* ring)
+{
+    pthread_mutex_lock(&ring->lock);
+    endThread(ring);
+    LiteImage** pictures[] = {&ring->plug, &ring->white, &ring->green, &ring->red};
+    for (LiteImage** picture : pictures) {
+        destroyImage(picture);
+    }
+    for (int i = 0; i < kChargingRingFrames; ++i) {
+        destroyImage(&ring->blue[i]);
+        destroyImage(&ring->yellow[i]);
+    }
+    pthread_mutex_unlock(&ring->lock);
 }
 
 void loadChargingRingImages(ChargingRing* ring, int mode)

@@ -123,6 +123,12 @@ ChargingRing makeChargingRing(const ChargingRingPage* page);
 // The plug and over it the ring's pictures, hidden, in parent at the page's box;
 // the white ring of the conductive set and the page's initial set loaded.
 void createChargingRing(ChargingRing* ring, LiteBox* parent);
+// The same with the set to load instead of the page's; 0 loads none but the
+// white ring.
+void createChargingRingWithSet(ChargingRing* ring, LiteBox* parent, int set);
+// Stops the animation and destroys the plug and every picture of the ring:
+// the page's layout goes without them. createChargingRing makes them anew.
+void destroyChargingRing(ChargingRing* ring);
 // Brings the ring up to date with the vehicle's data.
 void updateChargingRing(ChargingRing* ring);
 // Stops the animation, hides the plug and runs the page's afterStop.

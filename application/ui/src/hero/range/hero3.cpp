@@ -1,0 +1,566 @@
+// The range main page: main page 2, the third of the carousel. The
+// vehicle's remaining range with its unit and a fuel gauge; a plug-in
+// hybrid (motor type 9) has its own layout with a fuel gauge, a battery
+// gauge and the charging ring. The layout follows the vehicle's
+// configuration for as long as the page exists.
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "charging_ring.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_request_table.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "range_parts.h"
+#include "state.h"
+#include "ui_log.h"
+#include "vehicle_predicates.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/image.h>
+#include <lite/label.h>
+
+#include <stdio.h>
+
+activity_t hero3Act;
+
+namespace {
+
+constexpr const char* kTag = "Hero3";
+constexpr uint32_t kActions = UR_CODING | UR_RANGE | UR_CONFIG;
+constexpr int kRangeState = 2;
+constexpr int kRangeDetailState = 5;
+constexpr int kPluginHybrid = 9;
+constexpr int kWhite = 1;
+
+// This page's area of the main pages' strip.
+constexpr int kAreaX = 520;
+constexpr int kAreaY = 320;
+constexpr int kAreaWidth = 240;
+constexpr int kAreaHeight = 320;
+
+const DFBRectangle kTitleRect{520, 349, 240, 64};
+const DFBRectangle kNumberRect{550, 409, 240, 64};
+const DFBRectangle kUnitRect{650, 419, 240, 64};
+const DFBRectangle kTotalRect{550, 447, 240, 64};
+constexpr int kNumberWidth = 90;
+constexpr int kUnitWidth = 43;
+constexpr int kTotalWidth = 198;
+// Where the unit starts before the first range: behind the number.
+constexpr int kUnitAfterNumber = 28;
+// The unit's place behind n digits: number's x + n * kDigitWidth + kUnitGap.
+constexpr int kDigitWidth = 18;
+constexpr int kUnitGap = 10;
+
+const DFBRectangle kIconRect{691, 413, 46, 36};
+const DFBRectangle kFuelScaleRect{520, 470, 240, 120};
+const DFBRectangle kBatteryScaleRect{520, 464, 240, 120};
+const DFBRectangle kCombustionFuelRect{520, 498, 93, 60};
+const DFBRectangle kHybridFuelRect{533, 480, 93, 60};
+const DFBRectangle kSocRect{520, 513, 85, 60};
+const DFBRectangle kDetailButtonRect{520, 409, 240, 181};
+
+// Below this the fuel station (or charging place) icon warns.
+constexpr int kLowRange = 50;
+// Wider numbers put the unit at its own place.
+constexpr int kMostShownDigits = 999;
+constexpr uint32_t kRawRangeInvalid = 0xFFF;
+constexpr uint32_t kRawModePlugged = 1;
+
+#define RANGE_IMAGE(name) "/usr/local/share/zol/image/" name
+constexpr const char* kLowRangeImage = RANGE_IMAGE("range_fuelstation_low_range.png");
+constexpr const char* kChargingPlaceImage = RANGE_IMAGE("range_fuelstation_chargingplace.png");
+constexpr const char* kCombustionScale = RANGE_IMAGE("range_fuelscale_combustionengine_%02d.png");
+constexpr const char* kHybridFuelScale = RANGE_IMAGE("range_fuelscale_phev_%02d.png");
+constexpr const char* kBatteryScale = RANGE_IMAGE("range_batteryscale_phev_%02d.png");
+constexpr const char* kFuelImage = RANGE_IMAGE("range_fuel.png");
+constexpr const char* kSocImage = RANGE_IMAGE("range_soc.png");
+#undef RANGE_IMAGE
+
+// A gauge: the image of each level (index = level; null where a level has
+// none) and the level shown last, 0 when none was chosen since the layout
+// was built.
+struct Gauge {
+    LiteImage* images[kRangeLevels + 1];
+    int* level;
+};
+
+struct CombustionWidgets {
+    LiteImage* lowRangeIcon;
+    LiteImage* fuelScale[kRangeLevels + 1];
+    LiteImage* fuelSymbol;
+};
+
+struct HybridWidgets {
+    LiteImage* chargingPlaceIcon;
+    LiteImage* fuelScale[kRangeLevels + 1];
+    // Level 1 of the battery has no image.
+    LiteImage* batteryScale[kRangeLevels + 1];
+    LiteImage* fuelSymbol;
+    LiteImage* socSymbol;
+    LiteButton* detailButton;
+};
+
+void afterRingUpdate(ChargingRing* ring, int state, uint32_t rawMode);
+
+const ChargingRingPage kRingPage = {
+    kTag,
+    {678, 411, 62, 36},
+    &kRangeConductiveRing,
+    &kRangeInductiveRing,
+    kRangePlug,
+    0,
+    false,
+    "[%s][%d]:A thread is running, cancel it %lu",
+    afterRingUpdate,
+    nullptr,
+};
+
+LiteWindow* window;
+LiteImage* headlineImage;
+LiteLabel* titleLabel;
+LiteLabel* numberLabel;
+LiteLabel* unitLabel;
+LiteLabel* totalLabel;
+CombustionWidgets combustion;
+HybridWidgets hybrid;
+ChargingRing ring = makeChargingRing(&kRingPage);
+
+int motorType;
+int rangeValue;
+int combustionLevel;
+int hybridFuelLevel;
+int batteryLevel;
+
+int hero_event_notify(void* owner, uint32_t type, uint32_t action, intptr_t argument);
+void onRange(intptr_t);
+void onCoding(intptr_t);
+void onConfig(intptr_t);
+void onConnection(intptr_t);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, kActions}, {EC_CONNECTION, 1}};
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_RANGE, PAGE_WHILE_APPEARED, onRange},
+    {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, onCoding},
+    {EC_RKE, UR_CONFIG, PAGE_ONCE_INITIALISED, onConfig},
+    {EC_CONNECTION, 1, PAGE_ONCE_INITIALISED, onConnection},
+};
+PageBase page = makePageBase(kTag, kRegistrations, kHandlers, hero_event_notify);
+// Held by the refreshes and the layout change, one at a time.
+pthread_mutex_t& pageMutex = page.mutex;
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+bool hybridLayout()
+{
+    return motorType == kPluginHybrid;
+}
+
+void show(LiteImage* image, bool visible)
+{
+    showRangeBox(LITE_BOX(image), visible);
+}
+
+void redrawArea()
+{
+    if (window != nullptr) {
+        const DFBRegion area{kAreaX, kAreaY, kAreaX + kAreaWidth - 1, kAreaY + kAreaHeight - 1};
+        lite_draw_box(window->box, &area, DFB_TRUE);
+    }
+}
+
+// --- Layouts -----------------------------------------------------------------
+
+LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* path, bool visible)
+{
+    LiteImage* image = vek_lite_new_image(parent, rect, path);
+    show(image, visible);
+    return image;
+}
+
+// Images first to last of a numbered series, hidden but the first when
+// firstShown.
+void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, int first, bool firstShown,
+              LiteImage* (&images)[kRangeLevels + 1])
+{
+    for (int level = first; level <= kRangeLevels; ++level) {
+        char path[128];
+        snprintf(path, sizeof path, pattern, level);
+        images[level] = newImage(parent, rect, path, firstShown && level == first);
+    }
+}
+
+void destroy(LiteBox* box)
+{
+    if (box != nullptr) {
+        lite_destroy_box(box);
+    }
+}
+
+void destroyScale(LiteImage* (&images)[kRangeLevels + 1])
+{
+    for (LiteImage*& image : images) {
+        destroy(LITE_BOX(image));
+        image = nullptr;
+    }
+}
+
+void buildCombustion(LiteBox* box)
+{
+    combustion.lowRangeIcon = newImage(box, kIconRect, kLowRangeImage, rangeValue <= kLowRange - 1);
+    newScale(box, kFuelScaleRect, kCombustionScale, 1, true, combustion.fuelScale);
+    combustion.fuelSymbol = newImage(box, kCombustionFuelRect, kFuelImage, true);
+    combustionLevel = 0;
+}
+
+void destroyCombustion()
+{
+    destroy(LITE_BOX(combustion.lowRangeIcon));
+    destroyScale(combustion.fuelScale);
+    destroy(LITE_BOX(combustion.fuelSymbol));
+    combustion = CombustionWidgets{};
+}
+
+void openDetail(LiteButton*, void*)
+{
+    fadeInSubhero(getUiControlObj(), kRangeDetailState);
+}
+
+void buildHybrid(LiteBox* box)
+{
+    hybrid.chargingPlaceIcon = newImage(box, kIconRect, kChargingPlaceImage, rangeValue <= kLowRange - 1);
+    newScale(box, kFuelScaleRect, kHybridFuelScale, 1, true, hybrid.fuelScale);
+    newScale(box, kBatteryScaleRect, kBatteryScale, 2, false, hybrid.batteryScale);
+    hybrid.fuelSymbol = newImage(box, kHybridFuelRect, kFuelImage, true);
+    hybrid.socSymbol = newImage(box, kSocRect, kSocImage, true);
+    createChargingRingWithSet(&ring, box, getVehicleChargingMode());
+    // No input opens the detail page yet: the button stays off.
+    if (lite_new_button(box, &kDetailButtonRect, nullptr, &hybrid.detailButton) == DFB_OK) {
+        lite_on_button_press(hybrid.detailButton, openDetail, nullptr);
+        lite_enable_button(hybrid.detailButton, 0);
+        showRangeBox(LITE_BOX(hybrid.detailButton), false);
+    }
+    hybridFuelLevel = 0;
+    batteryLevel = 0;
+}
+
+void destroyHybrid()
+{
+    destroyChargingRing(&ring);
+    destroy(LITE_BOX(hybrid.chargingPlaceIcon));
+    destroyScale(hybrid.fuelScale);
+    destroyScale(hybrid.batteryScale);
+    destroy(LITE_BOX(hybrid.fuelSymbol));
+    destroy(LITE_BOX(hybrid.socSymbol));
+    destroy(LITE_BOX(hybrid.detailButton));
+    hybrid = HybridWidgets{};
+}
+
+// From one non-hybrid motor type to another nothing changes.
+void changeLayout(int newMotorType)
+{
+    if (window == nullptr) {
+        return;
+    }
+    if (newMotorType == kPluginHybrid) {
+        destroyCombustion();
+        buildHybrid(window->box);
+    } else if (motorType == kPluginHybrid) {
+        // The animation draws into the ring's pictures: it stops before they go.
+        cancelChargingAnimation(&ring);
+        destroyHybrid();
+        buildCombustion(window->box);
+    }
+}
+
+// --- Refreshes ---------------------------------------------------------------
+
+void refreshTexts()
+{
+    updateFontTypeByTag(titleLabel, "LS_MAINHERO_RANGE_TITLE");
+    vek_lite_set_label_text_by_id(titleLabel, "LS_MAINHERO_RANGE_TITLE");
+    vek_lite_set_label_text_by_id(unitLabel, rangeInMiles() ? "LS_MAINHERO_RANGE_ML" : "LS_MAINHERO_RANGE_KM");
+    const char* total = hybridLayout() ? "LS_MAINHERO_RANGE_TOTAL_PHEV" : "LS_MAINHERO_RANGE_TOTAL_COMBUSTION";
+    updateFontTypeByTag(totalLabel, total);
+    vek_lite_set_label_text_by_id(totalLabel, total);
+}
+
+bool chargingOrPlugged()
+{
+    const uint32_t state = im_slot<265>(im())();
+    return (state >= CHARGING_STATE_INIT && state <= CHARGING_STATE_ERROR) ||
+           (state == CHARGING_STATE_NONE && im_slot<264>(im())() == kRawModePlugged);
+}
+
+int digits(int value)
+{
+    return value < 10 ? 1 : value < 100 ? 2 : 3;
+}
+
+void placeUnit(bool valid)
+{
+    if (unitLabel == nullptr || numberLabel == nullptr) {
+        return;
+    }
+    LiteBox* unit = LITE_BOX(unitLabel);
+    if (!valid || rangeValue > kMostShownDigits) {
+        unit->rect.x = kUnitRect.x;
+        unit->rect.y = kUnitRect.y;
+    } else {
+        unit->rect.x = LITE_BOX(numberLabel)->rect.x + digits(rangeValue) * kDigitWidth + kUnitGap;
+    }
+    lite_reinit_box_and_children(unit);
+}
+
+void refreshRange()
+{
+    const uint32_t raw = im_slot<267>(im())();
+    const bool valid = raw != 0 && (raw & kRawRangeInvalid) != kRawRangeInvalid;
+    if (!valid) {
+        vek_lite_set_label_text_by_str(numberLabel, "---");
+        rangeValue = 0;
+    } else {
+        rangeValue = rangeInDisplayUnit(raw);
+        const bool low = rangeValue < kLowRange;
+        if (hybridLayout()) {
+            show(hybrid.chargingPlaceIcon, low && !chargingOrPlugged());
+        } else {
+            show(combustion.lowRangeIcon, low);
+        }
+        char number[16];
+        snprintf(number, sizeof number, "%d", rangeValue);
+        vek_lite_set_label_text_by_str(numberLabel, number);
+    }
+    placeUnit(valid);
+}
+
+// A gauge's next level: the old one's image hidden (none before the first
+// choice), the new one's shown.
+void stepGauge(LiteImage* const (&images)[kRangeLevels + 1], int& stored, int level)
+{
+    if (stored == 0) {
+        show(images[level], true);
+    } else if (stored != level) {
+        show(images[stored], false);
+        show(images[level], true);
+    }
+    stored = level;
+}
+
+void refreshScales()
+{
+    const uint32_t fuel = im_slot<268>(im())();
+    if (hybridLayout()) {
+        stepGauge(hybrid.fuelScale, hybridFuelLevel, rangeHybridFuelLevel(fuel));
+        stepGauge(hybrid.batteryScale, batteryLevel, rangeBatteryLevel(rangeSocPercent()));
+    } else {
+        stepGauge(combustion.fuelScale, combustionLevel, rangeCombustionLevel(fuel, im_slot<309>(im())()));
+    }
+}
+
+// The charging-place icon beside the ring: only while nothing is plugged in
+// and the range is low.
+void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
+{
+    const bool low = rangeValue < kLowRange;
+    if (state == CHARGING_STATE_NONE) {
+        show(hybrid.chargingPlaceIcon, rawMode != kRawModePlugged && low);
+    } else if (state >= CHARGING_STATE_INIT && state <= CHARGING_STATE_ERROR) {
+        show(hybrid.chargingPlaceIcon, false);
+    } else {
+        show(hybrid.chargingPlaceIcon, low);
+    }
+}
+
+void updateRing()
+{
+    if (hybridLayout()) {
+        updateChargingRing(&ring);
+    }
+}
+
+void dumpScale(LiteImage* const (&images)[kRangeLevels + 1])
+{
+    for (LiteImage* image : images) {
+        if (image != nullptr) {
+            pageDumpImage(&page, image);
+        }
+    }
+}
+
+void dumpContent()
+{
+    pageDumpStart();
+    LiteImage* fuelSymbol;
+    if (hybridLayout()) {
+        pageDumpImage(&page, hybrid.chargingPlaceIcon);
+        pageDumpImage(&page, hybrid.socSymbol);
+        pageDumpImage(&page, ring.plug);
+        pageLog(&page, chargingRingPicture(&ring));
+        dumpScale(hybrid.fuelScale);
+        dumpScale(hybrid.batteryScale);
+        fuelSymbol = hybrid.fuelSymbol;
+    } else {
+        pageDumpImage(&page, combustion.lowRangeIcon);
+        dumpScale(combustion.fuelScale);
+        fuelSymbol = combustion.fuelSymbol;
+    }
+    pageDumpImage(&page, fuelSymbol);
+    pageDumpLabel(&page, titleLabel);
+    pageDumpLabel(&page, numberLabel);
+    pageDumpLabel(&page, unitLabel);
+    pageDumpLabel(&page, totalLabel);
+}
+
+// --- Events --------------------------------------------------------------------
+
+void onRange(intptr_t)
+{
+    UI_LOG_DEBUG("[%s][%d]:UR_RANGE");
+    refreshRange();
+    refreshScales();
+    updateRing();
+    redrawArea();
+}
+
+void onCoding(intptr_t)
+{
+    refreshTexts();
+    refreshRange();
+    redrawArea();
+}
+
+void onConfig(intptr_t)
+{
+    const int newMotorType = static_cast<int>(im_slot<307>(im())());
+    UI_LOG_DEBUG("[%s][%d]:UR_CONFIG %d, %d", motorType, newMotorType);
+    if (newMotorType == motorType) {
+        return;
+    }
+    changeLayout(newMotorType);
+    motorType = newMotorType;
+    refreshTexts();
+    refreshRange();
+    refreshScales();
+    updateRing();
+    redrawArea();
+}
+
+void onConnection(intptr_t)
+{
+    updateRing();
+    redrawArea();
+}
+
+bool isOwnAction(uint32_t action)
+{
+    return action == UR_RANGE || action == UR_CODING || action == UR_CONFIG;
+}
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    if (type == EC_RKE && !isOwnAction(action) && page.isInitialised) {
+        UI_LOG_DEBUG("[%s][%d]:Other message");
+    }
+    pageHandleEvent(&page, type, action, argument);
+    if (getCurrentUiState() == kRangeState) {
+        dumpContent();
+    }
+    return 0;
+}
+
+// --- Activity ------------------------------------------------------------------
+
+void buildWidgets(activity_t* activity)
+{
+    window = activity->window;
+    LiteBox* box = window->box;
+    headlineImage = add_hero_title_seperator(activity, 0, true);
+    utilSetLiteBoxPosition(LITE_BOX(headlineImage), kAreaX, kAreaY);
+    titleLabel = newRangeLabel(box, kTitleRect);
+    setup_label_as_headline(titleLabel, "LS_MAINHERO_RANGE_TITLE");
+    numberLabel = newRangeLabel(box, kNumberRect);
+    vek_setup_label_by_tag_width_noPos(numberLabel, "LS_MAINHERO_RANGE_NUM", kNumberWidth);
+    unitLabel = newRangeLabel(box, kUnitRect);
+    vek_setup_label_by_tag_width_noPos(unitLabel, rangeInMiles() ? "LS_MAINHERO_RANGE_ML" : "LS_MAINHERO_RANGE_KM",
+                                       kUnitWidth);
+    utilSetLiteBoxPosition(LITE_BOX(unitLabel), kNumberRect.x + kUnitAfterNumber, kUnitRect.y);
+    totalLabel = newRangeLabel(box, kTotalRect);
+    vek_setup_label_by_tag_color_width_noPos(totalLabel, "LS_MAINHERO_RANGE_TOTAL_COMBUSTION", &Colors[kWhite],
+                                             kTotalWidth);
+    motorType = static_cast<int>(im_slot<307>(im())());
+    if (hybridLayout()) {
+        buildHybrid(box);
+    } else {
+        buildCombustion(box);
+    }
+}
+
+int hero3OnCreate(int, activity_t* activity)
+{
+    // The strip keeps this page's widgets when the page is created again.
+    return pageCreate(&page, activity, page.isInitialised ? nullptr : buildWidgets);
+}
+
+void hero3WillAppear(activity_t* activity)
+{
+    if (page.isAppeared) {
+        return;
+    }
+    UI_LOG_DEBUG("[%s][%d]:motor type %d", static_cast<int>(im_slot<307>(im())()));
+    pthread_mutex_lock(&pageMutex);
+    refreshTexts();
+    refreshRange();
+    refreshScales();
+    // The ring belongs to the layout shown, which follows the configuration.
+    updateRing();
+    pthread_mutex_unlock(&pageMutex);
+    lite_draw_box(activity->window->box, nullptr, DFB_FALSE);
+    pageAppeared(&page);
+}
+
+void hero3OnStart(activity_t*)
+{
+    update_ui_info_request(kActions);
+    dumpContent();
+}
+
+void hero3OnStop(activity_t*)
+{
+    pageDisappeared(&page);
+}
+
+// The strip's content may go after this: the animation stops first.
+void hero3OnExit(activity_t*)
+{
+    pageUnregister(&page);
+    cancelChargingAnimation(&ring);
+}
+
+int hero3OnEvent(int, void*)
+{
+    return 0;
+}
+
+}  // namespace
+
+int initHero3Act(activity_t* activity)
+{
+    const int result = prepareSubheroActivity(activity);
+    activity->onCreate = hero3OnCreate;
+    activity->willAppear = hero3WillAppear;
+    activity->onStart = hero3OnStart;
+    activity->onStop = hero3OnStop;
+    activity->onExit = hero3OnExit;
+    activity->onEvent = hero3OnEvent;
+    return result;
+}
