@@ -16,6 +16,7 @@ extern const standin::StandinTextTable kTextsClimate;
 extern const standin::StandinTextTable kTextsParking;
 extern const standin::StandinTextTable kTextsStatus;
 extern const standin::StandinTextTable kTextsSecurity;
+extern const standin::StandinTextTable kTextsVehicleInfo;
 
 namespace standin {
 
@@ -29,6 +30,7 @@ const StandinTextTable* const kTables[] = {
     &kTextsParking,
     &kTextsStatus,
     &kTextsSecurity,
+    &kTextsVehicleInfo,
 };
 
 std::string escaped(const char* text)
