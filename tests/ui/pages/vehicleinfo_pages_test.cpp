@@ -691,6 +691,20 @@ TEST_F(VehicleInfoPages, ALongDescriptionGrowsByTenPixels)
     });
     ASSERT_GT(lines * size + 2, 164);
     EXPECT_EQ(lines * size + 2 + 10, shortRect.h);
+
+    // The description scrolls; leaving while it still glides frees the
+    // list only after its animation stopped, and the page opens again.
+    const auto page = [] {
+        const std::vector<uint32_t> screen = ui::screen();
+        return std::vector<uint32_t>(screen.begin() + 40 * 240, screen.begin() + 290 * 240);
+    };
+    const std::vector<uint32_t> still = page();
+    ASSERT_EQ(0, writer_->drag(120, 260, 120, 140, 40, 4));
+    EXPECT_TRUE(ui::waitUntil([&] { return page() != still; }, 20000));
+    ASSERT_EQ(0, writer_->key(kBackKey));
+    ASSERT_TRUE(waitState(kServiceList));
+    tapTo(200, 100, 20, "Hero212");
+    EXPECT_TRUE(ui::waitUntil([&] { return page() == still; }, 20000));
 }
 
 // --- Lights page -------------------------------------------------------------
