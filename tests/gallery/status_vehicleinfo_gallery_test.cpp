@@ -52,13 +52,22 @@ protected:
         ASSERT_NE(std::string::npos, key->waitLog("Hero2: light_button", from)) << key->log();
     }
 
-    // An input that leads to the page of tag, or a section that page
-    // dumps; waits for the page's last dump line.
+    // An input that leads to the page of tag; waits for the page's dump
+    // line. The UI drops a touch while a transition still runs: the input
+    // is given again when the key logged so.
     void go(const std::string& input, const std::string& tag, const std::string& last)
     {
-        const size_t from = key->log().size();
-        ASSERT_EQ(0, key->input(input));
-        ASSERT_NE(std::string::npos, key->waitLog(tag + ": " + last, from)) << input;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const size_t from = key->log().size();
+            ASSERT_EQ(0, key->input(input));
+            if (key->waitLog(tag + ": " + last, from, 20000) != std::string::npos) {
+                return;
+            }
+            if (key->log().find("can't handle UI event", from) == std::string::npos) {
+                break;
+            }
+        }
+        FAIL() << input << " did not lead to " << tag;
     }
 
     void sendAndWait(const v::Frame& frame, const std::string& tag, const std::string& last)

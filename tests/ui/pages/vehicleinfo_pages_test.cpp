@@ -55,9 +55,21 @@ int uiState()
     return state;
 }
 
+// The state is current and no transition runs: a touch now reaches the
+// page (the UI drops touches during a swipe, fade or pop-up).
 bool waitState(int state)
 {
-    return ui::waitUntil([state] { return uiState() == state; }, 20000);
+    return ui::waitUntil(
+        [state] {
+            bool settled = false;
+            uicore::onUi([&settled, state] {
+                const uint32_t moving =
+                    UI_FLAG_SWIPING | UI_FLAG_FADE_IN | UI_FLAG_FADE_OUT | UI_FLAG_POP_UP | UI_FLAG_POP_OFF;
+                settled = get_current_ui_state() == state && !hasUiFlag(getUiControlObj(), moving);
+            });
+            return settled;
+        },
+        20000);
 }
 
 v::CbsEntry item(unsigned id, unsigned status = 0, unsigned year = 0, unsigned month = 0)

@@ -133,7 +133,8 @@ int entryOf(uint32_t id)
     InfoManager* im = getInfoManager();
     for (int e = kFirstEntry; e <= kLastEntry; ++e) {
         const uint32_t reported = im_slot<363>(im)(e, kEntryIdByte);
-        if (reported == id || (isCBSVehicleCheck(static_cast<int>(id)) && isCBSVehicleCheck(static_cast<int>(reported)))) {
+        const bool check = isCBSVehicleCheck(static_cast<int>(id)) && isCBSVehicleCheck(static_cast<int>(reported));
+        if (reported == id || check) {
             return e;
         }
     }

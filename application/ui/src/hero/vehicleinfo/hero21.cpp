@@ -67,23 +67,52 @@ constexpr int kNameWidth = 118;
 constexpr int kNameHeight = 50;
 constexpr int kNameLines = 2;
 
+enum IconColour { ICON_GREEN, ICON_GREY, ICON_YELLOW, ICON_COLOURS };
+
 // Per row of cbs_id_tag: the list icon by colour and the detail page it
 // opens.
 struct RowLook {
-    const char* iconFormat;
+    const char* icons[ICON_COLOURS];
     int detailState;
 };
 
 constexpr RowLook kRows[CBS_ITEM_COUNT] = {
-    {"/usr/local/share/zol/image/cbs_engineoil_%.6s_02.png", 20},
-    {"/usr/local/share/zol/image/cbs_frontbrake_%.6s_02.png", 23},
-    {"/usr/local/share/zol/image/cbs_brakefluid_%.6s_02.png", 21},
-    {"/usr/local/share/zol/image/cbs_rearbrake_%.6s_02.png", 24},
-    {"/usr/local/share/zol/image/cbs_vehiclecheck_%.6s_02.png", 19},
-    {"/usr/local/share/zol/image/cbs_gearboxfluid_%.6s_02.png", 22},
-    {"/usr/local/share/zol/image/cbs_DPF_%.6s_02.png", 25},
-    {"/usr/local/share/zol/image/cbs_service_incl_%.6s_02.png", 26},
-    {"/usr/local/share/zol/image/cbs_vehicleinspection_%.6s_02.png", 27},
+    {{"/usr/local/share/zol/image/cbs_engineoil_green_02.png",
+      "/usr/local/share/zol/image/cbs_engineoil_grey_02.png",
+      "/usr/local/share/zol/image/cbs_engineoil_yellow_02.png"},
+     20},
+    {{"/usr/local/share/zol/image/cbs_frontbrake_green_02.png",
+      "/usr/local/share/zol/image/cbs_frontbrake_grey_02.png",
+      "/usr/local/share/zol/image/cbs_frontbrake_yellow_02.png"},
+     23},
+    {{"/usr/local/share/zol/image/cbs_brakefluid_green_02.png",
+      "/usr/local/share/zol/image/cbs_brakefluid_grey_02.png",
+      "/usr/local/share/zol/image/cbs_brakefluid_yellow_02.png"},
+     21},
+    {{"/usr/local/share/zol/image/cbs_rearbrake_green_02.png",
+      "/usr/local/share/zol/image/cbs_rearbrake_grey_02.png",
+      "/usr/local/share/zol/image/cbs_rearbrake_yellow_02.png"},
+     24},
+    {{"/usr/local/share/zol/image/cbs_vehiclecheck_green_02.png",
+      "/usr/local/share/zol/image/cbs_vehiclecheck_grey_02.png",
+      "/usr/local/share/zol/image/cbs_vehiclecheck_yellow_02.png"},
+     19},
+    {{"/usr/local/share/zol/image/cbs_gearboxfluid_green_02.png",
+      "/usr/local/share/zol/image/cbs_gearboxfluid_grey_02.png",
+      "/usr/local/share/zol/image/cbs_gearboxfluid_yellow_02.png"},
+     22},
+    {{"/usr/local/share/zol/image/cbs_DPF_green_02.png",
+      "/usr/local/share/zol/image/cbs_DPF_grey_02.png",
+      "/usr/local/share/zol/image/cbs_DPF_yellow_02.png"},
+     25},
+    {{"/usr/local/share/zol/image/cbs_service_incl_green_02.png",
+      "/usr/local/share/zol/image/cbs_service_incl_grey_02.png",
+      "/usr/local/share/zol/image/cbs_service_incl_yellow_02.png"},
+     26},
+    {{"/usr/local/share/zol/image/cbs_vehicleinspection_green_02.png",
+      "/usr/local/share/zol/image/cbs_vehicleinspection_grey_02.png",
+      "/usr/local/share/zol/image/cbs_vehicleinspection_yellow_02.png"},
+     27},
 };
 
 // The groups top to bottom: overdue, broken sensor, due soon, in order.
@@ -114,17 +143,22 @@ InfoManager* im()
 }
 
 // The list colours broken sensors and any unknown status grey.
-const char* iconColour(int displayStatus)
+IconColour iconColour(int displayStatus)
 {
-    if (displayStatus < CBS_STATUS_OK || displayStatus > CBS_STATUS_OVERDUE) {
-        return "grey";
+    switch (displayStatus) {
+    case CBS_STATUS_OK:
+        return ICON_GREEN;
+    case CBS_STATUS_NEAR:
+    case CBS_STATUS_OVERDUE:
+        return ICON_YELLOW;
+    default:
+        return ICON_GREY;
     }
-    return cbs_display_status[displayStatus].colour;
 }
 
 void makeIconPath(ServiceListItem& item)
 {
-    snprintf(item.iconPath, sizeof item.iconPath, kRows[item.index].iconFormat, iconColour(item.displayStatus));
+    snprintf(item.iconPath, sizeof item.iconPath, "%s", kRows[item.index].icons[iconColour(item.displayStatus)]);
 }
 
 bool sameItem(uint32_t rowId, uint32_t reported)

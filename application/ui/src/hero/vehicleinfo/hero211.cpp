@@ -43,7 +43,6 @@ constexpr int kDragThreshold = 6;
 constexpr int kMaxFlingSpeed = 320;
 
 constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kImageFolder = "/usr/local/share/zol/image/";
 const char* const kScrollBar[3] = {
     "/usr/local/share/zol/image/scrollbar_top.png",
     "/usr/local/share/zol/image/scrollbar_middle.png",
@@ -62,13 +61,15 @@ const DFBRectangle kSpacerRect{30, 0, 180, 16};
 const DFBRectangle kLineRect{30, 0, 180, 30};
 constexpr int kSeparatorY = 116;
 
-// One page per service item; the description by display status (no broken
-// text where the item has no sensor).
+enum IconColour { ICON_GREEN, ICON_GREY, ICON_YELLOW, ICON_COLOURS };
+
+// One page per service item: its icon by colour, the description by
+// display status (no broken text where the item has no sensor).
 struct DetailPage {
     uint32_t id;
     const char* tag;
     const char* titleTag;
-    const char* iconWord;
+    const char* icons[ICON_COLOURS];
     const char* okTag;
     const char* overdueTag;
     const char* nearTag;
@@ -76,24 +77,96 @@ struct DetailPage {
 };
 
 constexpr DetailPage kPages[kPageCount] = {
-    {CBS_ID_VEHICLE_CHECK, "Hero211", "LS_VEHCHECK_TITLE", "vehiclecheck", "LS_VEHICLE_CHECKDESC",
-     "LS_VEHICLE_CHECKDESC_R", "LS_VEHICLE_CHECKDESC_Y", nullptr},
-    {CBS_ID_ENGINE_OIL, "Hero212", "LS_OIL_TITLE", "engineoil", "LS_ENGINE_OILDESC", "LS_ENGINE_OILDESC_R",
-     "LS_ENGINE_OILDESC_Y", "LS_ENGINE_OILDESC_SENSOR"},
-    {CBS_ID_BRAKE_FLUID, "Hero213", "LS_BRAKEFLUID_TITLE", "brakefluid", "LS_BRAKE_FLUIDDESC",
-     "LS_BRAKE_FLUIDDESC_R", "LS_BRAKE_FLUIDDESC_Y", nullptr},
-    {CBS_ID_GEARBOX, "Hero214", "LS_GEARBOXFLUID_TITLE", "gearboxfluid", "LS_GEARBOXOIL_TEXT_OK",
-     "LS_CBS_GEARBOXOIL_TEXT_OVERDUE", "LS_CBS_GEARBOXOIL_TEXT_NEAR_FUTURE", "LS_CBS_GEARBOXOIL_TEXT_BROKEN_SENSOR"},
-    {CBS_ID_FRONT_BRAKES, "Hero215", "LS_FRONTBREAK_TITLE", "frontbrake", "LS_FRONT_BRAKEDESC",
-     "LS_FRONT_BRAKEDESC_R", "LS_FRONT_BRAKEDESC_Y", "LS_FRONT_BRAKEDESC_SENSOR"},
-    {CBS_ID_REAR_BRAKES, "Hero216", "LS_REARBRAKE_TITLE", "rearbrake", "LS_REAR_BRAKEDESC", "LS_REAR_BRAKEDESC_R",
-     "LS_REAR_BRAKEDESC_Y", "LS_REAR_BRAKEDESC_SENSOR"},
-    {CBS_ID_PARTICLE_FILTER, "Hero217", "LS_DPF_TITLE", "DPF", "LS_DPF_DESC", "LS_DPF_DESC_R", "LS_DPF_DESC_Y",
+    {CBS_ID_VEHICLE_CHECK,
+     "Hero211",
+     "LS_VEHCHECK_TITLE",
+     {"/usr/local/share/zol/image/cbs_vehiclecheck_green_03.png",
+      "/usr/local/share/zol/image/cbs_vehiclecheck_grey_03.png",
+      "/usr/local/share/zol/image/cbs_vehiclecheck_yellow_03.png"},
+     "LS_VEHICLE_CHECKDESC",
+     "LS_VEHICLE_CHECKDESC_R",
+     "LS_VEHICLE_CHECKDESC_Y",
      nullptr},
-    {CBS_ID_INCLUSIVE_SERVICE, "Hero218", "LS_SERVICE_INCLUSIVE_TITLE", "service_incl", "LS_SERVICE_INCLUSIVE_DESC",
-     "LS_SERVICE_INCLUSIVE_DESC_R", "LS_SERVICE_INCLUSIVE_DESC_Y", nullptr},
-    {CBS_ID_INSPECTION, "Hero219", "LS_VEHICLE_INSPECTION_TITLE", "vehicleinspection", "LS_INSPECTIONDESC",
-     "LS_INSPECTIONDESC_R", "LS_INSPECTIONDESC_Y", nullptr},
+    {CBS_ID_ENGINE_OIL,
+     "Hero212",
+     "LS_OIL_TITLE",
+     {"/usr/local/share/zol/image/cbs_engineoil_green_03.png",
+      "/usr/local/share/zol/image/cbs_engineoil_grey_03.png",
+      "/usr/local/share/zol/image/cbs_engineoil_yellow_03.png"},
+     "LS_ENGINE_OILDESC",
+     "LS_ENGINE_OILDESC_R",
+     "LS_ENGINE_OILDESC_Y",
+     "LS_ENGINE_OILDESC_SENSOR"},
+    {CBS_ID_BRAKE_FLUID,
+     "Hero213",
+     "LS_BRAKEFLUID_TITLE",
+     {"/usr/local/share/zol/image/cbs_brakefluid_green_03.png",
+      "/usr/local/share/zol/image/cbs_brakefluid_grey_03.png",
+      "/usr/local/share/zol/image/cbs_brakefluid_yellow_03.png"},
+     "LS_BRAKE_FLUIDDESC",
+     "LS_BRAKE_FLUIDDESC_R",
+     "LS_BRAKE_FLUIDDESC_Y",
+     nullptr},
+    {CBS_ID_GEARBOX,
+     "Hero214",
+     "LS_GEARBOXFLUID_TITLE",
+     {"/usr/local/share/zol/image/cbs_gearboxfluid_green_03.png",
+      "/usr/local/share/zol/image/cbs_gearboxfluid_grey_03.png",
+      "/usr/local/share/zol/image/cbs_gearboxfluid_yellow_03.png"},
+     "LS_GEARBOXOIL_TEXT_OK",
+     "LS_CBS_GEARBOXOIL_TEXT_OVERDUE",
+     "LS_CBS_GEARBOXOIL_TEXT_NEAR_FUTURE",
+     "LS_CBS_GEARBOXOIL_TEXT_BROKEN_SENSOR"},
+    {CBS_ID_FRONT_BRAKES,
+     "Hero215",
+     "LS_FRONTBREAK_TITLE",
+     {"/usr/local/share/zol/image/cbs_frontbrake_green_03.png",
+      "/usr/local/share/zol/image/cbs_frontbrake_grey_03.png",
+      "/usr/local/share/zol/image/cbs_frontbrake_yellow_03.png"},
+     "LS_FRONT_BRAKEDESC",
+     "LS_FRONT_BRAKEDESC_R",
+     "LS_FRONT_BRAKEDESC_Y",
+     "LS_FRONT_BRAKEDESC_SENSOR"},
+    {CBS_ID_REAR_BRAKES,
+     "Hero216",
+     "LS_REARBRAKE_TITLE",
+     {"/usr/local/share/zol/image/cbs_rearbrake_green_03.png",
+      "/usr/local/share/zol/image/cbs_rearbrake_grey_03.png",
+      "/usr/local/share/zol/image/cbs_rearbrake_yellow_03.png"},
+     "LS_REAR_BRAKEDESC",
+     "LS_REAR_BRAKEDESC_R",
+     "LS_REAR_BRAKEDESC_Y",
+     "LS_REAR_BRAKEDESC_SENSOR"},
+    {CBS_ID_PARTICLE_FILTER,
+     "Hero217",
+     "LS_DPF_TITLE",
+     {"/usr/local/share/zol/image/cbs_DPF_green_03.png",
+      "/usr/local/share/zol/image/cbs_DPF_grey_03.png",
+      "/usr/local/share/zol/image/cbs_DPF_yellow_03.png"},
+     "LS_DPF_DESC",
+     "LS_DPF_DESC_R",
+     "LS_DPF_DESC_Y",
+     nullptr},
+    {CBS_ID_INCLUSIVE_SERVICE,
+     "Hero218",
+     "LS_SERVICE_INCLUSIVE_TITLE",
+     {"/usr/local/share/zol/image/cbs_service_incl_green_03.png",
+      "/usr/local/share/zol/image/cbs_service_incl_grey_03.png",
+      "/usr/local/share/zol/image/cbs_service_incl_yellow_03.png"},
+     "LS_SERVICE_INCLUSIVE_DESC",
+     "LS_SERVICE_INCLUSIVE_DESC_R",
+     "LS_SERVICE_INCLUSIVE_DESC_Y",
+     nullptr},
+    {CBS_ID_INSPECTION,
+     "Hero219",
+     "LS_VEHICLE_INSPECTION_TITLE",
+     {"/usr/local/share/zol/image/cbs_vehicleinspection_green_03.png",
+      "/usr/local/share/zol/image/cbs_vehicleinspection_grey_03.png",
+      "/usr/local/share/zol/image/cbs_vehicleinspection_yellow_03.png"},
+     "LS_INSPECTIONDESC",
+     "LS_INSPECTIONDESC_R",
+     "LS_INSPECTIONDESC_Y",
+     nullptr},
 };
 
 enum { LINE_DATE, LINE_DISTANCE, LINE_DESCRIPTION, LINE_COUNT };
@@ -164,15 +237,15 @@ int pageIndexOf(const activity_t* activity)
 }
 
 // The detail icon is yellow for every status but in order and broken.
-const char* iconColour(int status)
+IconColour iconColour(int status)
 {
     switch (status) {
     case CBS_STATUS_OK:
-        return "green";
+        return ICON_GREEN;
     case CBS_STATUS_BROKEN:
-        return "grey";
+        return ICON_GREY;
     default:
-        return "yellow";
+        return ICON_YELLOW;
     }
 }
 
@@ -347,9 +420,7 @@ void valueRefresh()
         return;
     }
     const int id = itemId();
-    char icon[96];
-    snprintf(icon, sizeof icon, "%scbs_%s_%s_03.png", kImageFolder, shown().iconWord, iconColour(getCBSStatus(id)));
-    vek_lite_load_image(statusIcon, icon);
+    vek_lite_load_image(statusIcon, shown().icons[iconColour(getCBSStatus(id))]);
     lite_update_box(LITE_BOX(statusIcon), nullptr);
     const int unit = getCBSUnit(id);
     show(dateLabel, unit == CBS_UNIT_DATE || unit == CBS_UNIT_BOTH);
