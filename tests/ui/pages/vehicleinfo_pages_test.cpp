@@ -500,43 +500,42 @@ TEST_F(VehicleInfoPages, ADragKeepsTheRowShutAndFastFlingsEndAlike)
 {
     startOnStatusPage({cbs(mixedItems())});
     tapTo(120, 95, kServiceList, "Hero21");
+    const auto rowsTop = [] {
+        int top = 1000;
+        uicore::onUi([&top] {
+            std::function<void(LiteBox*)> walk = [&](LiteBox* box) {
+                for (int i = 0; i < box->num_children; ++i) {
+                    LiteBox* c = box->children[i];
+                    if (c->is_visible && c->rect.w == 210 && c->rect.h == 60) {
+                        top = std::min(top, c->rect.y);
+                    }
+                    walk(c);
+                }
+            };
+            walk(hero21Act.window->box);
+        });
+        return top;
+    };
     // 7 px: the list follows, the row under the finger does not open.
-    const std::vector<uint32_t> still = ui::screen();
+    ASSERT_EQ(0, rowsTop());
     ASSERT_EQ(0, writer_->touchDown(200, 220));
     ASSERT_EQ(0, writer_->touchMove(200, 213));
-    EXPECT_TRUE(ui::waitUntil([&still] { return ui::screen() != still; }, 20000));
+    EXPECT_TRUE(ui::waitUntil([&rowsTop] { return rowsTop() < 0; }, 20000));
     ASSERT_EQ(0, writer_->touchUp());
     syncInput();
     EXPECT_EQ(kServiceList, uiState());
 
-    // Two flings far above 320 px/s, from the top: both come to rest at the
-    // same place.
-    const auto listArea = [] {
-        const std::vector<uint32_t> screen = ui::screen();
-        return std::vector<uint32_t>(screen.begin() + 68 * 240, screen.begin() + 285 * 240);
-    };
-    const auto settled = [&listArea] {
-        std::vector<uint32_t> last = listArea();
-        int same = 0;
-        ui::waitUntil(
-            [&] {
-                std::vector<uint32_t> now = listArea();
-                same = now == last ? same + 1 : 0;
-                last = now;
-                return same >= 10;
-            },
-            20000);
-        return last;
-    };
-    std::vector<std::vector<uint32_t>> rest;
+    // Two flings far above 320 px/s: each glides at 320 px/s past the
+    // content's end and springs back to rest with the last row at the
+    // list's bottom, the rows' top at 217 - 7 x 60.
+    constexpr int kBottom = 217 - 7 * 60;
     for (int ms : {40, 15}) {
+        SCOPED_TRACE(ms);
         back(kStatusPage);
         tapTo(120, 95, kServiceList, "Hero21");
         ASSERT_EQ(0, writer_->drag(120, 250, 120, 130, ms, 4));
-        rest.push_back(settled());
+        EXPECT_TRUE(ui::waitUntil([&rowsTop] { return rowsTop() == kBottom; }, 20000)) << rowsTop();
     }
-    EXPECT_TRUE(rest[0] == rest[1]);
-    EXPECT_TRUE(rest[0] != std::vector<uint32_t>(still.begin() + 68 * 240, still.begin() + 285 * 240));
 }
 
 TEST_F(VehicleInfoPages, AnArabicLanguageSetsTheRowsRightToLeft)
