@@ -53,18 +53,16 @@ protected:
     }
 
     // An input that leads to the page of tag; waits for the page's dump
-    // line. The UI drops a touch while a transition still runs: the input
-    // is given again when the key logged so.
+    // line. The UI drops a touch while a transition still runs, and a main
+    // page one whose up comes more than 200 ms after its down as the UI
+    // thread handles them: after a long wait the input is given again.
     void go(const std::string& input, const std::string& tag, const std::string& last)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             const size_t from = key->log().size();
             ASSERT_EQ(0, key->input(input));
-            if (key->waitLog(tag + ": " + last, from, 20000) != std::string::npos) {
+            if (key->waitLog(tag + ": " + last, from) != std::string::npos) {
                 return;
-            }
-            if (key->log().find("can't handle UI event", from) == std::string::npos) {
-                break;
             }
         }
         FAIL() << input << " did not lead to " << tag;

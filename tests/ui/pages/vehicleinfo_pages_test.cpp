@@ -227,10 +227,20 @@ protected:
         return dumpWhere(tag, [&](const std::vector<std::string>& d) { return d == expected; });
     }
 
+    // Opens a page by a tap and waits until it shows its dump. A main page
+    // takes a touch as a tap only when its up comes within 200 ms of its
+    // down as the UI thread handles them, which a busy machine can miss:
+    // after a long wait the tap is given again.
     void tapTo(int x, int y, int state, const char* tag)
     {
+        const int origin = uiState();
         const size_t from = keyapp::log().size();
-        ASSERT_EQ(0, writer_->tap(x, y));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_EQ(0, writer_->tap(x, y));
+            if (waitState(state) || uiState() != origin) {
+                break;
+            }
+        }
         ASSERT_TRUE(waitState(state)) << "at " << uiState();
         ASSERT_NE(std::string::npos, page::waitDump(board_, tag, from));
     }

@@ -189,7 +189,9 @@ float monthsUntil(uint32_t year, uint32_t month)
 // The item of row i as the vehicle reports it now, in a record of its own.
 ServiceListItem computeItem(int i)
 {
-    ServiceListItem item = serviceItems[i];
+    ServiceListItem item{};
+    item.index = i;
+    item.tag = cbs_id_tag[i].tag;
     const uint32_t rowId = cbs_id_tag[i].id;
     const int id = static_cast<int>(rowId);
     item.hidden = 1;
