@@ -17,6 +17,7 @@ extern const standin::StandinTextTable kTextsParking;
 extern const standin::StandinTextTable kTextsStatus;
 extern const standin::StandinTextTable kTextsSecurity;
 extern const standin::StandinTextTable kTextsRange;
+extern const standin::StandinTextTable kTextsVehicleInfo;
 
 namespace standin {
 
@@ -31,6 +32,7 @@ const StandinTextTable* const kTables[] = {
     &kTextsStatus,
     &kTextsSecurity,
     &kTextsRange,
+    &kTextsVehicleInfo,
 };
 
 std::string escaped(const char* text)

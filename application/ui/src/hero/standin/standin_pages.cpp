@@ -3,9 +3,6 @@
 #include "activity_prepare.h"
 #include "pages.h"
 
-activity_t hero2Act;
-activity_t hero21Act, hero22Act, hero211Act, hero212Act, hero213Act, hero214Act, hero215Act, hero216Act, hero217Act,
-    hero218Act, hero219Act;
 activity_t hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
 activity_t preconditionAct, batterylowAct, temperatureAct, vehicleimgAct;
 
@@ -26,18 +23,6 @@ int initStandin(activity_t* activity, int (*prepare)(activity_t*))
 
 }  // namespace
 
-int initHero2Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero21Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero211Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero212Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero213Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero214Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero215Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero216Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero217Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero218Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero219Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero22Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero411Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero412Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero42Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }

@@ -1,0 +1,301 @@
+#include "hero2.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "cbs_service.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_request_table.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "security/security_page_parts.h"
+#include "state.h"
+#include "vehicle_predicates.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/image.h>
+#include <lite/label.h>
+
+activity_t hero2Act;
+uint32_t worstServiceStatus;
+
+namespace {
+
+constexpr uint32_t kActions = UR_CL | UR_CODING | UR_CBS;
+constexpr int kUiState = 1;
+// This page's part of the main pages' strip starts here.
+constexpr int kOriginX = 280;
+constexpr int kOriginY = 320;
+constexpr int kBlueGreen = 4;
+constexpr int kFirstEntry = 1;
+constexpr int kLastEntry = 13;
+constexpr int kEntryStatusByte = 0;
+constexpr int kEntryIdByte = 1;
+
+constexpr const char* kHeadlineTag = "LS_MAINHERO_VEHICLESTATUSTITLE";
+constexpr const char* kLightOnTag = "LS_STATUSHERO_LIGHTSTATUS_ON";
+constexpr const char* kLightOffTag = "LS_STATUSHERO_LIGHTSTATUS_OFF";
+// The service message's lines are as high as this tag's font.
+constexpr const char* kServiceLineTag = "LS_STATUSHERO_CBS_MESSAGE_COUNT_ZERO";
+
+constexpr const char* kServiceIcons[] = {
+    "/usr/local/share/zol/image/cbs_green_01.png",
+    "/usr/local/share/zol/image/cbs_yellow_01.png",
+};
+constexpr const char* kLightOnIcon = "/usr/local/share/zol/image/parking_light_on_02.png";
+constexpr const char* kLightOffIcon = "/usr/local/share/zol/image/parking_light_off_02.png";
+
+DFBRectangle at(int x, int y, int w, int h)
+{
+    return DFBRectangle{kOriginX + x, kOriginY + y, w, h};
+}
+
+LiteImage* titleHeadline;
+LiteLabel* headlineLabel;
+LiteButton* serviceButton;
+LiteImage* serviceIcon;
+LiteLabel* serviceLabel;
+LiteButton* lightButton;
+LiteImage* lightIcon;
+LiteLabel* lightLabel;
+
+int hero_event_notify(void* owner, uint32_t type, uint32_t action, intptr_t argument);
+void fullRefresh(intptr_t);
+void textRefresh(intptr_t);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, kActions}};
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_CL, PAGE_WHILE_APPEARED, fullRefresh},
+    {EC_RKE, UR_CBS, PAGE_WHILE_APPEARED, fullRefresh},
+    {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, textRefresh},
+};
+PageBase page = makePageBase("Hero2", kRegistrations, kHandlers, hero_event_notify);
+
+void openServiceList(LiteButton*, void*)
+{
+    fadeInSubhero(getUiControlObj(), 15);
+}
+
+void openLights(LiteButton*, void*)
+{
+    fadeInSubhero(getUiControlObj(), 28);
+}
+
+LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPressFunc press)
+{
+    LiteButton* button = nullptr;
+    if (lite_new_button(parent, &rect, nullptr, &button) != DFB_OK) {
+        return nullptr;
+    }
+    lite_on_button_press(button, press, nullptr);
+    return button;
+}
+
+LiteLabel* newRowLabel(LiteBox* parent, const DFBRectangle& rect, const char* tag)
+{
+    LiteLabel* label = newSecurityLabel(parent, rect, &Colors[kBlueGreen]);
+    setup_label_by_tag_noPos(label, tag);
+    if (label != nullptr) {
+        lite_set_label_color(label, &Colors[kBlueGreen]);
+        vek_lite_set_label_text_by_id(label, tag);
+    }
+    return label;
+}
+
+void buildWidgets(activity_t* activity)
+{
+    LiteBox* box = activity->window->box;
+    titleHeadline = add_hero_title_seperator(activity, 0, true);
+    utilSetLiteBoxPosition(LITE_BOX(titleHeadline), kOriginX, kOriginY);
+    headlineLabel = newSecurityLabel(box, at(0, 29, 240, 64));
+    setup_label_as_headline(headlineLabel, kHeadlineTag);
+    vek_lite_set_label_text_by_id(headlineLabel, kHeadlineTag);
+    serviceIcon = vek_lite_new_image(box, at(0, 76, 67, 40), kServiceIcons[0]);
+    serviceLabel = newRowLabel(box, at(79, SERVICELABEL_1LINE_Y, 240, 64), kServiceLineTag);
+    lightIcon = vek_lite_new_image(box, at(0, 122, 67, 40), kLightOffIcon);
+    lightLabel = newRowLabel(box, at(79, 131, 240, 64), kLightOffTag);
+    // The rows' buttons over their icons and labels, which would take the
+    // taps otherwise.
+    serviceButton = newRowButton(box, at(0, 72, 240, 46), openServiceList);
+    lightButton = newRowButton(box, at(0, 118, 240, 46), openLights);
+}
+
+// The entry (1 to 13) that reports the item; 0 when none does. The vehicle
+// check matches under either of its ids.
+int entryOf(uint32_t id)
+{
+    InfoManager* im = getInfoManager();
+    for (int e = kFirstEntry; e <= kLastEntry; ++e) {
+        const uint32_t reported = im_slot<363>(im)(e, kEntryIdByte);
+        const bool check = isCBSVehicleCheck(static_cast<int>(id)) && isCBSVehicleCheck(static_cast<int>(reported));
+        if (reported == id || check) {
+            return e;
+        }
+    }
+    return 0;
+}
+
+// Status bits 0-1 clear, or 3 with bits 6-7 at 1: the vehicle asks to show
+// the item.
+bool entryShown(uint32_t status)
+{
+    const uint32_t kind = status & 0x3;
+    return kind == 0 || (kind == 3 && ((status >> 6) & 0x3) == 1);
+}
+
+void computeWorstStatus()
+{
+    InfoManager* im = getInfoManager();
+    uint32_t worst = 0;
+    for (const CbsIdTag& row : cbs_id_tag) {
+        const int entry = entryOf(row.id);
+        if (entry == 0 || !entryShown(im_slot<363>(im)(entry, kEntryStatusByte))) {
+            continue;
+        }
+        const int id = static_cast<int>(row.id);
+        const uint32_t status = static_cast<uint32_t>(getCBSStatus(id));
+        if (im_slot<177>(im)(id) != 0 && status > worst) {
+            worst = status;
+        }
+    }
+    worstServiceStatus = worst;
+}
+
+void loadImage(LiteImage* image, const char* path)
+{
+    if (image == nullptr) {
+        return;
+    }
+    vek_lite_load_image(image, path);
+    lite_update_box(LITE_BOX(image), nullptr);
+}
+
+void iconRefresh()
+{
+    loadImage(serviceIcon, kServiceIcons[worstServiceStatus == 0 ? 0 : 1]);
+    loadImage(lightIcon, is_lighting_on(nullptr) ? kLightOnIcon : kLightOffIcon);
+}
+
+void placeServiceLabel()
+{
+    LiteBox* box = LITE_BOX(serviceLabel);
+    const DFBRectangle before = box->rect;
+    const int lines = lite_get_label_total_lines(serviceLabel);
+    if (lines <= 1) {
+        box->rect.y = kOriginY + SERVICELABEL_1LINE_Y;
+    } else {
+        box->rect.y = kOriginY + SERVICELABEL_2LINES_Y;
+        box->rect.h = lines * get_lang_font_size_by_tag(kServiceLineTag);
+    }
+    redrawMovedBox(box, before);
+    lite_update_box(box, nullptr);
+}
+
+void texts()
+{
+    if (serviceLabel == nullptr || lightLabel == nullptr) {
+        return;
+    }
+    setup_label_as_headline(headlineLabel, kHeadlineTag);
+    vek_lite_set_label_text_by_id(headlineLabel, kHeadlineTag);
+    const char* serviceTag = getCBSDisplayStatus(static_cast<int>(worstServiceStatus))->statusTag;
+    updateFontTypeByTag(serviceLabel, serviceTag);
+    vek_lite_set_label_text_by_id(serviceLabel, serviceTag);
+    updateFontTypeByTag(lightLabel, kLightOnTag);
+    vek_lite_set_label_text_by_id(lightLabel, is_lighting_on(nullptr) ? kLightOnTag : kLightOffTag);
+    lite_update_box(LITE_BOX(lightLabel), nullptr);
+    placeServiceLabel();
+}
+
+void fullRefresh(intptr_t)
+{
+    computeWorstStatus();
+    iconRefresh();
+    texts();
+}
+
+void textRefresh(intptr_t)
+{
+    texts();
+}
+
+void dumpContent()
+{
+    pageDumpStart();
+    pageDumpImage(&page, serviceIcon);
+    pageDumpImage(&page, lightIcon);
+    pageDumpLabel(&page, serviceLabel);
+    pageDumpLabel(&page, lightLabel);
+    pageDumpLabel(&page, headlineLabel);
+    pageDumpButton(&page, serviceButton, "service_button");
+    pageDumpButton(&page, lightButton, "light_button");
+}
+
+// Every event dumps while the page is the current state, also those that
+// changed nothing on it.
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    pageHandleEvent(&page, type, action, argument);
+    if (getCurrentUiState() == kUiState) {
+        dumpContent();
+    }
+    return 0;
+}
+
+int hero2OnCreate(int, activity_t* activity)
+{
+    return pageCreate(&page, activity, buildWidgets);
+}
+
+void hero2WillAppear(activity_t* activity)
+{
+    if (page.isAppeared) {
+        return;
+    }
+    pthread_mutex_lock(&page.mutex);
+    fullRefresh(0);
+    pthread_mutex_unlock(&page.mutex);
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    pageAppeared(&page);
+}
+
+void hero2OnStart(activity_t*)
+{
+    update_ui_info_request(kActions);
+    dumpContent();
+}
+
+void hero2OnStop(activity_t*)
+{
+    pageDisappeared(&page);
+}
+
+void hero2OnExit(activity_t*)
+{
+    pageUnregister(&page);
+}
+
+int hero2OnEvent(int, void*)
+{
+    return 0;
+}
+
+}  // namespace
+
+int initHero2Act(activity_t* activity)
+{
+    const int result = prepareSubheroActivity(activity);
+    activity->onCreate = hero2OnCreate;
+    activity->willAppear = hero2WillAppear;
+    activity->onStart = hero2OnStart;
+    activity->onStop = hero2OnStop;
+    activity->onExit = hero2OnExit;
+    activity->onEvent = hero2OnEvent;
+    return result;
+}
