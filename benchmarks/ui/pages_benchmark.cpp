@@ -307,23 +307,6 @@ event_notify_callback_t hybridRangePage(benchmark::State& state)
 // hybrid layout: the number and its unit, both gauges and the ring, the
 // range, fuel and charge changing every round.
 void BM_RangePageHybridRangeEvent(benchmark::State& state)
-// The service items of the service figures: all nine, each with a due
-// date; overdue in one form, due soon in the other, so that every item
-// changes between the two.
-void storeServiceItems(bool overdue)
-    static const uint8_t kIds[] = {1, 2, 3, 5, 6, 7, 17, 32, 35};
-    for (size_t i = 0; i < sizeof kIds; ++i) {
-        uint8_t* entry = record.cbs + CBS_HEAD_SIZE + i * CBS_ENTRY_SIZE;
-        entry[0] = static_cast<uint8_t>((overdue ? 2 : 1) << 2);
-        entry[1] = kIds[i];
-        entry[5] = static_cast<uint8_t>(26 + i % 3);
-        entry[6] = static_cast<uint8_t>((1 + i) << 4);
-    im_store_vehicle_section(UR_CBS, record);
-    save_cbs_subhero_alive_state();
-
-// A service detail page's appearance after the last one stopped: every
-// widget built anew in its window, filled and drawn.
-void BM_ServiceDetailWillAppear(benchmark::State& state)
 {
     if (!uiUp(state)) {
         return;
@@ -348,18 +331,6 @@ BENCHMARK(BM_RangePageHybridRangeEvent);
 // plug-in hybrid: the combustion widgets destroyed, the hybrid's built,
 // filled and drawn. Between the rounds it goes back to combustion.
 void BM_RangePageLayoutToHybrid(benchmark::State& state)
-    storeServiceItems(true);
-    activity_t* page = &hero212Act;
-    if (page->window == nullptr) {
-        state.SkipWithError("the engine oil page has no window");
-        CBSWillAppear(page);
-        CBSOnStop(page);
-BENCHMARK(BM_ServiceDetailWillAppear);
-
-// The service list's refresh on a service-item event with nine items: the
-// scan, the ordering, the icons, the relayout and the redraw, the items
-// overdue and due soon in turn.
-void BM_ServiceListCbsEvent(benchmark::State& state)
 {
     if (!uiUp(state)) {
         return;
@@ -381,16 +352,75 @@ void BM_ServiceListCbsEvent(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RangePageLayoutToHybrid);
+
+// The service items of the service figures: all nine, each with a due
+// date; overdue in one form, due soon in the other, so that every item
+// changes between the two.
+void storeServiceItems(bool overdue)
+{
+    static const uint8_t kIds[] = {1, 2, 3, 5, 6, 7, 17, 32, 35};
+    up_all_t_tag record;
+    memset(&record, 0, sizeof record);
+    for (size_t i = 0; i < sizeof kIds; ++i) {
+        uint8_t* entry = record.cbs + CBS_HEAD_SIZE + i * CBS_ENTRY_SIZE;
+        entry[0] = static_cast<uint8_t>((overdue ? 2 : 1) << 2);
+        entry[1] = kIds[i];
+        entry[5] = static_cast<uint8_t>(26 + i % 3);
+        entry[6] = static_cast<uint8_t>((1 + i) << 4);
+    }
+    im_store_vehicle_section(UR_CBS, record);
+    save_cbs_subhero_alive_state();
+}
+
+// A service detail page's appearance after the last one stopped: every
+// widget built anew in its window, filled and drawn.
+void BM_ServiceDetailWillAppear(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    storeServiceItems(true);
+    activity_t* page = &hero212Act;
+    if (page->window == nullptr) {
+        state.SkipWithError("the engine oil page has no window");
+        return;
+    }
+    for (auto _ : state) {
+        CBSWillAppear(page);
+        litebench::waitIdle();
+        state.PauseTiming();
+        CBSOnStop(page);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ServiceDetailWillAppear);
+
+// The service list's refresh on a service-item event with nine items: the
+// scan, the ordering, the icons, the relayout and the redraw, the items
+// overdue and due soon in turn.
+void BM_ServiceListCbsEvent(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
     const event_notify_callback_t listener = listenerOf(&hero21Act);
     if (listener == nullptr || hero21Act.window == nullptr) {
         state.SkipWithError("the service list listens to nothing");
+        return;
+    }
     storeServiceItems(false);
     hero21Act.willAppear(&hero21Act);
     bool overdue = true;
+    for (auto _ : state) {
+        state.PauseTiming();
         storeServiceItems(overdue);
         overdue = !overdue;
+        state.ResumeTiming();
         listener(&hero21Act, EC_RKE, UR_CBS, 0);
+        litebench::waitIdle();
+    }
     hero21Act.onStop(&hero21Act);
+}
 BENCHMARK(BM_ServiceListCbsEvent);
 
 }  // namespace
