@@ -118,6 +118,21 @@ constexpr StandinImage kRows[] = {
     {"overlay_out_of_range.png", 240, 70, 0, 0},
     {"rcp_textmsg_%02d.png", 240, 320, 1, 5},
     {"rcp_textmsg_vehicle_%03d.png", 85, 75, 1, 20},
+    // The parking movement screen.
+    {"rcp_state5_background.png", 240, 320, 0, 0},
+    {"rcp_state5_parking_slot.png", 240, 65, 0, 0},
+    {"rcp_state5_parking_too_small.png", 240, 65, 0, 0},
+    {"rcp_state5_arrow_front.png", 240, 160, 0, 0},
+    {"rcp_state5_arrow_back.png", 240, 160, 0, 0},
+    {"rcp_state5_arrow_front_drive.png", 240, 160, 0, 0},
+    {"rcp_state5_arrow_back_drive.png", 240, 160, 0, 0},
+    {"rcp_state5_triangle_white_front.png", 64, 44, 0, 0},
+    {"rcp_state5_triangle_yellow_front.png", 64, 44, 0, 0},
+    {"rcp_state5_triangle_white_rear.png", 64, 64, 0, 0},
+    {"rcp_state5_triangle_yellow_rear.png", 64, 64, 0, 0},
+    {"rcp_state5_barrier_front.png", 240, 50, 0, 0},
+    {"rcp_state5_barrier_rear.png", 240, 50, 0, 0},
+    {"rcp_state5_vehicle_%03d.png", 110, 150, 1, 20},
 };
 
 }  // namespace
