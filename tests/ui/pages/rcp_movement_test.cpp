@@ -8,11 +8,13 @@
 #include "mcu_control.h"
 #include "page_dump.h"
 #include "standin_images.h"
+#include "standin_texts.h"
 #include "vehicle_frames.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -120,10 +122,10 @@ TEST_F(Movement, APressMovesOnceAndTheLiftStops)
         EXPECT_EQ(standin::colourOf(c.drive) & 0xFFFFFF, shot.at(10, c.y));
         // A move back to the touch-down point sends nothing.
         ASSERT_EQ(0, key->input("move " + std::to_string(c.x) + " " + std::to_string(c.y)));
-        const size_t lift = key->log().size();
         ASSERT_EQ(0, key->input("up"));
-        // onMouse's stop, its second for the latched code, the button's.
-        ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), kStop) >= 3; })) << frameLog();
+        // onMouse's stop and its second for the latched code (the stop
+        // released the button, whose click then does not come).
+        ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), kStop) >= 2; })) << frameLog();
         const std::vector<std::string> codes = codesSince(mark);
         EXPECT_EQ(1u, count(codes, c.code)) << frameLog();
         EXPECT_EQ(c.code, codes.front());
@@ -131,4 +133,231 @@ TEST_F(Movement, APressMovesOnceAndTheLiftStops)
         EXPECT_EQ(standin::colourOf("rcp_state5_vehicle_004.png") & 0xFFFFFF, shot.at(120, 120));
         EXPECT_NE(standin::colourOf(c.drive) & 0xFFFFFF, shot.at(10, c.y));
     }
+}
+
+namespace {
+
+// The screen's dump after a status: the shown pictures and the move
+// buttons' states.
+struct Shown {
+    std::vector<std::string> lines;
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+}  // namespace
+
+// The vehicle's signals as one table: the symbols of each end and the
+// parking slot, in the pictures shown and the arrows' buttons.
+TEST_F(Movement, TheSignalsShowArrowsBarriersTrianglesAndTheSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    struct Case {
+        unsigned symbol;
+        const char* button;   // the move button's dump
+        const char* picture;  // a picture shown, "" for none but the arrow's
+        bool arrowShown;
+    };
+    const Case cases[] = {
+        {4, "enabled", "", true},
+        {1, "unvisible", "", false},
+        {2, "disabled", "", true},
+        {5, "unvisible", "rcp_state5_barrier_%s.png", false},
+        {6, "unvisible", "rcp_state5_triangle_yellow_%s.png", false},
+        {7, "unvisible", "rcp_state5_triangle_white_%s.png", false},
+        {3, "unvisible", "", false},  // unlisted: the other row
+    };
+    unsigned slots[] = {2, 3, 0};
+    int round = 0;
+    for (const bool front : {true, false}) {
+        for (const Case& c : cases) {
+            const unsigned slot = slots[++round % 3];
+            SCOPED_TRACE(std::string(front ? "front " : "rear ") + std::to_string(c.symbol) + " slot " +
+                         std::to_string(slot));
+            const size_t at = key->log().size();
+            // The other end stays allowed; each status differs from the last.
+            ASSERT_TRUE(sendSection(front ? movement(slot, c.symbol, 4) : movement(slot, 4, c.symbol)));
+            const size_t update = key->waitLog("rcpPksptFs:", at);
+            ASSERT_NE(std::string::npos, update);
+            ASSERT_NE(std::string::npos, key->waitLog("Hero51_state5: backwardButton:", update));
+            Shown shown{page::dumpLines(board.dir(), update, "Hero51_state5")};
+            const char* end = front ? "front" : "rear";
+            const std::string button = std::string(front ? "forwardButton:" : "backwardButton:") + c.button;
+            EXPECT_TRUE(shown.has(button)) << key->log().substr(update);
+            const std::string arrow = front ? "rcp_state5_arrow_front.png" : "rcp_state5_arrow_back.png";
+            EXPECT_EQ(c.arrowShown, shown.has(arrow));
+            if (c.picture[0] != '\0') {
+                char name[64];
+                snprintf(name, sizeof name, c.picture, end);
+                EXPECT_TRUE(shown.has(name)) << name;
+            }
+            EXPECT_EQ(c.symbol == 3, key->log().find("Wrong sensor value", update) != std::string::npos);
+            EXPECT_EQ(slot == 2, shown.has("rcp_state5_parking_slot.png"));
+            EXPECT_EQ(slot == 3, shown.has("rcp_state5_parking_too_small.png"));
+        }
+    }
+    // Forward is never sent while the front symbol is not 4.
+    const size_t mark = buttonCodes().size();
+    ASSERT_TRUE(sendSection(movement(2, 1, 4)));
+    ASSERT_EQ(0, key->input("down 120 50"));
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    EXPECT_EQ(0u, count(codesSince(mark), kForward)) << frameLog();
+}
+
+// A withdrawn direction stops the move at once; that touch moves no more,
+// a new touch moves once the direction is allowed again.
+TEST_F(Movement, AWithdrawnDirectionStopsAtOnceAndTheNextTouchMovesAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    const size_t mark = buttonCodes().size();
+    ASSERT_TRUE(sendSection(movement(2, 1, 4)));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    EXPECT_NE(std::string::npos, key->log().find("rcpSymFs: From 0x04 to !0x04", entered));
+    ASSERT_TRUE(sendSection(movement(2, 4, 4)));
+    ASSERT_EQ(0, key->input("move 120 20"));
+    ASSERT_EQ(0, key->input("move 120 60"));
+    const size_t lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
+    EXPECT_EQ(0u, count(codesSince(mark), kForward)) << frameLog();
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    ASSERT_EQ(0, key->input("up"));
+}
+
+// Drags: 30 px off the touch-down point is still a touch, 31 px leaves the
+// arrow; back on the arrow the move does not start again.
+TEST_F(Movement, DragsOffTheArrowStopAndDoNotStartAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_NO_FATAL_FAILURE(hold(120, 100, kForward));
+    size_t mark = buttonCodes().size();
+    size_t at = key->log().size();
+    ASSERT_EQ(0, key->input("move 120 130"));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:130", at));
+    at = key->log().size();
+    ASSERT_EQ(0, key->input("move 120 131"));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    // 30 px sent nothing before the stop.
+    EXPECT_EQ(kStop, codesSince(mark).front());
+    ASSERT_EQ(0, key->input("up"));
+
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    mark = buttonCodes().size();
+    ASSERT_EQ(0, key->input("move 120 170"));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    at = key->log().size();
+    ASSERT_EQ(0, key->input("move 120 50"));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50", at));
+    const size_t lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
+    ASSERT_NE(std::string::npos, key->waitLog("Reset all states", lift));
+    expectStopsOnly(mark);
+}
+
+// Pop-ups over the screen: the confirmation bit, the arrows blocked, and
+// the change to another state.
+TEST_F(Movement, PopupsCarryTheConfirmationBitAndBlockTheArrows)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    size_t mark = buttonCodes().size();
+    size_t at = key->log().size();
+    ASSERT_TRUE(sendSection(movement(2, 4, 4, 2)));
+    ASSERT_TRUE(waitCode(mark, "30")) << frameLog();
+    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: overlay_triangle_white.png", at));
+    for (const char* tag : {"LS_RCP_TEXT_0000_0010", "LS_RCP_TEXT_0000_0010_S", "LS_RCP_BUTTON_OK"}) {
+        EXPECT_NE(std::string::npos, key->waitLog("Hero51_popup: " + standin::standInSid(tag), at)) << tag;
+    }
+    // An arrow under the pop-up sends no move.
+    mark = buttonCodes().size();
+    at = key->log().size();
+    ASSERT_EQ(0, key->input("tap 120 50"));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50 event:2", at));
+    EXPECT_EQ(0u, count(codesSince(mark), kForward));
+    // OK clears the bit: 20.
+    mark = buttonCodes().size();
+    at = key->log().size();
+    ASSERT_EQ(0, key->input("tap 120 272"));
+    ASSERT_NE(std::string::npos, key->waitLog("On Button Click OK", at));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    EXPECT_EQ(0u, count(codesSince(mark), kForward) + count(codesSince(mark), "30"));
+
+    // To state 7 with a text that needs confirmation: 10, then state 7's
+    // own 10, and its OK one 00; back does nothing on the way.
+    ASSERT_TRUE(sendSection(movement(2, 4, 4)));
+    mark = buttonCodes().size();
+    at = key->log().size();
+    ASSERT_TRUE(sendSection(movement(2, 4, 4, 2, 7)));
+    ASSERT_NE(std::string::npos, waitState(7, at));
+    ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), "10") >= 2; })) << frameLog();
+    EXPECT_EQ("10", codesSince(mark).front());
+    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: rcpPopupButton:enabled", at));
+    mark = buttonCodes().size();
+    ASSERT_EQ(0, key->input("tap 120 272"));
+    ASSERT_TRUE(waitCode(mark, "00"));
+    EXPECT_EQ(1u, count(codesSince(mark), "00"));
+}
+
+TEST_F(Movement, LeavingToAStateWithoutConfirmationSendsZeroAndBackDoesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    size_t at = key->log().size();
+    ASSERT_EQ(0, key->input("key 104"));
+    ASSERT_NE(std::string::npos, key->waitLog("Ignored", at));
+    const size_t mark = buttonCodes().size();
+    at = key->log().size();
+    ASSERT_TRUE(sendSection(movement(2, 4, 4, 46, 5)));
+    ASSERT_NE(std::string::npos, waitState(5, at));
+    ASSERT_TRUE(waitCode(mark, "00"));
+    EXPECT_EQ("00", codesSince(mark).front());
+}
+
+// --- The dead-man on every path ---------------------------------------------------
+
+TEST_F(Movement, LiftsStopOnTheArrowOffItAfterAnIgnoredStatusAndWhileTheLinkIsNotPolled)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    // Off the arrow.
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    size_t mark = buttonCodes().size();
+    ASSERT_EQ(0, key->input("move 120 200"));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    size_t lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
+    expectStopsOnly(mark);
+
+    // After a status the context ignores (ST_CONN 2).
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    mark = buttonCodes().size();
+    size_t at = key->log().size();
+    ASSERT_TRUE(sendSection(movement(2, 4, 4, 0, 2)));
+    ASSERT_NE(std::string::npos, key->waitLog("Ignore the state.", at));
+    ASSERT_EQ(0, key->input("move 120 200"));
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_TRUE(waitCode(mark, kStop)) << key->log().substr(at);
+    ASSERT_TRUE(sendSection(movement(2, 4, 4)));
+    ASSERT_NE(std::string::npos, key->waitLog("rcpPksptFs:", at));
+    expectStopsOnly(mark);
+
+    // While mcusim does not poll for 2 s: the stop waits in the queue and
+    // goes out once it polls again.
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    mark = buttonCodes().size();
+    ASSERT_TRUE(mcuLine("poll off"));
+    lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Go to stop moving car", lift));
+    // The vehicle's side stays deaf for 2 s: the scenario's own length.
+    usleep(2000000);
+    ASSERT_TRUE(mcuLine("poll on"));
+    ASSERT_TRUE(waitCode(mark, kStop, 15000)) << frameLog();
+    expectStopsOnly(mark);
 }
