@@ -16,7 +16,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,9 +52,11 @@ protected:
         const size_t opened = openDetail();
         ASSERT_NE(std::string::npos, waitState(1, opened)) << key->log();
         const size_t sent = key->log().size();
-        ASSERT_TRUE(sendSection(movement(2, 4, 4)));
+        // The splash waits for a change of the stored status.
+        ASSERT_TRUE(sendSection(movement(2, 4, 4)) || sendSection(movement(0, 4, 4)));
         ASSERT_NE(std::string::npos, waitState(6, sent)) << key->log().substr(sent);
-        ASSERT_NE(std::string::npos, key->waitLog("Hero51_state5: rcp_state5_vehicle_004.png y:99", sent));
+        ASSERT_NE(std::string::npos, key->waitLog("Hero51_state5: rcp_state5_vehicle_004.png y:99", sent))
+            << key->log().substr(sent);
         entered = sent;
     }
 
@@ -279,12 +284,12 @@ TEST_F(Movement, PopupsCarryTheConfirmationBitAndBlockTheArrows)
     ASSERT_EQ(0, key->input("tap 120 50"));
     ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50 event:2", at));
     EXPECT_EQ(0u, count(codesSince(mark), kForward));
-    // OK clears the bit: 20.
+    // OK clears the bit: 20 (after the lift's own stop).
     mark = buttonCodes().size();
     at = key->log().size();
     ASSERT_EQ(0, key->input("tap 120 272"));
     ASSERT_NE(std::string::npos, key->waitLog("On Button Click OK", at));
-    ASSERT_TRUE(waitCode(mark, kStop));
+    ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), kStop) >= 2; })) << frameLog();
     EXPECT_EQ(0u, count(codesSince(mark), kForward) + count(codesSince(mark), "30"));
 
     // To state 7 with a text that needs confirmation: 10, then state 7's
@@ -361,3 +366,95 @@ TEST_F(Movement, LiftsStopOnTheArrowOffItAfterAnIgnoredStatusAndWhileTheLinkIsNo
     ASSERT_TRUE(waitCode(mark, kStop, 15000)) << frameLog();
     expectStopsOnly(mark);
 }
+
+// The key stops following the finger while it holds the forward arrow:
+// the feedback overlay comes over the page, the statuses stop, the vehicle
+// ends the run, the key leaves range. Each puts a stop on the wire and no
+// move code follows until the screen is entered anew.
+TEST_F(Movement, TheRunEndsUnderTheFingerWithAStop)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        const char* logged;  // what shows the way was taken
+    };
+    const Case cases[] = {
+        {"hard key", [&] { ASSERT_TRUE(mcuLine("frame 0x65 1 00 00 01")); }, "Try to enter hero 34"},
+        {"statuses stop", [] {}, "EC_RCP_TIME_OUT received, quit RCP"},
+        {"ST_CONN 0", [&] { ASSERT_TRUE(sendSection(movement(0, 0, 0, 0, 0))); }, "Back to Main Menu"},
+        {"out of range",
+         [&] {
+             ASSERT_TRUE(mcuLine("on 0x85 reply 0x8A 1 00 04"));
+             vehicle::Connection away;
+             away.inRange = 0;
+             ASSERT_TRUE(sendSection(vehicle::connection(away)));
+         },
+         "EC_RCP_TIME_OUT received, quit RCP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(enter());
+        ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+        const size_t mark = buttonCodes().size();
+        const size_t at = key->log().size();
+        ASSERT_NO_FATAL_FAILURE(c.end());
+        ASSERT_NE(std::string::npos, key->waitLog(c.logged, at, 20000)) << key->log().substr(at);
+        ASSERT_TRUE(waitCode(mark, kStop)) << frameLog();
+        // The finger lifts and presses the arrow's place again.
+        ASSERT_EQ(0, key->input("up"));
+        ASSERT_EQ(0, key->input("tap 120 50"));
+        ASSERT_NE(std::string::npos, waitMain(at));
+        expectStopsOnly(mark);
+    }
+}
+
+// A second finger comes down on the backward arrow while the first holds
+// forward: the move stops, nothing moves until the fingers lift, and the
+// next touch moves again.
+TEST_F(Movement, ASecondTouchDownStopsTheMove)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    const size_t mark = buttonCodes().size();
+    const size_t at = key->log().size();
+    ASSERT_EQ(0, key->input("down 120 290"));
+    ASSERT_TRUE(waitCode(mark, kStop)) << key->log().substr(at);
+    ASSERT_EQ(0, key->input("move 120 300"));
+    ASSERT_EQ(0, key->input("move 120 50"));
+    const size_t lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
+    expectStopsOnly(mark);
+    ASSERT_NO_FATAL_FAILURE(hold(120, 290, kBackward));
+    ASSERT_EQ(0, key->input("up"));
+}
+
+// keyapp crashes: with the finger on the arrow the crash handler puts the
+// stop on the wire before the reset; at rest it sends nothing.
+class MovementCrash : public Movement, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MovementCrash, TheCrashHandlerStopsAnOpenMoveOnly)
+{
+    const bool moving = GetParam();
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    if (moving) {
+        ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    }
+    const size_t mark = buttonCodes().size();
+    ASSERT_EQ(0, kill(key->pid(), SIGSEGV));
+    const int status = key->waitExit(20000);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ("2", board.read("/sys/zol/self_reset").substr(0, 1));
+    if (moving) {
+        ASSERT_TRUE(waitCode(mark, kStop)) << frameLog();
+        expectStopsOnly(mark);
+    } else {
+        EXPECT_TRUE(codesSince(mark).empty()) << frameLog();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveOpenOrNot, MovementCrash, ::testing::Bool());
