@@ -482,12 +482,13 @@ void state5Init(activity_t* activity)
     LiteBox* parent = activity->window->box;
     pthread_mutex_lock(&view.mutex);
     view.background = newImage(parent, {0, 0, 240, 320}, "rcp_state5_background.png");
-    view.slot = newImage(parent, {0, 0, 240, 65}, "rcp_state5_parking_slot.png");
-    view.slotTooSmall = newImage(parent, {0, 0, 240, 65}, "rcp_state5_parking_too_small.png");
     view.forwardArrow = newImage(parent, {0, 0, 240, 160}, "rcp_state5_arrow_front.png");
     view.backwardArrow = newImage(parent, {0, 160, 240, 160}, "rcp_state5_arrow_back.png");
     view.forwardDrive = newImage(parent, {0, 0, 240, 160}, "rcp_state5_arrow_front_drive.png");
     view.backwardDrive = newImage(parent, {0, 160, 240, 160}, "rcp_state5_arrow_back_drive.png");
+    // The slot over the forward arrow, in front of the car.
+    view.slot = newImage(parent, {0, 0, 240, 65}, "rcp_state5_parking_slot.png");
+    view.slotTooSmall = newImage(parent, {0, 0, 240, 65}, "rcp_state5_parking_too_small.png");
     view.frontBarrier = newImage(parent, {0, 72, 240, 50}, "rcp_state5_barrier_front.png");
     view.rearBarrier = newImage(parent, {0, 230, 240, 50}, "rcp_state5_barrier_rear.png");
     view.car = newImage(parent, {kCarX, kCarRestY, 110, 150}, car);
