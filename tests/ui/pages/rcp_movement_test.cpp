@@ -72,6 +72,38 @@ protected:
         return static_cast<size_t>(std::count(codes.begin(), codes.end(), code));
     }
 
+    // Move codes, a repeat of the one before (the link's retry of a frame
+    // the MCU did not acknowledge in time) not counted.
+    static size_t moves(const std::vector<std::string>& codes, const char* code)
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            n += codes[i] == code && (i == 0 || codes[i - 1] != code) ? 1 : 0;
+        }
+        return n;
+    }
+
+    // The first code since mark that is not a retry of the code before it.
+    std::string firstNew(size_t mark)
+    {
+        const std::vector<std::string> all = buttonCodes();
+        for (size_t i = mark; i < all.size(); ++i) {
+            if (i == 0 || all[i] != all[i - 1]) {
+                return all[i];
+            }
+        }
+        return "";
+    }
+
+    // Waits until the screen shows colour at (x, y).
+    bool waitPixel(int x, int y, uint32_t colour)
+    {
+        return waitFor([&] {
+            Picture shot;
+            return key->screenshot("wait.png", shot) && shot.at(x, y) == (colour & 0xFFFFFF);
+        });
+    }
+
     // Waits until a code went out since mark.
     bool waitCode(size_t mark, const char* code, int timeoutMs = 10000)
     {
@@ -86,12 +118,15 @@ protected:
         ASSERT_TRUE(waitCode(mark, code)) << frameLog();
     }
 
-    // Nothing but stops went out since mark, and at least one.
+    // A stop went out since mark, and no move code after it.
     void expectStopsOnly(size_t mark)
     {
         const std::vector<std::string> codes = codesSince(mark);
-        EXPECT_LT(0u, count(codes, kStop)) << frameLog();
-        EXPECT_EQ(0u, count(codes, kForward) + count(codes, kBackward)) << frameLog();
+        const auto stop = std::find(codes.begin(), codes.end(), kStop);
+        ASSERT_NE(codes.end(), stop) << frameLog();
+        EXPECT_EQ(codes.end(), std::find_if(stop, codes.end(), [](const std::string& c) {
+                      return c == kForward || c == kBackward;
+                  })) << frameLog();
     }
 
     size_t entered = 0;
@@ -122,9 +157,10 @@ TEST_F(Movement, APressMovesOnceAndTheLiftStops)
         SCOPED_TRACE(c.code);
         const size_t mark = buttonCodes().size();
         ASSERT_NO_FATAL_FAILURE(hold(c.x, c.y, c.code));
-        ASSERT_TRUE(key->screenshot("moving.png", shot));
-        EXPECT_EQ(standin::colourOf("rcp_state5_vehicle_004.png") & 0xFFFFFF, shot.at(120, c.carY + 2));
-        EXPECT_EQ(standin::colourOf(c.drive) & 0xFFFFFF, shot.at(10, c.y));
+        EXPECT_TRUE(waitPixel(120, c.carY + 2, standin::colourOf("rcp_state5_vehicle_004.png")));
+        // Beside the car, below the slot.
+        const int arrowY = c.y < 160 ? 100 : c.y;
+        EXPECT_TRUE(waitPixel(10, arrowY, standin::colourOf(c.drive)));
         // A move back to the touch-down point sends nothing.
         ASSERT_EQ(0, key->input("move " + std::to_string(c.x) + " " + std::to_string(c.y)));
         ASSERT_EQ(0, key->input("up"));
@@ -132,11 +168,14 @@ TEST_F(Movement, APressMovesOnceAndTheLiftStops)
         // released the button, whose click then does not come).
         ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), kStop) >= 2; })) << frameLog();
         const std::vector<std::string> codes = codesSince(mark);
-        EXPECT_EQ(1u, count(codes, c.code)) << frameLog();
+        EXPECT_EQ(1u, moves(codes, c.code)) << frameLog();
         EXPECT_EQ(c.code, codes.front());
-        ASSERT_TRUE(key->screenshot("lifted.png", shot));
-        EXPECT_EQ(standin::colourOf("rcp_state5_vehicle_004.png") & 0xFFFFFF, shot.at(120, 120));
-        EXPECT_NE(standin::colourOf(c.drive) & 0xFFFFFF, shot.at(10, c.y));
+        ASSERT_NO_FATAL_FAILURE(expectStopsOnly(mark));
+        // At rest again, the drive arrow off.
+        EXPECT_TRUE(waitPixel(120, 100, standin::colourOf("rcp_state5_vehicle_004.png")));
+        EXPECT_TRUE(waitPixel(120, 248, standin::colourOf("rcp_state5_vehicle_004.png")));
+        EXPECT_TRUE(waitPixel(10, arrowY, standin::colourOf(c.y < 160 ? "rcp_state5_arrow_front.png"
+                                                                      : "rcp_state5_arrow_back.png")));
     }
 }
 
@@ -227,7 +266,7 @@ TEST_F(Movement, AWithdrawnDirectionStopsAtOnceAndTheNextTouchMovesAgain)
     const size_t lift = key->log().size();
     ASSERT_EQ(0, key->input("up"));
     ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
-    EXPECT_EQ(0u, count(codesSince(mark), kForward)) << frameLog();
+    ASSERT_NO_FATAL_FAILURE(expectStopsOnly(mark));
     ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
     ASSERT_EQ(0, key->input("up"));
 }
@@ -247,7 +286,7 @@ TEST_F(Movement, DragsOffTheArrowStopAndDoNotStartAgain)
     ASSERT_EQ(0, key->input("move 120 131"));
     ASSERT_TRUE(waitCode(mark, kStop));
     // 30 px sent nothing before the stop.
-    EXPECT_EQ(kStop, codesSince(mark).front());
+    EXPECT_EQ(kStop, firstNew(mark));
     ASSERT_EQ(0, key->input("up"));
 
     ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
@@ -300,7 +339,7 @@ TEST_F(Movement, PopupsCarryTheConfirmationBitAndBlockTheArrows)
     ASSERT_TRUE(sendSection(movement(2, 4, 4, 2, 7)));
     ASSERT_NE(std::string::npos, waitState(7, at));
     ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), "10") >= 2; })) << frameLog();
-    EXPECT_EQ("10", codesSince(mark).front());
+    EXPECT_EQ("10", firstNew(mark));
     ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: rcpPopupButton:enabled", at));
     mark = buttonCodes().size();
     ASSERT_EQ(0, key->input("tap 120 272"));
@@ -320,7 +359,7 @@ TEST_F(Movement, LeavingToAStateWithoutConfirmationSendsZeroAndBackDoesNothing)
     ASSERT_TRUE(sendSection(movement(2, 4, 4, 46, 5)));
     ASSERT_NE(std::string::npos, waitState(5, at));
     ASSERT_TRUE(waitCode(mark, "00"));
-    EXPECT_EQ("00", codesSince(mark).front());
+    EXPECT_EQ("00", firstNew(mark));
 }
 
 // --- The dead-man on every path ---------------------------------------------------

@@ -242,7 +242,8 @@ TEST_F(ParkingPages, OutOfRangeShowsTheMessageSendsNothingAndLeavesAfterSixSecon
     ASSERT_NE(std::string::npos, key->waitLog("Rcp Connection is out of range", opened));
     ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: overlay_out_of_range.png", opened));
     ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: rcpPopupButton:unvisible", opened));
-    EXPECT_EQ("1", board.read(kReportFlag).substr(0, 1));
+    // The key rewrites the node whole: it may be caught empty in between.
+    EXPECT_TRUE(waitFor([&] { return board.read(kReportFlag).substr(0, 1) == "1"; }));
     ASSERT_NE(std::string::npos, waitMain(opened, 9000));
     const long took = logStampOf(key->log(), "Try to enter hero 4", opened) - logStampOf(key->log(), "Try to enter hero 14", opened);
     EXPECT_GE(took, 5500);

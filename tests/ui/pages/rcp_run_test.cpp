@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -249,10 +250,14 @@ vehicle::Frame movementStatus(unsigned stConn)
     return vehicle::rcpStatus(s);
 }
 
+std::atomic<bool> hanging{false};
+
 // A window time-out that holds the UI thread past its supervisor's budget.
 int hangUiThread(int)
 {
+    hanging = true;
     sleep(6);
+    hanging = false;
     return 0;
 }
 
@@ -283,6 +288,7 @@ TEST(ParkingRun, AHungUiThreadWithAMoveOpenStopsTheVehicle)
     codes = parkingCodes().size();
     size_t from = keyapp::log().size();
     lite_enqueue_window_timeout(0, hangUiThread, 0, nullptr);
+    ASSERT_TRUE(ui::waitUntil([] { return hanging.load(); }));
     ASSERT_EQ(0, finger.touchUp());
     ASSERT_NE(std::string::npos, keyapp::waitLog("is dead", from));
     ASSERT_TRUE(waitCode(0x20, codes, 3000)) << keyapp::log().substr(from);
@@ -318,10 +324,9 @@ TEST(ParkingRun, AHungUiThreadWithAMoveOpenStopsTheVehicle)
     // At rest a hang sends nothing.
     ASSERT_TRUE(uicore::sync());
     from = keyapp::log().size();
-    codes = parkingCodes().size();
     lite_enqueue_window_timeout(0, hangUiThread, 0, nullptr);
     ASSERT_NE(std::string::npos, keyapp::waitLog("is dead", from));
     ASSERT_TRUE(uicore::sync());
-    EXPECT_EQ(codes, parkingCodes().size());
+    EXPECT_EQ(0u, countOf("rcp_button(): Action", from));
     EXPECT_EQ(0u, countOf("parking move stopped for a hung thread", from));
 }

@@ -264,19 +264,20 @@ struct SymbolRow {
     int arrow;
     bool stopIfMoving;
     bool barrier;
-    // "yellow" or "white" for the triangle, null for none.
-    const char* triangle;
+    int triangle;
 };
 
+enum Triangle { kNoTriangle = -1, kYellow = 0, kWhite = 1 };
+
 constexpr SymbolRow kSymbolRows[] = {
-    {4, 1, kShownEnabled, false, false, nullptr},
-    {1, 0, -1, true, false, nullptr},
-    {2, 0, kShownDisabled, true, false, nullptr},
-    {5, 0, -1, true, true, nullptr},
-    {6, 0, -1, true, false, "yellow"},
-    {7, 0, -1, true, false, "white"},
+    {4, 1, kShownEnabled, false, false, kNoTriangle},
+    {1, 0, -1, true, false, kNoTriangle},
+    {2, 0, kShownDisabled, true, false, kNoTriangle},
+    {5, 0, -1, true, true, kNoTriangle},
+    {6, 0, -1, true, false, kYellow},
+    {7, 0, -1, true, false, kWhite},
 };
-constexpr SymbolRow kOtherSymbol = {-1, 0, -1, false, false, nullptr};
+constexpr SymbolRow kOtherSymbol = {-1, 0, -1, false, false, kNoTriangle};
 
 struct Side {
     uint8_t& enable;
@@ -287,7 +288,8 @@ struct Side {
     LiteImage* triangle;
     int arrowEntry;
     int triangleEntry;
-    const char* end;
+    // The triangle's pictures, yellow and white.
+    const char* triangles[2];
     const char* changeLog;
 };
 
@@ -321,9 +323,9 @@ void applySymbol(Side side, int value)
     if (row.barrier) {
         setVisible(side.barrier, true);
     }
-    if (row.triangle != nullptr) {
+    if (row.triangle != kNoTriangle) {
         char path[256];
-        snprintf(path, sizeof path, "%srcp_state5_triangle_%s_%s.png", kImageDir, row.triangle, side.end);
+        snprintf(path, sizeof path, "%s%s", kImageDir, side.triangles[row.triangle]);
         vek_lite_load_image(side.triangle, path);
         view.table[side.triangleEntry].display = kShownEnabled;
     }
@@ -384,14 +386,16 @@ void signalUpdate()
     view.table[kBackwardEntry].display = kHidden;
     view.table[kRearTriangleEntry].display = kHidden;
     applySymbol(Side{view.backwardEnable, view.backwardLatch, backwardAllowed, view.backwardDrive, view.rearBarrier,
-                     view.rearTriangle, kBackwardEntry, kRearTriangleEntry, "rear",
+                     view.rearTriangle, kBackwardEntry, kRearTriangleEntry,
+                     {"rcp_state5_triangle_yellow_rear.png", "rcp_state5_triangle_white_rear.png"},
                      "[%s][%d]:rcpSymRs: From 0x04 to !0x04"},
                 rear);
     setVisible(view.frontBarrier, false);
     view.table[kForwardEntry].display = kHidden;
     view.table[kFrontTriangleEntry].display = kHidden;
     applySymbol(Side{view.forwardEnable, view.forwardLatch, forwardAllowed, view.forwardDrive, view.frontBarrier,
-                     view.frontTriangle, kForwardEntry, kFrontTriangleEntry, "front",
+                     view.frontTriangle, kForwardEntry, kFrontTriangleEntry,
+                     {"rcp_state5_triangle_yellow_front.png", "rcp_state5_triangle_white_front.png"},
                      "[%s][%d]:rcpSymFs: From 0x04 to !0x04"},
                 front);
     applyTable();
@@ -640,7 +644,10 @@ void pressMove(uint8_t enable, int allowed, uint8_t& latch, uint8_t code, int y,
         placeCar(y);
         setVisible(drive, true);
         setVisible(other, false);
+        pthread_mutex_unlock(&view.mutex);
+        refreshCar();
         UI_LOG_DEBUG(startLog);
+        return;
     }
     pthread_mutex_unlock(&view.mutex);
     refreshCar();
