@@ -120,4 +120,16 @@ DFBResult lite_get_button_enable(LiteButton* button, int* enabled)
     return DFB_OK;
 }
 
+DFBResult lite_get_button_pressed(LiteButton* button, int* pressed)
+{
+    CallLock lock(__func__);
+    PressableImpl* p = buttonOf(button);
+    if (p == nullptr || pressed == nullptr) {
+        return DFB_INVARG;
+    }
+    // A press left over from an earlier touch is over.
+    *pressed = p->pressed && p->touch == toolkit().touches ? 1 : 0;
+    return DFB_OK;
+}
+
 }  // extern "C"

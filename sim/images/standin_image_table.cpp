@@ -222,6 +222,21 @@ constexpr StandinImage kRows[] = {
     {"cbs_vehicleinspection_yellow_03.png", 85, 50, 0, 0},
     {"parking_light_on_03.png", 85, 50, 0, 0},
     {"parking_light_off_03.png", 85, 50, 0, 0},
+    // The parking movement screen.
+    {"rcp_state5_background.png", 240, 320, 0, 0},
+    {"rcp_state5_parking_slot.png", 240, 65, 0, 0},
+    {"rcp_state5_parking_too_small.png", 240, 65, 0, 0},
+    {"rcp_state5_arrow_front.png", 240, 160, 0, 0},
+    {"rcp_state5_arrow_back.png", 240, 160, 0, 0},
+    {"rcp_state5_arrow_front_drive.png", 240, 160, 0, 0},
+    {"rcp_state5_arrow_back_drive.png", 240, 160, 0, 0},
+    {"rcp_state5_triangle_white_front.png", 64, 44, 0, 0},
+    {"rcp_state5_triangle_yellow_front.png", 64, 44, 0, 0},
+    {"rcp_state5_triangle_white_rear.png", 64, 64, 0, 0},
+    {"rcp_state5_triangle_yellow_rear.png", 64, 64, 0, 0},
+    {"rcp_state5_barrier_front.png", 240, 50, 0, 0},
+    {"rcp_state5_barrier_rear.png", 240, 50, 0, 0},
+    {"rcp_state5_vehicle_%03d.png", 110, 150, 1, 20},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The parking pages' pictures for the screen gallery, from the keyapp
 // program beside mcusim: the main page, the connecting splash, the pop-ups
-// of each kind the vehicle names and the out-of-range message.
+// of each kind the vehicle names, the out-of-range message and the
+// movement screen by the vehicle's signals.
 #include "gallery.h"
 #include "keyapp_process.h"
 #include "lang_files.h"
@@ -120,4 +121,68 @@ TEST_F(ParkingGallery, OutOfRange)
     ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: overlay_out_of_range.png", opened));
     shoot("parking-detail-out-of-range", kDetailState,
           "The key out of range: the message alone, for 6 s or until a tap");
+}
+
+namespace {
+
+// The movement screen's status: slot, front and rear symbols, text.
+vehicle::Frame movement(unsigned slot, unsigned front, unsigned rear, unsigned textId = 0)
+{
+    vehicle::RcpStatus s;
+    s.slot = slot;
+    s.frontSymbol = front;
+    s.rearSymbol = rear;
+    s.stConn = 6;
+    s.textId = textId;
+    return vehicle::rcpStatus(s);
+}
+
+}  // namespace
+
+TEST_F(ParkingGallery, TheMovementScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    const size_t opened = openDetail();
+    ASSERT_NE(std::string::npos, waitState(1, opened));
+    ASSERT_TRUE(sendSection(movement(2, 4, 4)));
+    ASSERT_NE(std::string::npos, key->waitLog("Hero51_state5: backwardButton:", waitState(6, opened)));
+    shoot("parking-detail-movement-rest", kDetailState,
+          "The movement screen at rest: both arrows, the car (type 77) and the parking slot");
+    struct Hold {
+        int y;
+        const char* name;
+        const char* caption;
+    };
+    const Hold holds[] = {
+        {50, "parking-detail-movement-forward", "The forward arrow held: the car ahead, the drive arrow lit"},
+        {290, "parking-detail-movement-backward", "The backward arrow held: the car back, the drive arrow lit"},
+    };
+    for (const Hold& h : holds) {
+        const size_t at = key->log().size();
+        ASSERT_EQ(0, key->input("down 120 " + std::to_string(h.y)));
+        ASSERT_NE(std::string::npos, key->waitLog(h.y < 160 ? "Move car forward" : "Moving car backward", at));
+        shoot(h.name, kDetailState, h.caption);
+        ASSERT_EQ(0, key->input("up"));
+        ASSERT_NE(std::string::npos, key->waitLog("Send stop", at));
+    }
+    struct Signal {
+        vehicle::Frame status;
+        const char* name;
+        const char* caption;
+    };
+    const Signal signals[] = {
+        {movement(3, 4, 4), "parking-detail-movement-slot-too-small", "The slot too small for the vehicle"},
+        {movement(2, 5, 5), "parking-detail-movement-barriers", "Barriers at both ends: no arrow"},
+        {movement(2, 6, 6), "parking-detail-movement-triangles-yellow", "Yellow triangles at both ends"},
+        {movement(2, 7, 7), "parking-detail-movement-triangles-white", "White triangles at both ends"},
+        {movement(2, 4, 4, 2), "parking-detail-movement-popup",
+         "A pop-up over the screen: the arrows wait for its OK"},
+    };
+    for (const Signal& s : signals) {
+        SCOPED_TRACE(s.name);
+        const size_t at = key->log().size();
+        ASSERT_TRUE(sendSection(s.status));
+        ASSERT_NE(std::string::npos, key->waitLog("Hero51_state5: backwardButton:", key->waitLog("rcpPksptFs:", at)));
+        shoot(s.name, kDetailState, s.caption);
+    }
 }

@@ -2,6 +2,7 @@
 // product's own timings.
 #include "eventually.h"
 #include "link_fixture.h"
+#include "transport/urgent_frame.h"
 
 #include "transport/PriorityQueue.h"
 #include "transport/message_ids.h"
@@ -318,6 +319,35 @@ TEST_F(SendPath, FrameDroppedAfterItsLastAttemptNeverAnswersALaterPoll)
     EXPECT_EQ(0, events->waitForSentResult(kPatienceMs, sent));
     EXPECT_EQ(EINVAL, sent);
     EXPECT_TRUE(mcu->framesReceived().empty());
+}
+
+// The safety stop's frame, armed before and handed over without a lock,
+// takes the next attempt: ahead of the frame whose attempts go on and of
+// every queued frame, even a priority-1 one. A hand-over with nothing armed
+// is refused.
+TEST_F(SendPath, AHandedUrgentFrameGoesOutAheadOfTheQueuedFrames)
+{
+    mcu->setPolling(false);
+    startSending();
+    EXPECT_EQ(-1, spi::handUrgentFrame());
+    ASSERT_EQ(0, dispatcher->armUrgentFrame(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x20})));
+    // A second arming keeps the first frame.
+    ASSERT_EQ(0, dispatcher->armUrgentFrame(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x99})));
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0, 1}), 10, false));
+    ASSERT_TRUE(eventually([&] { return mcu->lineLowCount() >= 1; }));
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 2, {0xA}), 10, false));
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x22}), 1, false));
+    ASSERT_EQ(0, spi::handUrgentFrame());
+    EXPECT_EQ(spi::kUrgentHanded, spi::urgentFrameState());
+    mcu->setPolling(true);
+    ASSERT_TRUE(eventually([&] { return spi::urgentFrameState() == spi::kUrgentSent; }));
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    ASSERT_TRUE(mcuLogged(4));
+    std::vector<uint8_t> firstBytes;
+    for (const mcusim::KeyFrame& f : mcusim::withoutRetries(mcu->framesReceived())) {
+        firstBytes.push_back(f.payload().at(0));
+    }
+    EXPECT_EQ(std::vector<uint8_t>({0x20, 0, 0x22, 0xA}), firstBytes);
 }
 
 }  // namespace

@@ -50,7 +50,20 @@ int check_status_of_connection(bool first, bool second);
 // suspend suspend it once the queue has drained.
 int notification_shutdown(int state);
 int soc_and_soh_of_key_battery(uint8_t soc, uint8_t soh);
+// A code with a direction bit (0x22, 0x24) opens a parking move, any other
+// code closes it.
 int rcp_button(uint8_t code);
+// 1 while a parking move is open; any thread.
+int rcp_move_open(void);
+// The parking dead-man stop for when the UI thread cannot send it (a crash,
+// a hung UI thread); async-signal-safe, takes no lock and allocates
+// nothing. Only with a move open: bars move codes until rcp_moves_allow,
+// hands the stop frame armed with the move to the link ahead of the queued
+// frames and waits at most 300 ms for it to go out. 0 with no move open, 1
+// when the stop went out, -1 otherwise.
+int rcp_safety_stop(void);
+// The movement screen was entered anew: move codes may go out again.
+void rcp_moves_allow(void);
 int rcp_ati(uint8_t on);
 int test_rx(bool on, uint8_t frequency);
 int test_tx(const uint8_t* data51);

@@ -8,9 +8,11 @@
 #include "spi_message.h"
 #include "transport/ISendingDispatcher.h"
 #include "transport/message_ids.h"
+#include "transport/urgent_frame.h"
 
 #include <pthread.h>
 #include <string.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +67,17 @@ constexpr int kStateRun = 3;
 constexpr uint16_t kNoId = 0xFFFF;
 
 std::atomic<uint8_t> g_rcpHeroPage{0};
+
+// A parking move code carries a direction bit; every other code (the stop
+// 0x20, the confirmations, the leave and release codes) closes the move.
+constexpr uint8_t kRcpDirectionBits = 0x06;
+constexpr uint8_t kRcpStopCode = 0x20;
+constexpr long kSafetyStopWaitMs = 300;
+constexpr long kSafetyStopPollMs = 5;
+std::atomic<bool> g_rcpMoveOpen{false};
+// After a safety stop no move code goes out until the movement screen is
+// entered anew.
+std::atomic<bool> g_rcpMovesBarred{false};
 
 pthread_mutex_t g_rcpMessagesMutex = PTHREAD_MUTEX_INITIALIZER;
 std::vector<spi::Message> g_rcpMessages;
@@ -256,10 +269,55 @@ int soc_and_soh_of_key_battery(uint8_t soc, uint8_t soh)
 int rcp_button(uint8_t code)
 {
     log_info(LOG_MODULE_SPI, "%s(): Action: %04x", __func__, code);
+    const bool move = (code & kRcpDirectionBits) != 0;
+    if (move && g_rcpMovesBarred.load()) {
+        log_warn(LOG_MODULE_SPI, "%s(): move code %02x refused after a safety stop", __func__, code);
+        return 0;
+    }
     return withLink(__func__, [&](ISpiSystem& s) {
+        if (move) {
+            // The safety stop's frame is built now, while nothing is wrong.
+            const uint8_t stop = kRcpStopCode;
+            s.getSender().armUrgentFrame(spi::Message(spi::MSG_ID_RCP_BUTTON, 1, &stop, 1, 0));
+        }
+        g_rcpMoveOpen.store(move);
         cleanQueue(s, kNoId);
         return sendRcp(s, 1, spi::MSG_ID_RCP_BUTTON, 1, &code);
     });
+}
+
+int rcp_move_open(void)
+{
+    return g_rcpMoveOpen.load() ? 1 : 0;
+}
+
+int rcp_safety_stop(void)
+{
+    if (!g_rcpMoveOpen.load()) {
+        return 0;
+    }
+    g_rcpMovesBarred.store(true);
+    if (spi::handUrgentFrame() != 0) {
+        return -1;
+    }
+    const struct timespec poll{0, kSafetyStopPollMs * 1000000L};
+    for (long waited = 0; waited < kSafetyStopWaitMs; waited += kSafetyStopPollMs) {
+        const int state = spi::urgentFrameState();
+        if (state == spi::kUrgentSent) {
+            g_rcpMoveOpen.store(false);
+            return 1;
+        }
+        if (state == spi::kUrgentFailed) {
+            return -1;
+        }
+        nanosleep(&poll, nullptr);
+    }
+    return -1;
+}
+
+void rcp_moves_allow(void)
+{
+    g_rcpMovesBarred.store(false);
 }
 
 int rcp_ati(uint8_t on)

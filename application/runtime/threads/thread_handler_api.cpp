@@ -5,13 +5,28 @@
 #include "thread_handler_system.h"
 #include "watchdog_handler.h"
 
+namespace {
+
+// Process lifetime: supervised threads may use it until the very end.
+threads::WatchdogHandler* supervisor()
+{
+    static threads::WatchdogHandler* watchdog = new threads::WatchdogHandler;
+    return watchdog;
+}
+
+}  // namespace
+
 void initThreadHandlerSystem(void)
 {
-    // Process lifetime: supervised threads may use them until the very end.
-    static threads::WatchdogHandler* watchdog = new threads::WatchdogHandler;
+    threads::WatchdogHandler* watchdog = supervisor();
     static threads::ThreadHandlerFactory* factory = new threads::ThreadHandlerFactory;
     watchdog->setKickDogFunc(watchdogFunc);
     threads::ThreadHandlerSystem::getInstance().init(factory, watchdog);
+}
+
+void set_thread_hang_hook(void (*onHang)(void))
+{
+    supervisor()->setHangFunc(onHang);
 }
 
 void deinitThreadHandlerSystem(void)

@@ -7,6 +7,10 @@
 void initThreadHandlerSystem(void);
 void deinitThreadHandlerSystem(void);
 
+// Called by the supervisor once for each call that overran its budget, on
+// the supervising thread, when it first reports the thread dead.
+void set_thread_hang_hook(void (*onHang)(void));
+
 // Starts a supervised thread calling fn(arg) every cyclicTimeUs microseconds
 // (once when 0), each call under a budget of maxDurationSec seconds (at
 // least 2). Returns the thread id, or 0 when no thread could be started.

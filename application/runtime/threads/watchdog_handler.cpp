@@ -32,12 +32,20 @@ void WatchdogHandler::removeThreadFromMonitoring(IThreadHandler* handler)
     std::lock_guard<std::mutex> lock(mutex_);
     log_debug(LOG_MODULE_THREAD_HANDLER, "stop monitoring for thread id: %d", static_cast<int>(id));
     budgets_.erase(id);
+    hung_.erase(id);
+}
+
+void WatchdogHandler::setHangFunc(void (*onHang)())
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    onHang_ = onHang;
 }
 
 void WatchdogHandler::checkThreads()
 {
     log_debug(LOG_MODULE_THREAD_HANDLER, "checkThreads");
     bool allAlive = true;
+    void (*onHang)() = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto& entry : budgets_) {
@@ -47,8 +55,14 @@ void WatchdogHandler::checkThreads()
                 // Left as it is: every later check reports it until the call ends.
                 log_error(LOG_MODULE_THREAD_HANDLER, "thread with id: %d is dead", static_cast<int>(entry.first));
                 allAlive = false;
+                if (hung_.insert(entry.first).second) {
+                    onHang = onHang_;
+                }
             }
         }
+    }
+    if (onHang != nullptr) {
+        onHang();
     }
     if (allAlive) {
         log_debug(LOG_MODULE_THREAD_HANDLER, "all threads alive -> kick watchdog");

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdint.h>
 
 namespace threads {
@@ -25,6 +26,9 @@ public:
     void setKickDogFunc(void (*kickDog)()) override;
     size_t getNumOfMonitoredThreads() override;
     unsigned getCyclicTimeInSec() override;
+    // Called once per overrun call, when the check first finds it dead,
+    // outside the handler's lock.
+    void setHangFunc(void (*onHang)());
 
 private:
     void kickWatchdog();
@@ -32,6 +36,9 @@ private:
     void (*kickDog_)() = nullptr;
     // Seconds left to the call in progress, per thread id.
     std::map<unsigned long, uint32_t> budgets_;
+    // Threads whose overrun call was already reported to onHang_.
+    std::set<unsigned long> hung_;
+    void (*onHang_)() = nullptr;
     std::mutex mutex_;
 };
 

@@ -45,6 +45,9 @@ DFBResult lite_on_button_press(LiteButton* button, LiteButtonPressFunc func, voi
 DFBResult lite_enable_button(LiteButton* button, int enabled);
 /* Writes 1 or 0; leaves *enabled alone on failure. */
 DFBResult lite_get_button_enable(LiteButton* button, int* enabled);
+/* Writes 1 between a press on the button and its release (or a state set
+ * to normal), else 0; leaves *pressed alone on failure. */
+DFBResult lite_get_button_pressed(LiteButton* button, int* pressed);
 
 #ifdef __cplusplus
 }

@@ -537,9 +537,10 @@ void rcp_info_tap_inout_softkey(void)
     keytest::pages::setInInfoBox(false);
 }
 
-void rcpMoveButtonPressed(void)
+int rcpMoveButtonPressed(void)
 {
     keytest::pages::service("rcpMoveButtonPressed");
+    return 1;
 }
 
 void onLockScrenTouchDown(uiCtl_t* ctl, int y)

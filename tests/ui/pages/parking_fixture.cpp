@@ -87,8 +87,16 @@ void ParkingFixture::swipeToParking()
 size_t ParkingFixture::openDetail()
 {
     const size_t from = key->log().size();
-    EXPECT_EQ(0, key->input("tap 120 167"));
-    return key->waitLog("[rcp_pages.cpp]", key->waitLog("Try to enter hero 14", from));
+    // A tap on a main page counts when it lifts within 200 ms: on a busy
+    // machine one may come late, and a second tap is needed.
+    for (int tap = 0; tap < 3; ++tap) {
+        EXPECT_EQ(0, key->input("tap 120 167"));
+        const size_t entered = key->waitLog("Try to enter hero 14", from, 5000);
+        if (entered != std::string::npos) {
+            return key->waitLog("[rcp_pages.cpp]", entered);
+        }
+    }
+    return std::string::npos;
 }
 
 size_t ParkingFixture::waitState(int stConn, size_t from)

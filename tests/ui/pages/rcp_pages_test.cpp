@@ -242,8 +242,7 @@ TEST_F(ParkingPages, OutOfRangeShowsTheMessageSendsNothingAndLeavesAfterSixSecon
     ASSERT_NE(std::string::npos, key->waitLog("Rcp Connection is out of range", opened));
     ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: overlay_out_of_range.png", opened));
     ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: rcpPopupButton:unvisible", opened));
-    // The touch screen is switched to report every point just after the
-    // message is drawn.
+    // The key rewrites the node whole: it may be caught empty in between.
     EXPECT_TRUE(waitFor([&] { return board.read(kReportFlag).substr(0, 1) == "1"; }));
     ASSERT_NE(std::string::npos, waitMain(opened, 9000));
     const long took = logStampOf(key->log(), "Try to enter hero 4", opened) - logStampOf(key->log(), "Try to enter hero 14", opened);
@@ -312,24 +311,22 @@ TEST_F(ParkingPages, TheKeyBatteryGoesOncePerRunAboveFortyFourPercentAndEveryFif
 
 // The demo vehicle of scripts/run and the parking tour reach their states by
 // input alone.
-TEST_F(ParkingPages, TheDemoVehicleShowsTheSplashThenThePopupAndBackLeaves)
+TEST_F(ParkingPages, TheDemoVehicleMovesWhileTheArrowIsHeldAndItsStateZeroEndsTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(toParkingMainByScript(readText(std::string(KEY_SOURCE_DIR) + "/sim/mcu/demo.mcu")));
     const size_t opened = openDetail();
     ASSERT_NE(std::string::npos, waitState(1, opened));
-    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: overlay_triangle_white.png", opened, 10000));
-    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: rcpPopupButton:enabled", opened));
-    const size_t tapped = key->log().size();
-    ASSERT_EQ(0, key->input("tap 120 272"));
-    ASSERT_NE(std::string::npos, key->waitLog("On Button Click OK", tapped));
-    const size_t codes = buttonCodes().size();
-    ASSERT_EQ(0, key->input("key 104"));
-    ASSERT_NE(std::string::npos, waitMain(tapped));
-    ASSERT_TRUE(waitFor([&] { return buttonCodes().size() > codes; }));
-    EXPECT_EQ("01", buttonCodes().back());
-    // Opened again, the splash hears the next status again.
-    const size_t again = openDetail();
-    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: overlay_triangle_white.png", again, 10000));
+    ASSERT_NE(std::string::npos, waitState(6, opened)) << key->log().substr(opened);
+    ASSERT_NE(std::string::npos, key->waitLog("Hero51_state5: forwardButton:enabled", opened));
+    size_t codes = buttonCodes().size();
+    ASSERT_EQ(0, key->input("down 120 50"));
+    ASSERT_TRUE(waitFor([&] { return buttonCodes().size() > codes && buttonCodes()[codes] == "22"; })) << frameLog();
+    codes = buttonCodes().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_TRUE(waitFor([&] { return buttonCodes().size() > codes && buttonCodes()[codes] == "20"; })) << frameLog();
+    // The vehicle's state 0 ends the run within its 30 s.
+    ASSERT_NE(std::string::npos, key->waitLog("Back to Main Menu", opened, 40000));
+    ASSERT_NE(std::string::npos, waitMain(opened));
 }
 
 TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
@@ -337,7 +334,7 @@ TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
     ASSERT_NO_FATAL_FAILURE(toParkingMainByScript(readText(std::string(KEY_SOURCE_DIR) + "/sim/mcu/parking_tour.mcu")));
     // Opened anywhere in the tour, the page follows it until state 0 ends
     // the run; opened again, it follows the next round.
-    const std::set<int> every = {8, 5, 10, 4, 7, 3, 11};
+    const std::set<int> every = {8, 6, 5, 10, 4, 7, 3, 11};
     std::set<int> seen;
     for (int run = 0; run < 6 && !std::includes(seen.begin(), seen.end(), every.begin(), every.end()); ++run) {
         const size_t at = openDetail();
@@ -346,7 +343,7 @@ TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
             ASSERT_NE(std::string::npos, waitMain(at, 9000));
             continue;
         }
-        const size_t left = key->waitLog("Back to Main Menu", at, 70000);
+        const size_t left = key->waitLog("Back to Main Menu", at, 90000);
         ASSERT_NE(std::string::npos, left);
         const std::string log = key->log().substr(at, left - at);
         for (size_t p = log.find("Next State will be: 0x"); p != std::string::npos;

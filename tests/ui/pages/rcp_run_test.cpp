@@ -19,9 +19,14 @@
 
 #include <dirent.h>
 #include <unistd.h>
+
+#include <lite/event_loop.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <vector>
 
 using namespace keytest;
 
@@ -208,4 +213,120 @@ TEST(ParkingRun, AnEvictedParkingPageIsBuiltAnewOnItsNextOpening)
     ASSERT_NE(std::string::npos, keyapp::waitLog("Hero51_popup: overlay_triangle_white.png", from));
     back();
     ASSERT_TRUE(waitState(UI_STATE_RCP));
+}
+
+namespace {
+
+// The parking codes (0xF5) the MCU received so far.
+std::vector<uint8_t> parkingCodes()
+{
+    std::vector<uint8_t> codes;
+    for (const mcusim::KeyFrame& f : keyapp::mcu().framesReceived()) {
+        if (f.id() == 0xF5 && !f.payload().empty()) {
+            codes.push_back(f.payload()[0]);
+        }
+    }
+    return codes;
+}
+
+bool waitCode(uint8_t code, size_t from, int timeoutMs = 20000)
+{
+    return ui::waitUntil(
+        [&] {
+            const std::vector<uint8_t> codes = parkingCodes();
+            return std::find(codes.begin() + static_cast<long>(std::min(from, codes.size())), codes.end(), code) !=
+                   codes.end();
+        },
+        timeoutMs);
+}
+
+vehicle::Frame movementStatus(unsigned stConn)
+{
+    vehicle::RcpStatus s;
+    s.slot = 2;
+    s.frontSymbol = 4;
+    s.rearSymbol = 4;
+    s.stConn = stConn;
+    return vehicle::rcpStatus(s);
+}
+
+std::atomic<bool> hanging{false};
+
+// A window time-out that holds the UI thread past its supervisor's budget.
+int hangUiThread(int)
+{
+    hanging = true;
+    sleep(6);
+    hanging = false;
+    return 0;
+}
+
+void enterMovement()
+{
+    const size_t from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+    ASSERT_TRUE(keyapp::sendSection(movementStatus(6)));
+    ASSERT_NE(std::string::npos, keyapp::waitLog(" y:99", keyapp::waitLog("Hero51_state5: rcp_state5_vehicle_", from)));
+}
+
+}  // namespace
+
+// The UI thread hangs while the finger lifts off the forward arrow: the
+// supervisor puts the stop on the wire at once, the move codes stay barred
+// until the movement screen is entered anew. Without a move open a hang
+// sends nothing.
+TEST(ParkingRun, AHungUiThreadWithAMoveOpenStopsTheVehicle)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
+    ASSERT_NO_FATAL_FAILURE(enterMovement());
+    keyinput::EventWriter finger;
+    ASSERT_TRUE(finger.ok()) << finger.error();
+
+    size_t codes = parkingCodes().size();
+    ASSERT_EQ(0, finger.touchDown(120, 50));
+    ASSERT_TRUE(waitCode(0x22, codes)) << keyapp::log();
+    codes = parkingCodes().size();
+    size_t from = keyapp::log().size();
+    lite_enqueue_window_timeout(0, hangUiThread, 0, nullptr);
+    ASSERT_TRUE(ui::waitUntil([] { return hanging.load(); }));
+    ASSERT_EQ(0, finger.touchUp());
+    ASSERT_NE(std::string::npos, keyapp::waitLog("is dead", from));
+    ASSERT_TRUE(waitCode(0x20, codes, 3000)) << keyapp::log().substr(from);
+    // The stop came while the UI thread still hung.
+    EXPECT_EQ(std::string::npos, keyapp::log().find("Send stop", from));
+    ASSERT_TRUE(uicore::sync());
+    // Once per hang, though the supervisor reports it at every check.
+    EXPECT_EQ(1u, countOf("parking move stopped for a hung thread", from));
+    // A status keeps the run; a new press on the same screen moves nothing.
+    vehicle::Frame again = movementStatus(6);
+    again.payload[0] = 0x30;
+    ASSERT_TRUE(keyapp::sendSection(again));
+    ASSERT_EQ(0, finger.touchDown(120, 50));
+    ASSERT_NE(std::string::npos, keyapp::waitLog("refused after a safety stop", from));
+    ASSERT_EQ(0, finger.touchUp());
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Send stop", keyapp::waitLog("refused after a safety stop", from)));
+    const std::vector<uint8_t> after = parkingCodes();
+    for (size_t i = codes; i < after.size(); ++i) {
+        EXPECT_TRUE(after[i] != 0x22 && after[i] != 0x24) << std::hex << int(after[i]);
+    }
+
+    // Entered anew, the screen moves again.
+    ASSERT_TRUE(keyapp::sendSection(movementStatus(0)));
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
+    codes = parkingCodes().size();
+    ASSERT_NO_FATAL_FAILURE(enterMovement());
+    ASSERT_EQ(0, finger.touchDown(120, 50));
+    ASSERT_TRUE(waitCode(0x22, codes));
+    const size_t moved = parkingCodes().size();
+    ASSERT_EQ(0, finger.touchUp());
+    ASSERT_TRUE(waitCode(0x20, moved));
+
+    // At rest a hang sends nothing.
+    ASSERT_TRUE(uicore::sync());
+    from = keyapp::log().size();
+    lite_enqueue_window_timeout(0, hangUiThread, 0, nullptr);
+    ASSERT_NE(std::string::npos, keyapp::waitLog("is dead", from));
+    ASSERT_TRUE(uicore::sync());
+    EXPECT_EQ(0u, countOf("rcp_button(): Action", from));
+    EXPECT_EQ(0u, countOf("parking move stopped for a hung thread", from));
 }

@@ -1,5 +1,6 @@
 // The crash handler turns a fatal signal on any thread into a logged stack
-// and a self-reset of the key. It may run with any lock of the process held
+// and a self-reset of the key; a parking move still open is stopped first,
+// since no other thread may send the stop any more. It may run with any lock of the process held
 // by the faulting thread (the allocator's, the loader's), so it allocates
 // nothing and loads nothing: the stack walker is loaded and the self-reset
 // path resolved once at start-up, and the frames are logged as addresses.
@@ -8,6 +9,7 @@
 #include "lifecycle_system.h"
 #include "log_output.h"
 #include "logging.h"
+#include "qas_message.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -30,6 +32,7 @@ void* g_frames[kMaxFrames];
 void crashSignalHandler(int sig, siginfo_t* info, void* context)
 {
     (void)context;
+    (void)rcp_safety_stop();
     log_error(LOG_MODULE_LIFECYCLE_MANAGER, "Signal %d code %d addr %p, stack:", sig, info->si_code, info->si_addr);
     const int count = backtrace(g_frames, kMaxFrames);
     if (count > kSkippedFrames) {

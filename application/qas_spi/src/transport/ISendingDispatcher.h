@@ -32,6 +32,9 @@ public:
     virtual int enqueMessage(const Message& message, uint8_t priority, bool needAck) = 0;
     virtual int clearQueue() = 0;
     virtual int filterQueue(const MessageFilter& filter) = 0;
+    // Keeps a frame for handUrgentFrame (urgent_frame.h); the first armed
+    // frame stays. 0, or -1 where the link has no such slot.
+    virtual int armUrgentFrame(const Message&) { return -1; }
     virtual ~ISendingDispatcher() = default;
 };
 

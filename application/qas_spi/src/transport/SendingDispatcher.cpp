@@ -4,11 +4,29 @@
 #include "message_ids.h"
 #include "spi_message_debug.h"
 #include "utility/ScopedLocker.h"
+#include "urgent_frame.h"
 #include "utility/timespec_utils.h"
 
 #include <errno.h>
 
 namespace spi {
+
+namespace {
+
+// The dispatcher whose frame is armed; a signal handler reaches it here.
+std::atomic<SendingDispatcher*> g_urgentDispatcher{nullptr};
+
+}  // namespace
+
+int handUrgentFrame()
+{
+    return SendingDispatcher::handUrgent();
+}
+
+int urgentFrameState()
+{
+    return SendingDispatcher::urgentResult();
+}
 
 bool SendingDispatcher::FilterWrapper::operator()(const ProtocolMessage& queued) const
 {
@@ -26,15 +44,24 @@ SendingDispatcher::SendingDispatcher(ISpiSender& sender, IReceivingEvents& recei
       _aliveCounter(0),
       _abandoning(false),
       _thread(),
-      _threadRunning(false)
+      _threadRunning(false),
+      _urgentArmed(false),
+      _urgentState(kUrgentIdle),
+      _wakerStop(false),
+      _waker(),
+      _wakerRunning(false)
 {
     pthread_mutex_init(&_mutex, nullptr);
     utility::init_monotonic_cond(_cond);
+    sem_init(&_urgentPost, 0, 0);
 }
 
 SendingDispatcher::~SendingDispatcher()
 {
+    SendingDispatcher* self = this;
+    g_urgentDispatcher.compare_exchange_strong(self, nullptr);
     stop();
+    sem_destroy(&_urgentPost);
     pthread_cond_destroy(&_cond);
     pthread_mutex_destroy(&_mutex);
 }
@@ -75,6 +102,78 @@ int SendingDispatcher::clearQueue()
     return 0;
 }
 
+int SendingDispatcher::armUrgentFrame(const Message& message)
+{
+    {
+        threads::ScopedLocker lock(_mutex);
+        if (_urgentArmed.load()) {
+            return 0;
+        }
+        _urgentFrame = message;
+        _urgentArmed.store(true);
+    }
+    g_urgentDispatcher.store(this);
+    return 0;
+}
+
+int SendingDispatcher::handUrgent()
+{
+    SendingDispatcher* self = g_urgentDispatcher.load();
+    if (self == nullptr || !self->_urgentArmed.load() || !self->_wakerRunning) {
+        return -1;
+    }
+    self->_urgentState.store(kUrgentHanded);
+    sem_post(&self->_urgentPost);
+    return 0;
+}
+
+int SendingDispatcher::urgentResult()
+{
+    SendingDispatcher* self = g_urgentDispatcher.load();
+    return self != nullptr ? self->_urgentState.load() : kUrgentIdle;
+}
+
+void* SendingDispatcher::wakerEntry(void* self)
+{
+    static_cast<SendingDispatcher*>(self)->wakerWorker();
+    return nullptr;
+}
+
+void SendingDispatcher::wakerWorker()
+{
+    while (!_wakerStop.load()) {
+        if (sem_wait(&_urgentPost) != 0) {
+            continue;
+        }
+        threads::ScopedLocker lock(_mutex);
+        pthread_cond_broadcast(&_cond);
+    }
+}
+
+void SendingDispatcher::sendUrgentIfHanded()
+{
+    if (_urgentState.load() != kUrgentHanded) {
+        return;
+    }
+    bool sent = false;
+    for (unsigned attempt = 0; attempt < kAttempts && !sent; ++attempt) {
+        _urgentFrame.setAliveCounter(_aliveCounter++);
+        sent = _sender.sendMessage(&_urgentFrame) == 0;
+        if (!sent) {
+            _sender.withdrawMessage(&_urgentFrame);
+            if (!pauseBeforeRetry()) {
+                break;
+            }
+        }
+    }
+    _urgentState.store(sent ? kUrgentSent : kUrgentFailed);
+    if (sent) {
+        log_info(LOG_MODULE_SPI, "(T) %s", debug::messageToHexString(_urgentFrame).c_str());
+    } else {
+        log_warn(LOG_MODULE_SPI, "%s(): the urgent frame did not go out", __func__);
+    }
+}
+
 size_t SendingDispatcher::queueSize()
 {
     threads::ScopedLocker lock(_mutex);
@@ -100,6 +199,8 @@ int SendingDispatcher::start()
         return 1;
     }
     _threadRunning = true;
+    _wakerStop.store(false);
+    _wakerRunning = pthread_create(&_waker, nullptr, wakerEntry, this) == 0;
     return 0;
 }
 
@@ -174,6 +275,12 @@ int SendingDispatcher::stop()
         pthread_join(_thread, nullptr);
         _threadRunning = false;
     }
+    if (_wakerRunning) {
+        _wakerRunning = false;
+        _wakerStop.store(true);
+        sem_post(&_urgentPost);
+        pthread_join(_waker, nullptr);
+    }
     return 0;
 }
 
@@ -183,14 +290,18 @@ void* SendingDispatcher::threadEntry(void* self)
     return nullptr;
 }
 
-bool SendingDispatcher::takeNextMessage(Message& message, bool& needAck)
+bool SendingDispatcher::takeNextMessage(Message& message, bool& needAck, bool& queued)
 {
     threads::ScopedLocker lock(_mutex);
-    while (_queue.isEmpty() && _state != STATE_STOPPED) {
+    while (_queue.isEmpty() && _state != STATE_STOPPED && _urgentState.load() != kUrgentHanded) {
         pthread_cond_wait(&_cond, &_mutex);
     }
     if (_state == STATE_STOPPED) {
         return false;
+    }
+    queued = !_queue.isEmpty();
+    if (!queued) {
+        return true;
     }
     ProtocolMessage& top = _queue.getTop();
     top.inProgress = true;
@@ -203,7 +314,7 @@ bool SendingDispatcher::pauseBeforeRetry()
 {
     const struct timespec deadline = utility::monotonic_deadline(kRetryPauseMs);
     threads::ScopedLocker lock(_mutex);
-    while (_state != STATE_STOPPED && !_abandoning) {
+    while (_state != STATE_STOPPED && !_abandoning && _urgentState.load() != kUrgentHanded) {
         if (pthread_cond_timedwait(&_cond, &_mutex, &deadline) == ETIMEDOUT) {
             break;
         }
@@ -214,6 +325,7 @@ bool SendingDispatcher::pauseBeforeRetry()
 bool SendingDispatcher::transmit(Message& message, bool needAck)
 {
     while (_attemptCounter < kAttempts) {
+        sendUrgentIfHanded();
         message.setAliveCounter(_aliveCounter++);
         const int rc = _sender.sendMessage(&message);
         if (rc == 0) {
@@ -265,7 +377,12 @@ void SendingDispatcher::threadWorker()
 {
     Message message;
     bool needAck = false;
-    while (takeNextMessage(message, needAck)) {
+    bool queued = false;
+    while (takeNextMessage(message, needAck, queued)) {
+        sendUrgentIfHanded();
+        if (!queued) {
+            continue;
+        }
         const bool sent = transmit(message, needAck);
         finishMessage(message, sent);
     }

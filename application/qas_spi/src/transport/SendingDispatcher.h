@@ -12,7 +12,9 @@
 #include "utility/OperationResult.h"
 
 #include <pthread.h>
+#include <semaphore.h>
 
+#include <atomic>
 #include <vector>
 
 namespace spi {
@@ -51,6 +53,12 @@ public:
     int enqueMessage(const Message& message, uint8_t priority, bool needAck) override;
     int clearQueue() override;
     int filterQueue(const MessageFilter& filter) override;
+    int armUrgentFrame(const Message& message) override;
+
+    // The armed frame's way out (urgent_frame.h), for any thread and for a
+    // signal handler: no lock, no allocation.
+    static int handUrgent();
+    static int urgentResult();
 
     int start() override;
     int suspend() override;
@@ -64,8 +72,9 @@ public:
 private:
     static void* threadEntry(void* self);
     void threadWorker();
-    // Takes the next frame; false when the thread must end.
-    bool takeNextMessage(Message& message, bool& needAck);
+    // Takes the next frame (queued false: none, an urgent frame was handed);
+    // false when the thread must end.
+    bool takeNextMessage(Message& message, bool& needAck, bool& queued);
     // One frame through all its attempts; true when it went out.
     bool transmit(Message& message, bool needAck);
     // The pause between attempts; false when a stop cut it short.
@@ -74,6 +83,12 @@ private:
     // The drain ran past its budget: drops what waits and has the frame in
     // progress give up after its attempt.
     void abandonDrain();
+    // The send thread sends the handed urgent frame, when one waits.
+    void sendUrgentIfHanded();
+    // Turns the urgent frame's semaphore post into a wake-up of the send
+    // thread's condition, which a signal handler cannot signal itself.
+    static void* wakerEntry(void* self);
+    void wakerWorker();
 
     ISpiSender& _sender;
     unsigned _state;
@@ -89,6 +104,15 @@ private:
     pthread_t _thread;
     bool _threadRunning;
     std::vector<IListener*> _listeners;
+
+    Message _urgentFrame;
+    std::atomic<bool> _urgentArmed;
+    // kUrgentIdle, kUrgentHanded, kUrgentSent or kUrgentFailed.
+    std::atomic<int> _urgentState;
+    sem_t _urgentPost;
+    std::atomic<bool> _wakerStop;
+    pthread_t _waker;
+    std::atomic<bool> _wakerRunning;
 };
 
 }  // namespace spi

@@ -77,7 +77,9 @@ extern uint8_t isAdditionalTimerSetting;
 // Remote control parking.
 int is_in_info_box(void);
 void rcp_info_tap_inout_softkey(void);
-void rcpMoveButtonPressed(void);
+// 1 when a parking move button was pressed and handled; the framework
+// ignores it.
+int rcpMoveButtonPressed(void);
 
 // Lock screen: the touch handlers while it is current.
 void onLockScrenTouchDown(struct uiCtl_t* ctl, int y);

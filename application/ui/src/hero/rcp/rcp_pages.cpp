@@ -16,6 +16,7 @@
 #include "qas_message.h"
 #include "rcp_context.h"
 #include "rcp_popup.h"
+#include "rcp_state5.h"
 #include "rcp_thread.h"
 #include "simple_list.h"
 #include "state.h"
@@ -49,6 +50,9 @@ constexpr int kKeyBatteryLow = 44;
 constexpr int kOutOfRangeS = 6;
 constexpr int kListDragSlop = 6;
 constexpr int kListMaxSpeed = 320;
+// The vertical drag that moves the car on the movement screen.
+constexpr int kCarDragMin = 31;
+constexpr int kMovementStConn = 6;
 
 enum {
     kEventRelease = 14,
@@ -182,6 +186,9 @@ LiteImage* pageBackground;
 LiteButton* outOfRangeButton;
 uint8_t running;
 int listDragReference;
+// The page's own view of the finger, for a touch-down that comes while
+// another touch is still down.
+uint8_t fingerDown;
 RcpThread keyBatteryThread = RCP_THREAD_INITIALIZER;
 RcpThread outOfRangeThread = RCP_THREAD_INITIALIZER;
 
@@ -321,6 +328,7 @@ void detailStart(activity_t* activity)
 void detailStop(activity_t* activity)
 {
     running = 0;
+    fingerDown = 0;
     setOutOfRangeButton(false);
     isRCPheroPage(0);
     RcpContextStop(activity);
@@ -368,6 +376,10 @@ int detailEvent(int id, void*)
     switch (id) {
     case kEventLeaveCode: rcp_button(1); break;
     case kEventWeird: UI_LOG_DEBUG("[%s][%d]:In weird situation, %d", id); break;
+    case kEventCarStop:
+        UI_LOG_DEBUG("[%s][%d]:Stop car moving");
+        rcpOnCarStop();
+        break;
     case kEventRunning:
         UI_LOG_DEBUG("[%s][%d]:Set rcp running");
         RcpContextSetRcpRunning();
@@ -380,13 +392,56 @@ int detailEvent(int id, void*)
     return 0;
 }
 
+// Touches outside the pop-up: a vertical drag of 31 px or more moves the
+// car while the finger holds the pressed arrow and stops it elsewhere; a
+// lift stops it. A lift with a move open stops it whatever ST_CONN reads,
+// and a touch-down while another is still down stops it too.
+void carTouch(int action, int x, int y)
+{
+    const uiCtl_t* ctl = getUiControlObj();
+    switch (action) {
+    case ACTIVITY_MOUSE_DOWN:
+        if (fingerDown != 0) {
+            rcpState5SecondTouchDown();
+        }
+        fingerDown = 1;
+        break;
+    case ACTIVITY_MOUSE_MOVE:
+        if (abs(ctl->dy) >= kCarDragMin && rcpStConn() == kMovementStConn) {
+            if (isRcpButtonPress(x, y) != 0) {
+                rcpOnCarMove(x, y);
+            } else {
+                rcpOnCarStop();
+            }
+        }
+        break;
+    case ACTIVITY_MOUSE_UP:
+        // The control object has no release handler of its own to run.
+        if (rcpStConn() == kMovementStConn || rcp_move_open() != 0) {
+            rcpOnCarStop();
+        }
+        break;
+    default: break;
+    }
+}
+
 // Touches on the pop-up's list scroll it; a touch belongs to the list when
-// it went down inside the shown list.
+// it went down inside the shown list. Others go to the movement screen.
 void detailMouse(int action, int x, int y)
 {
     UI_LOG_DEBUG("[%s][%d]:Enter: x: %d, y:%d event:%d", x, y, action);
     uiCtl_t* ctl = getUiControlObj();
-    if (rcpOverlayList == nullptr || checkIsInListField(rcpOverlayList, ctl->downX, ctl->downY) == 0) {
+    const bool inList = rcpOverlayList != nullptr && checkIsInListField(rcpOverlayList, ctl->downX, ctl->downY) != 0;
+    if (!inList) {
+        carTouch(action, x, y);
+    } else if (action == ACTIVITY_MOUSE_DOWN) {
+        fingerDown = 1;
+    }
+    if (action == ACTIVITY_MOUSE_UP) {
+        fingerDown = 0;
+        rcpState5TouchUp();
+    }
+    if (!inList) {
         return;
     }
     switch (action) {
@@ -430,6 +485,11 @@ int initHero51Act(activity_t* activity)
     activity->onEvent = detailEvent;
     activity->onMouse = detailMouse;
     return result;
+}
+
+int isRcpButtonPress(int x, int y)
+{
+    return rcpState5IsCarPressed(x, y);
 }
 
 int is_in_info_box(void)

@@ -12,3 +12,5 @@ int initHero51Act(activity_t* activity);
 int is_in_info_box(void);
 // Clears the information box's flag.
 void rcp_info_tap_inout_softkey(void);
+// Whether a drag step at (x, y) holds the movement screen's car.
+int isRcpButtonPress(int x, int y);

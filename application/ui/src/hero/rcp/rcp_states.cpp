@@ -575,7 +575,6 @@ const RcpStateOps* RcpState1Ref = &kState1;
 const RcpStateOps* RcpState2Ref = &kState2;
 const RcpStateOps* RcpState3Ref = &kState3;
 const RcpStateOps* RcpState4Ref = &kState4;
-const RcpStateOps* RcpState5Ref = nullptr;
 const RcpStateOps* RcpState6Ref = &kState6;
 const RcpStateOps* RcpState7Ref = &kState7;
 const RcpStateOps* RcpExceptionStateRef = &kException;

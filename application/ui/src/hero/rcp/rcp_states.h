@@ -1,6 +1,5 @@
-// The parking states other than the movement screen, one RcpStateOps table
-// each, reached through these pointers. The movement state's pointer stays
-// null until that state exists: its ST_CONN 6 changes nothing.
+// The parking states, one RcpStateOps table each, reached through these
+// pointers; the movement screen's is in rcp_state5.cpp.
 #pragma once
 
 #include "rcp_context.h"

@@ -1,0 +1,17 @@
+// The safety stop's way onto the wire: a frame armed in advance
+// (ISendingDispatcher::armUrgentFrame) that a crashing or supervising
+// thread hands to the send thread without a lock or an allocation. It goes
+// out ahead of the queued frames, after the attempt in progress.
+#pragma once
+
+namespace spi {
+
+enum UrgentFrameState { kUrgentIdle = 0, kUrgentHanded = 1, kUrgentSent = 2, kUrgentFailed = 3 };
+
+// Async-signal-safe. Hands the armed frame to the send thread; 0, or -1
+// when no frame is armed or no send thread runs.
+int handUrgentFrame();
+// Async-signal-safe. The handed frame's UrgentFrameState.
+int urgentFrameState();
+
+}  // namespace spi

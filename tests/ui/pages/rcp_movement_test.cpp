@@ -1,0 +1,499 @@
+// The parking movement screen as a person and the vehicle use it: keyapp
+// and mcusim as children on a board, the finger through keyinput, the
+// vehicle's status through mcusim's control socket, the codes read back
+// from mcusim's frame log. Every way the key stops following the finger
+// puts a stop on the wire, and no move code follows it.
+#include "parking_fixture.h"
+#include "keyapp_process.h"
+#include "mcu_control.h"
+#include "page_dump.h"
+#include "standin_images.h"
+#include "standin_texts.h"
+#include "vehicle_frames.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace keytest;
+
+namespace {
+
+constexpr const char* kForward = "22";
+constexpr const char* kBackward = "24";
+constexpr const char* kStop = "20";
+
+// The status of the movement screen: slot, front and rear symbols, text.
+vehicle::Frame movement(unsigned slot, unsigned front, unsigned rear, unsigned textId = 0, unsigned stConn = 6)
+{
+    vehicle::RcpStatus s;
+    s.slot = slot;
+    s.frontSymbol = front;
+    s.rearSymbol = rear;
+    s.stConn = stConn;
+    s.textId = textId;
+    return vehicle::rcpStatus(s);
+}
+
+class Movement : public ParkingFixture {
+protected:
+    // Opens the parking page and enters the movement screen from the
+    // splash with both directions allowed and the slot shown.
+    void enter()
+    {
+        const size_t opened = openDetail();
+        ASSERT_NE(std::string::npos, waitState(1, opened)) << key->log();
+        const size_t sent = key->log().size();
+        // The splash waits for a change of the stored status.
+        ASSERT_TRUE(sendSection(movement(2, 4, 4)) || sendSection(movement(0, 4, 4)));
+        ASSERT_NE(std::string::npos, waitState(6, sent)) << key->log().substr(sent);
+        ASSERT_NE(std::string::npos, key->waitLog("Hero51_state5: rcp_state5_vehicle_004.png y:99", sent))
+            << key->log().substr(sent);
+        entered = sent;
+    }
+
+    // The codes sent since mark.
+    std::vector<std::string> codesSince(size_t mark)
+    {
+        const std::vector<std::string> all = buttonCodes();
+        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(mark, all.size())), all.end());
+    }
+
+    static size_t count(const std::vector<std::string>& codes, const char* code)
+    {
+        return static_cast<size_t>(std::count(codes.begin(), codes.end(), code));
+    }
+
+    // Move codes, a repeat of the one before (the link's retry of a frame
+    // the MCU did not acknowledge in time) not counted.
+    static size_t moves(const std::vector<std::string>& codes, const char* code)
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            n += codes[i] == code && (i == 0 || codes[i - 1] != code) ? 1 : 0;
+        }
+        return n;
+    }
+
+    // The first code since mark that is not a retry of the code before it.
+    std::string firstNew(size_t mark)
+    {
+        const std::vector<std::string> all = buttonCodes();
+        for (size_t i = mark; i < all.size(); ++i) {
+            if (i == 0 || all[i] != all[i - 1]) {
+                return all[i];
+            }
+        }
+        return "";
+    }
+
+    // Waits until the screen shows colour at (x, y).
+    bool waitPixel(int x, int y, uint32_t colour)
+    {
+        return waitFor([&] {
+            Picture shot;
+            return key->screenshot("wait.png", shot) && shot.at(x, y) == (colour & 0xFFFFFF);
+        });
+    }
+
+    // Waits until a code went out since mark.
+    bool waitCode(size_t mark, const char* code, int timeoutMs = 10000)
+    {
+        return waitFor([&] { return count(codesSince(mark), code) > 0; }, timeoutMs);
+    }
+
+    // Holds the finger down at (x, y) until its move code is on the wire.
+    void hold(int x, int y, const char* code)
+    {
+        const size_t mark = buttonCodes().size();
+        ASSERT_EQ(0, key->input("down " + std::to_string(x) + " " + std::to_string(y)));
+        ASSERT_TRUE(waitCode(mark, code)) << frameLog();
+    }
+
+    // A stop went out since mark, and no move code after it.
+    void expectStopsOnly(size_t mark)
+    {
+        const std::vector<std::string> codes = codesSince(mark);
+        const auto stop = std::find(codes.begin(), codes.end(), kStop);
+        ASSERT_NE(codes.end(), stop) << frameLog();
+        EXPECT_EQ(codes.end(), std::find_if(stop, codes.end(), [](const std::string& c) {
+                      return c == kForward || c == kBackward;
+                  })) << frameLog();
+    }
+
+    size_t entered = 0;
+};
+
+}  // namespace
+
+TEST_F(Movement, APressMovesOnceAndTheLiftStops)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    const long after = logStampOf(key->log(), "Next State will be: 0x06", entered) -
+                       logStampOf(key->log(), "New State received, to change next state", entered);
+    EXPECT_GE(after, 740);
+    Picture shot;
+    ASSERT_TRUE(key->screenshot("rest.png", shot));
+    EXPECT_EQ(standin::colourOf("rcp_state5_vehicle_004.png") & 0xFFFFFF, shot.at(120, 120));
+
+    struct Case {
+        int x, y;
+        const char* code;
+        int carY;
+        const char* drive;
+    };
+    const Case cases[] = {{120, 50, kForward, 59, "rcp_state5_arrow_front_drive.png"},
+                          {120, 290, kBackward, 139, "rcp_state5_arrow_back_drive.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const size_t mark = buttonCodes().size();
+        ASSERT_NO_FATAL_FAILURE(hold(c.x, c.y, c.code));
+        EXPECT_TRUE(waitPixel(120, c.carY + 2, standin::colourOf("rcp_state5_vehicle_004.png")));
+        // Beside the car, below the slot.
+        const int arrowY = c.y < 160 ? 100 : c.y;
+        EXPECT_TRUE(waitPixel(10, arrowY, standin::colourOf(c.drive)));
+        // A move back to the touch-down point sends nothing.
+        ASSERT_EQ(0, key->input("move " + std::to_string(c.x) + " " + std::to_string(c.y)));
+        ASSERT_EQ(0, key->input("up"));
+        // onMouse's stop and its second for the latched code (the stop
+        // released the button, whose click then does not come).
+        ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), kStop) >= 2; })) << frameLog();
+        const std::vector<std::string> codes = codesSince(mark);
+        EXPECT_EQ(1u, moves(codes, c.code)) << frameLog();
+        EXPECT_EQ(c.code, codes.front());
+        ASSERT_NO_FATAL_FAILURE(expectStopsOnly(mark));
+        // At rest again, the drive arrow off.
+        EXPECT_TRUE(waitPixel(120, 100, standin::colourOf("rcp_state5_vehicle_004.png")));
+        EXPECT_TRUE(waitPixel(120, 248, standin::colourOf("rcp_state5_vehicle_004.png")));
+        EXPECT_TRUE(waitPixel(10, arrowY, standin::colourOf(c.y < 160 ? "rcp_state5_arrow_front.png"
+                                                                      : "rcp_state5_arrow_back.png")));
+    }
+}
+
+namespace {
+
+// The screen's dump after a status: the shown pictures and the move
+// buttons' states.
+struct Shown {
+    std::vector<std::string> lines;
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+}  // namespace
+
+// The vehicle's signals as one table: the symbols of each end and the
+// parking slot, in the pictures shown and the arrows' buttons.
+TEST_F(Movement, TheSignalsShowArrowsBarriersTrianglesAndTheSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    struct Case {
+        unsigned symbol;
+        const char* button;   // the move button's dump
+        const char* picture;  // a picture shown, "" for none but the arrow's
+        bool arrowShown;
+    };
+    const Case cases[] = {
+        {4, "enabled", "", true},
+        {1, "unvisible", "", false},
+        {2, "disabled", "", true},
+        {5, "unvisible", "rcp_state5_barrier_%s.png", false},
+        {6, "unvisible", "rcp_state5_triangle_yellow_%s.png", false},
+        {7, "unvisible", "rcp_state5_triangle_white_%s.png", false},
+        {3, "unvisible", "", false},  // unlisted: the other row
+    };
+    unsigned slots[] = {2, 3, 0};
+    int round = 0;
+    for (const bool front : {true, false}) {
+        for (const Case& c : cases) {
+            const unsigned slot = slots[++round % 3];
+            SCOPED_TRACE(std::string(front ? "front " : "rear ") + std::to_string(c.symbol) + " slot " +
+                         std::to_string(slot));
+            const size_t at = key->log().size();
+            // The other end stays allowed; each status differs from the last.
+            ASSERT_TRUE(sendSection(front ? movement(slot, c.symbol, 4) : movement(slot, 4, c.symbol)));
+            const size_t update = key->waitLog("rcpPksptFs:", at);
+            ASSERT_NE(std::string::npos, update);
+            ASSERT_NE(std::string::npos, key->waitLog("Hero51_state5: backwardButton:", update));
+            Shown shown{page::dumpLines(board.dir(), update, "Hero51_state5")};
+            const char* end = front ? "front" : "rear";
+            const std::string button = std::string(front ? "forwardButton:" : "backwardButton:") + c.button;
+            EXPECT_TRUE(shown.has(button)) << key->log().substr(update);
+            const std::string arrow = front ? "rcp_state5_arrow_front.png" : "rcp_state5_arrow_back.png";
+            EXPECT_EQ(c.arrowShown, shown.has(arrow));
+            if (c.picture[0] != '\0') {
+                char name[64];
+                snprintf(name, sizeof name, c.picture, end);
+                EXPECT_TRUE(shown.has(name)) << name;
+            }
+            EXPECT_EQ(c.symbol == 3, key->log().find("Wrong sensor value", update) != std::string::npos);
+            EXPECT_EQ(slot == 2, shown.has("rcp_state5_parking_slot.png"));
+            EXPECT_EQ(slot == 3, shown.has("rcp_state5_parking_too_small.png"));
+        }
+    }
+    // Forward is never sent while the front symbol is not 4.
+    const size_t mark = buttonCodes().size();
+    ASSERT_TRUE(sendSection(movement(2, 1, 4)));
+    ASSERT_EQ(0, key->input("down 120 50"));
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    EXPECT_EQ(0u, count(codesSince(mark), kForward)) << frameLog();
+}
+
+// A withdrawn direction stops the move at once; that touch moves no more,
+// a new touch moves once the direction is allowed again.
+TEST_F(Movement, AWithdrawnDirectionStopsAtOnceAndTheNextTouchMovesAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    const size_t mark = buttonCodes().size();
+    ASSERT_TRUE(sendSection(movement(2, 1, 4)));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    EXPECT_NE(std::string::npos, key->log().find("rcpSymFs: From 0x04 to !0x04", entered));
+    ASSERT_TRUE(sendSection(movement(2, 4, 4)));
+    ASSERT_EQ(0, key->input("move 120 20"));
+    ASSERT_EQ(0, key->input("move 120 60"));
+    const size_t lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
+    ASSERT_NO_FATAL_FAILURE(expectStopsOnly(mark));
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    ASSERT_EQ(0, key->input("up"));
+}
+
+// Drags: 30 px off the touch-down point is still a touch, 31 px leaves the
+// arrow; back on the arrow the move does not start again.
+TEST_F(Movement, DragsOffTheArrowStopAndDoNotStartAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_NO_FATAL_FAILURE(hold(120, 100, kForward));
+    size_t mark = buttonCodes().size();
+    size_t at = key->log().size();
+    ASSERT_EQ(0, key->input("move 120 130"));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:130", at));
+    at = key->log().size();
+    ASSERT_EQ(0, key->input("move 120 131"));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    // 30 px sent nothing before the stop.
+    EXPECT_EQ(kStop, firstNew(mark));
+    ASSERT_EQ(0, key->input("up"));
+
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    mark = buttonCodes().size();
+    ASSERT_EQ(0, key->input("move 120 170"));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    at = key->log().size();
+    ASSERT_EQ(0, key->input("move 120 50"));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50", at));
+    const size_t lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
+    ASSERT_NE(std::string::npos, key->waitLog("Reset all states", lift));
+    expectStopsOnly(mark);
+}
+
+// Pop-ups over the screen: the confirmation bit, the arrows blocked, and
+// the change to another state.
+TEST_F(Movement, PopupsCarryTheConfirmationBitAndBlockTheArrows)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    size_t mark = buttonCodes().size();
+    size_t at = key->log().size();
+    ASSERT_TRUE(sendSection(movement(2, 4, 4, 2)));
+    ASSERT_TRUE(waitCode(mark, "30")) << frameLog();
+    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: overlay_triangle_white.png", at));
+    for (const char* tag : {"LS_RCP_TEXT_0000_0010", "LS_RCP_TEXT_0000_0010_S", "LS_RCP_BUTTON_OK"}) {
+        EXPECT_NE(std::string::npos, key->waitLog("Hero51_popup: " + standin::standInSid(tag), at)) << tag;
+    }
+    // An arrow under the pop-up sends no move.
+    mark = buttonCodes().size();
+    at = key->log().size();
+    ASSERT_EQ(0, key->input("tap 120 50"));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50 event:2", at));
+    EXPECT_EQ(0u, count(codesSince(mark), kForward));
+    // OK clears the bit: 20 (after the lift's own stop).
+    mark = buttonCodes().size();
+    at = key->log().size();
+    ASSERT_EQ(0, key->input("tap 120 272"));
+    ASSERT_NE(std::string::npos, key->waitLog("On Button Click OK", at));
+    ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), kStop) >= 2; })) << frameLog();
+    EXPECT_EQ(0u, count(codesSince(mark), kForward) + count(codesSince(mark), "30"));
+
+    // To state 7 with a text that needs confirmation: 10, then state 7's
+    // own 10, and its OK one 00; back does nothing on the way.
+    ASSERT_TRUE(sendSection(movement(2, 4, 4)));
+    mark = buttonCodes().size();
+    at = key->log().size();
+    ASSERT_TRUE(sendSection(movement(2, 4, 4, 2, 7)));
+    ASSERT_NE(std::string::npos, waitState(7, at));
+    ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), "10") >= 2; })) << frameLog();
+    EXPECT_EQ("10", firstNew(mark));
+    ASSERT_NE(std::string::npos, key->waitLog("Hero51_popup: rcpPopupButton:enabled", at));
+    mark = buttonCodes().size();
+    ASSERT_EQ(0, key->input("tap 120 272"));
+    ASSERT_TRUE(waitCode(mark, "00"));
+    EXPECT_EQ(1u, count(codesSince(mark), "00"));
+}
+
+TEST_F(Movement, LeavingToAStateWithoutConfirmationSendsZeroAndBackDoesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    size_t at = key->log().size();
+    ASSERT_EQ(0, key->input("key 104"));
+    ASSERT_NE(std::string::npos, key->waitLog("Ignored", at));
+    const size_t mark = buttonCodes().size();
+    at = key->log().size();
+    ASSERT_TRUE(sendSection(movement(2, 4, 4, 46, 5)));
+    ASSERT_NE(std::string::npos, waitState(5, at));
+    ASSERT_TRUE(waitCode(mark, "00"));
+    EXPECT_EQ("00", firstNew(mark));
+}
+
+// --- The dead-man on every path ---------------------------------------------------
+
+TEST_F(Movement, LiftsStopOnTheArrowOffItAfterAnIgnoredStatusAndWhileTheLinkIsNotPolled)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    // Off the arrow.
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    size_t mark = buttonCodes().size();
+    ASSERT_EQ(0, key->input("move 120 200"));
+    ASSERT_TRUE(waitCode(mark, kStop));
+    size_t lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
+    expectStopsOnly(mark);
+
+    // After a status the context ignores (ST_CONN 2).
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    mark = buttonCodes().size();
+    size_t at = key->log().size();
+    ASSERT_TRUE(sendSection(movement(2, 4, 4, 0, 2)));
+    ASSERT_NE(std::string::npos, key->waitLog("Ignore the state.", at));
+    ASSERT_EQ(0, key->input("move 120 200"));
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_TRUE(waitCode(mark, kStop)) << key->log().substr(at);
+    ASSERT_TRUE(sendSection(movement(2, 4, 4)));
+    ASSERT_NE(std::string::npos, key->waitLog("rcpPksptFs:", at));
+    expectStopsOnly(mark);
+
+    // While mcusim does not poll for 2 s: the stop waits in the queue and
+    // goes out once it polls again.
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    mark = buttonCodes().size();
+    ASSERT_TRUE(mcuLine("poll off"));
+    lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Go to stop moving car", lift));
+    // The vehicle's side stays deaf for 2 s: the scenario's own length.
+    usleep(2000000);
+    ASSERT_TRUE(mcuLine("poll on"));
+    ASSERT_TRUE(waitCode(mark, kStop, 15000)) << frameLog();
+    expectStopsOnly(mark);
+}
+
+// The key stops following the finger while it holds the forward arrow:
+// the feedback overlay comes over the page, the statuses stop, the vehicle
+// ends the run, the key leaves range. Each puts a stop on the wire and no
+// move code follows until the screen is entered anew.
+TEST_F(Movement, TheRunEndsUnderTheFingerWithAStop)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        const char* logged;  // what shows the way was taken
+    };
+    const Case cases[] = {
+        {"hard key", [&] { ASSERT_TRUE(mcuLine("frame 0x65 1 00 00 01")); }, "Try to enter hero 34"},
+        {"statuses stop", [] {}, "EC_RCP_TIME_OUT received, quit RCP"},
+        {"ST_CONN 0", [&] { ASSERT_TRUE(sendSection(movement(0, 0, 0, 0, 0))); }, "Back to Main Menu"},
+        {"out of range",
+         [&] {
+             ASSERT_TRUE(mcuLine("on 0x85 reply 0x8A 1 00 04"));
+             vehicle::Connection away;
+             away.inRange = 0;
+             ASSERT_TRUE(sendSection(vehicle::connection(away)));
+         },
+         "EC_RCP_TIME_OUT received, quit RCP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(enter());
+        ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+        const size_t mark = buttonCodes().size();
+        const size_t at = key->log().size();
+        ASSERT_NO_FATAL_FAILURE(c.end());
+        ASSERT_NE(std::string::npos, key->waitLog(c.logged, at, 20000)) << key->log().substr(at);
+        ASSERT_TRUE(waitCode(mark, kStop)) << frameLog();
+        // The finger lifts and presses the arrow's place again.
+        ASSERT_EQ(0, key->input("up"));
+        ASSERT_EQ(0, key->input("tap 120 50"));
+        ASSERT_NE(std::string::npos, waitMain(at));
+        expectStopsOnly(mark);
+    }
+}
+
+// A second finger comes down on the backward arrow while the first holds
+// forward: the move stops, nothing moves until the fingers lift, and the
+// next touch moves again.
+TEST_F(Movement, ASecondTouchDownStopsTheMove)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    const size_t mark = buttonCodes().size();
+    const size_t at = key->log().size();
+    ASSERT_EQ(0, key->input("down 120 290"));
+    ASSERT_TRUE(waitCode(mark, kStop)) << key->log().substr(at);
+    ASSERT_EQ(0, key->input("move 120 300"));
+    ASSERT_EQ(0, key->input("move 120 50"));
+    const size_t lift = key->log().size();
+    ASSERT_EQ(0, key->input("up"));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
+    expectStopsOnly(mark);
+    ASSERT_NO_FATAL_FAILURE(hold(120, 290, kBackward));
+    ASSERT_EQ(0, key->input("up"));
+}
+
+// keyapp crashes: with the finger on the arrow the crash handler puts the
+// stop on the wire before the reset; at rest it sends nothing.
+class MovementCrash : public Movement, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MovementCrash, TheCrashHandlerStopsAnOpenMoveOnly)
+{
+    const bool moving = GetParam();
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    if (moving) {
+        ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    }
+    const size_t mark = buttonCodes().size();
+    ASSERT_EQ(0, kill(key->pid(), SIGSEGV));
+    const int status = key->waitExit(20000);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ("2", board.read("/sys/zol/self_reset").substr(0, 1));
+    if (moving) {
+        ASSERT_TRUE(waitCode(mark, kStop)) << frameLog();
+        expectStopsOnly(mark);
+    } else {
+        EXPECT_TRUE(codesSince(mark).empty()) << frameLog();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveOpenOrNot, MovementCrash, ::testing::Bool());
