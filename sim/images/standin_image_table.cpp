@@ -118,6 +118,9 @@ constexpr StandinImage kRows[] = {
     {"overlay_out_of_range.png", 240, 70, 0, 0},
     {"rcp_textmsg_%02d.png", 240, 320, 1, 5},
     {"rcp_textmsg_vehicle_%03d.png", 85, 75, 1, 20},
+    // The key-battery-low and temperature warnings.
+    {"overlay_battery.png", 240, 90, 0, 0},
+    {"thermo_protection_03.png", 240, 120, 0, 0},
 };
 
 }  // namespace
