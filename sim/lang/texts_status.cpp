@@ -13,18 +13,19 @@ constexpr standin::StandinText kRows[] = {
     {"LS_LOCKSCREEN_CHARGINGMESSAGE_FULLYCHARGED", "Fully charged", "NorvaneX", 16, 0, 0, "center"},
     {"LS_LOCKSCREEN_CHARGINGMESSAGE_ERROR", "Charging error", "NorvaneX", 16, 0, 0, "center"},
     // The power-off question, the key-battery-low and the temperature
-    // warnings.
-    {"LS_POWEROFF", "Switch off the key?", "NorvaneX", 24, 20, 0, "center"},
-    {"LS_POWEROFF_MSG", "The key will not lock or unlock the vehicle until it is switched on again.", "NorvaneX", 20, 20, 0, "center"},
-    {"LS_POWEROFF_MSG_RCP", "The key will not lock, unlock or park the vehicle until it is switched on again.", "NorvaneX", 20, 20, 0, "center"},
+    // warnings. The overlays place the texts themselves (the battery
+    // warning keeps their y); each message fits its three lines.
+    {"LS_POWEROFF", "Switch off?", "NorvaneX", 24, 0, 0, "center"},
+    {"LS_POWEROFF_MSG", "The key cannot lock or unlock the vehicle while off.", "NorvaneX", 20, 0, 0, "center"},
+    {"LS_POWEROFF_MSG_RCP", "The key cannot lock, unlock or park the vehicle while off.", "NorvaneX", 20, 0, 0, "center"},
     {"LS_POWEROFF_OK", "Switch off", "NorvaneX", 20, 0, 0, "center"},
     {"LS_POWEROFF_CANCEL", "Cancel", "NorvaneX", 20, 0, 0, "center"},
-    {"LS_BATTERYLOW", "Key battery low", "NorvaneX", 24, 20, 100, "center"},
-    {"LS_BATTERYLOW_MSG", "Please charge the key soon.", "NorvaneX", 20, 20, 140, "center"},
-    {"LS_BATTERYLOW_MSG_RCP", "Please charge the key soon. Parking by remote needs a charged key.", "NorvaneX", 20, 20, 140, "center"},
+    {"LS_BATTERYLOW", "Battery low", "NorvaneX", 24, 0, 110, "center"},
+    {"LS_BATTERYLOW_MSG", "Please charge the key soon.", "NorvaneX", 20, 0, 145, "center"},
+    {"LS_BATTERYLOW_MSG_RCP", "Charge the key soon: parking by remote needs it.", "NorvaneX", 20, 0, 145, "center"},
     {"LS_BATTERYLOW_OK", "OK", "NorvaneX", 20, 0, 0, "center"},
-    {"LS_TEMPWARM", "Key too hot", "NorvaneX", 24, 20, 0, "center"},
-    {"LS_TEMPWARM_MSG", "Charging is paused until the key has cooled down.", "NorvaneX", 20, 20, 0, "center"},
+    {"LS_TEMPWARM", "Key too hot", "NorvaneX", 24, 0, 0, "center"},
+    {"LS_TEMPWARM_MSG", "Charging pauses until the key cools down.", "NorvaneX", 20, 0, 0, "center"},
     {"LS_TEMPERATURE_OK", "OK", "NorvaneX", 20, 0, 0, "center"},
 };
 

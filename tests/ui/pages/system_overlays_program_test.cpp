@@ -3,7 +3,7 @@
 // on/off key held on a page, and the board's battery attributes that the
 // key's battery check reads every 3 s.
 #include "full_fifo.h"
-#include "keyapp_fixture.h"
+#include "overlay_fixture.h"
 #include "page_dump.h"
 #include "parking_fixture.h"
 #include "standin_images.h"
@@ -20,11 +20,6 @@ using namespace keytest;
 
 namespace {
 
-constexpr const char* kBattTemp = "/sys/class/power_supply/bq27500-0/temp";
-constexpr const char* kFirstPage = "Hero1";
-// The battery check needs four checks 3 s apart; the waits allow for load.
-constexpr int kChecksMs = 40000;
-
 std::string sid(const char* tag)
 {
     return standin::standInSid(tag);
@@ -32,7 +27,7 @@ std::string sid(const char* tag)
 
 uint32_t colour(const char* picture)
 {
-    return standin::colourOf(picture) & 0xFFFFFF;
+    return pictureColour(picture);
 }
 
 size_t countOf(const std::string& text, const std::string& part, size_t from = 0)
@@ -44,55 +39,7 @@ size_t countOf(const std::string& text, const std::string& part, size_t from = 0
     return n;
 }
 
-class SystemOverlaysProgram : public KeyappFixture {
-protected:
-    // Starts the key and unlocks to the first main page.
-    void startOnFirstPage()
-    {
-        ASSERT_NO_FATAL_FAILURE(startToRun());
-        // The demo's vehicle: its configuration lays out the main pages.
-        vehicle::Coding coding;
-        coding.language = 2;
-        vehicle::Config config;
-        config.vehicleType = 75;
-        for (const vehicle::Frame& f : {vehicle::connection({}), vehicle::coding(coding), vehicle::config(config)}) {
-            sendSection(f);
-        }
-        ASSERT_TRUE(page::goToMainPage(board.dir(), [this](const std::string& a) { return key->input(a); }, 0));
-        ASSERT_NE(std::string::npos, page::waitDump(board.dir(), kFirstPage));
-    }
-
-    // Waits until a screenshot satisfies shows.
-    bool screenShows(const std::function<bool(const Picture&)>& shows, Picture& shot)
-    {
-        return waitFor([&] { return key->screenshot(board.path("/tmp/shot.png"), shot) && shows(shot); });
-    }
-
-    // The on/off key held 4.2 s; the log's offset after the question came.
-    size_t holdOnOff()
-    {
-        const size_t from = key->log().size();
-        EXPECT_EQ(0, key->input("key 116 4200"));
-        return key->waitLog("startPowerOffActivity", from);
-    }
-
-    // The back state's page is up again after from.
-    bool firstPageAgain(size_t from) { return page::waitDump(board.dir(), kFirstPage, from) != std::string::npos; }
-};
-
-bool showsQuestion(const Picture& p)
-{
-    return p.at(2, 185) == colour("background_overlay.png") && p.at(5, 219) == colour("button_standard.png") &&
-           p.at(5, 273) == colour("button_cancel.png");
-}
-
-// The goodbye screen: the start screen on the whole screen, the donut
-// turning in its band.
-bool showsGoodbye(const Picture& p)
-{
-    const uint32_t start = colour("start_screen_normal.png");
-    return p.at(2, 2) == start && p.at(120, 150) == start;
-}
+using SystemOverlaysProgram = OverlayFixture;
 
 // --- Power-off question ----------------------------------------------------------
 
@@ -151,7 +98,7 @@ TEST_F(SystemOverlaysProgram, AFlatBatteryWhileTheQuestionShowsDrawsTheGoodbyeSc
     ASSERT_TRUE(screenShows(showsQuestion, shot));
     ASSERT_TRUE(backlight.fill());
     board.write(kBattCapacity, "37\n");
-    ASSERT_NE(std::string::npos, key->waitLog("BATT poweroff", asked, kChecksMs)) << key->log().substr(asked);
+    ASSERT_NE(std::string::npos, key->waitLog("BATT poweroff", asked, kBatteryChecksMs)) << key->log().substr(asked);
     EXPECT_TRUE(screenShows(showsGoodbye, shot)) << std::hex << shot.at(2, 2) << " " << shot.at(120, 150);
     backlight.drain();
     const int status = key->waitExit(30000);
@@ -167,7 +114,7 @@ TEST_F(SystemOverlaysProgram, FourLowChecksShowTheBatteryWarningAndOkClosesIt)
     ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
     const size_t from = key->log().size();
     board.write(kBattCapacity, "44\n");
-    const size_t shown = page::waitLine(board.dir(), "batterylowScreen", sid("LS_BATTERYLOW_MSG"), from, kChecksMs);
+    const size_t shown = page::waitLine(board.dir(), "batterylowScreen", sid("LS_BATTERYLOW_MSG"), from, kBatteryChecksMs);
     ASSERT_NE(std::string::npos, shown) << key->log().substr(from);
     EXPECT_EQ((std::vector<std::string>{"overlay_battery.png", sid("LS_BATTERYLOW"), sid("LS_BATTERYLOW_MSG")}),
               page::dumpLines(board.dir(), from, "batterylowScreen"));
@@ -201,10 +148,10 @@ TEST_F(SystemOverlaysProgram, TheBatteryWarningClosesWhenTheChargeRecoversAndWhe
         SCOPED_TRACE(c.name);
         const size_t from = key->log().size();
         board.write(kBattCapacity, "44\n");
-        const size_t shown = key->waitLog("batterylow onStart", from, kChecksMs);
+        const size_t shown = key->waitLog("batterylow onStart", from, kBatteryChecksMs);
         ASSERT_NE(std::string::npos, shown) << key->log().substr(from);
         board.write(c.file, c.text);
-        const size_t closed = key->waitLog("batterylow onStop", shown, kChecksMs);
+        const size_t closed = key->waitLog("batterylow onStop", shown, kBatteryChecksMs);
         ASSERT_NE(std::string::npos, closed) << key->log().substr(shown);
         EXPECT_NE(std::string::npos, key->log().find("stopBatteryLowActivity", shown));
     }
@@ -217,7 +164,7 @@ TEST_F(SystemOverlaysProgram, TheLowerTemperatureWarningShowsOkWhichClosesIt)
     ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
     const size_t from = key->log().size();
     board.write(kBattTemp, "560\n");
-    const size_t shown = page::waitLine(board.dir(), "temperatureScreen", sid("LS_TEMPWARM_MSG"), from, kChecksMs);
+    const size_t shown = page::waitLine(board.dir(), "temperatureScreen", sid("LS_TEMPWARM_MSG"), from, kBatteryChecksMs);
     ASSERT_NE(std::string::npos, shown) << key->log().substr(from);
     EXPECT_EQ((std::vector<std::string>{"thermo_protection_03.png", "button_standard.png", sid("LS_TEMPERATURE_OK"),
                                         sid("LS_TEMPWARM"), sid("LS_TEMPWARM_MSG")}),
@@ -250,11 +197,11 @@ TEST_F(SystemOverlaysProgram, OnUsbPowerTheHigherLevelReopensWithoutOkSuspendsSo
     ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
     size_t from = key->log().size();
     board.write(kBattTemp, "560\n");
-    const size_t lower = key->waitLog("temperatureScreen: " + sid("LS_TEMPWARM_MSG"), from, kChecksMs);
+    const size_t lower = key->waitLog("temperatureScreen: " + sid("LS_TEMPWARM_MSG"), from, kBatteryChecksMs);
     ASSERT_NE(std::string::npos, lower) << key->log().substr(from);
 
     board.write(kBattTemp, "610\n");
-    const size_t closed = key->waitLog("temperature onStop", lower, kChecksMs);
+    const size_t closed = key->waitLog("temperature onStop", lower, kBatteryChecksMs);
     ASSERT_NE(std::string::npos, closed) << key->log().substr(lower);
     const size_t higher = key->waitLog("temperatureScreen: " + sid("LS_TEMPWARM_MSG"), closed);
     ASSERT_NE(std::string::npos, higher) << key->log().substr(closed);
@@ -272,7 +219,7 @@ TEST_F(SystemOverlaysProgram, OnUsbPowerTheHigherLevelReopensWithoutOkSuspendsSo
 
     from = key->log().size();
     board.write(kBattTemp, "529\n");
-    ASSERT_NE(std::string::npos, key->waitLog("stopTemperatureActivity", from, kChecksMs)) << key->log().substr(from);
+    ASSERT_NE(std::string::npos, key->waitLog("stopTemperatureActivity", from, kBatteryChecksMs)) << key->log().substr(from);
 }
 
 }  // namespace

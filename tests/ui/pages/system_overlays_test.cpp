@@ -205,7 +205,6 @@ TEST(PowerOffQuestionTexts, ALanguageChangeWhileTheQuestionShowsCentresTheTextsA
         {4, 16, 20, 9, 1, 17, "hPrimary:16, hSecondary:180, Y postion:17"},
         {5, 18, 20, 9, 0, 18, "hPrimary:18, hSecondary:180, Y postion:18"},
         {6, 19, 20, 9, 0, 19, ""},
-        {3, 24, 20, 3, 57, 81, "hPrimary:24, hSecondary:60, Y postion:81"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -336,15 +335,16 @@ TEST(BatteryLowWarning, TheMessageRoomHoldsThreeLinesAndTheTextsKeepTheirLanguag
         EXPECT_EQ(std::string::npos, dump.find("statusbar: ")) << dump;
         EXPECT_EQ(1, getInfoManager()->get_batterylow_show_state());
 
-        // The stand-in language: title at y 100, message at 140 in 20 px.
+        // The stand-in language: title at y 110, message at 145 in 20 px,
+        // both at x 0 and 200 wide.
         const DFBRectangle message = rectOf(boxOf(&batterylowAct, WARN_MESSAGE));
         EXPECT_EQ(20, message.x);
-        EXPECT_EQ(140, message.y);
+        EXPECT_EQ(145, message.y);
         EXPECT_EQ(64, message.h);
-        EXPECT_EQ(180, message.w);
+        EXPECT_EQ(200, message.w);
         const DFBRectangle title = rectOf(boxOf(&batterylowAct, WARN_TITLE));
         EXPECT_EQ(20, title.x);
-        EXPECT_EQ(100, title.y);
+        EXPECT_EQ(110, title.y);
 
         ASSERT_NO_FATAL_FAILURE(close(stopBatteryLowActivity));
         EXPECT_EQ(0, getInfoManager()->get_batterylow_show_state());

@@ -1,0 +1,69 @@
+#include "overlay_fixture.h"
+
+#include "page_dump.h"
+#include "standin_images.h"
+#include "vehicle_frames.h"
+
+#include <gtest/gtest.h>
+
+namespace keytest {
+
+namespace {
+
+constexpr const char* kFirstPage = "Hero1";
+
+}  // namespace
+
+uint32_t pictureColour(const char* picture)
+{
+    return standin::colourOf(picture) & 0xFFFFFF;
+}
+
+bool showsQuestion(const Picture& p)
+{
+    return p.at(2, 185) == pictureColour("background_overlay.png") &&
+           p.at(5, 219) == pictureColour("button_standard.png") && p.at(5, 273) == pictureColour("button_cancel.png");
+}
+
+bool showsGoodbye(const Picture& p)
+{
+    const uint32_t start = pictureColour("start_screen_normal.png");
+    return p.at(2, 2) == start && p.at(120, 150) == start;
+}
+
+void OverlayFixture::startOnFirstPage()
+{
+    ASSERT_NO_FATAL_FAILURE(startToRun());
+    // The demo's vehicle: its configuration lays out the main pages.
+    vehicle::Coding coding;
+    coding.language = 2;
+    vehicle::Config config;
+    config.vehicleType = 75;
+    for (const vehicle::Frame& f : {vehicle::connection({}), vehicle::coding(coding), vehicle::config(config)}) {
+        sendSection(f);
+    }
+    ASSERT_TRUE(page::goToMainPage(board.dir(), [this](const std::string& a) { return key->input(a); }, 0));
+    ASSERT_NE(std::string::npos, page::waitDump(board.dir(), kFirstPage));
+}
+
+bool OverlayFixture::screenShows(const std::function<bool(const Picture&)>& shows, Picture& shot,
+                                 const std::string& file)
+{
+    return waitFor([&] { return key->screenshot(board.path(file), shot) && shows(shot); });
+}
+
+size_t OverlayFixture::holdOnOff()
+{
+    const size_t from = key->log().size();
+    if (key->input("key 116 4200") != 0) {
+        return std::string::npos;
+    }
+    return key->waitLog("startPowerOffActivity", from);
+}
+
+bool OverlayFixture::firstPageAgain(size_t from)
+{
+    return page::waitDump(board.dir(), kFirstPage, from) != std::string::npos;
+}
+
+}  // namespace keytest
