@@ -7,8 +7,10 @@
 #include "im_events.h"
 #include "im_init.h"
 #include "im_update_callback.h"
+#include "info_manager.h"
 #include "lockScreen.h"
 #include "lockscreen_entry.h"
+#include "overlay_requests.h"
 #include "pages.h"
 #include "rcp_popup.h"
 #include "state.h"
@@ -257,5 +259,42 @@ void BM_ParkingPopupSetupScrolling(benchmark::State& state)
     disablePopup();
 }
 BENCHMARK(BM_ParkingPopupSetupScrolling);
+
+// One pop-up of an overlay opened over the lock screen: its onStart sets
+// the texts, lays them out and redraws the window; the pop-off that follows
+// is not timed.
+void popUpOverlay(benchmark::State& state, int (*start)(int), int (*stop)(int))
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    if (set_current_lang_by_id(2) != 0) {
+        state.SkipWithError("no language");
+        return;
+    }
+    for (auto _ : state) {
+        start(0);
+        litebench::waitIdle();
+        state.PauseTiming();
+        stop(0);
+        litebench::waitIdle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_PowerOffQuestionPopUp(benchmark::State& state)
+{
+    popUpOverlay(state, startPowerOffActivity, stopPowerOffActivity);
+}
+BENCHMARK(BM_PowerOffQuestionPopUp);
+
+// The lower level: OK's caption is set as well.
+void BM_TemperatureWarningPopUp(benchmark::State& state)
+{
+    getInfoManager()->set_temperature_fifty_show_state(1);
+    popUpOverlay(state, startTemperatureActivity, stopTemperatureActivity);
+    getInfoManager()->set_temperature_fifty_show_state(0);
+}
+BENCHMARK(BM_TemperatureWarningPopUp);
 
 }  // namespace
