@@ -27,6 +27,8 @@ constexpr standin::StandinText kRows[] = {
     {"LS_TEMPWARM", "Key too hot", "NorvaneX", 24, 0, 0, "center"},
     {"LS_TEMPWARM_MSG", "Charging pauses until the key cools down.", "NorvaneX", 20, 0, 0, "center"},
     {"LS_TEMPERATURE_OK", "OK", "NorvaneX", 20, 0, 0, "center"},
+    // The command feedback's out-of-range text, below its picture.
+    {"LS_FEEDBACK_OOR", "The vehicle did not answer. Move closer and try again.", "NorvaneX", 20, 12, 176, "center"},
 };
 
 }  // namespace

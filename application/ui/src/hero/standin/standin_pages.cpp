@@ -8,7 +8,7 @@ activity_t hero21Act, hero22Act, hero211Act, hero212Act, hero213Act, hero214Act,
     hero218Act, hero219Act;
 activity_t hero31Act;
 activity_t hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
-activity_t preconditionAct, vehicleimgAct;
+activity_t preconditionAct;
 
 int standinOnCreate(int position, activity_t* activity)
 {
@@ -49,4 +49,3 @@ int initHero422Act(activity_t* a) { return initStandin(a, prepareHeroActivity); 
 int initHero4221Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero4222Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initPreconditionAct(activity_t* a) { return initStandin(a, preparePreconditionActivity); }
-int initVehicleImgAct(activity_t* a) { return initStandin(a, prepareVehicleImgActivity); }
