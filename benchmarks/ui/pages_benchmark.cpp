@@ -297,4 +297,34 @@ void BM_TemperatureWarningPopUp(benchmark::State& state)
 }
 BENCHMARK(BM_TemperatureWarningPopUp);
 
+// One refresh of the command feedback overlay for a new acknowledged
+// command (event 12): the picture loaded, the window redrawn and the
+// dismiss time-out queued again.
+void BM_FeedbackRefresh(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    hard_key_t& hardKey = getInfoManager()->image.hard_key;
+    hardKey = hard_key_t{0, 0, HK_BUTTON_2};
+    startFeedbackActivity(0);
+    litebench::waitIdle();
+    if (get_current_ui_state() != UI_STATE_FEEDBACK) {
+        state.SkipWithError("no feedback overlay");
+        return;
+    }
+    hardKey.mode = HK_ACKVEH;
+    uint8_t command = HK_BUTTON_1;
+    for (auto _ : state) {
+        // Unlocked and locked in turn, so that each refresh loads a picture.
+        hardKey.buttons = command;
+        feedbackAct.onEvent(12, nullptr);
+        litebench::waitIdle();
+        command = command == HK_BUTTON_1 ? HK_BUTTON_2 : HK_BUTTON_1;
+    }
+    feedbackAct.onEvent(13, nullptr);
+    litebench::waitIdle();
+}
+BENCHMARK(BM_FeedbackRefresh);
+
 }  // namespace
