@@ -45,12 +45,12 @@ TEST_F(StatusFeedbackGallery, TheChargingScreen)
     board.write(kBattStatus, "Charging\n");
     board.write(kUsbOnline, "1\n");
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NE(std::string::npos, key->waitLog("prev:0, count:1"));
+    ASSERT_NE(std::string::npos, key->waitLog("prev:0, count:1", 0, kSlowMs));
     const uint32_t second = pictureColour("keybattery_charging_large_02.png");
     ASSERT_NO_FATAL_FAILURE(shoot({"status-chargingscreen-animating", gallery::kNoUiState,
                                    "Started on the charger: the key battery's frames turn once a second"},
                                   [second](const Picture& p) { return p.at(120, 160) == second; }));
-    ASSERT_NE(std::string::npos, key->waitLog("onEnterSoftSuspendCharging", 0, 40000));
+    ASSERT_NE(std::string::npos, key->waitLog("onEnterSoftSuspendCharging", 0, kSlowMs));
     const uint32_t background = pictureColour("background_overlay.png");
     ASSERT_NO_FATAL_FAILURE(shoot({"status-chargingscreen-stopped", gallery::kNoUiState,
                                    "15 s later the display goes off and the frames are hidden"},

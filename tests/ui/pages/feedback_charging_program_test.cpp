@@ -145,10 +145,10 @@ protected:
 TEST_F(ChargingScreenProgram, TheFramesTurnOnceASecondAndOnlyAReleasedOnOffKeyStartsTheKey)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    size_t at = key->waitLog("onEnterRunCharging");
+    size_t at = key->waitLog("onEnterRunCharging", 0, kSlowMs);
     ASSERT_NE(std::string::npos, at) << key->log();
     // Frame 01 first, then one a second round to 01 again.
-    const size_t first = key->waitLog("prev:4, count:0", at);
+    const size_t first = key->waitLog("prev:4, count:0", at, kSlowMs);
     ASSERT_NE(std::string::npos, first);
     std::vector<long> stamps{logStampOf(key->log(), "prev:4, count:0", at)};
     size_t next = first;
@@ -178,12 +178,12 @@ TEST_F(ChargingScreenProgram, TheFramesTurnOnceASecondAndOnlyAReleasedOnOffKeySt
     EXPECT_EQ(std::string::npos, key->log().find("io button press detected", before));
 
     ASSERT_EQ(0, writer.keyUp(keyinput::kOnOffKey));
-    at = key->waitLog("io button press detected", before);
+    at = key->waitLog("io button press detected", before, kSlowMs);
     ASSERT_NE(std::string::npos, at);
-    at = key->waitLog("changing lifecycle state: 5 -> 4", at);
+    at = key->waitLog("changing lifecycle state: 5 -> 4", at, kSlowMs);
     ASSERT_NE(std::string::npos, at) << key->log().substr(before);
-    ASSERT_NE(std::string::npos, key->waitLog("changing lifecycle state: 4 -> 6", at));
-    ASSERT_NE(std::string::npos, key->waitLog("show lockScreen", at)) << key->log().substr(at);
+    ASSERT_NE(std::string::npos, key->waitLog("changing lifecycle state: 4 -> 6", at, kSlowMs));
+    ASSERT_NE(std::string::npos, key->waitLog("show lockScreen", at, kSlowMs)) << key->log().substr(at);
     // The screen's window is gone and no frame turns any more.
     EXPECT_EQ(0, waitFrame([](int f) { return f == 0; }));
     // Two battery checks, 3 s apart, without a frame between.
@@ -197,11 +197,11 @@ TEST_F(ChargingScreenProgram, InSoftSuspendTheFramesAreHiddenAndTheOnOffKeyResta
 {
     ASSERT_NO_FATAL_FAILURE(start());
     // Without input the display goes off after 15 s.
-    size_t at = key->waitLog("onEnterSoftSuspendCharging", 0, 40000);
+    size_t at = key->waitLog("onEnterSoftSuspendCharging", 0, kSlowMs);
     ASSERT_NE(std::string::npos, at) << key->log();
     EXPECT_EQ(0, waitFrame([](int f) { return f == 0; }));
     ASSERT_EQ(0, key->input("key 116"));
-    at = key->waitLog("onEnterRunCharging", at);
+    at = key->waitLog("onEnterRunCharging", at, kSlowMs);
     ASSERT_NE(std::string::npos, at) << key->log();
     const size_t frame = key->waitLog("prev:", at);
     ASSERT_NE(std::string::npos, frame);

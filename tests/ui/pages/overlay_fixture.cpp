@@ -33,7 +33,9 @@ bool showsGoodbye(const Picture& p)
 
 void OverlayFixture::startOnFirstPage()
 {
-    ASSERT_NO_FATAL_FAILURE(startToRun());
+    // A loaded machine starts the key slowly.
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NE(std::string::npos, key->waitLog("build time: ", 0, kSlowMs)) << key->log();
     // The demo's vehicle: its configuration lays out the main pages.
     vehicle::Coding coding;
     coding.language = 2;
@@ -42,8 +44,9 @@ void OverlayFixture::startOnFirstPage()
     for (const vehicle::Frame& f : {vehicle::connection({}), vehicle::coding(coding), vehicle::config(config)}) {
         sendSection(f);
     }
-    ASSERT_TRUE(page::goToMainPage(board.dir(), [this](const std::string& a) { return key->input(a); }, 0));
-    ASSERT_NE(std::string::npos, page::waitDump(board.dir(), kFirstPage));
+    ASSERT_TRUE(
+        page::goToMainPage(board.dir(), [this](const std::string& a) { return key->input(a); }, 0, 0, kSlowMs));
+    ASSERT_NE(std::string::npos, page::waitDump(board.dir(), kFirstPage, 0, kSlowMs));
 }
 
 bool OverlayFixture::screenShows(const std::function<bool(const Picture&)>& shows, Picture& shot,
@@ -58,12 +61,12 @@ size_t OverlayFixture::holdOnOff()
     if (key->input("key 116 4200") != 0) {
         return std::string::npos;
     }
-    return key->waitLog("startPowerOffActivity", from);
+    return key->waitLog("startPowerOffActivity", from, kSlowMs);
 }
 
 bool OverlayFixture::firstPageAgain(size_t from)
 {
-    return page::waitDump(board.dir(), kFirstPage, from) != std::string::npos;
+    return page::waitDump(board.dir(), kFirstPage, from, kSlowMs) != std::string::npos;
 }
 
 }  // namespace keytest

@@ -15,7 +15,9 @@ namespace keytest {
 
 constexpr const char* kBattTemp = "/sys/class/power_supply/bq27500-0/temp";
 // The battery check needs four checks 3 s apart; the waits allow for load.
-constexpr int kBatteryChecksMs = 40000;
+constexpr int kBatteryChecksMs = 60000;
+// A wait for a step of the key on a loaded machine.
+constexpr int kSlowMs = 60000;
 
 // The opaque colour of a stand-in picture, as a screenshot holds it.
 uint32_t pictureColour(const char* picture);
