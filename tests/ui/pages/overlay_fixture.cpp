@@ -1,5 +1,6 @@
 #include "overlay_fixture.h"
 
+#include "event_writer.h"
 #include "page_dump.h"
 #include "standin_images.h"
 #include "vehicle_frames.h"
@@ -57,11 +58,16 @@ bool OverlayFixture::screenShows(const std::function<bool(const Picture&)>& show
 
 size_t OverlayFixture::holdOnOff()
 {
+    // Released only once the question came: a fixed hold races the UI
+    // thread's 4 s time-out on a loaded machine.
+    keyinput::EventWriter writer;
     const size_t from = key->log().size();
-    if (key->input("key 116 4200") != 0) {
+    if (!writer.ok() || writer.keyDown(keyinput::kOnOffKey) != 0) {
         return std::string::npos;
     }
-    return key->waitLog("startPowerOffActivity", from, kSlowMs);
+    const size_t asked = key->waitLog("startPowerOffActivity", from, kSlowMs);
+    writer.keyUp(keyinput::kOnOffKey);
+    return asked;
 }
 
 bool OverlayFixture::firstPageAgain(size_t from)

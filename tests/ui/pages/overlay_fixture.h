@@ -33,8 +33,8 @@ protected:
     // Waits until a screenshot into the board's file satisfies shows.
     bool screenShows(const std::function<bool(const Picture&)>& shows, Picture& shot,
                      const std::string& file = "/tmp/shot.png");
-    // The on/off key held 4.2 s; the log's offset after the question came,
-    // or npos.
+    // The on/off key held until the question came (4 s); the log's offset
+    // after it, or npos.
     size_t holdOnOff();
     // The first main page's dump after from.
     bool firstPageAgain(size_t from);
