@@ -9,8 +9,10 @@
 #include "im_events.h"
 #include "im_init.h"
 #include "im_update_callback.h"
+#include "info_manager.h"
 #include "lockScreen.h"
 #include "lockscreen_entry.h"
+#include "overlay_requests.h"
 #include "pages.h"
 #include "rcp_popup.h"
 #include "state.h"
@@ -422,5 +424,72 @@ void BM_ServiceListCbsEvent(benchmark::State& state)
     hero21Act.onStop(&hero21Act);
 }
 BENCHMARK(BM_ServiceListCbsEvent);
+
+// One pop-up of an overlay opened over the lock screen: its onStart sets
+// the texts, lays them out and redraws the window; the pop-off that follows
+// is not timed.
+void popUpOverlay(benchmark::State& state, int (*start)(int), int (*stop)(int))
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    if (set_current_lang_by_id(2) != 0) {
+        state.SkipWithError("no language");
+        return;
+    }
+    for (auto _ : state) {
+        start(0);
+        litebench::waitIdle();
+        state.PauseTiming();
+        stop(0);
+        litebench::waitIdle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_PowerOffQuestionPopUp(benchmark::State& state)
+{
+    popUpOverlay(state, startPowerOffActivity, stopPowerOffActivity);
+}
+BENCHMARK(BM_PowerOffQuestionPopUp);
+
+// The lower level: OK's caption is set as well.
+void BM_TemperatureWarningPopUp(benchmark::State& state)
+{
+    getInfoManager()->set_temperature_fifty_show_state(1);
+    popUpOverlay(state, startTemperatureActivity, stopTemperatureActivity);
+    getInfoManager()->set_temperature_fifty_show_state(0);
+}
+BENCHMARK(BM_TemperatureWarningPopUp);
+
+// One refresh of the command feedback overlay for a new acknowledged
+// command (event 12): the picture loaded, the window redrawn and the
+// dismiss time-out queued again.
+void BM_FeedbackRefresh(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    hard_key_t& hardKey = getInfoManager()->image.hard_key;
+    hardKey = hard_key_t{0, 0, HK_BUTTON_2};
+    startFeedbackActivity(0);
+    litebench::waitIdle();
+    if (get_current_ui_state() != UI_STATE_FEEDBACK) {
+        state.SkipWithError("no feedback overlay");
+        return;
+    }
+    hardKey.mode = HK_ACKVEH;
+    uint8_t command = HK_BUTTON_1;
+    for (auto _ : state) {
+        // Unlocked and locked in turn, so that each refresh loads a picture.
+        hardKey.buttons = command;
+        feedbackAct.onEvent(12, nullptr);
+        litebench::waitIdle();
+        command = command == HK_BUTTON_1 ? HK_BUTTON_2 : HK_BUTTON_1;
+    }
+    feedbackAct.onEvent(13, nullptr);
+    litebench::waitIdle();
+}
+BENCHMARK(BM_FeedbackRefresh);
 
 }  // namespace

@@ -237,6 +237,17 @@ constexpr StandinImage kRows[] = {
     {"rcp_state5_barrier_front.png", 240, 50, 0, 0},
     {"rcp_state5_barrier_rear.png", 240, 50, 0, 0},
     {"rcp_state5_vehicle_%03d.png", 110, 150, 1, 20},
+    // The key-battery-low and temperature warnings.
+    {"overlay_battery.png", 240, 90, 0, 0},
+    {"thermo_protection_03.png", 240, 120, 0, 0},
+    // The command feedback pictures and the charging screen's battery.
+    {"vehicle_unlocked_04.png", 240, 160, 0, 0},
+    {"vehicle_locked_04.png", 240, 160, 0, 0},
+    {"vehicle_trunk_04.png", 240, 160, 0, 0},
+    {"vehicle_panic_04.png", 240, 160, 0, 0},
+    {"vehicle_diamond_04.png", 240, 160, 0, 0},
+    {"vehicle_out_of_range_04.png", 240, 160, 0, 0},
+    {"keybattery_charging_large_%02d.png", 240, 160, 1, 5},
 };
 
 }  // namespace

@@ -15,6 +15,23 @@ constexpr standin::StandinText kRows[] = {
     {"LS_LOCKSCREEN_CHARGINGMESSAGE_PAUSED", "Paused at %0 %", "NorvaneX", 16, 0, 0, "center"},
     {"LS_LOCKSCREEN_CHARGINGMESSAGE_FULLYCHARGED", "Fully charged", "NorvaneX", 16, 0, 0, "center"},
     {"LS_LOCKSCREEN_CHARGINGMESSAGE_ERROR", "Charging error", "NorvaneX", 16, 0, 0, "center"},
+    // The power-off question, the key-battery-low and the temperature
+    // warnings. The overlays place the texts themselves (the battery
+    // warning keeps their y); each message fits its three lines.
+    {"LS_POWEROFF", "Switch off?", "NorvaneX", 24, 0, 0, "center"},
+    {"LS_POWEROFF_MSG", "The key cannot lock or unlock the vehicle while off.", "NorvaneX", 20, 0, 0, "center"},
+    {"LS_POWEROFF_MSG_RCP", "The key cannot lock, unlock or park the vehicle while off.", "NorvaneX", 20, 0, 0, "center"},
+    {"LS_POWEROFF_OK", "Switch off", "NorvaneX", 20, 0, 0, "center"},
+    {"LS_POWEROFF_CANCEL", "Cancel", "NorvaneX", 20, 0, 0, "center"},
+    {"LS_BATTERYLOW", "Battery low", "NorvaneX", 24, 0, 110, "center"},
+    {"LS_BATTERYLOW_MSG", "Please charge the key soon.", "NorvaneX", 20, 0, 145, "center"},
+    {"LS_BATTERYLOW_MSG_RCP", "Charge the key soon: parking by remote needs it.", "NorvaneX", 20, 0, 145, "center"},
+    {"LS_BATTERYLOW_OK", "OK", "NorvaneX", 20, 0, 0, "center"},
+    {"LS_TEMPWARM", "Key too hot", "NorvaneX", 24, 0, 0, "center"},
+    {"LS_TEMPWARM_MSG", "Charging pauses until the key cools down.", "NorvaneX", 20, 0, 0, "center"},
+    {"LS_TEMPERATURE_OK", "OK", "NorvaneX", 20, 0, 0, "center"},
+    // The command feedback's out-of-range text, below its picture.
+    {"LS_FEEDBACK_OOR", "The vehicle did not answer. Move closer and try again.", "NorvaneX", 20, 12, 176, "center"},
 };
 
 }  // namespace

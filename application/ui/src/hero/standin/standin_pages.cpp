@@ -4,7 +4,7 @@
 #include "pages.h"
 
 activity_t hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
-activity_t preconditionAct, batterylowAct, temperatureAct, vehicleimgAct;
+activity_t preconditionAct;
 
 int standinOnCreate(int position, activity_t* activity)
 {
@@ -31,6 +31,3 @@ int initHero422Act(activity_t* a) { return initStandin(a, prepareHeroActivity); 
 int initHero4221Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero4222Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initPreconditionAct(activity_t* a) { return initStandin(a, preparePreconditionActivity); }
-int initBatteryLowAct(activity_t* a) { return initStandin(a, prepareBatteryLowActivity); }
-int initTemperatureAct(activity_t* a) { return initStandin(a, prepareTemperatureActivity); }
-int initVehicleImgAct(activity_t* a) { return initStandin(a, prepareVehicleImgActivity); }

@@ -1,8 +1,5 @@
 // Stand-ins for the pages that are not built yet: each page record with its
-// preparer and an onCreate that only checks its record. A few act, so that
-// keyapp is usable before its pages exist: the lock screen leaves by the
-// upward slide, the power-off overlay draws the goodbye screen, the
-// feedback overlay closes on request.
+// preparer and an onCreate that only checks its record.
 #pragma once
 
 #include "activity.h"

@@ -1,0 +1,173 @@
+#include "chargingScreen.h"
+
+#include "lang_lookup.h"
+#include "logging.h"
+#include "pages.h"
+#include "thread_alive.h"
+#include "thread_handler_api.h"
+#include "ui_log.h"
+
+#include <lite/box.h>
+#include <lite/event_loop.h>
+#include <lite/image.h>
+#include <lite/window.h>
+
+#include <pthread.h>
+#include <stdio.h>
+#include <unistd.h>
+
+unsigned long liteThreadId;
+std::atomic<uint8_t> powerOffButton{0};
+
+namespace {
+
+constexpr int kFrameCount = 5;
+constexpr int kPathSize = 256;
+constexpr unsigned kEventLoopBudgetSec = 2;
+constexpr unsigned kEventLoopCycleUs = 1000;
+constexpr useconds_t kFrameUs = 1000000;
+constexpr unsigned kPowerKey = 116;
+constexpr uint8_t kOpaque = 255;
+constexpr const char* kImageFolder = "/usr/local/share/zol/image/";
+
+const DFBRectangle kScreen{0, 0, 240, 320};
+const DFBRectangle kFrameBox{0, 80, 240, 160};
+
+LiteWindow* chargingScreenWindow;
+LiteImage* chargingFrames[kFrameCount];
+// Started and stopped by the lifecycle thread only.
+pthread_t chargingAnimationThreadId;
+
+void showFrame(int frame, bool visible)
+{
+    if (chargingFrames[frame] != nullptr) {
+        lite_set_box_visible(LITE_BOX(chargingFrames[frame]), visible ? 1 : 0);
+    }
+}
+
+// The on/off key released on the screen; a press alone does not count.
+int powerKeyFilter(LiteWindow*, DFBWindowEvent* event)
+{
+    if (event->key_code == static_cast<int>(kPowerKey) && (event->type & DWET_KEYUP) != 0) {
+        log_info(LOG_MODULE_VEK_UI, "io button press detected");
+        powerOffButton.store(1);
+    }
+    return 0;
+}
+
+void buildScreen()
+{
+    LiteBox* box = chargingScreenWindow->box;
+    LiteImage* background = nullptr;
+    if (lite_new_image(box, &kScreen, nullptr, &background) == DFB_OK) {
+        lite_load_image(background, "/usr/local/share/zol/image/background_overlay.png");
+    }
+    for (int i = 0; i < kFrameCount; ++i) {
+        char path[kPathSize];
+        snprintf(path, sizeof path, "%s/keybattery_charging_large_%02d.png", kImageFolder, i + 1);
+        chargingFrames[i] = nullptr;
+        if (lite_new_image(box, &kFrameBox, nullptr, &chargingFrames[i]) == DFB_OK) {
+            lite_load_image(chargingFrames[i], path);
+            lite_set_box_visible(LITE_BOX(chargingFrames[i]), 0);
+        }
+    }
+}
+
+}  // namespace
+
+int initChargingScreen(void)
+{
+    UI_LOG_DEBUG("[%s][%d]:Before create charging window\n");
+    if (lite_new_window(nullptr, &kScreen, DWCAPS_ALPHACHANNEL, nullptr, nullptr, &chargingScreenWindow) != DFB_OK) {
+        chargingScreenWindow = nullptr;
+        return -1;
+    }
+    buildScreen();
+    chargingScreenWindow->handle_keys = 1;
+    lite_on_window_event(chargingScreenWindow, powerKeyFilter);
+    lite_set_window_opacity(chargingScreenWindow, kOpaque);
+    start_lite_window_event_loop(chargingScreenWindow);
+    liteThreadId = start_thread(chargingScreenThread, nullptr, kEventLoopBudgetSec, kEventLoopCycleUs);
+    return 0;
+}
+
+void deinitChargingScreen(void)
+{
+    // No frame may be touched once the window is gone.
+    stopChargingscreenAnimation();
+    if (chargingScreenWindow == nullptr) {
+        return;
+    }
+    stop_thread_blocking(liteThreadId);
+    liteThreadId = 0;
+    stop_lite_window_event_loop(chargingScreenWindow);
+    lite_close_window(chargingScreenWindow);
+    lite_destroy_window(chargingScreenWindow);
+    chargingScreenWindow = nullptr;
+    for (LiteImage*& frame : chargingFrames) {
+        frame = nullptr;
+    }
+}
+
+int startChargingscreenAnimation(void)
+{
+    if (isThreadAlive(chargingAnimationThreadId)) {
+        return 0;
+    }
+    return pthread_create(&chargingAnimationThreadId, nullptr, chargingscreen_AnimationThreadHandler, nullptr);
+}
+
+void stopChargingscreenAnimation(void)
+{
+    if (!isThreadAlive(chargingAnimationThreadId)) {
+        return;
+    }
+    pthread_cancel(chargingAnimationThreadId);
+    pthread_join(chargingAnimationThreadId, nullptr);
+    // A joined thread's id may be reused: the next start must not ask
+    // about it.
+    chargingAnimationThreadId = pthread_t{};
+    for (int i = 0; i < kFrameCount; ++i) {
+        showFrame(i, false);
+    }
+}
+
+void setPowerOffButton(uint8_t flag)
+{
+    powerOffButton.store(flag);
+}
+
+uint8_t getPowerOffButton(void)
+{
+    return powerOffButton.load();
+}
+
+void* chargingScreenThread(void*)
+{
+    if (chargingScreenWindow != nullptr) {
+        lite_window_event_loop_non_cyclic(chargingScreenWindow, 0);
+    }
+    return nullptr;
+}
+
+// Cancelled only in its sleep: a cancellation inside the toolkit or the
+// log would leave their locks held.
+void* chargingscreen_AnimationThreadHandler(void*)
+{
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    int count = 0;
+    for (;;) {
+        if (count > kFrameCount - 1) {
+            count = 0;
+        }
+        const int prev = count == 0 ? kFrameCount - 1 : count - 1;
+        UI_LOG_DEBUG("[%s][%d]:prev:%d, count:%d", prev, count);
+        showFrame(prev, false);
+        showFrame(count, true);
+        ++count;
+        pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+        usleep(kFrameUs);
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    }
+    return nullptr;
+}

@@ -1,0 +1,249 @@
+#include "poweroffScreen.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "lockscreen_entry.h"
+#include "overlay_requests.h"
+#include "page_base.h"
+#include "pages.h"
+#include "state.h"
+#include "statehandler.h"
+#include "ui_log.h"
+#include "ui_state_class.h"
+#include "vehicle_predicates.h"
+
+#include <lite/box.h>
+#include <lite/label.h>
+
+activity_t poweroffAct;
+
+namespace {
+
+constexpr const char* kTag = "poweroffScreen";
+constexpr int kTextWidth = 200;
+constexpr int kTextX = 20;
+// The texts share the room above the OK button: centred in it while they
+// fit, else from its top.
+constexpr int kTextRoom = 198;
+constexpr int kWhite = 1;
+constexpr int kGrey = 9;
+constexpr DFBFontAttributes kFontAttributes = static_cast<DFBFontAttributes>(0x80);
+
+const DFBRectangle kBackgroundBox{0, 0, 240, 320};
+const DFBRectangle kOkBox{0, 189, 240, 61};
+const DFBRectangle kCancelBox{0, 243, 240, 61};
+const DFBRectangle kEmptyBox{0, 0, 0, 0};
+
+struct ButtonLook {
+    const char* tag;
+    const char* images[3];
+    LiteTextButtonPressFunc press;
+};
+
+const ButtonLook kOk = {"LS_POWEROFF_OK",
+                        {"/usr/local/share/zol/image/button_standard.png",
+                         "/usr/local/share/zol/image/button_standard_pressed.png",
+                         "/usr/local/share/zol/image/button_standard.png"},
+                        power_menu_ok};
+const ButtonLook kCancel = {"LS_POWEROFF_CANCEL",
+                            {"/usr/local/share/zol/image/button_cancel.png",
+                             "/usr/local/share/zol/image/button_cancel_pressed.png",
+                             "/usr/local/share/zol/image/button_cancel.png"},
+                            power_menu_cancel};
+
+LiteWindow* window;
+LiteImage* backgroundImage;
+LiteLabel* titleLabel;
+LiteLabel* messageLabel;
+LiteTextButton* okButton;
+LiteTextButton* cancelButton;
+// Set by the goodbye request, taken by the next onStart.
+bool showGoodbye;
+
+void setTexts(intptr_t = 0);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING}};
+const PageHandler kHandlers[] = {{EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, setTexts}};
+
+PageBase page = makePageBase(kTag, kRegistrations, kHandlers, poweroff_screen_event_notify);
+
+const char* messageTag()
+{
+    return is_rcp_assembled() ? "LS_POWEROFF_MSG_RCP" : "LS_POWEROFF_MSG";
+}
+
+template <typename Widget>
+void show(Widget* widget, bool visible)
+{
+    if (widget != nullptr) {
+        lite_set_box_visible(LITE_BOX(widget), visible ? 1 : 0);
+    }
+}
+
+void showWidgets(bool visible)
+{
+    show(titleLabel, visible);
+    show(messageLabel, visible);
+    show(okButton, visible);
+    show(cancelButton, visible);
+}
+
+void setButtonTexts(LiteTextButton* button, const char* tag)
+{
+    if (button == nullptr) {
+        return;
+    }
+    lite_set_text_button_font(button, get_lang_font_by_tag(tag), LITE_FONT_PLAIN, get_lang_font_size_by_tag(tag),
+                              kFontAttributes);
+    lite_set_text_button_caption(button, get_lang_str_by_tag(tag));
+}
+
+void setTexts(intptr_t)
+{
+    const char* message = messageTag();
+    setup_label_by_tag_width(titleLabel, "LS_POWEROFF", kTextWidth);
+    setup_label_by_tag_color_width(messageLabel, message, &Colors[kGrey], kTextWidth);
+    const int titleHeight = get_lang_font_size_by_tag("LS_POWEROFF") * lite_get_label_total_lines(titleLabel);
+    const int messageHeight = get_lang_font_size_by_tag(message) * lite_get_label_total_lines(messageLabel);
+    if (titleHeight + messageHeight <= kTextRoom) {
+        const int half = (kTextRoom - titleHeight - messageHeight) / 2;
+        utilSetLiteBoxPosition(LITE_BOX(titleLabel), kTextX, half);
+        utilSetLiteBoxPosition(LITE_BOX(messageLabel), kTextX, half + titleHeight);
+        UI_LOG_DEBUG("[%s][%d]:hPrimary:%d, hSecondary:%d, Y postion:%d", titleHeight, messageHeight,
+                     half + titleHeight);
+    } else {
+        utilSetLiteBoxPosition(LITE_BOX(titleLabel), kTextX, 0);
+        utilSetLiteBoxPosition(LITE_BOX(messageLabel), kTextX, titleHeight);
+    }
+    setButtonTexts(okButton, kOk.tag);
+    setButtonTexts(cancelButton, kCancel.tag);
+    if (window != nullptr) {
+        lite_draw_box(window->box, nullptr, DFB_TRUE);
+    }
+}
+
+void setTextsLocked()
+{
+    setTexts();
+}
+
+LiteLabel* newLabel(LiteBox* parent)
+{
+    LiteLabel* label = nullptr;
+    lite_new_label(parent, &kEmptyBox, nullptr, kDefaultFontSize, &label);
+    return label;
+}
+
+LiteTextButton* newButton(LiteBox* parent, const DFBRectangle& box, const ButtonLook& look)
+{
+    LiteTextButton* button = nullptr;
+    if (lite_new_text_button(parent, &box, get_lang_str_by_tag(look.tag), nullptr, &button) != DFB_OK) {
+        return nullptr;
+    }
+    for (int state = 0; state < 3; ++state) {
+        lite_set_text_button_image(button, state, look.images[state]);
+    }
+    lite_set_text_button_color(button, &Colors[kWhite]);
+    setButtonTexts(button, look.tag);
+    lite_on_text_button_press(button, look.press, nullptr);
+    return button;
+}
+
+int onCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    LiteBox* box = activity->window->box;
+    backgroundImage = vek_lite_new_image(box, kBackgroundBox, "/usr/local/share/zol/image/background_overlay.png");
+    titleLabel = newLabel(box);
+    messageLabel = newLabel(box);
+    okButton = newButton(box, kOkBox, kOk);
+    cancelButton = newButton(box, kCancelBox, kCancel);
+    showWidgets(false);
+    page.isInitialised = 1;
+    return 0;
+}
+
+void onStart(activity_t* activity)
+{
+    if (showGoodbye) {
+        showWidgets(false);
+        ui_goodbye_screen();
+        showGoodbye = false;
+        return;
+    }
+    pageRegister(&page, activity);
+    uiCtl_t* ctl = getUiControlObj();
+    // The back key would close the question behind the user's back.
+    setUiFlag(ctl, UI_FLAG_BACK_KEY_IGNORED);
+    if (ctl->current != nullptr && isMainHero(ctl->current->back)) {
+        setPowerOffBackground();
+    }
+    renewInactivityTimer();
+    showWidgets(true);
+    pageAppeared(&page);
+    pageLocked(&page, setTextsLocked);
+}
+
+void onStop(activity_t*)
+{
+    pageUnregister(&page);
+    clearUiFlag(getUiControlObj(), UI_FLAG_BACK_KEY_IGNORED);
+    showWidgets(false);
+    pageDisappeared(&page);
+}
+
+void onExit(activity_t*) {}
+
+int onEvent(int id, void*)
+{
+    constexpr int kClearPressed = 14;
+    if (id == kClearPressed && okButton != nullptr && cancelButton != nullptr) {
+        lite_set_text_button_state(okButton, 0);
+        lite_set_text_button_state(cancelButton, 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int initPowerOffAct(activity_t* activity)
+{
+    const int result = preparePowerOffActivity(activity);
+    activity->onCreate = onCreate;
+    activity->onStart = onStart;
+    activity->onStop = onStop;
+    activity->onExit = onExit;
+    activity->onEvent = onEvent;
+    window = activity->window;
+    return result;
+}
+
+void setShowGoodbey(int flag)
+{
+    showGoodbye = flag != 0;
+}
+
+int poweroff_screen_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&page, type, action, argument);
+}
+
+void power_menu_ok(LiteTextButton*, void*)
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter %s\n", __func__);
+    statehandler_t* handler = get_statehandler();
+    handler->setPowerOffRequired();
+    handler->nothing();
+    showWidgets(false);
+}
+
+void power_menu_cancel(LiteTextButton*, void*)
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter %s\n", __func__);
+    stopPowerOffActivity(0);
+}

@@ -1,0 +1,233 @@
+#include "temperatureScreen.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "overlay_requests.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "statehandler.h"
+#include "ui_log.h"
+
+#include <lite/box.h>
+#include <lite/label.h>
+
+activity_t temperatureAct;
+
+namespace {
+
+constexpr const char* kTag = "temperatureScreen";
+constexpr const char* kTitleTag = "LS_TEMPWARM";
+constexpr const char* kMessageTag = "LS_TEMPWARM_MSG";
+constexpr const char* kOkTag = "LS_TEMPERATURE_OK";
+constexpr int kTextWidth = 200;
+constexpr int kTextX = 20;
+// Picture and texts share the room above the OK button: centred in it while
+// they fit.
+constexpr int kContentRoom = 250;
+// At the higher level the key suspends this soon after the last input.
+constexpr int kHigherLevelTimeoutS = 6;
+constexpr int kWhite = 1;
+constexpr int kGrey = 9;
+constexpr DFBFontAttributes kFontAttributes = static_cast<DFBFontAttributes>(0x80);
+
+const DFBRectangle kBackgroundBox{0, 0, 240, 320};
+const DFBRectangle kThermoBox{0, 0, 240, 120};
+const DFBRectangle kOkBox{0, 241, 240, 61};
+const DFBRectangle kEmptyBox{0, 0, 0, 0};
+
+LiteWindow* window;
+LiteImage* thermoImage;
+LiteLabel* titleLabel;
+LiteLabel* messageLabel;
+LiteTextButton* okButton;
+
+void setTexts(intptr_t = 0);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING}};
+const PageHandler kHandlers[] = {{EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, setTexts}};
+
+PageBase page = makePageBase(kTag, kRegistrations, kHandlers, temperature_screen_event_notify);
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+void setOkFont()
+{
+    lite_set_text_button_font(okButton, get_lang_font_by_tag(kOkTag), LITE_FONT_PLAIN,
+                              get_lang_font_size_by_tag(kOkTag), kFontAttributes);
+}
+
+// OK by the level the battery check has shown: none at the higher one,
+// where the key is to cool down by suspending.
+void applyLevel()
+{
+    if (im_slot<185>(im())() != 0) {
+        statehandler_t* handler = get_statehandler();
+        if (handler->setTimeout != nullptr) {
+            handler->setTimeout(kHigherLevelTimeoutS);
+        }
+        if (okButton != nullptr) {
+            lite_set_box_visible(LITE_BOX(okButton), 0);
+        }
+    } else if (im_slot<187>(im())() != 0 && okButton != nullptr) {
+        setOkFont();
+        vek_lite_set_text_button_caption_by_id(okButton, kOkTag);
+        lite_set_box_visible(LITE_BOX(okButton), 1);
+    }
+}
+
+int boxHeight(LiteImage* image)
+{
+    return image != nullptr ? LITE_BOX(image)->rect.h : kThermoBox.h;
+}
+
+void layOut()
+{
+    if (titleLabel == nullptr || messageLabel == nullptr) {
+        return;
+    }
+    const int title = get_lang_font_size_by_tag(kTitleTag) * lite_get_label_total_lines(titleLabel);
+    const int message = get_lang_font_size_by_tag(kMessageTag) * lite_get_label_total_lines(messageLabel);
+    const int picture = boxHeight(thermoImage);
+    if (picture + title + message <= kContentRoom) {
+        const int half = (kContentRoom - title - message - picture) / 2;
+        if (thermoImage != nullptr) {
+            utilSetLiteBoxPosition(LITE_BOX(thermoImage), 0, half);
+        }
+        utilSetLiteBoxPosition(LITE_BOX(titleLabel), kTextX, half + picture);
+        utilSetLiteBoxPosition(LITE_BOX(messageLabel), kTextX, half + picture + title);
+        UI_LOG_DEBUG("[%s][%d]:hPrimary:%d, hSecondary:%d, Y postion:%d", half, half + picture,
+                     half + picture + title);
+    } else {
+        utilSetLiteBoxPosition(LITE_BOX(titleLabel), kTextX, picture);
+        utilSetLiteBoxPosition(LITE_BOX(messageLabel), kTextX, picture + title);
+    }
+}
+
+void setTexts(intptr_t)
+{
+    setup_label_by_tag_width(titleLabel, kTitleTag, kTextWidth);
+    setup_label_by_tag_color_width(messageLabel, kMessageTag, &Colors[kGrey], kTextWidth);
+    applyLevel();
+    layOut();
+    if (window != nullptr) {
+        lite_draw_box(window->box, nullptr, DFB_TRUE);
+    }
+}
+
+void setTextsLocked()
+{
+    setTexts();
+}
+
+LiteLabel* newLabel(LiteBox* parent)
+{
+    LiteLabel* label = nullptr;
+    lite_new_label(parent, &kEmptyBox, nullptr, kDefaultFontSize, &label);
+    return label;
+}
+
+LiteTextButton* newOkButton(LiteBox* parent)
+{
+    LiteTextButton* button = nullptr;
+    if (lite_new_text_button(parent, &kOkBox, get_lang_str_by_tag(kOkTag), nullptr, &button) != DFB_OK) {
+        return nullptr;
+    }
+    vek_lite_set_text_button_image(button, 0, "/usr/local/share/zol/image/button_standard.png");
+    lite_set_text_button_image(button, 1, "/usr/local/share/zol/image/button_standard_pressed.png");
+    lite_set_text_button_image(button, 2, "/usr/local/share/zol/image/button_standard.png");
+    lite_set_text_button_color(button, &Colors[kWhite]);
+    lite_on_text_button_press(button, temperature_ok, nullptr);
+    return button;
+}
+
+void buildWidgets(activity_t* activity)
+{
+    LiteBox* box = activity->window->box;
+    vek_lite_new_image(box, kBackgroundBox, "/usr/local/share/zol/image/background_overlay.png");
+    thermoImage = vek_lite_new_image(box, kThermoBox, "/usr/local/share/zol/image/thermo_protection_03.png");
+    titleLabel = newLabel(box);
+    messageLabel = newLabel(box);
+    okButton = newOkButton(box);
+    if (okButton != nullptr) {
+        setOkFont();
+    }
+}
+
+int onCreate(int, activity_t* activity)
+{
+    UI_LOG_DEBUG("[%s][%d]:temperature %s\n", "onCreate");
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    buildWidgets(activity);
+    page.isInitialised = 1;
+    return 0;
+}
+
+void onStart(activity_t* activity)
+{
+    UI_LOG_DEBUG("[%s][%d]:temperature %s\n", "onStart");
+    pageRegister(&page, activity);
+    pageAppeared(&page);
+    pageLocked(&page, setTextsLocked);
+    temperatureDumpContent();
+}
+
+void onStop(activity_t*)
+{
+    UI_LOG_DEBUG("[%s][%d]:temperature %s\n", "onStop");
+    pageUnregister(&page);
+    pageDisappeared(&page);
+}
+
+void onExit(activity_t*) {}
+
+int onEvent(int id, void*)
+{
+    constexpr int kClearPressed = 14;
+    if (id == kClearPressed && okButton != nullptr) {
+        lite_set_text_button_state(okButton, 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int initTemperatureAct(activity_t* activity)
+{
+    const int result = prepareTemperatureActivity(activity);
+    activity->onCreate = onCreate;
+    activity->onStart = onStart;
+    activity->onStop = onStop;
+    activity->onExit = onExit;
+    activity->onEvent = onEvent;
+    window = activity->window;
+    return result;
+}
+
+int temperature_screen_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&page, type, action, argument);
+}
+
+void temperature_ok(LiteTextButton*, void*)
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter %s\n", __func__);
+    stopTemperatureActivity(0);
+}
+
+void temperatureDumpContent(void)
+{
+    pageDumpImage(&page, thermoImage);
+    pageLog(&page, okButton != nullptr ? lite_get_text_button_image_name(okButton) : "");
+    pageLog(&page, okButton != nullptr ? lite_get_text_button_sid(okButton) : "");
+    pageDumpLabel(&page, titleLabel);
+    pageDumpLabel(&page, messageLabel);
+}
