@@ -118,6 +118,13 @@ constexpr StandinImage kRows[] = {
     {"overlay_out_of_range.png", 240, 70, 0, 0},
     {"rcp_textmsg_%02d.png", 240, 320, 1, 5},
     {"rcp_textmsg_vehicle_%03d.png", 85, 75, 1, 20},
+    // The climate timer pages: the time wheels' backgrounds and the glass
+    // over the wheels, and the pre-conditioning screen's button.
+    {"background_climate_set_time_12h.png", 240, 155, 0, 0},
+    {"background_climate_set_time_24h.png", 240, 155, 0, 0},
+    {"background_climate_set_time_glass.png", 240, 155, 0, 0, 3},
+    {"ok_cancel_btn.png", 240, 91, 0, 0},
+    {"ok_cancel_btn_pressed.png", 240, 91, 0, 0},
 };
 
 }  // namespace

@@ -7,8 +7,8 @@ activity_t hero2Act, hero3Act;
 activity_t hero21Act, hero22Act, hero211Act, hero212Act, hero213Act, hero214Act, hero215Act, hero216Act, hero217Act,
     hero218Act, hero219Act;
 activity_t hero31Act;
-activity_t hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
-activity_t preconditionAct, batterylowAct, temperatureAct, vehicleimgAct;
+activity_t hero42Act, hero421Act, hero422Act;
+activity_t batterylowAct, temperatureAct, vehicleimgAct;
 
 int standinOnCreate(int position, activity_t* activity)
 {
@@ -41,14 +41,9 @@ int initHero218Act(activity_t* a) { return initStandin(a, prepareSubheroActivity
 int initHero219Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero22Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero31Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero411Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initHero412Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero42Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero421Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero422Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initHero4221Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initHero4222Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initPreconditionAct(activity_t* a) { return initStandin(a, preparePreconditionActivity); }
 int initBatteryLowAct(activity_t* a) { return initStandin(a, prepareBatteryLowActivity); }
 int initTemperatureAct(activity_t* a) { return initStandin(a, prepareTemperatureActivity); }
 int initVehicleImgAct(activity_t* a) { return initStandin(a, prepareVehicleImgActivity); }
