@@ -131,4 +131,114 @@ TEST_F(TimerPages, Timer2DaysAndAnHourEarlierSetAndConfirmed)
     EXPECT_EQ(1u, sent(kClimaRequest).size());
 }
 
+// Answers while the set waits: another timer's asks again without a
+// result; the right timer at another time is the timer error, and the page
+// stays for another try.
+TEST_F(TimerPages, AnswersForAnotherTimerAskAgainAndAnotherTimeIsAnError)
+{
+    const vehicle::Frame set = vehicle::timerRequest(4, 0x1F, 8, 0, true);
+    ASSERT_NO_FATAL_FAILURE(openDetail());
+    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    const std::vector<Bytes> asked = sent(kInfoRequest);
+    const size_t before = static_cast<size_t>(std::count(asked.begin(), asked.end(), kClimaUpdate));
+    const size_t from = logSize();
+    tap(120, kOkY);
+    ASSERT_TRUE(waitSent(kClimaRequest, set.payload)) << frameLog();
+    ASSERT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_WAIT", from));
+    ASSERT_TRUE(sendSection(timer(5, 0x60, 6, 30, true)));
+    ASSERT_TRUE(waitSent(kInfoRequest, kClimaUpdate, before + 1)) << frameLog();
+    EXPECT_EQ(std::string::npos, key->log().find("update Waiting page", from)) << "no result yet";
+    ASSERT_TRUE(sendSection(timer(4, 0x1F, 9, 0, true)));
+    const size_t error = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_ERROR", from);
+    ASSERT_NE(std::string::npos, error) << key->log().substr(from);
+    ASSERT_NE(std::string::npos, key->waitLog("stop Waiting page", error, 15000));
+    EXPECT_EQ(std::string::npos, key->log().find("Hero41: ", error)) << "the page stays";
+}
+
+// The additional timer's row opens its wheels; Done sends it at once, and
+// after the success the detail page is back with the flag cleared: timer 1's
+// wheels then return to its setting page without sending.
+TEST_F(TimerPages, AdditionalTimerIsSentFromItsWheels)
+{
+    const vehicle::Frame set = vehicle::timerRequest(7, 0x7F, 8, 0, true);
+    ASSERT_NO_FATAL_FAILURE(openDetail(vehicle::reply(set, timer(7, 0x7F, 8, 0, true))));
+    ASSERT_NE(std::string::npos, tapFor(kRowX, kAdditionalRowY, kWheels)) << key->log();
+    ASSERT_EQ(0, key->input("drag 50 160 50 130 1000 10"));
+    size_t from = logSize();
+    tap(120, kOkY);
+    ASSERT_TRUE(waitSent(kClimaRequest, set.payload)) << frameLog();
+    const size_t success = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from);
+    ASSERT_NE(std::string::npos, success) << key->log().substr(from);
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero41", success)) << key->log().substr(success);
+
+    ASSERT_TRUE(sendSection(timer(7, 0x7F, 8, 0, false)));
+    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    ASSERT_NE(std::string::npos, tapFor(kTimeX, kTimeY, kWheels));
+    from = logSize();
+    tap(120, kOkY);
+    EXPECT_NE(std::string::npos, page::waitDump(dir(), kSetting, from)) << "Done returns to the setting page";
+    EXPECT_EQ(1u, sent(kClimaRequest).size());
+}
+
+// A release the page never saw leaves no drag behind: after the vehicle
+// came back, the wheels show the record's time again.
+TEST_F(TimerPages, AReleaseWhileOutOfRangeLeavesNoDragBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(openDetail());
+    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    ASSERT_NE(std::string::npos, tapFor(kTimeX, kTimeY, kWheels));
+    ASSERT_EQ(0, key->input("down 50 160"));
+    ASSERT_EQ(0, key->input("move 50 150"));
+    ASSERT_EQ(0, key->input("move 50 90"));
+    ASSERT_EQ(0, key->input("move 50 55"));
+    vehicle::Connection away;
+    away.inRange = 0;
+    size_t from = logSize();
+    ASSERT_TRUE(sendSection(vehicle::connection(away)));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from));
+    std::vector<std::string> shown = page::lastDump(dir(), from, kWheels);
+    ASSERT_EQ(18u, shown.size());
+    EXPECT_EQ("OkButton:disabled", shown[5]) << "Done disabled while out of range";
+    ASSERT_EQ(0, key->input("up"));
+    from = logSize();
+    ASSERT_TRUE(sendSection(vehicle::connection({})));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from));
+    from = logSize();
+    ASSERT_EQ(0, key->input("key 104"));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), kSetting, from));
+    from = tapFor(kTimeX, kTimeY, kWheels);
+    ASSERT_NE(std::string::npos, from);
+    shown = page::lastDump(dir(), 0, kWheels);
+    ASSERT_EQ(18u, shown.size());
+    EXPECT_EQ("08", shown[6 + 2]) << "the hour wheel shows the record";
+    EXPECT_EQ("00", shown[12 + 2]);
+}
+
+// With the demo vehicle of scripts/run, the README's way: timer 1 an hour
+// later, confirmed by the vehicle.
+TEST_F(TimerPages, DemoVehicleTimer1AnHourLaterSucceedsUnaided)
+{
+    std::string demo = readText(std::string(KEY_SOURCE_DIR) + "/sim/mcu/demo.mcu");
+    ASSERT_FALSE(demo.empty());
+    ASSERT_NO_FATAL_FAILURE(startScript(wednesday(), demo));
+    ASSERT_NE(std::string::npos, toMainPage()) << key->log();
+    size_t climaEvents = 0;
+    for (int i = 0; i < 3; ++i) {
+        climaEvents = key->waitLog("event_type = 1 action = 10 ", climaEvents);
+        ASSERT_NE(std::string::npos, climaEvents) << key->log();
+        ++climaEvents;
+    }
+    ASSERT_NE(std::string::npos, toDetailPage()) << key->log();
+    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    ASSERT_NE(std::string::npos, tapFor(kTimeX, kTimeY, kWheels));
+    ASSERT_EQ(0, key->input("drag 50 160 50 130 1000 10"));
+    const size_t back = tapFor(120, kOkY, kSetting);
+    ASSERT_NE(std::string::npos, back);
+    EXPECT_EQ("09:00", setting(0).time());
+    const size_t from = logSize();
+    tap(120, kOkY);
+    EXPECT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from))
+        << key->log().substr(from);
+}
+
 }  // namespace
