@@ -241,4 +241,84 @@ TEST_F(TimerPages, DemoVehicleTimer1AnHourLaterSucceedsUnaided)
         << key->log().substr(from);
 }
 
+// --- The 12-hour clock ------------------------------------------------------------
+
+struct TwelveHourCase {
+    const char* name;
+    unsigned hour;
+    unsigned minute;
+    // The setting page's time and AM/PM, the hour wheel's centre, and the
+    // setting page after Done.
+    const char* time;
+    const char* amPm;
+    const char* wheel;
+    const char* after;
+    const char* afterAmPm;
+};
+
+const TwelveHourCase kTwelveHour[] = {
+    {"HalfPastMidnight", 0, 30, "12:30", "SID_AC_LABEL_AM", "12", "12:30", "SID_AC_LABEL_AM"},
+    {"Noon", 12, 0, "12:00", "SID_AC_LABEL_PM", "12", "12:00", "SID_AC_LABEL_PM"},
+    {"FiveAfterOne", 13, 5, "01:05", "SID_AC_LABEL_PM", "01", "01:05", "SID_AC_LABEL_PM"},
+    {"ElevenAtNight", 23, 5, "11:05", "SID_AC_LABEL_PM", "11", "11:05", "SID_AC_LABEL_PM"},
+    {"InvalidIsTwelveAmOnTheWheels", 25, 0, "--:--", "", "12", "12:00", "SID_AC_LABEL_AM"},
+};
+
+class TwelveHour : public TimerPages, public ::testing::WithParamInterface<TwelveHourCase> {};
+
+TEST_P(TwelveHour, SettingPageWheelsAndDone)
+{
+    const TwelveHourCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openDetail("", true, {timer(4, 0x1F, c.hour, c.minute, false), timer(7, 0x7F, 7, 0, false)}));
+    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    SettingDump shown = setting(0);
+    ASSERT_EQ(29u, shown.lines.size());
+    EXPECT_EQ(c.time, shown.time());
+    EXPECT_EQ(c.amPm, shown.amPm());
+    const bool invalid = c.hour > 23;
+    EXPECT_EQ(invalid ? "OkButton:disabled" : "OkButton:enabled", shown.ok());
+    // Days still toggle with an invalid time.
+    tap(kDays[5].x, kDays[5].y);
+    const size_t at = tapFor(kTimeX, kTimeY, kWheels);
+    ASSERT_NE(std::string::npos, at);
+    const std::vector<std::string> wheels = page::lastDump(dir(), 0, kWheels);
+    ASSERT_EQ(18u, wheels.size());
+    EXPECT_EQ(c.wheel, wheels[6 + 2]);
+    ASSERT_NE(std::string::npos, tapFor(120, kOkY, kSetting));
+    shown = setting(0);
+    EXPECT_EQ(c.after, shown.time());
+    EXPECT_EQ(c.afterAmPm, shown.amPm());
+    EXPECT_EQ("SID_AC_LABEL_WEEK_SA:active", shown.day(5));
+    EXPECT_EQ("OkButton:enabled", shown.ok()) << "Done made the time valid";
+    EXPECT_TRUE(sent(kClimaRequest).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TimerPages, TwelveHour, ::testing::ValuesIn(kTwelveHour),
+                         [](const ::testing::TestParamInfo<TwelveHourCase>& info) { return std::string(info.param.name); });
+
+// On the 12-hour wheels: a drag where both wheels lie turns the hour wheel
+// only, a drag from outside both turns neither, a tap in the AM/PM column
+// selects pm; OK with every day off sends mask 0, and a day toggled twice is
+// as before.
+TEST_F(TimerPages, TwelveHourWheelsOverlapOutsideAndAmPm)
+{
+    const Bytes expected = vehicle::timerRequest(4, 0x00, 14, 0, true).payload;
+    ASSERT_NO_FATAL_FAILURE(openDetail("", true, {timer(4, 0x01, 1, 0, false), timer(7, 0x7F, 7, 0, false)}));
+    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    tap(kDays[0].x, kDays[0].y);
+    tap(kDays[3].x, kDays[3].y);
+    tap(kDays[3].x, kDays[3].y);
+    ASSERT_NE(std::string::npos, tapFor(kTimeX, kTimeY, kWheels));
+    ASSERT_EQ(0, key->input("drag 90 160 90 130 1000 10"));
+    ASSERT_EQ(0, key->input("drag 225 160 140 130 1000 10"));
+    ASSERT_EQ(0, key->input("tap 185 103"));
+    ASSERT_NE(std::string::npos, tapFor(120, kOkY, kSetting));
+    const SettingDump shown = setting(0);
+    EXPECT_EQ("02:00", shown.time());
+    EXPECT_EQ("SID_AC_LABEL_PM", shown.amPm());
+    EXPECT_EQ("SID_AC_LABEL_WEEK_TH:deactive", shown.day(3));
+    tap(120, kOkY);
+    EXPECT_TRUE(waitSent(kClimaRequest, expected)) << frameLog();
+}
+
 }  // namespace
