@@ -7,6 +7,7 @@
 #include "gallery.h"
 #include "keyapp_inproc.h"
 #include "fade.h"
+#include "lockscreen_entry.h"
 #include "overlay_requests.h"
 #include "page_dump.h"
 #include "pages.h"
@@ -17,6 +18,10 @@
 #include "ui_harness.h"
 
 #include <gtest/gtest.h>
+
+#include <lite/event_loop.h>
+
+#include <atomic>
 
 #include <string>
 #include <vector>
@@ -208,6 +213,52 @@ TEST(DeparturePages, AnIdOutsideFourToSevenKeepsTheTexts)
     const std::vector<std::string> shown = page::lastDump(keyapp::board(), from, "Hero4221");
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ("Timer 2", shown[1]) << "the title of the last good id";
+}
+
+// --- A suspend while a timer set waits -----------------------------------------
+
+std::atomic<int> marks{0};
+
+int mark(int)
+{
+    ++marks;
+    return 0;
+}
+
+// With the timer setting page behind the lock screen before a suspend, the
+// next matching answer ends the request without a result view (the lock
+// screen closed the waiting page on its way up).
+TEST(ClimateTimerSetting, ASuspendEndsTheWaitWithoutAResult)
+{
+    ASSERT_TRUE(keyapp::start());
+    size_t from = logSize();
+    ASSERT_TRUE(uicore::onUi([] {
+        changeToNextState(getUiControlObj(), 6);
+        fillClimateTimerInfo(&ac_tmptimer, 0x60, 30, 6, 0);
+        ac_tmptimer.id = 5;
+        settingTimerId = 5;
+        fadeInSubhero(&gUiCtl, UI_STATE_TIMER_SETTING);
+    }));
+    ASSERT_NE(std::string::npos, page::waitDump(keyapp::board(), "Hero411", from));
+    from = logSize();
+    tapScreen(120, 250);
+    ASSERT_NE(std::string::npos,
+              page::waitLine(keyapp::board(), "limateFeedbackScreen", "SID_AC_LABEL_TIMER_SET_WAIT", from));
+    prepare_lockscreen_before_suspend();
+    ASSERT_TRUE(ui::waitUntil([] { return uiState() == UI_STATE_LOCKSCREEN; }));
+    from = logSize();
+    ASSERT_TRUE(keyapp::sendSection(climatetest::timer(5, 0x60, 6, 30, true)));
+    // A time-out queued after any the judging queued runs after them.
+    ASSERT_TRUE(uicore::onUi([] {
+        static int id = -1;
+        lite_enqueue_window_timeout(200, mark, 0, &id);
+    }));
+    ASSERT_TRUE(ui::waitUntil([] { return marks.load() > 0; }));
+    ASSERT_TRUE(uicore::sync());
+    const std::string after = keyapp::log().substr(from);
+    EXPECT_EQ(std::string::npos, after.find("showHero411Success"));
+    EXPECT_EQ(std::string::npos, after.find("showHero411Error"));
+    EXPECT_EQ(std::string::npos, after.find("update Waiting page"));
 }
 
 // --- The wheel on a clock of the test -------------------------------------------
