@@ -49,7 +49,7 @@ protected:
     {
         const size_t from = logSize();
         tap(x, y);
-        ASSERT_NE(std::string::npos, page::waitDump(dir(), tag, from)) << key->log().substr(from);
+        ASSERT_NE(std::string::npos, page::waitDump(dir(), tag, from, kPageWaitMs)) << key->log().substr(from);
     }
 };
 
@@ -82,7 +82,7 @@ TEST_F(TimerGallery, SettingPageTwelveHourAndItsWheels)
     const size_t from = logSize();
     ASSERT_EQ(0, key->input("drag 185 133 185 163"));
     ASSERT_EQ(0, key->input("tap 120 250"));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero411", from));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero411", from, kPageWaitMs));
     ASSERT_NO_FATAL_FAILURE(tapFor(119, 91, "Hero412"));
     ASSERT_NO_FATAL_FAILURE(shot("timewheel-twelve-hour-am", kWheelState, "12-hour wheels: 01 05 am"));
 }
@@ -95,7 +95,7 @@ TEST_F(TimerGallery, SettingPageOutOfRange)
     away.inRange = 0;
     const size_t from = logSize();
     ASSERT_TRUE(sendSection(vehicle::connection(away)));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero411", from));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero411", from, kPageWaitMs));
     ASSERT_NO_FATAL_FAILURE(shot("timersetting-out-of-range", kSettingState, "Out of range: days, time and OK grey"));
 }
 
@@ -105,10 +105,10 @@ TEST_F(TimerGallery, AdditionalTimerSetOnItsWheels)
     ASSERT_NO_FATAL_FAILURE(tapFor(kRowX, kAdditionalRowY, "Hero412"));
     const size_t from = logSize();
     tap(120, 250);
-    ASSERT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_PROCESSING_WAIT", from));
+    ASSERT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_PROCESSING_WAIT", from, kPageWaitMs));
     ASSERT_NO_FATAL_FAILURE(shot("waiting-timer-set", kWaitingState, "The additional timer being set"));
     ASSERT_TRUE(sendSection(timer(7, 0x7F, 7, 0, true)));
-    ASSERT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from));
+    ASSERT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from, kPageWaitMs));
     ASSERT_NO_FATAL_FAILURE(shot("waiting-timer-set-success", kWaitingState, "The vehicle took the timer"));
 }
 

@@ -104,6 +104,11 @@ TEST_F(ClimateScreens, FramesAdvanceOnThePageButNotWhileASwipeIsDragged)
     ASSERT_EQ(0, key->input("down 120 230"));
     ASSERT_EQ(0, key->input("move 90 230"));
     ASSERT_NE(std::string::npos, key->waitLog("deltaY:0", from));
+    // A step that passed the check before the finger moved may still show
+    // its frame: the picture is read once that one is out.
+    for (int i = 0; i < 3; ++i) {
+        pictureColour(*this, shot++);
+    }
     // The frame thread takes a step every 65 ms: twenty screenshots span
     // many steps, and under load more.
     const uint32_t held = pictureColour(*this, shot++);
@@ -114,6 +119,12 @@ TEST_F(ClimateScreens, FramesAdvanceOnThePageButNotWhileASwipeIsDragged)
     EXPECT_EQ(1u, seen.size()) << "frames shown while dragging";
     EXPECT_EQ(1u, seen.count(held));
 
+    // Nearly still before letting go: next to no speed, so the page snaps
+    // back rather than swiping on, however late the events arrive.
+    from = logSize();
+    ASSERT_EQ(0, key->input("move 91 230"));
+    ASSERT_NE(std::string::npos, key->waitLog("deltaY:0", from));
+    from = logSize();
     ASSERT_EQ(0, key->input("up"));
     EXPECT_TRUE(advances()) << "the frames run again after the finger left";
 }

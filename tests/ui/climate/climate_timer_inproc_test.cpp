@@ -27,6 +27,7 @@
 #include <vector>
 
 using namespace keytest;
+using climatetest::kPageWaitMs;
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST(PreconditionScreen, ReasonsByStatusTheirBlueTextsAndOk)
             ASSERT_TRUE(keyapp::sendSection(status(c.status, c.status % 2 == 0 ? 2 : 0))) << c.status;
         }
         first = false;
-        ASSERT_NE(std::string::npos, page::waitLine(keyapp::board(), "precondition", "SID_AIR_COND_OK", from))
+        ASSERT_NE(std::string::npos, page::waitLine(keyapp::board(), "precondition", "SID_AIR_COND_OK", from, kPageWaitMs))
             << c.status;
         const std::vector<std::string> shown = page::dumpLines(keyapp::board(), from, "precondition");
         ASSERT_EQ(4u, shown.size()) << c.status;
@@ -124,7 +125,7 @@ TEST(PreconditionScreen, ReasonsByStatusTheirBlueTextsAndOk)
     coding.language = 2;
     coding.timeFormat = 1;
     ASSERT_TRUE(keyapp::sendSection(vehicle::coding(coding)));
-    EXPECT_NE(std::string::npos, page::waitLine(keyapp::board(), "precondition", "SID_AIR_COND_OK", from));
+    EXPECT_NE(std::string::npos, page::waitLine(keyapp::board(), "precondition", "SID_AIR_COND_OK", from, kPageWaitMs));
 
     from = logSize();
     ASSERT_TRUE(ui::touch(getPreconditionWindow(), ui::Touch::Down, 120, 260));
@@ -134,6 +135,13 @@ TEST(PreconditionScreen, ReasonsByStatusTheirBlueTextsAndOk)
 }
 
 // --- The departure timer pages --------------------------------------------------
+
+// The vehicle in range before a page reads it (the start's answer may come
+// late on a busy machine); nothing is sent when it is so already.
+void inRange()
+{
+    keyapp::sendSection(vehicle::connection({}));
+}
 
 // A tap, handled by the UI thread before this returns.
 void tapScreen(int x, int y)
@@ -146,9 +154,10 @@ void tapScreen(int x, int y)
 }
 
 // Opens the departure setting page for timer id with the record prepared,
-// as the hybrid timer overview does.
+// as the hybrid timer overview does, the vehicle in range.
 size_t openDeparture(uint32_t id, const ClimateTimer& record)
 {
+    inRange();
     const size_t from = logSize();
     EXPECT_TRUE(uicore::onUi([&] {
         changeToNextState(getUiControlObj(), 11);
@@ -156,7 +165,7 @@ size_t openDeparture(uint32_t id, const ClimateTimer& record)
         phevSettingTimerId = id;
         fadeInSubhero(&gUiCtl, kDepartureSetting);
     }));
-    return page::waitDump(keyapp::board(), "Hero4221", from);
+    return page::waitDump(keyapp::board(), "Hero4221", from, kPageWaitMs);
 }
 
 ClimateTimer sunday10()
@@ -179,7 +188,7 @@ TEST(DeparturePages, Timer3IsJudgedByItsOwnRecordAndItsWheelsReturn)
 
     size_t from = logSize();
     ASSERT_TRUE(uicore::onUi([] { fadeInSubhero(&gUiCtl, kDepartureWheels); }));
-    ASSERT_NE(std::string::npos, page::waitDump(keyapp::board(), "Hero4222", from));
+    ASSERT_NE(std::string::npos, page::waitDump(keyapp::board(), "Hero4222", from, kPageWaitMs));
     shown = page::lastDump(keyapp::board(), from, "Hero4222");
     ASSERT_EQ(18u, shown.size());
     EXPECT_EQ("OkButton:enabled", shown.back()) << "the departure page writes the enable line last";
@@ -192,14 +201,14 @@ TEST(DeparturePages, Timer3IsJudgedByItsOwnRecordAndItsWheelsReturn)
     // judged against store record 3.
     from = logSize();
     tapScreen(120, 250);
-    ASSERT_NE(std::string::npos, page::waitDump(keyapp::board(), "Hero4221", from));
+    ASSERT_NE(std::string::npos, page::waitDump(keyapp::board(), "Hero4221", from, kPageWaitMs));
     from = logSize();
     tapScreen(120, 250);
     ASSERT_NE(std::string::npos, page::waitLine(keyapp::board(), "limateFeedbackScreen", "SID_AC_LABEL_TIMER_SET_WAIT",
-                                                from));
+                                                from, kPageWaitMs));
     ASSERT_TRUE(keyapp::sendSection(climatetest::timer(6, 0x40, 10, 0, true)));
     EXPECT_NE(std::string::npos,
-              page::waitLine(keyapp::board(), "limateFeedbackScreen", "SID_AC_LABEL_TIMER_SET_SUCCESS", from));
+              page::waitLine(keyapp::board(), "limateFeedbackScreen", "SID_AC_LABEL_TIMER_SET_SUCCESS", from, kPageWaitMs));
 }
 
 TEST(DeparturePages, AnIdOutsideFourToSevenKeepsTheTexts)
@@ -231,6 +240,7 @@ int mark(int)
 TEST(ClimateTimerSetting, ASuspendEndsTheWaitWithoutAResult)
 {
     ASSERT_TRUE(keyapp::start());
+    inRange();
     size_t from = logSize();
     ASSERT_TRUE(uicore::onUi([] {
         changeToNextState(getUiControlObj(), 6);
@@ -239,11 +249,11 @@ TEST(ClimateTimerSetting, ASuspendEndsTheWaitWithoutAResult)
         settingTimerId = 5;
         fadeInSubhero(&gUiCtl, UI_STATE_TIMER_SETTING);
     }));
-    ASSERT_NE(std::string::npos, page::waitDump(keyapp::board(), "Hero411", from));
+    ASSERT_NE(std::string::npos, page::waitDump(keyapp::board(), "Hero411", from, kPageWaitMs));
     from = logSize();
     tapScreen(120, 250);
     ASSERT_NE(std::string::npos,
-              page::waitLine(keyapp::board(), "limateFeedbackScreen", "SID_AC_LABEL_TIMER_SET_WAIT", from));
+              page::waitLine(keyapp::board(), "limateFeedbackScreen", "SID_AC_LABEL_TIMER_SET_WAIT", from, kPageWaitMs));
     prepare_lockscreen_before_suspend();
     ASSERT_TRUE(ui::waitUntil([] { return uiState() == UI_STATE_LOCKSCREEN; }));
     from = logSize();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 using namespace keytest;
 using namespace climatetest;
@@ -70,7 +71,7 @@ protected:
     {
         const size_t from = logSize();
         tap(x, y);
-        return page::waitDump(dir(), tag, from);
+        return page::waitDump(dir(), tag, from, kPageWaitMs);
     }
 
     size_t toTimer2()
@@ -123,11 +124,11 @@ TEST_F(TimerPages, Timer2DaysAndAnHourEarlierSetAndConfirmed)
     const size_t from = logSize();
     tap(120, kOkY);
     ASSERT_TRUE(waitSent(kClimaRequest, set.payload)) << frameLog();
-    EXPECT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_WAIT", from));
-    EXPECT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_PROCESSING_WAIT", from));
-    const size_t success = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from);
+    EXPECT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_WAIT", from, kPageWaitMs));
+    EXPECT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_PROCESSING_WAIT", from, kPageWaitMs));
+    const size_t success = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from, kPageWaitMs);
     ASSERT_NE(std::string::npos, success) << key->log().substr(from);
-    EXPECT_NE(std::string::npos, page::waitDump(dir(), "Hero41", success)) << "back on the detail page";
+    EXPECT_NE(std::string::npos, page::waitDump(dir(), "Hero41", success, kPageWaitMs)) << "back on the detail page";
     EXPECT_EQ(1u, sent(kClimaRequest).size());
 }
 
@@ -144,12 +145,12 @@ TEST_F(TimerPages, AnswersForAnotherTimerAskAgainAndAnotherTimeIsAnError)
     const size_t from = logSize();
     tap(120, kOkY);
     ASSERT_TRUE(waitSent(kClimaRequest, set.payload)) << frameLog();
-    ASSERT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_WAIT", from));
+    ASSERT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_WAIT", from, kPageWaitMs));
     ASSERT_TRUE(sendSection(timer(5, 0x60, 6, 30, true)));
     ASSERT_TRUE(waitSent(kInfoRequest, kClimaUpdate, before + 1)) << frameLog();
     EXPECT_EQ(std::string::npos, key->log().find("update Waiting page", from)) << "no result yet";
     ASSERT_TRUE(sendSection(timer(4, 0x1F, 9, 0, true)));
-    const size_t error = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_ERROR", from);
+    const size_t error = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_ERROR", from, kPageWaitMs);
     ASSERT_NE(std::string::npos, error) << key->log().substr(from);
     ASSERT_NE(std::string::npos, key->waitLog("stop Waiting page", error, 15000));
     EXPECT_EQ(std::string::npos, key->log().find("Hero41: ", error)) << "the page stays";
@@ -167,16 +168,16 @@ TEST_F(TimerPages, AdditionalTimerIsSentFromItsWheels)
     size_t from = logSize();
     tap(120, kOkY);
     ASSERT_TRUE(waitSent(kClimaRequest, set.payload)) << frameLog();
-    const size_t success = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from);
+    const size_t success = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from, kPageWaitMs);
     ASSERT_NE(std::string::npos, success) << key->log().substr(from);
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero41", success)) << key->log().substr(success);
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero41", success, kPageWaitMs)) << key->log().substr(success);
 
     ASSERT_TRUE(sendSection(timer(7, 0x7F, 8, 0, false)));
     ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
     ASSERT_NE(std::string::npos, tapFor(kTimeX, kTimeY, kWheels));
     from = logSize();
     tap(120, kOkY);
-    EXPECT_NE(std::string::npos, page::waitDump(dir(), kSetting, from)) << "Done returns to the setting page";
+    EXPECT_NE(std::string::npos, page::waitDump(dir(), kSetting, from, kPageWaitMs)) << "Done returns to the setting page";
     EXPECT_EQ(1u, sent(kClimaRequest).size());
 }
 
@@ -195,17 +196,17 @@ TEST_F(TimerPages, AReleaseWhileOutOfRangeLeavesNoDragBehind)
     away.inRange = 0;
     size_t from = logSize();
     ASSERT_TRUE(sendSection(vehicle::connection(away)));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from, kPageWaitMs));
     std::vector<std::string> shown = page::lastDump(dir(), from, kWheels);
     ASSERT_EQ(18u, shown.size());
     EXPECT_EQ("OkButton:disabled", shown[5]) << "Done disabled while out of range";
     ASSERT_EQ(0, key->input("up"));
     from = logSize();
     ASSERT_TRUE(sendSection(vehicle::connection({})));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from, kPageWaitMs));
     from = logSize();
     ASSERT_EQ(0, key->input("key 104"));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), kSetting, from));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), kSetting, from, kPageWaitMs));
     from = tapFor(kTimeX, kTimeY, kWheels);
     ASSERT_NE(std::string::npos, from);
     shown = page::lastDump(dir(), 0, kWheels);
@@ -237,7 +238,7 @@ TEST_F(TimerPages, DemoVehicleTimer1AnHourLaterSucceedsUnaided)
     EXPECT_EQ("09:00", setting(0).time());
     const size_t from = logSize();
     tap(120, kOkY);
-    EXPECT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from))
+    EXPECT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_SET_SUCCESS", from, kPageWaitMs))
         << key->log().substr(from);
 }
 
@@ -263,6 +264,11 @@ const TwelveHourCase kTwelveHour[] = {
     {"ElevenAtNight", 23, 5, "11:05", "SID_AC_LABEL_PM", "11", "11:05", "SID_AC_LABEL_PM"},
     {"InvalidIsTwelveAmOnTheWheels", 25, 0, "--:--", "", "12", "12:00", "SID_AC_LABEL_AM"},
 };
+
+void PrintTo(const TwelveHourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TwelveHour : public TimerPages, public ::testing::WithParamInterface<TwelveHourCase> {};
 

@@ -60,6 +60,8 @@ struct Widgets {
 };
 
 Widgets w{};
+// The overlay's window, kept when the page is set up.
+LiteWindow* window = nullptr;
 
 int precondition_screen_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument);
 void onVehicleData(intptr_t);
@@ -108,8 +110,8 @@ void updateTexts()
         }
     }
     setOkCaption();
-    if (preconditionAct.window != nullptr) {
-        lite_draw_box(preconditionAct.window->box, nullptr, DFB_TRUE);
+    if (window != nullptr) {
+        lite_draw_box(window->box, nullptr, DFB_TRUE);
     }
     dump();
 }
@@ -138,7 +140,10 @@ LiteLabel* newLabel(LiteBox* box)
 
 void build(activity_t* activity)
 {
-    LiteBox* box = activity->window->box;
+    if (window == nullptr) {
+        window = activity->window;
+    }
+    LiteBox* box = window->box;
     w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
     w.headline = newLabel(box);
     w.first = newLabel(box);
@@ -193,6 +198,7 @@ int onEvent(int id, void*)
 int initPreconditionAct(activity_t* activity)
 {
     const int result = preparePreconditionActivity(activity);
+    window = activity->window;
     activity->onCreate = onCreate;
     activity->onStart = onStart;
     activity->onStop = onStop;
