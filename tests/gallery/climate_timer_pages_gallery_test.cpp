@@ -96,6 +96,11 @@ TEST_F(TimerGallery, SettingPageOutOfRange)
     const size_t from = logSize();
     ASSERT_TRUE(sendSection(vehicle::connection(away)));
     ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero411", from, kPageWaitMs));
+    const std::vector<std::string> shown = page::lastDump(dir(), from, "Hero411");
+    ASSERT_EQ(29u, shown.size());
+    EXPECT_EQ("Monday:disabled", shown[8]);
+    EXPECT_EQ("OkButton:disabled", shown[27]);
+    EXPECT_EQ("settimerButton:disabled", shown[28]);
     ASSERT_NO_FATAL_FAILURE(shot("timersetting-out-of-range", kSettingState, "Out of range: days, time and OK grey"));
 }
 
