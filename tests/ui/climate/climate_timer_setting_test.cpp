@@ -192,6 +192,7 @@ TEST_F(TimerPages, AReleaseWhileOutOfRangeLeavesNoDragBehind)
     ASSERT_EQ(0, key->input("move 50 150"));
     ASSERT_EQ(0, key->input("move 50 90"));
     ASSERT_EQ(0, key->input("move 50 55"));
+    ASSERT_NE(std::string::npos, key->waitLog("deltaY:-105", 0, kPageWaitMs)) << "the drag reached the wheel";
     vehicle::Connection away;
     away.inRange = 0;
     size_t from = logSize();
