@@ -17,6 +17,7 @@
 #include "rcp_popup.h"
 #include "state.h"
 #include "statehandler.h"
+#include "time_wheel.h"
 #include "ui_activity.h"
 #include "ui_bringup.h"
 #include "ui_services.h"
@@ -491,5 +492,61 @@ void BM_FeedbackRefresh(benchmark::State& state)
     litebench::waitIdle();
 }
 BENCHMARK(BM_FeedbackRefresh);
+
+// A time wheel of 60 values on the main window, hidden from the pages but
+// drawn into its box.
+TimeWheel* benchWheel()
+{
+    static TimeWheel* wheel = createTimeWheel(getMainWindow()->box, false);
+    return wheel;
+}
+
+// One scroll step of a full row: a label wraps to the other edge, takes its
+// new text, and the wheel is drawn.
+void BM_TimeWheelScrollStepWithWrap(benchmark::State& state)
+{
+    if (!uiUp(state) || benchWheel() == nullptr) {
+        return;
+    }
+    TimeWheel* w = benchWheel();
+    for (auto _ : state) {
+        scrollTimeWheel(w, -30);
+        litebench::waitIdle();
+    }
+}
+BENCHMARK(BM_TimeWheelScrollStepWithWrap);
+
+timespec benchNow;
+
+void benchClock(timespec* now)
+{
+    *now = benchNow;
+}
+
+// One coasting step at 320 px/s over a 16 ms frame: the move, the slowing
+// and the next step queued (and taken back, so no step runs by itself).
+void BM_TimeWheelCoastingStep(benchmark::State& state)
+{
+    if (!uiUp(state) || benchWheel() == nullptr) {
+        return;
+    }
+    TimeWheel* w = benchWheel();
+    void (*const realClock)(timespec*) = timeWheelClock;
+    timeWheelClock = benchClock;
+    for (auto _ : state) {
+        w->velocity = 320;
+        w->lastStep = benchNow;
+        benchNow.tv_nsec += 16000000L;
+        if (benchNow.tv_nsec >= 1000000000L) {
+            benchNow.tv_nsec -= 1000000000L;
+            ++benchNow.tv_sec;
+        }
+        timeWheelInertiaStep(w);
+        stopTimeWheelAnimation(w);
+        litebench::waitIdle();
+    }
+    timeWheelClock = realClock;
+}
+BENCHMARK(BM_TimeWheelCoastingStep);
 
 }  // namespace

@@ -248,6 +248,13 @@ constexpr StandinImage kRows[] = {
     {"vehicle_diamond_04.png", 240, 160, 0, 0},
     {"vehicle_out_of_range_04.png", 240, 160, 0, 0},
     {"keybattery_charging_large_%02d.png", 240, 160, 1, 5},
+    // The climate timer pages: the time wheels' backgrounds and the glass
+    // over the wheels, and the pre-conditioning screen's button.
+    {"background_climate_set_time_12h.png", 240, 155, 0, 0},
+    {"background_climate_set_time_24h.png", 240, 155, 0, 0},
+    {"background_climate_set_time_glass.png", 240, 155, 0, 0, 3},
+    {"ok_cancel_btn.png", 240, 91, 0, 0},
+    {"ok_cancel_btn_pressed.png", 240, 91, 0, 0},
 };
 
 }  // namespace

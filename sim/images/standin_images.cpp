@@ -24,20 +24,27 @@ uint32_t hashOf(const std::string& name)
     return h;
 }
 
-std::vector<uint8_t> encodePng(int width, int height, uint32_t argb)
+std::vector<uint8_t> encodePng(int width, int height, uint32_t argb, int frame = 0)
 {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    for (size_t i = 0; i < pixels.size(); i += 3) {
+    const size_t channels = frame > 0 ? 4 : 3;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * channels);
+    for (size_t i = 0, p = 0; i < pixels.size(); i += channels, ++p) {
         pixels[i] = static_cast<uint8_t>(argb >> 16);
         pixels[i + 1] = static_cast<uint8_t>(argb >> 8);
         pixels[i + 2] = static_cast<uint8_t>(argb);
+        if (channels == 4) {
+            const int x = static_cast<int>(p % static_cast<size_t>(width));
+            const int y = static_cast<int>(p / static_cast<size_t>(width));
+            const bool edge = x < frame || y < frame || x >= width - frame || y >= height - frame;
+            pixels[i + 3] = edge ? 0xFF : 0x00;
+        }
     }
     png_image image;
     memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
+    image.format = frame > 0 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     // Written once into a buffer of the largest size the picture can take.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<uint8_t> png(size);
@@ -99,7 +106,8 @@ std::string sharedFolder(const std::vector<ImageFile>& files)
     };
     for (const ImageFile& f : files) {
         mix(f.name.c_str(), f.name.size() + 1);
-        const uint32_t size[3] = {static_cast<uint32_t>(f.width), static_cast<uint32_t>(f.height), f.argb};
+        const uint32_t size[4] = {static_cast<uint32_t>(f.width), static_cast<uint32_t>(f.height), f.argb,
+                                  static_cast<uint32_t>(f.frame)};
         mix(size, sizeof size);
     }
     const std::vector<uint8_t> probe = encodePng(3, 2, colourOf("probe"));
@@ -197,13 +205,13 @@ const std::vector<ImageFile>& imageFiles()
         for (size_t r = 0; r < kImages.count; ++r) {
             const StandinImage& row = kImages.rows[r];
             if (!isSeries(row)) {
-                files.push_back(ImageFile{row.name, row.width, row.height, colourOf(row.name), {}});
+                files.push_back(ImageFile{row.name, row.width, row.height, colourOf(row.name), {}, row.frame});
                 continue;
             }
             for (int n = row.first; n <= row.last; ++n) {
                 char name[128];
                 snprintf(name, sizeof name, row.name, n);
-                files.push_back(ImageFile{name, row.width, row.height, colourOf(name), {}});
+                files.push_back(ImageFile{name, row.width, row.height, colourOf(name), {}, row.frame});
             }
         }
         const std::string folder = sharedFolder(files);
@@ -211,7 +219,7 @@ const std::vector<ImageFile>& imageFiles()
             return;
         }
         for (ImageFile& f : files) {
-            f.png = encodePng(f.width, f.height, f.argb);
+            f.png = encodePng(f.width, f.height, f.argb, f.frame);
         }
         offerShared(folder, files);
     });

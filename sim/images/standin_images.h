@@ -23,6 +23,9 @@ struct StandinImage {
     int height;
     int first;
     int last;
+    // A picture meant to lie over others: see-through but for an opaque
+    // frame this many pixels wide (0: opaque all over).
+    int frame = 0;
 };
 
 struct StandinImageTable {
@@ -42,6 +45,7 @@ struct ImageFile {
     int height;
     uint32_t argb;  // 0xFFRRGGBB
     std::vector<uint8_t> png;
+    int frame = 0;
 };
 
 // Every stand-in file, series expanded, encoded once per process (or read

@@ -80,6 +80,24 @@ constexpr standin::StandinText kRows[] = {
     {"LS_AC_LABEL_ERROR_ST_PWF", "Not possible in the vehicle's current power state.", kFont, 16, 0, 0, "left"},
     {"LS_AC_LABEL_DONE_BUTTON", "Done", kFont, 20, 0, 0, "left"},
     {"LS_RCP_BUTTON_OK", "OK", kFont, 20, 125, 261, "left"},
+    // Timer setting and time wheel pages: titles below the status bar.
+    {"LS_AC_LABEL_SUBSETTIMER", "Timer", kFont, 20, 12, 34, "left"},
+    {"LS_AC_LABEL_OK", "OK", kFont, 20, 0, 0, "left"},
+    {"LS_AC_LABEL_SETTIME", "Set the time", kFont, 20, 12, 34, "left"},
+    // The pre-conditioning screen: headline and two texts one under the
+    // other, the OK caption's size.
+    {"LS_AIR_COND_HINT", "Note", kFont, 22, 20, 40, "left"},
+    {"LS_AIR_COND_ENERGY", "Not enough energy", kFont, 22, 20, 40, "left"},
+    {"LS_AIR_COND_ERROR", "Error", kFont, 22, 20, 40, "left"},
+    {"LS_AIR_COND_TEXT_HINT_FL_1", "The fuel level is low.", kFont, 16, 20, 100, "left"},
+    {"LS_AIR_COND_TEXT_HINT_FL_2", "Pre-conditioning is off.", kFont, 16, 20, 150, "left"},
+    {"LS_AIR_COND_TEXT_HINT_SOC_1", "The battery charge is low.", kFont, 16, 20, 100, "left"},
+    {"LS_AIR_COND_TEXT_HINT_SOC_2", "Pre-conditioning is off.", kFont, 16, 20, 150, "left"},
+    {"LS_AIR_COND_TEXT_HINT_ENERGY_1", "Not enough energy to pre-condition.", kFont, 16, 20, 100, "left"},
+    {"LS_AIR_COND_TEXT_HINT_ENERGY_2", "Charge the vehicle.", kFont, 16, 20, 150, "left"},
+    {"LS_AIR_COND_TEXT_ERROR_1", "Pre-conditioning failed.", kFont, 16, 20, 100, "left"},
+    {"LS_AIR_COND_TEXT_ERROR_2", "Please try again later.", kFont, 16, 20, 150, "left"},
+    {"LS_AIR_COND_OK", "OK", kFont, 24, 0, 0, "left"},
 };
 
 }  // namespace

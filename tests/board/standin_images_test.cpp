@@ -58,8 +58,14 @@ TEST(StandinImages, EveryPictureHasItsSizeAndOneOpaqueColourOfItsName)
         ASSERT_TRUE(p.read) << f.name;
         EXPECT_EQ(f.width, p.width) << f.name;
         EXPECT_EQ(f.height, p.height) << f.name;
-        for (uint32_t px : p.argb) {
-            ASSERT_EQ(standin::colourOf(f.name), px) << f.name;
+        // A glass is see-through inside its opaque frame.
+        for (size_t i = 0; i < p.argb.size(); ++i) {
+            const int x = static_cast<int>(i % static_cast<size_t>(p.width));
+            const int y = static_cast<int>(i / static_cast<size_t>(p.width));
+            const bool inside = f.frame > 0 && x >= f.frame && y >= f.frame && x < p.width - f.frame &&
+                                y < p.height - f.frame;
+            ASSERT_EQ(inside ? standin::colourOf(f.name) & 0x00FFFFFFu : standin::colourOf(f.name), p.argb[i])
+                << f.name << " at " << x << "," << y;
         }
         colours.insert(standin::colourOf(f.name));
     }

@@ -5,6 +5,7 @@
 #include "lifecycle_system.h"
 #include "log_levels.h"
 #include "log_output.h"
+#include "mcu_script.h"
 #include "statehandler.h"
 #include "thread_handler_api.h"
 #include "ui_bringup.h"
@@ -235,6 +236,16 @@ bool sendSection(const vehicle::Frame& frame, int timeoutMs)
 mcusim::McuSimulator& mcu()
 {
     return *running->mcu;
+}
+
+bool mcuLine(const std::string& line)
+{
+    std::vector<std::string> errors;
+    const std::vector<mcusim::ScriptLine> lines = mcusim::parseScript(line, errors);
+    if (!errors.empty() || lines.size() != 1 || !started()) {
+        return false;
+    }
+    return mcusim::runScriptLine(mcu(), lines.front()) == 0;
 }
 
 std::string log()

@@ -76,6 +76,11 @@ mcusim::McuSimulator& mcu();
 // one (no event comes) or on time-out.
 bool sendSection(const vehicle::Frame& frame, int timeoutMs = 20000);
 
+// One line of mcusim's script run by the in-process MCU (a reply rule of
+// vehicle::reply() or vehicle::noReply(), with or without its newline);
+// false when the line is not understood or fails.
+bool mcuLine(const std::string& line);
+
 // The board folder, and a path on it.
 std::string board();
 std::string boardPath(const std::string& devicePath);

@@ -340,6 +340,14 @@ Frame ventilationRequest(bool on)
     return Frame{kClimaRequest, {0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(on ? 0x22 : 0x12)}};
 }
 
+Frame departureRequest(unsigned departure, unsigned chargeMode, unsigned id, unsigned mask, unsigned hour,
+                       unsigned minute, bool on)
+{
+    Frame f = timerRequest(id, mask, hour, minute, on);
+    f.payload[0] = static_cast<uint8_t>((departure & 3) << 2 | (chargeMode & 3));
+    return f;
+}
+
 std::string reply(const Frame& request, const Frame& answer)
 {
     char head[24];

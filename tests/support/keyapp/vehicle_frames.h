@@ -195,6 +195,10 @@ Frame rcpStatus(const RcpStatus& fields);
 // started or stopped.
 Frame timerRequest(unsigned id, unsigned mask, unsigned hour, unsigned minute, bool on);
 Frame ventilationRequest(bool on);
+// A plug-in hybrid's departure timer sent with the climatisation at
+// departure (byte 0 bits 2-3) and the charge mode (bits 0-1) before it.
+Frame departureRequest(unsigned departure, unsigned chargeMode, unsigned id, unsigned mask, unsigned hour,
+                       unsigned minute, bool on);
 // mcusim's reply rule for a request, "on 0x50 <payload> reply 0x20 1 ...",
 // and the line that removes it; each with its newline. Put them in the
 // start script, or send them without the newline over the control socket.

@@ -252,6 +252,28 @@ TEST_F(RoundTrips, RefusedStartShowsTheErrorCodeUntilDone)
     EXPECT_NE(std::string::npos, key->waitLog("stop Waiting page", shown));
 }
 
+// For 20 s after a start the vehicle's refusals still reach the user, each
+// new error code once, also after the start's own result.
+TEST_F(RoundTrips, RefusalsAfterAStartShowEachNewErrorCodeOnce)
+{
+    const vehicle::Frame start = vehicle::ventilationRequest(true);
+    ASSERT_NO_FATAL_FAILURE(open(vehicle::reply(start, climate(2))));
+    const size_t from = logSize();
+    ASSERT_NO_FATAL_FAILURE(confirmStart(*this));
+    const size_t success = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_START_SUCCESS", from);
+    ASSERT_NE(std::string::npos, success) << key->log().substr(from);
+
+    ASSERT_TRUE(sendSection(climate(2, 4)));
+    const size_t first = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_ERROR_04", success);
+    ASSERT_NE(std::string::npos, first) << key->log().substr(success);
+    ASSERT_TRUE(sendSection(climate(0, 4)));
+    ASSERT_TRUE(sendSection(climate(0, 5)));
+    ASSERT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_ERROR_05", first))
+        << key->log().substr(first);
+    const std::string after = key->log().substr(first);
+    EXPECT_EQ(std::string::npos, after.find("SID_AC_LABEL_ERROR_04")) << "the same code shown twice";
+}
+
 TEST_F(RoundTrips, NothingOnYetInAWaitingPowerStateAsksAgain)
 {
     const vehicle::Frame start = vehicle::ventilationRequest(true);

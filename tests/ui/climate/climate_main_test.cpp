@@ -4,12 +4,14 @@
 
 #include "local_time.h"
 #include "page_dump.h"
+#include "picture.h"
 
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 
 #include <fstream>
+#include <set>
 
 using namespace keytest;
 using namespace climatetest;
@@ -68,6 +70,51 @@ TEST_P(NextTimer, ShownUnderTheClimatePicture)
 
 INSTANTIATE_TEST_SUITE_P(ClimateMain, NextTimer, ::testing::ValuesIn(nextTimerCases()),
                          [](const ::testing::TestParamInfo<NextTimerCase>& info) { return std::string(info.param.name); });
+
+// The climate picture's colour: each frame's stand-in has its own.
+uint32_t pictureColour(const ClimateScreens& t, int shot)
+{
+    Picture screen;
+    const std::string file = t.dir() + "/tmp/frame" + std::to_string(shot) + ".png";
+    if (!t.keyapp().screenshot(file, screen)) {
+        return 0;
+    }
+    return screen.at(120, 230);
+}
+
+// The frames advance while the page is the current one; a finger dragging
+// the carousel holds them.
+TEST_F(ClimateScreens, FramesAdvanceOnThePageButNotWhileASwipeIsDragged)
+{
+    vehicle::Clima ventilation;
+    ventilation.ventilation = 2;
+    ASSERT_NO_FATAL_FAILURE(startWith(localTime(2026, 12, 16, 10, 0, 0), {vehicle::clima(ventilation)}));
+    ASSERT_NE(std::string::npos, toMainPage()) << key->log();
+    int shot = 0;
+    const auto advances = [&] {
+        std::set<uint32_t> seen{pictureColour(*this, shot++)};
+        for (int i = 0; i < 200 && seen.size() < 3; ++i) {
+            seen.insert(pictureColour(*this, shot++));
+        }
+        return seen.size() >= 3;
+    };
+    ASSERT_TRUE(advances()) << "the frames run on the page";
+
+    size_t from = logSize();
+    ASSERT_EQ(0, key->input("down 120 230"));
+    ASSERT_EQ(0, key->input("move 90 230"));
+    ASSERT_NE(std::string::npos, key->waitLog("deltaY:0", from, kPageWaitMs));
+    // The frame thread takes a step every 65 ms: twenty screenshots span
+    // many steps. One step that passed its check before the finger moved
+    // may still show its frame, so two colours at most.
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 20; ++i) {
+        seen.insert(pictureColour(*this, shot++));
+    }
+    EXPECT_LE(seen.size(), 2u) << "frames shown while dragging";
+
+    ASSERT_EQ(0, key->input("up"));
+}
 
 // The thread stacks the process holds: mappings of exactly the default
 // 8 MiB stack, read and write. Stacks of joined threads are reused.

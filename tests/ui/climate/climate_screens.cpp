@@ -63,17 +63,18 @@ void ClimateScreens::startScript(time_t when, const std::string& text)
 size_t ClimateScreens::toMainPage()
 {
     const size_t from = logSize();
-    if (!page::goToMainPage(board.dir(), [&](const std::string& args) { return key->input(args); }, 3, 0, 40000)) {
+    if (!page::goToMainPage(board.dir(), [&](const std::string& args) { return key->input(args); }, 3, 0,
+                            kPageWaitMs)) {
         return std::string::npos;
     }
-    return page::waitDump(board.dir(), "Hero4", from);
+    return page::waitDump(board.dir(), "Hero4", from, kPageWaitMs);
 }
 
 size_t ClimateScreens::toDetailPage()
 {
     const size_t from = logSize();
     tap(120, 200);
-    return page::waitDump(board.dir(), "Hero41", from);
+    return page::waitDump(board.dir(), "Hero41", from, kPageWaitMs);
 }
 
 size_t ClimateScreens::logSize() const

@@ -16,6 +16,9 @@ namespace climatetest {
 
 using Bytes = std::vector<uint8_t>;
 
+// How long a page's dump may take on a machine running many tests at once.
+constexpr int kPageWaitMs = 60000;
+
 // One timer as the vehicle reports it.
 keytest::vehicle::Frame timer(unsigned id, unsigned mask, unsigned hour, unsigned minute, bool active);
 

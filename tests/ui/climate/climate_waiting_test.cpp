@@ -8,9 +8,16 @@
 #include "pages.h"
 #include "state.h"
 #include "ui_core_rig.h"
+#include "ui_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +125,94 @@ TEST(ClimateWaitingPage, ResultViewsByClimateAndPowerState)
     uint8_t mode = 1;
     ASSERT_TRUE(uicore::onUi([&] { mode = checkInFeedbackMode(); }));
     EXPECT_EQ(0, mode);
+}
+
+// Gives a text of the board's language files another wording, before the
+// key reads them.
+void reword(const std::string& from, const std::string& to)
+{
+    const std::string dir = std::string(getenv("KEY_ROOT")) + "/usr/local/share/zol/lang";
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(nullptr, d) << dir;
+    int changed = 0;
+    while (dirent* e = readdir(d)) {
+        const std::string path = dir + "/" + e->d_name;
+        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".xml") != 0) {
+            continue;
+        }
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        std::string content = text.str();
+        const size_t at = content.find(">" + from + "<");
+        if (at != std::string::npos) {
+            content.replace(at + 1, from.size(), to);
+            std::ofstream(path, std::ios::trunc) << content;
+            ++changed;
+        }
+    }
+    closedir(d);
+    ASSERT_GT(changed, 0);
+}
+
+// The wait view opened as the detail page opens it; the offset after its
+// dump.
+size_t openWaitView()
+{
+    const size_t from = logSize();
+    EXPECT_TRUE(uicore::onUi([] { changeToNextState(getUiControlObj(), kClimateDetail); }));
+    EXPECT_TRUE(uicore::onUi([] {
+        startWaitingPage(5);
+        startClimateFeedbackActivety(0);
+    }));
+    return page::waitLine(keyapp::board(), kTag, "SID_AC_LABEL_PROCESSING_WAIT", from);
+}
+
+// The spinner's row: the first screen row from the top whose middle differs
+// from the background at the screen's bottom right corner.
+int spinnerTop()
+{
+    const uint32_t background = ui::pixel(236, 316);
+    for (int y = 0; y < 320; ++y) {
+        if (!ui::near(ui::pixel(120, y), background, 8)) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+// The texts fit: spinner, wait text and "please wait" centred in the screen.
+TEST(ClimateWaitingLayout, FittingTextsAreCentredUnderTheSpinner)
+{
+    ASSERT_TRUE(keyapp::start());
+    const size_t from = logSize();
+    ASSERT_NE(std::string::npos, openWaitView());
+    const std::string log = keyapp::log().substr(from);
+    const size_t at = log.find("hPrimary:");
+    ASSERT_NE(std::string::npos, at) << log;
+    int h1 = 0, h2 = 0, y = 0, icon = 0;
+    ASSERT_EQ(4, sscanf(log.c_str() + at, "hPrimary:%d, hSecondary:%d, Y postion:%d iconHeight: %d", &h1, &h2, &y,
+                        &icon));
+    EXPECT_EQ(70, icon);
+    EXPECT_GT(h1, 0);
+    EXPECT_GT(h2, 0);
+    EXPECT_EQ((320 - h1 - h2 - 70) / 2, y);
+    EXPECT_TRUE(ui::waitUntil([&] { return spinnerTop() == y; })) << "spinner at " << spinnerTop();
+}
+
+// A wait text taller than the screen: the spinner at the top, the texts
+// from y 70 on.
+TEST(ClimateWaitingLayout, TooTallTextsStartAtTheTop)
+{
+    std::string longText;
+    for (int i = 0; i < 16; ++i) {
+        longText += "Starting climatisation now ";
+    }
+    ASSERT_NO_FATAL_FAILURE(reword("Starting climatisation", longText));
+    ASSERT_TRUE(keyapp::start());
+    const size_t from = logSize();
+    ASSERT_NE(std::string::npos, openWaitView());
+    EXPECT_EQ(std::string::npos, keyapp::log().find("hPrimary:", from)) << "laid out as fitting";
+    EXPECT_TRUE(ui::waitUntil([&] { return spinnerTop() == 0; })) << "spinner at " << spinnerTop();
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include "activity_prepare.h"
 #include "pages.h"
 
-activity_t hero411Act, hero412Act, hero42Act, hero421Act, hero422Act, hero4221Act, hero4222Act;
-activity_t preconditionAct;
+activity_t hero42Act, hero421Act, hero422Act;
 
 int standinOnCreate(int position, activity_t* activity)
 {
@@ -23,11 +22,6 @@ int initStandin(activity_t* activity, int (*prepare)(activity_t*))
 
 }  // namespace
 
-int initHero411Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initHero412Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
 int initHero42Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero421Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero422Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initHero4221Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initHero4222Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
-int initPreconditionAct(activity_t* a) { return initStandin(a, preparePreconditionActivity); }

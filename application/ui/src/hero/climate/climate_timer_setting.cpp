@@ -1,0 +1,677 @@
+#include "climate_timer_setting.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "climate_feedback.h"
+#include "climate_timer_ops.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_request_table.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "overlay_requests.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "state.h"
+#include "time_format.h"
+#include "ui_log.h"
+#include "vehicle_predicates.h"
+#include "widget_state.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/event_loop.h>
+#include <lite/image.h>
+#include <lite/label.h>
+#include <lite/text_button.h>
+
+#include <stdio.h>
+#include <string.h>
+
+activity_t hero411Act, hero4221Act;
+
+namespace {
+
+constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
+constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
+constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
+constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
+constexpr const char* kDisabledImage = "/usr/local/share/zol/image/button_cancel.png";
+constexpr const char* kTitleTag = "LS_AC_LABEL_SUBSETTIMER";
+constexpr const char* kAmTag = "LS_AC_LABEL_AM";
+constexpr const char* kPmTag = "LS_AC_LABEL_PM";
+constexpr const char* kOkTag = "LS_AC_LABEL_OK";
+
+const DFBRectangle kScreenRect{0, 0, 240, 320};
+const DFBRectangle kFixedTitleRect{12, 34, 216, 26};
+const DFBRectangle kSeparatorRect{0, 63, 240, 3};
+const DFBRectangle kAmPmRect{148, 80, 45, 45};
+const DFBRectangle kTimeRect{45, 69, 99, 45};
+const DFBRectangle kTimeButtonRect{45, 69, 148, 45};
+const DFBRectangle kOkRect{0, 222, 240, 61};
+constexpr int kTimeWidth12h = 99;
+constexpr int kTimeWidth24h = 160;
+constexpr int kTimeHeight = 45;
+constexpr int kTitleSize = 20;
+constexpr int kAmPmSize = 26;
+constexpr int kTimeSize = 38;
+constexpr int kDaySize = 24;
+constexpr int kWhite = 1;
+constexpr int kSelected = 7;
+constexpr int kGrey = 9;
+constexpr int kTitleColour = 10;
+constexpr int kResultDelayMs = 30;
+constexpr int kHideDelayMs = 5000;
+constexpr int kTitleSize64 = 64;
+constexpr int kDayLineSize = 50;
+
+struct Day {
+    const char* tag;
+    const char* name;
+};
+constexpr Day kDays[7] = {
+    {"LS_AC_LABEL_WEEK_MO", "Monday"},   {"LS_AC_LABEL_WEEK_TU", "Tuesday"}, {"LS_AC_LABEL_WEEK_WE", "Wednesday"},
+    {"LS_AC_LABEL_WEEK_TH", "Thursday"}, {"LS_AC_LABEL_WEEK_FR", "Friday"},  {"LS_AC_LABEL_WEEK_SA", "Saturday"},
+    {"LS_AC_LABEL_WEEK_SU", "Sunday"},
+};
+
+// What differs between the climate and the departure timer setting page.
+struct Variant {
+    activity_t* activity;
+    ClimateTimer* record;
+    uint32_t* id;
+    int wheelState;
+    bool departure;
+    LiteTimeoutFunc success;
+    LiteTimeoutFunc error;
+    LiteTimeoutFunc hide;
+    const char* createLog;
+    const char* stopLog;
+};
+
+enum { CLIMATE_PAGE, DEPARTURE_PAGE, PAGE_COUNT };
+
+constexpr int kDepartureWheels = 13;
+
+const Variant kVariants[PAGE_COUNT] = {
+    {&hero411Act, &ac_tmptimer, &settingTimerId, UI_STATE_TIMER_WHEELS, false, showHero411Success, showHero411Error,
+     hideHero411Overlay, "[%s][%d]:timerID: %d", "[%s][%d]:Enter,curstatus:%d "},
+    {&hero4221Act, &acPHEVCurrent, &phevSettingTimerId, kDepartureWheels, true, showHero4221Success, showHero4221Error,
+     hideHero4221Overlay, "[%s][%d]:timerIndex: %d", "[%s][%d]:Enter: %d"},
+};
+
+struct Widgets {
+    LiteImage* background;
+    LiteLabel* title;
+    LiteImage* separator;
+    LiteLabel* amPm;
+    LiteLabel* time;
+    LiteButton* timeButton;
+    LiteTextButton* days[7];
+    LiteTextButton* ok;
+};
+
+struct SettingPage {
+    uint32_t eCurStatus = 0;
+    uint8_t resultExpected = 0;
+    uint8_t closeAfterResult = 0;
+    int resultTimeoutId = -1;
+    Widgets w{};
+};
+
+SettingPage g[PAGE_COUNT];
+
+template <int P>
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument);
+template <int P>
+void onClima(intptr_t);
+template <int P>
+void onCoding(intptr_t);
+template <int P>
+void onConnection(intptr_t);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING | UR_CLIMA}, {EC_CONNECTION, 1}};
+template <int P>
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_CLIMA, PAGE_ALWAYS, onClima<P>},
+    {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, onCoding<P>},
+    {EC_CONNECTION, 1, PAGE_WHILE_APPEARED, onConnection<P>},
+};
+PageBase pages[PAGE_COUNT] = {
+    makePageBase("Hero411", kRegistrations, kHandlers<CLIMATE_PAGE>, hero_event_notify<CLIMATE_PAGE>),
+    makePageBase("Hero4221", kRegistrations, kHandlers<DEPARTURE_PAGE>, hero_event_notify<DEPARTURE_PAGE>),
+};
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+bool connected()
+{
+    return im_slot<144>(im())() == 1;
+}
+
+bool twelveHour()
+{
+    return im_slot<326>(im())() == 1;
+}
+
+void setVisible(LiteBox* box, int visible)
+{
+    if (box != nullptr) {
+        lite_set_box_visible(box, visible);
+    }
+}
+
+void setLabelColour(LiteLabel* label, int colour)
+{
+    if (label != nullptr) {
+        lite_set_label_color(label, &Colors[colour]);
+    }
+}
+
+void setButtonColour(LiteTextButton* button, int colour)
+{
+    if (button != nullptr) {
+        lite_set_text_button_color(button, &Colors[colour]);
+    }
+}
+
+void labelFont(LiteLabel* label, const char* tag, int size)
+{
+    if (label != nullptr) {
+        lite_set_label_font(label, get_lang_font_by_tag(tag), LITE_FONT_PLAIN, size, DFFA_NONE);
+    }
+}
+
+void buttonFont(LiteTextButton* button, const char* tag, int size)
+{
+    if (button != nullptr) {
+        lite_set_text_button_font(button, get_lang_font_by_tag(tag), LITE_FONT_PLAIN, size, DFFA_NONE);
+    }
+}
+
+void redraw(int p)
+{
+    if (kVariants[p].activity->window != nullptr) {
+        lite_draw_box(kVariants[p].activity->window->box, nullptr, DFB_TRUE);
+    }
+}
+
+// --- Texts --------------------------------------------------------------------
+
+int timerNumber(int p)
+{
+    const uint32_t id = *kVariants[p].id;
+    if (!kVariants[p].departure) {
+        return id == 4 ? 1 : 2;
+    }
+    return id >= 4 && id <= 7 ? static_cast<int>(id) - 3 : 0;
+}
+
+void refreshTimerTexts(int p)
+{
+    Widgets& w = g[p].w;
+    const ClimateTimer& t = *kVariants[p].record;
+    const int n = timerNumber(p);
+    if (n == 0) {
+        UI_LOG_INFO("[%s][%d]:Other timer id, not handled in the function");
+        return;
+    }
+    char title[kTitleSize64];
+    snprintf(title, sizeof title, "%s %d", get_lang_str_by_tag(kTitleTag), n);
+    vek_lite_set_label_text_by_str(w.title, title);
+    if (w.title != nullptr) {
+        if (kVariants[p].departure) {
+            labelFont(w.title, kTitleTag, kTitleSize);
+        } else {
+            updateFontTypeByTag(w.title, kTitleTag);
+        }
+    }
+    if (twelveHour() && t.invalid == 0) {
+        vek_lite_set_label_text_by_id(w.amPm, t.hour < 12 ? kAmTag : kPmTag);
+        utilSetLiteBoxSize(LITE_BOX(w.time), kTimeWidth12h, kTimeHeight);
+        setVisible(LITE_BOX(w.amPm), 1);
+    } else {
+        utilSetLiteBoxSize(LITE_BOX(w.time), kTimeWidth24h, kTimeHeight);
+        setVisible(LITE_BOX(w.amPm), 0);
+        if (!kVariants[p].departure) {
+            vek_lite_set_label_text_by_str(w.amPm, "");
+        }
+    }
+    if (w.time != nullptr) {
+        lite_reinit_box_and_children(LITE_BOX(w.time));
+        redrawBoxInParent(LITE_BOX(w.time));
+    }
+    if (w.ok != nullptr) {
+        updateTextFontTypeByTag(LITE_BOX(w.ok), kOkTag);
+        vek_lite_set_text_button_caption_by_id(w.ok, kOkTag);
+        setButtonColour(w.ok, kWhite);
+    }
+    for (int i = 0; i < 7; ++i) {
+        if (w.days[i] != nullptr) {
+            vek_lite_set_text_button_caption_by_id(w.days[i], kDays[i].tag);
+            buttonFont(w.days[i], kDays[i].tag, kDaySize);
+        }
+    }
+}
+
+void refreshWeekdayColours(int p)
+{
+    for (int i = 0; i < 7; ++i) {
+        setButtonColour(g[p].w.days[i], kVariants[p].record->weekday[i] == 1 ? kSelected : kWhite);
+    }
+}
+
+void refreshTimeLabel(int p)
+{
+    const ClimateTimer& t = *kVariants[p].record;
+    refreshTimerTexts(p);
+    refreshWeekdayColours(p);
+    char text[24];
+    if (t.invalid != 0) {
+        snprintf(text, sizeof text, "--:--");
+    } else {
+        const int hour = twelveHour() ? convertHourTo12h(t.hour).hour : t.hour;
+        snprintf(text, sizeof text, "%02d:%.2s", hour, min_num[t.minute >= 0 && t.minute < 60 ? t.minute : 0]);
+    }
+    vek_lite_set_label_text_by_str(g[p].w.time, text);
+    setVisible(LITE_BOX(g[p].w.time), 1);
+}
+
+void applyConnectionState(int p)
+{
+    Widgets& w = g[p].w;
+    const bool inRange = connected();
+    const bool valid = kVariants[p].record->invalid == 0;
+    if (w.timeButton != nullptr) {
+        lite_enable_button(w.timeButton, inRange ? 1 : 0);
+    }
+    setLabelColour(w.time, inRange ? kWhite : kGrey);
+    setLabelColour(w.amPm, inRange ? kWhite : kGrey);
+    if (!inRange) {
+        if (w.ok != nullptr) {
+            lite_enable_text_button(w.ok, 0);
+        }
+        setButtonColour(w.ok, kGrey);
+        for (LiteTextButton* day : w.days) {
+            if (day != nullptr) {
+                lite_enable_text_button(day, 0);
+            }
+            setButtonColour(day, kGrey);
+        }
+        return;
+    }
+    if (w.ok != nullptr) {
+        lite_enable_text_button(w.ok, valid ? 1 : 0);
+    }
+    setButtonColour(w.ok, valid ? kWhite : kGrey);
+    for (int i = 0; i < 7; ++i) {
+        if (w.days[i] != nullptr) {
+            lite_enable_text_button(w.days[i], 1);
+        }
+    }
+    refreshWeekdayColours(p);
+}
+
+void applyConnectionStateLogged(int p)
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter: %d", connected() ? 1 : 0);
+    applyConnectionState(p);
+}
+
+// --- Dump -----------------------------------------------------------------------
+
+void dump(int p)
+{
+    PageBase* page = &pages[p];
+    Widgets& w = g[p].w;
+    pageDumpStart();
+    pageDumpImage(page, w.background);
+    pageDumpLabel(page, w.title);
+    pageDumpLabel(page, w.time);
+    pageDumpLabel(page, w.amPm);
+    const char* okImage = w.ok != nullptr ? lite_get_text_button_image_name(w.ok) : nullptr;
+    const char* okSid = w.ok != nullptr ? lite_get_text_button_sid(w.ok) : nullptr;
+    pageLog(page, okImage != nullptr ? okImage : "");
+    pageLog(page, okSid != nullptr ? okSid : "");
+    for (int i = 0; i < 7; ++i) {
+        LiteTextButton* day = w.days[i];
+        const char* image = day != nullptr ? lite_get_text_button_image_name(day) : nullptr;
+        const char* sid = day != nullptr ? lite_get_text_button_sid(day) : nullptr;
+        pageLog(page, image != nullptr ? image : "");
+        char line[kDayLineSize];
+        snprintf(line, sizeof line, "%s:%s", sid != nullptr ? sid : "",
+                 kVariants[p].record->weekday[i] != 0 ? "active" : "deactive");
+        pageLog(page, line);
+        pageDumpTextButton(page, day, kDays[i].name);
+    }
+    pageDumpTextButton(page, w.ok, "OkButton");
+    pageDumpButton(page, w.timeButton, "settimerButton");
+}
+
+// --- Presses --------------------------------------------------------------------
+
+template <int P>
+void onWeekdayPressed(LiteTextButton*, void* data)
+{
+    const int i = static_cast<int>(reinterpret_cast<intptr_t>(data));
+    uint8_t& flag = kVariants[P].record->weekday[i];
+    flag = flag == 0 ? 1 : 0;
+    setButtonColour(g[P].w.days[i], flag == 1 ? kSelected : kWhite);
+    redraw(P);
+}
+
+template <int P>
+void onTimeButtonPressed(LiteButton*, void*)
+{
+    fadeInSubhero(&gUiCtl, kVariants[P].wheelState);
+}
+
+template <int P>
+void onTimerOkPressed(LiteTextButton*, void*)
+{
+    SettingPage& s = g[P];
+    const uint32_t id = *kVariants[P].id;
+    s.resultExpected = 1;
+    if (send_timer_info(id, *kVariants[P].record, 1) == 1) {
+        UI_LOG_INFO("[%s][%d]:Can't set the timer, id: %d", static_cast<int>(id));
+        return;
+    }
+    UI_LOG_INFO("[%s][%d]:Set the timer, id: %d", static_cast<int>(id));
+    s.eCurStatus = WAITING_TIMER_SET;
+    startWaitingPage(WAITING_TIMER_SET);
+    startClimateFeedbackActivety(0);
+}
+
+// --- Listener -------------------------------------------------------------------
+
+void judgeTimerResult(int p)
+{
+    SettingPage& s = g[p];
+    if (!kVariants[p].departure) {
+        UI_LOG_DEBUG("[%s][%d]:Enter");
+    }
+    UI_LOG_INFO("[%s][%d]:climate status:%d, current status:%d, st_pwf:%d, util_is_ac_on:%d\n",
+                static_cast<int>(im_slot<212>(im())()), static_cast<int>(s.eCurStatus),
+                static_cast<int>(im_slot<244>(im())()), util_is_ac_on() ? 1 : 0);
+    if (s.eCurStatus == 0) {
+        return;
+    }
+    if (s.resultExpected != 0) {
+        const bool ok = isTimeSetCorrect(static_cast<int>(*kVariants[p].id), kVariants[p].record);
+        lite_enqueue_window_timeout(kResultDelayMs, ok ? kVariants[p].success : kVariants[p].error, 0,
+                                    &s.resultTimeoutId);
+        lite_enqueue_window_timeout(kHideDelayMs, kVariants[p].hide, 0, &s.resultTimeoutId);
+    }
+    s.resultExpected = 0;
+    s.eCurStatus = 0;
+}
+
+template <int P>
+void onClima(intptr_t)
+{
+    if (g[P].eCurStatus == 0) {
+        return;
+    }
+    if (climate_timer_set_pending(*kVariants[P].id, kVariants[P].departure, g[P].eCurStatus)) {
+        return;
+    }
+    judgeTimerResult(P);
+}
+
+template <int P>
+void onCoding(intptr_t)
+{
+    refreshTimerTexts(P);
+}
+
+template <int P>
+void onConnection(intptr_t)
+{
+    applyConnectionStateLogged(P);
+    redraw(P);
+    dump(P);
+}
+
+template <int P>
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter, isAppeared:%d", pages[P].isAppeared);
+    return pageHandleEvent(&pages[P], type, action, argument);
+}
+
+// --- Widgets --------------------------------------------------------------------
+
+LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
+{
+    LiteLabel* label = nullptr;
+    return lite_new_label(box, &rect, nullptr, size, &label) == DFB_OK ? label : nullptr;
+}
+
+template <int P>
+void build(activity_t* activity)
+{
+    Widgets& w = g[P].w;
+    LiteBox* box = activity->window->box;
+    w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    setVisible(LITE_BOX(w.background), 0);
+    if (kVariants[P].departure) {
+        w.title = newLabel(box, kFixedTitleRect, kTitleSize);
+        if (w.title != nullptr) {
+            lite_set_label_alignment(w.title, LITE_LABEL_CENTER);
+            setLabelColour(w.title, kTitleColour);
+        }
+        w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparatorImage);
+    } else {
+        w.title = newLabel(box, kScreenRect, kTitleSize);
+        setup_label_by_tag_color(w.title, kTitleTag, &Colors[kTitleColour]);
+    }
+    w.amPm = newLabel(box, kAmPmRect, kAmPmSize);
+    labelFont(w.amPm, kAmTag, kAmPmSize);
+    setLabelColour(w.amPm, kWhite);
+    if (w.amPm != nullptr) {
+        lite_set_label_alignment(w.amPm, LITE_LABEL_CENTER);
+    }
+    setVisible(LITE_BOX(w.amPm), 0);
+    w.time = newLabel(box, kTimeRect, kTimeSize);
+    labelFont(w.time, kAmTag, kTimeSize);
+    setLabelColour(w.time, kWhite);
+    if (w.time != nullptr) {
+        lite_set_label_alignment(w.time, LITE_LABEL_CENTER);
+    }
+    if (lite_new_button(box, &kTimeButtonRect, nullptr, &w.timeButton) == DFB_OK) {
+        lite_on_button_press(w.timeButton, onTimeButtonPressed<P>, nullptr);
+        lite_enable_button(w.timeButton, 0);
+    }
+    for (int i = 0; i < 7; ++i) {
+        const DFBRectangle rect{28 + 62 * (i % 3), 118 + 36 * (i / 3), 60, 36};
+        if (lite_new_text_button(box, &rect, " ", nullptr, &w.days[i]) != DFB_OK) {
+            w.days[i] = nullptr;
+            continue;
+        }
+        buttonFont(w.days[i], kDays[i].tag, kDaySize);
+        setButtonColour(w.days[i], kWhite);
+        lite_on_text_button_press(w.days[i], onWeekdayPressed<P>, reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+    }
+    if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &w.ok) == DFB_OK) {
+        // The normal picture last: its name is the one the dump reads back.
+        vek_lite_set_text_button_image(w.ok, LITE_BS_PRESSED, kButtonPressedImage);
+        vek_lite_set_text_button_image(w.ok, LITE_BS_DISABLED, kDisabledImage);
+        vek_lite_set_text_button_image(w.ok, LITE_BS_HILITE, kButtonImage);
+        vek_lite_set_text_button_image(w.ok, LITE_BS_NORMAL, kButtonImage);
+        vek_lite_set_text_button_caption_by_id(w.ok, kOkTag);
+        updateTextFontTypeByTag(LITE_BOX(w.ok), kOkTag);
+        setButtonColour(w.ok, kWhite);
+        lite_on_text_button_press(w.ok, onTimerOkPressed<P>, nullptr);
+    }
+    add_hero_title_seperator(activity, 63, false);
+    add_hero_title_seperator(activity, 113, false);
+}
+
+// --- Activity callbacks ---------------------------------------------------------
+
+template <int P>
+int onCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    const int result = pageCreate(&pages[P], activity, nullptr);
+    UI_LOG_INFO(kVariants[P].createLog, static_cast<int>(*kVariants[P].id));
+    return result;
+}
+
+template <int P>
+void renewTexts()
+{
+    refreshTimerTexts(P);
+}
+
+template <int P>
+void applyLocked()
+{
+    applyConnectionStateLogged(P);
+}
+
+template <int P>
+void willAppear(activity_t* activity)
+{
+    SettingPage& s = g[P];
+    if (pages[P].isInitialised == 0) {
+        build<P>(activity);
+        pages[P].isInitialised = 1;
+    }
+    if (s.resultTimeoutId != -1) {
+        lite_remove_window_timeout(s.resultTimeoutId);
+        s.resultTimeoutId = -1;
+    }
+    refreshTimeLabel(P);
+    setVisible(LITE_BOX(s.w.background), 1);
+    setVisible(LITE_BOX(s.w.timeButton), 1);
+    setVisible(LITE_BOX(s.w.title), 1);
+    pageLocked(&pages[P], renewTexts<P>);
+    pageLocked(&pages[P], applyLocked<P>);
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    pageAppeared(&pages[P]);
+    update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
+}
+
+template <int P>
+void onStart(activity_t*)
+{
+    if (!kVariants[P].departure) {
+        g[P].eCurStatus = 0;
+    }
+    dump(P);
+}
+
+template <int P>
+void onStop(activity_t*)
+{
+    UI_LOG_INFO(kVariants[P].stopLog, static_cast<int>(g[P].eCurStatus));
+    pageDisappeared(&pages[P]);
+}
+
+template <int P>
+void onExit(activity_t*)
+{
+    pageUnregister(&pages[P]);
+}
+
+template <int P>
+int onEvent(int id, void*)
+{
+    SettingPage& s = g[P];
+    switch (id) {
+    case 14:
+        if (s.w.ok != nullptr && kVariants[P].record->invalid == 0) {
+            lite_set_text_button_state(s.w.ok, LITE_BS_NORMAL);
+        }
+        break;
+    case 35:
+        if (!kVariants[P].departure) {
+            s.resultExpected = 0;
+        }
+        break;
+    case 39:
+        s.resultExpected = 0;
+        s.eCurStatus = 0;
+        break;
+    case 48:
+        updateWaitingPage(WAITING_TIMER_SET + 1, 1);
+        s.closeAfterResult = 1;
+        break;
+    case 49:
+        updateWaitingPage(WAITING_TIMER_ERROR, 1);
+        s.closeAfterResult = 0;
+        break;
+    case 51:
+        if (checkInFeedbackMode() != 0) {
+            stopWaitingPage();
+            if (s.closeAfterResult != 0) {
+                fadeOutSubhero(&gUiCtl);
+                s.closeAfterResult = 0;
+            }
+        }
+        break;
+    case 52:
+        stopWaitingPage();
+        s.resultExpected = 0;
+        s.eCurStatus = 0;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+template <int P>
+int init(activity_t* activity)
+{
+    const int result = prepareHeroActivity(activity);
+    activity->onCreate = onCreate<P>;
+    activity->willAppear = willAppear<P>;
+    activity->onStart = onStart<P>;
+    activity->onStop = onStop<P>;
+    activity->onExit = onExit<P>;
+    activity->onEvent = onEvent<P>;
+    return result;
+}
+
+}  // namespace
+
+bool climate_timer_set_pending(uint32_t id, bool departure, uint32_t eCurStatus)
+{
+    const ClimaTimerStoreEntry* stored =
+        id == 6 && !departure ? nullptr : im_clima_timer_by_id(static_cast<int>(id));
+    const uint8_t active = stored != nullptr ? stored->active : 0;
+    const uint32_t updated = im_slot<284>(im())();
+    UI_LOG_INFO("[%s][%d]:in hero231 UR_CLIMA %s, eCurStatus:%d, receive update timerID:%d, current changing "
+                "timerID:%d, the active result:%d\n",
+                "hero_event_notify", static_cast<int>(eCurStatus), static_cast<int>(updated), static_cast<int>(id), active);
+    if (updated != id || active != 1) {
+        UI_LOG_INFO("[%s][%d]:Current waiting timerID:%d", static_cast<int>(id));
+        if (showTimeOut() != 1) {
+            im_slot<159>(im())(UR_CLIMA);
+            return true;
+        }
+        return false;
+    }
+    enableTimeOut();
+    return false;
+}
+
+int initHero411Act(activity_t* activity)
+{
+    return init<CLIMATE_PAGE>(activity);
+}
+
+int initHero4221Act(activity_t* activity)
+{
+    return init<DEPARTURE_PAGE>(activity);
+}
