@@ -525,11 +525,12 @@ TEST_P(RuninStateFault, EndsWithFailureAndTheFileNeverPassAndNeverRestarts)
     EXPECT_EQ(0, reboots());
     const std::vector<std::string> results = labelHistory(RUNIN_LABEL_RESULT);
     EXPECT_EQ(results.end(), std::find(results.begin(), results.end(), "PASS"));
-    EXPECT_EQ("Run-in state", labelText(RUNIN_LABEL_CURRENT_ITEM));
-    const std::string status = labelText(RUNIN_LABEL_STATUS);
-    EXPECT_EQ(0u, status.find("Open /factory/")) << status;
+    EXPECT_EQ("State file failed:", labelText(RUNIN_LABEL_CURRENT_ITEM));
+    // The file in black on the red screen; its status line (red) is gone.
+    EXPECT_NE("", labelText(RUNIN_LABEL_FAILED_TITLE));
+    EXPECT_EQ("", labelText(RUNIN_LABEL_STATUS));
     if (path != "full") {
-        EXPECT_EQ("Open " + path + " file failed!", status);
+        EXPECT_EQ(path.substr(path.rfind('/') + 1), labelText(RUNIN_LABEL_FAILED_TITLE));
         EXPECT_EQ(1u, countOf(uiLog(), "[UI]stateFailureScreen(): Open " + path + " file failed!\n"));
     }
 }

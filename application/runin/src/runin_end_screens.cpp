@@ -66,10 +66,13 @@ void stateFailureScreen()
     runin_screen_text(RUNIN_LABEL_RESULT, "");
     runin_screen_text(RUNIN_LABEL_FAILURE, "FAILURE");
     runin_screen_text(RUNIN_LABEL_HEADING, "Failed:");
-    runin_screen_text(RUNIN_LABEL_CURRENT_ITEM, "Run-in state");
-    runin_screen_text(RUNIN_LABEL_FAILED_TITLE, "");
+    // The status label's red does not show on red: the file is named in
+    // the black lines of the failed items.
+    const char* slash = path != nullptr ? strrchr(path, '/') : nullptr;
+    runin_screen_text(RUNIN_LABEL_CURRENT_ITEM, "State file failed:");
+    runin_screen_text(RUNIN_LABEL_FAILED_TITLE, slash != nullptr ? slash + 1 : "");
     for (int row = 0; row < 9; ++row) {
         runin_screen_row(row, "");
     }
-    runin_screen_text(RUNIN_LABEL_STATUS, reason);
+    runin_screen_text(RUNIN_LABEL_STATUS, "");
 }
