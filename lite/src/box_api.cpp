@@ -54,6 +54,7 @@ DFBResult lite_destroy_box(LiteBox* box)
     if (box->type == LITE_TYPE_WINDOW) {
         return DFB_INVARG;
     }
+    waitForUserDraws(box);
     unlinkChild(box);
     destroyTree(box);
     return DFB_OK;
@@ -65,6 +66,22 @@ DFBResult lite_reinit_box_and_children(LiteBox* box)
         return DFB_INVARG;
     }
     CallLock lock(__func__);
+    waitForUserDraws(box);
+    renewSurfaces(box);
+    return DFB_OK;
+}
+
+DFBResult lite_set_box_rect(LiteBox* box, const DFBRectangle* rect)
+{
+    if (box == nullptr || rect == nullptr) {
+        return DFB_INVARG;
+    }
+    CallLock lock(__func__);
+    if (box->type == LITE_TYPE_WINDOW) {
+        return DFB_INVARG;
+    }
+    waitForUserDraws(box);
+    box->rect = *rect;
     renewSurfaces(box);
     return DFB_OK;
 }

@@ -5,14 +5,20 @@
 #include "widget.h"
 #include "window_impl.h"
 
+#include <algorithm>
+
 namespace lite {
 
 namespace {
 
+// User draw functions the calling thread is inside of.
+thread_local int t_userDraws = 0;
+
 // A user's draw function runs without the lock, so that it may call the
 // toolkit. Meanwhile another thread (or the function itself) may change the
 // tree; the walk then stops, since the boxes it holds may be gone. False
-// when it stopped so.
+// when it stopped so. A box placed anew meanwhile keeps its old surface
+// alive for the function by a reference held across the gap.
 bool drawTree(LiteBox* box, int ax, int ay, const DFBRegion& clip)
 {
     if (!box->is_visible) {
@@ -29,11 +35,26 @@ bool drawTree(LiteBox* box, int ax, int ay, const DFBRegion& clip)
         if (draw == implOf(box)->ownDraw) {
             draw(box);
         } else {
-            const unsigned changes = toolkit().treeChanges;
+            Toolkit& tk = toolkit();
+            const unsigned changes = tk.treeChanges;
+            // Placements of the box from other threads wait for the end of
+            // the gap, and the surface stays alive for the function even
+            // when it changes the box itself.
+            tk.gapBoxes.push_back(box);
+            IDirectFBSurface* drawn = box->surface;
+            drawn->AddRef(drawn);
             {
                 CallbackGap gap;
+                ++t_userDraws;
                 draw(box);
+                --t_userDraws;
             }
+            drawn->Release(drawn);
+            const auto at = std::find(tk.gapBoxes.begin(), tk.gapBoxes.end(), box);
+            if (at != tk.gapBoxes.end()) {
+                tk.gapBoxes.erase(at);
+            }
+            tk.gapEnded.notify_all();
             if (toolkit().treeChanges != changes) {
                 return false;
             }
@@ -49,6 +70,27 @@ bool drawTree(LiteBox* box, int ax, int ay, const DFBRegion& clip)
 }
 
 }  // namespace
+
+void waitForUserDraws(LiteBox* root)
+{
+    if (t_userDraws > 0) {
+        return;
+    }
+    Toolkit& tk = toolkit();
+    auto drawing = [&] {
+        return std::any_of(tk.gapBoxes.begin(), tk.gapBoxes.end(),
+                           [root](const LiteBox* b) { return inSubtree(b, root); });
+    };
+    while (drawing()) {
+        tk.gapEnded.wait(tk.mutex);
+    }
+}
+
+void forgetUserDraws(LiteBox* box)
+{
+    std::vector<LiteBox*>& boxes = toolkit().gapBoxes;
+    boxes.erase(std::remove(boxes.begin(), boxes.end(), box), boxes.end());
+}
 
 void redrawWindow(LiteWindow* window)
 {

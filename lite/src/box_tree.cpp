@@ -1,5 +1,7 @@
 #include "box_tree.h"
 
+#include "box_drawing.h"
+
 #include "toolkit.h"
 
 #include <stdlib.h>
@@ -109,6 +111,7 @@ void destroyTree(LiteBox* box)
     if (tk.grab != nullptr && inSubtree(tk.grab, box)) {
         tk.grab = nullptr;
     }
+    forgetUserDraws(box);
     for (int i = 0; i < box->num_children; ++i) {
         box->children[i]->parent = nullptr;
         destroyTree(box->children[i]);

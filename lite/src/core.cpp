@@ -54,6 +54,13 @@ DFBResult lite_open(int* argc, char*** argv)
     if (rc != DFB_OK) {
         return rc;
     }
+    // DirectFB's own signal handling blocks the fault signals in the opening
+    // thread, and every thread started after it inherits that mask: a fault
+    // there would kill the program past its own crash handler.
+    rc = DirectFBSetOption("no-sighandler", nullptr);
+    if (rc != DFB_OK) {
+        return rc;
+    }
     rc = DirectFBCreate(&tk.dfb);
     if (rc != DFB_OK) {
         tk.dfb = nullptr;

@@ -7,6 +7,7 @@
 #include "logging.h"
 
 #include <png.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -18,6 +19,12 @@
 namespace lite {
 
 namespace {
+
+// Well above the largest picture the key shows (a parallax background of
+// 880 x 320): a hostile file of a few hundred bytes may claim 8192 x 8192,
+// which decoded would take more memory than the board has.
+constexpr png_uint_32 kMaxSide = 2048;
+constexpr png_uint_32 kMaxPixels = 1024 * 1024;
 
 void logOnce(const std::string& path, const char* why)
 {
@@ -56,14 +63,19 @@ IDirectFBSurface* loadPng(const char* path, DFBResult* result)
     }
     // Byte order B, G, R, A is DirectFB's ARGB in a little-endian word.
     image.format = PNG_FORMAT_BGRA;
-    const int width = static_cast<int>(image.width);
-    const int height = static_cast<int>(image.height);
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide ||
+        image.width * image.height > kMaxPixels) {
         *result = DFB_UNSUPPORTED;
-        logOnce(file, "unsupported size");
+        char why[96];
+        snprintf(why, sizeof why, "%u x %u is beyond %u x %u or %u pixels", static_cast<unsigned>(image.width),
+                 static_cast<unsigned>(image.height), static_cast<unsigned>(kMaxSide),
+                 static_cast<unsigned>(kMaxSide), static_cast<unsigned>(kMaxPixels));
+        logOnce(file, why);
         png_image_free(&image);
         return nullptr;
     }
+    const int width = static_cast<int>(image.width);
+    const int height = static_cast<int>(image.height);
     std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         *result = DFB_FAILURE;

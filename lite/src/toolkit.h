@@ -9,6 +9,7 @@
 #include <lite/types.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <pthread.h>
 #include <vector>
@@ -35,6 +36,10 @@ struct Toolkit {
     // that let go of the lock for a user's draw callback knows by it whether
     // the boxes it holds may be gone.
     unsigned treeChanges = 0;
+    // Boxes whose user draw function runs without the lock, once per draw
+    // in progress; placing or destroying such a box waits for gapEnded.
+    std::vector<LiteBox*> gapBoxes;
+    std::condition_variable_any gapEnded;
 };
 
 Toolkit& toolkit();

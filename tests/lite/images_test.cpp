@@ -99,6 +99,54 @@ TEST_F(Images, BrokenPictureIsLoggedOnce)
     EXPECT_EQ(1, lines);
 }
 
+TEST_F(Images, APictureTooLargeToDecodeIsRefusedBeforeDecodingAndLoggedOnce)
+{
+    struct Case {
+        int w;
+        int h;
+        bool loads;
+    };
+    const Case cases[] = {
+        {4096, 4096, false},  // a few kilobytes that would decode to 64 MB
+        {1200, 1000, false},  // sides within the bound, pixels beyond it
+        {3000, 8, false},     // few pixels, a side beyond the bound
+        {880, 320, true},     // the largest picture the key shows
+    };
+    const std::string logFile = boardFile("/tmp/large.log");
+    ASSERT_EQ(0, keylog::startOutput(logFile.c_str()));
+    for (const Case& c : cases) {
+        const std::string name = "large_" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+        SCOPED_TRACE(name);
+        png_image png;
+        memset(&png, 0, sizeof png);
+        png.version = PNG_IMAGE_VERSION;
+        png.width = static_cast<png_uint_32>(c.w);
+        png.height = static_cast<png_uint_32>(c.h);
+        png.format = PNG_FORMAT_GRAY;
+        const std::vector<uint8_t> white(static_cast<size_t>(c.w) * static_cast<size_t>(c.h), 0xFF);
+        ASSERT_NE(0, png_image_write_to_file(&png, imageFile(name).c_str(), 0, white.data(), 0, nullptr));
+        LiteImage* img = image(win_->box, 10, 10, 20, 20);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(c.loads, DFB_OK == lite_load_image(img, imagePath(name).c_str()));
+        }
+        lite_update_box(win_->box, nullptr);
+        EXPECT_EQ(c.loads ? argb(0xFF, 0xFF, 0xFF, 0xFF) : kBlack, pixel(15, 15));
+        lite_destroy_box(LITE_BOX(img));
+        lite_update_box(win_->box, nullptr);
+    }
+    keylog::stopOutput();
+    std::ifstream in(logFile);
+    std::vector<std::string> refused;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("large_") != std::string::npos) {
+            refused.push_back(line);
+        }
+    }
+    ASSERT_EQ(3u, refused.size());
+    EXPECT_NE(std::string::npos, refused[0].find("large_4096x4096.png: 4096 x 4096 is beyond 2048 x 2048 or 1048576 pixels"))
+        << refused[0];
+}
+
 TEST_F(Images, ProgressBarShowsTheForegroundUpToTheValue)
 {
     ASSERT_TRUE(writeSolidPng("progress.png", 200, 40, kGreen));

@@ -74,6 +74,46 @@ TEST_F(Threads, AnimationThreadsDrawWhileTheLoopRunsAndCanBeCancelled)
     EXPECT_EQ(argb(0xFF, 0, 0xFF, 0), pixel(120, 160));
 }
 
+// A page's own draw function, which the toolkit runs without its lock: it
+// takes the box's surface, lets the placing thread in, then fills it.
+DFBResult slowFill(LiteBox* box)
+{
+    IDirectFBSurface* surface = box->surface;
+    usleep(100);
+    return surface->Clear(surface, 0, 0, 0xFF, 0xFF);
+}
+
+TEST_F(Threads, ABoxPlacedWhileAnotherThreadDrawsItIsNeverDrawnFreed)
+{
+    LiteWindow* w = window(0, 0, 240, 320, true, 255, DFBColor{0xFF, 0, 0, 0});
+    LiteBox* back = solidBox(w->box, 0, 0, 240, 320, 0x000000);
+    LiteBox* box = nullptr;
+    ASSERT_EQ(DFB_OK, lite_new_box(&box, back, 0, 40, 240, 100));
+    box->Draw = slowFill;
+    std::atomic<bool> stop{false};
+    std::atomic<int> draws{0};
+    std::thread animation([&] {
+        while (!stop.load()) {
+            lite_draw_box(back, nullptr, DFB_TRUE);
+            draws.fetch_add(1);
+        }
+    });
+    // As the background sizes its parallax picture by the vehicle's kind.
+    for (int i = 0; i < 400 || draws.load() < 50; ++i) {
+        const DFBRectangle rect{0, 40, i % 2 == 0 ? 120 : 240, 100};
+        ASSERT_EQ(DFB_OK, lite_set_box_rect(box, &rect));
+    }
+    stop = true;
+    animation.join();
+    const DFBRectangle last{10, 60, 100, 50};
+    ASSERT_EQ(DFB_OK, lite_set_box_rect(box, &last));
+    ASSERT_EQ(DFB_OK, lite_draw_box(back, nullptr, DFB_TRUE));
+    EXPECT_EQ(argb(0xFF, 0, 0, 0xFF), pixel(10, 60));
+    EXPECT_EQ(argb(0xFF, 0, 0, 0xFF), pixel(109, 109));
+    EXPECT_EQ(argb(0xFF, 0, 0, 0), pixel(110, 60));
+    EXPECT_EQ(argb(0xFF, 0, 0, 0), pixel(10, 40));
+}
+
 // The stored names and string ids of the widgets, read back by the page
 // dumps on the UI thread while an animation thread may store new ones.
 struct Named {

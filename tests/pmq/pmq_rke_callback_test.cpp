@@ -1,8 +1,10 @@
 // The MCU's answers as the radio test commands see them: the callback's
 // state moves and the values it stores.
+#include "pmq_command.h"
 #include "pmq_handlers.h"
 #include "pmq_mcu_link.h"
 #include "pmq_rke_state.h"
+#include "temp_board.h"
 
 #include <gtest/gtest.h>
 
@@ -182,29 +184,41 @@ TEST(PmqRkeCallback, ABlockIsNeverReadHalfWritten)
 
 namespace {
 
-void* pingWorker(void* timedOut)
+// A radio wait whose state scope is never destroyed, as when a cancel ends
+// the worker's thread without unwinding its stack.
+int waitWithoutUnwinding(char*, std::atomic<int>*)
 {
-    char line[] = "SPI Ping";
-    pmq_spi_ping(line, static_cast<std::atomic<int>*>(timedOut));
-    return nullptr;
-}
-
-// A command cancelled at its time-out while it waits leaves the state idle
-// for the next one.
-TEST(PmqRkeCallback, ACancelledWaitLeavesTheStateIdle)
-{
-    pmq_rke_state = PMQ_RKE_IDLE;
-    std::atomic<int> timedOut{0};
-    pthread_t worker;
-    ASSERT_EQ(0, pthread_create(&worker, nullptr, pingWorker, &timedOut));
-    for (int i = 0; i < 2000 && pmq_rke_state.load() != PMQ_RKE_PING_SENT; ++i) {
+    new PmqRkeStateScope(PMQ_RKE_PING_SENT);
+    for (;;) {
         usleep(1000);
     }
-    EXPECT_EQ(PMQ_RKE_PING_SENT, pmq_rke_state.load());
-    ASSERT_EQ(0, pthread_cancel(worker));
-    void* result = nullptr;
-    ASSERT_EQ(0, pthread_join(worker, &result));
-    EXPECT_EQ(PTHREAD_CANCELED, result);
+    return 0;
+}
+
+// Runs a row under its supervisor on this thread: the worker is cancelled
+// at the row's time-out and joined before it returns.
+void superviseRow(const pmq_cmd_t& row, const char* line)
+{
+    auto* job = new pmq_cmd_job;
+    job->line = line;
+    job->row = &row;
+    cmd_main_function(job);
+}
+
+// A command cancelled at its time-out, at any moment of its wait, leaves the
+// state idle for the next one, also when its thread ends without running
+// the destructors on its stack.
+TEST(PmqRkeCallback, ACancelledWaitLeavesTheStateIdle)
+{
+    keytest::TempBoard board;
+    for (uint32_t ms = 1; ms <= 40; ++ms) {
+        SCOPED_TRACE(ms);
+        const pmq_cmd_t ping = {"SPI Ping", "", pmq_spi_ping, ms, THREAD_CANCEL};
+        superviseRow(ping, "SPI Ping");
+        EXPECT_EQ(PMQ_RKE_IDLE, pmq_rke_state.load());
+    }
+    const pmq_cmd_t stuck = {"Stuck", "", waitWithoutUnwinding, 20, THREAD_CANCEL};
+    superviseRow(stuck, "Stuck");
     EXPECT_EQ(PMQ_RKE_IDLE, pmq_rke_state.load());
 }
 

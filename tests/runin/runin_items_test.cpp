@@ -267,6 +267,13 @@ TEST_F(RuninItems, McuPingRunsItsCommandsAndReadsTheVersion)
     unlink(board.path("/factory/mcu").c_str());
     EXPECT_EQ(2, testingItemFunction(RUNIN_MCU_PING));
     EXPECT_EQ(1u, countOf(testLog(), "[YUR]runin_get_mcu_info failed\n"));
+    // A tool that answers nothing leaves an empty file behind the redirect.
+    runCommandsOnBoard(true);
+    board.write("/bin/mcu_update", "exit 0\n");
+    EXPECT_EQ(2, testingItemFunction(RUNIN_MCU_PING));
+    EXPECT_EQ("", board.read("/factory/mcu"));
+    EXPECT_EQ(2u, countOf(testLog(), "[YUR]runin_get_mcu_info failed\n"));
+    EXPECT_EQ(0u, countOf(testLog(), "[YUR]Mcu Version=:  \t result:PASS\n"));
 }
 
 TEST_F(RuninItems, SweepsOfBacklightAndLed)

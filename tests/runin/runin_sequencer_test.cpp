@@ -10,10 +10,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctype.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -459,5 +462,91 @@ TEST_F(RuninRun, PowerOffNotificationNeedsTheLinkAndBothGaugeReadings)
         EXPECT_EQ(std::string::npos, text.find("notification_shutdown ok"));
     }
 }
+
+}  // namespace
+
+namespace {
+
+TEST_F(RuninRun, ARebootEntryWithoutLoopsEndsTheItemPhaseLikeAnyOther)
+{
+    for (int loops : {0, -1}) {
+        SCOPED_TRACE(loops);
+        runin_stop_run();
+        runin_reset_run();
+        const int rebootsBefore = reboots();
+        clearCommands();
+        writeList(entry("CPU Loading", 1) + entry("Reboot test", loops) + entry("RTC test", 1));
+        start();
+        ASSERT_TRUE(runUntil([&] { return finished(); }));
+        runin_stop_run();
+        EXPECT_EQ(0, reboots() - rebootsBefore);
+        EXPECT_EQ("1 3 ", sectionNumbers());
+        EXPECT_EQ("PASS", labelText(RUNIN_LABEL_RESULT));
+    }
+}
+
+// A run whose state cannot be kept: /factory full, or one state file that
+// can be neither read nor replaced (a folder in its place).
+class RuninStateFault : public RuninRun, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_DFL);
+        RuninRun::TearDown();
+    }
+
+    // No file grows any more: every write of the run fails.
+    void fillFactory()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = saved_;
+        none.rlim_cur = 0;
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &none));
+    }
+
+    struct rlimit saved_ = {RLIM_INFINITY, RLIM_INFINITY};
+};
+
+TEST_P(RuninStateFault, EndsWithFailureAndTheFileNeverPassAndNeverRestarts)
+{
+    const std::string path = GetParam();
+    writeList(entry("CPU Loading", 1) + entry("Reboot test", 2) + entry("BAT Temp", 1));
+    if (path == "full") {
+        fillFactory();
+    } else {
+        ASSERT_EQ(0, mkdir(board.path(path).c_str(), 0755));
+    }
+    start();
+    const bool ended = runUntil([&] { return labelText(RUNIN_LABEL_FAILURE) == "FAILURE"; });
+    runin_stop_run();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(0, reboots());
+    const std::vector<std::string> results = labelHistory(RUNIN_LABEL_RESULT);
+    EXPECT_EQ(results.end(), std::find(results.begin(), results.end(), "PASS"));
+    EXPECT_EQ("State file failed:", labelText(RUNIN_LABEL_CURRENT_ITEM));
+    // The file in black on the red screen; its status line (red) is gone.
+    EXPECT_NE("", labelText(RUNIN_LABEL_FAILED_TITLE));
+    EXPECT_EQ("", labelText(RUNIN_LABEL_STATUS));
+    if (path != "full") {
+        EXPECT_EQ(path.substr(path.rfind('/') + 1), labelText(RUNIN_LABEL_FAILED_TITLE));
+        EXPECT_EQ(1u, countOf(uiLog(), "[UI]stateFailureScreen(): Open " + path + " file failed!\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RuninStateFault,
+                         ::testing::Values("full", "/factory/test_process.txt", "/factory/total_count.txt",
+                                           "/factory/test_list.txt", "/factory/chg_test.txt",
+                                           "/factory/reboot_state.txt"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c != '\0'; ++c) {
+                                 if (isalnum(static_cast<unsigned char>(*c))) {
+                                     name += *c;
+                                 }
+                             }
+                             return name;
+                         });
 
 }  // namespace

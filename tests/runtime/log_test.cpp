@@ -268,6 +268,43 @@ TEST_F(LogOutput, StalledOutputDropsLinesButNeverBlocksTheCaller)
     EXPECT_EQ(keylog::droppedCount() - droppedBefore, reported);
 }
 
+TEST_F(LogOutput, DrainsBetweenTheWritersBatchesKeepTheOrderOfTheCalls)
+{
+    ASSERT_EQ(0, keylog::startOutput(logFile().c_str()));
+    constexpr int kLines = 20000;
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (int i = 0; i < kLines; ++i) {
+            log_info(LOG_MODULE_SPI, "ordered %d", i);
+            // Stays behind the writer, so no line is dropped for a full ring.
+            while (keylog::pendingCount() > 256) {
+                sched_yield();
+            }
+        }
+        done = true;
+    });
+    std::thread drainer([&] {
+        while (!done.load()) {
+            keylog::drainNow();
+        }
+    });
+    producer.join();
+    drainer.join();
+    const auto lines = stopAndRead();
+    int last = -1;
+    int count = 0;
+    for (const auto& l : lines) {
+        int n = 0;
+        const size_t at = l.find("ordered ");
+        if (at != std::string::npos && sscanf(l.c_str() + at, "ordered %d", &n) == 1) {
+            ASSERT_GT(n, last) << "line " << count;
+            last = n;
+            ++count;
+        }
+    }
+    EXPECT_EQ(kLines, count);
+}
+
 std::atomic<int> g_signalsHandled{0};
 
 void onSignal(int)

@@ -119,6 +119,13 @@ void chargingTestResult()
     if (g_runin.completed.exchange(true)) {
         return;  // the end of this run was recorded already
     }
+    if (runin_state_fault() != nullptr) {
+        stateFailureScreen();
+        if (runin_arm_timer(kHandOverSeconds, startPmqServer) != 0) {
+            perror("setitimer");
+        }
+        return;
+    }
     const int total = readStateKey(RUNIN_TOTAL_COUNT);
     runin_test_item_t* slot = chargingSlot();
     if (slot != nullptr && slot->testCount != 0) {

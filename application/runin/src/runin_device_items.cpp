@@ -148,7 +148,8 @@ runin_result_t runin_McuTestMain(int id)
     }
     char text[24];
     runin_result_t result = RESULT_PASS;
-    if (runin_read_file(kMcuInfo, text, 23) < 0) {
+    // The shell's redirect makes the file even when the tool answers nothing.
+    if (runin_read_file(kMcuInfo, text, 23) <= 0) {
         runin_log_yur("[YUR]runin_get_mcu_info failed\n");
         result = RESULT_FAIL;
     } else {

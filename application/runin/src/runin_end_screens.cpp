@@ -5,7 +5,9 @@
 #include "runin_log.h"
 #include "runin_run_state.h"
 #include "runin_screen.h"
+#include "runin_state_files.h"
 
+#include <stdio.h>
 #include <string.h>
 
 void passScreen()
@@ -52,4 +54,25 @@ void failureScreen()
             runin_screen_row(row, "");
         }
     }
+}
+
+void stateFailureScreen()
+{
+    const char* path = runin_state_fault();
+    char reason[160];
+    snprintf(reason, sizeof reason, "Open %s file failed!", path != nullptr ? path : "");
+    runin_log_ui("[UI]stateFailureScreen(): %s\n", reason);
+    runin_screen_background(255, 0, 0);
+    runin_screen_text(RUNIN_LABEL_RESULT, "");
+    runin_screen_text(RUNIN_LABEL_FAILURE, "FAILURE");
+    runin_screen_text(RUNIN_LABEL_HEADING, "Failed:");
+    // The status label's red does not show on red: the file is named in
+    // the black lines of the failed items.
+    const char* slash = path != nullptr ? strrchr(path, '/') : nullptr;
+    runin_screen_text(RUNIN_LABEL_CURRENT_ITEM, "State file failed:");
+    runin_screen_text(RUNIN_LABEL_FAILED_TITLE, slash != nullptr ? slash + 1 : "");
+    for (int row = 0; row < 9; ++row) {
+        runin_screen_row(row, "");
+    }
+    runin_screen_text(RUNIN_LABEL_STATUS, "");
 }

@@ -184,7 +184,7 @@ void addListItem(const char* name, int loops, int delay)
     item->testCount = loops;
     item->testDelay = delay;
     logSlot(slot);
-    if (row->enumItem == RUNIN_SYSTEM_STATE_REBOOT) {
+    if (row->enumItem == RUNIN_SYSTEM_STATE_REBOOT && loops > 0) {
         ++g_runin.rebootEntries;
         writeStateKey(RUNIN_REBOOT_TEST, 1);
         if (g_runin.rebootEntries == 1) {

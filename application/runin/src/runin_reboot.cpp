@@ -8,6 +8,7 @@
 #include "runin_outside.h"
 #include "runin_run_state.h"
 #include "runin_spec_table.h"
+#include "runin_state_files.h"
 #include "runin_text_file.h"
 
 #include "qas_message.h"
@@ -49,6 +50,11 @@ void reboot_system()
     for (;;) {
         const int start = g_runin.rebootTestStart.load();
         runin_log_ui("[UI]reboot_system::rebootTestStart = %d\n", start);
+        if (runin_state_fault() != nullptr) {
+            // The next start could not tell where the run stands.
+            runin_log_ui("[UI]reboot_system::no reboot, the run-in state is not kept\n");
+            return;
+        }
         if (start == 1) {
             g_runin.rebootTestStart.store(0);
             runin_run_command("/sbin/reboot");

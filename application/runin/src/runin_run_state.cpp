@@ -1,5 +1,7 @@
 #include "runin_run_state.h"
 
+#include "runin_state_files.h"
+
 #include <string.h>
 
 #include <initializer_list>
@@ -22,4 +24,5 @@ void runin_reset_run()
                                  &s.testThreadStarted, &s.sleepThreadStarted}) {
         f->store(false);
     }
+    runin_clear_state_fault();
 }

@@ -37,6 +37,14 @@ bool isReboot(const runin_test_item_t& item)
     return item.enumItem == RUNIN_SYSTEM_STATE_REBOOT && item.textItem != nullptr;
 }
 
+// A reboot entry listed without loops is an entry without loops like any
+// other: it ends the item phase. Line n of "test_list.txt" is slot n - 1.
+bool runsReboot(int slot)
+{
+    return isReboot(g_test_item[slot]) &&
+           readStateValueAtLine(runin_state_files[RUNIN_FILE_TEST_LIST], "Reboot test", slot + 1) > 0;
+}
+
 bool isCharging(const runin_test_item_t& item)
 {
     return item.enumItem == RUNIN_CHARGING_TEST && item.textItem != nullptr;
@@ -136,10 +144,25 @@ void recountFailedFromResults(int before)
     }
 }
 
+// The end of a run that cannot keep its state: FAILURE with the file that
+// failed, once, and the hand-over as after any run.
+void endOfRunWithoutState()
+{
+    if (!g_runin.completed.exchange(true)) {
+        stateFailureScreen();
+        startPmqServer();
+    }
+    g_runin.loopStop.store(true);
+}
+
 // The end of a run without a waiting charging test: completion block,
 // screen, RUNIN_TEST_FINISH and the removals, then the hand-over.
 void endOfRun()
 {
+    if (runin_state_fault() != nullptr) {
+        endOfRunWithoutState();
+        return;
+    }
     if (g_runin.loadProcessFile.load() == 0) {
         recountFailedFromResults(g_runin.processTestIndex.load());
     }
@@ -238,6 +261,9 @@ void test_thread_handler()
     }
 
     while (!g_runin.loopStop.load() && g_runin.testItemIndex.load() < runSize) {
+        if (runin_state_fault() != nullptr) {
+            break;
+        }
         const int i = g_runin.testItemIndex.load();
         if (!validSlot(i)) {
             break;
@@ -247,7 +273,7 @@ void test_thread_handler()
         if (g_runin.loopStop.load()) {
             break;
         }
-        if (isReboot(item)) {
+        if (runsReboot(i)) {
             if (readRebootTestLoops() != 0) {
                 const char* result = readStateKey(RUNIN_REBOOT_RESULT) == 1 ? "PASS" : "FAIL";
                 if (g_runin.testRebootCount.load() == 0) {
@@ -309,7 +335,9 @@ void test_thread_handler()
             break;
         }
     }
-    if (g_runin.testItemIndex.load() >= runSize && !g_runin.loopStop.load()) {
+    if (runin_state_fault() != nullptr && !g_runin.loopStop.load()) {
+        endOfRunWithoutState();
+    } else if (g_runin.testItemIndex.load() >= runSize && !g_runin.loopStop.load()) {
         endOfRun();
     }
     g_runin.loopStop.store(true);
@@ -321,7 +349,7 @@ void updateTestingScreen(int i)
         return;
     }
     runin_test_item_t& item = g_test_item[i];
-    const bool reboot = isReboot(item);
+    const bool reboot = runsReboot(i);
     if (reboot) {
         int left = readStateKey(RUNIN_REBOOT_COUNT);
         if (left == RUNIN_STATE_MISSING) {

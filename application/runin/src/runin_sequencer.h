@@ -63,6 +63,8 @@ void sendPowerOffNotification();
 // End screens.
 void passScreen();
 void failureScreen();
+// The end of a run that could not keep its state (runin_state_fault).
+void stateFailureScreen();
 
 // Starts the test thread (and, in high/low-temperature mode, the sleep
 // thread), each at most once.

@@ -7,6 +7,7 @@
 #include "key_root.h"
 #include "replace_file.h"
 
+#include <atomic>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +20,26 @@ namespace {
 
 // A state line is read through a buffer of 30 bytes.
 constexpr size_t kLineBuffer = 30;
+
+constexpr char kStateFolder[] = "/factory/";
+
+// The first fault's path; the word goes from empty to filling to set once
+// per run, so readers on any thread see the path whole or not at all.
+enum FaultWord { kNoFault, kFilling, kFault };
+std::atomic<int> g_faultWord{kNoFault};
+char g_faultPath[160];
+
+void noteStateFault(const char* path)
+{
+    if (strncmp(path, kStateFolder, sizeof kStateFolder - 1) != 0) {
+        return;
+    }
+    int none = kNoFault;
+    if (g_faultWord.compare_exchange_strong(none, kFilling)) {
+        snprintf(g_faultPath, sizeof g_faultPath, "%s", path);
+        g_faultWord.store(kFault);
+    }
+}
 
 const char* fileOf(const char* key)
 {
@@ -83,6 +104,17 @@ void runin_report_open_failure(const char* path)
     char text[160];
     snprintf(text, sizeof text, "Open %s file failed!", path);
     runin_screen_text(RUNIN_LABEL_STATUS, text);
+    noteStateFault(path);
+}
+
+const char* runin_state_fault()
+{
+    return g_faultWord.load() == kFault ? g_faultPath : nullptr;
+}
+
+void runin_clear_state_fault()
+{
+    g_faultWord.store(kNoFault);
 }
 
 int formatStateLine(char* buf, size_t size, const char* key, int value)

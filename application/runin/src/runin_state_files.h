@@ -167,5 +167,13 @@ void removeStateFiles();
 int readRebootTestLoops();
 
 // Logs "[UI]Open %s file failed!!!\n" and shows "Open %s file failed!" on the
-// status label, both with the product's path.
+// status label, both with the product's path. A file under "/factory/" is
+// then the run's state fault.
 void runin_report_open_failure(const char* path);
+
+// The first file under "/factory/" that could not be read or written since
+// the run started, or null. A run that cannot keep its state ends with
+// FAILURE and never restarts the device: a value it could not keep would
+// send it round again.
+const char* runin_state_fault();
+void runin_clear_state_fault();

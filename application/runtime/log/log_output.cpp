@@ -9,11 +9,13 @@
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <mutex>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace keylog {
@@ -32,6 +34,35 @@ std::atomic<bool> g_ownsFd{false};
 std::atomic<bool> g_stopping{false};
 std::atomic<int> g_wakeWord{0};
 std::atomic<bool> g_writerSleeping{false};
+
+// One consumer at a time takes lines from the ring and writes them: the
+// writer thread for each batch, drainNow for the crash path. The word holds
+// the consumer's thread id, so a drain from a signal handler that
+// interrupted the consumer on its own thread goes on instead of waiting for
+// itself.
+std::atomic<long> g_consumer{0};
+// How long a drain waits for the writer to finish the batch it holds before
+// it writes past it: a stalled output must not hold up a crashing process.
+constexpr int kDrainWaitMs = 1000;
+// Drains waiting for their turn; the writer lets them go first.
+std::atomic<int> g_drainsWaiting{0};
+
+long threadId()
+{
+    return syscall(SYS_gettid);
+}
+
+// Claims the consumer's place; false when another thread holds it.
+bool tryConsume(long self)
+{
+    long none = 0;
+    return g_consumer.compare_exchange_strong(none, self, std::memory_order_acquire);
+}
+
+void endConsume()
+{
+    g_consumer.store(0, std::memory_order_release);
+}
 
 static_assert(sizeof(std::atomic<int>) == sizeof(int), "futex on an atomic int");
 
@@ -105,25 +136,37 @@ bool writeReady(int fd, char* batch, size_t batchSize)
     return any;
 }
 
+// writeReady as the one consumer; a drain in progress finishes first.
+bool writeReadyInOrder(int fd, char* batch, size_t batchSize)
+{
+    const long self = threadId();
+    while (g_drainsWaiting.load() > 0 || !tryConsume(self)) {
+        sched_yield();
+    }
+    const bool any = writeReady(fd, batch, batchSize);
+    endConsume();
+    return any;
+}
+
 void writerMain(int fd)
 {
     static char batch[kBatchSize];
     for (;;) {
         const int word = g_wakeWord.load();
-        if (writeReady(fd, batch, sizeof batch)) {
+        if (writeReadyInOrder(fd, batch, sizeof batch)) {
             continue;
         }
         if (g_stopping.load()) {
             break;
         }
         g_writerSleeping.store(true);
-        if (!writeReady(fd, batch, sizeof batch) && !g_stopping.load()) {
+        if (!writeReadyInOrder(fd, batch, sizeof batch) && !g_stopping.load()) {
             struct timespec wait = {0, kIdleWaitNs};
             syscall(SYS_futex, futexAddress(g_wakeWord), FUTEX_WAIT_PRIVATE, word, &wait, nullptr, 0);
         }
         g_writerSleeping.store(false);
     }
-    writeReady(fd, batch, sizeof batch);
+    writeReadyInOrder(fd, batch, sizeof batch);
 }
 
 void closeOutput()
@@ -217,10 +260,22 @@ void drainNow()
     if (fd < 0) {
         return;
     }
+    const long self = threadId();
+    g_drainsWaiting.fetch_add(1);
+    bool claimed = tryConsume(self);
+    for (int waited = 0; !claimed && g_consumer.load() != self && waited < kDrainWaitMs; ++waited) {
+        const struct timespec ms = {0, 1000 * 1000};
+        nanosleep(&ms, nullptr);
+        claimed = tryConsume(self);
+    }
+    g_drainsWaiting.fetch_sub(1);
     LogRecord record;
     char line[kLineSize];
     while (ringPop(record)) {
         writeAll(fd, line, formatLine(record, line, sizeof line));
+    }
+    if (claimed) {
+        endConsume();
     }
 }
 

@@ -19,8 +19,9 @@ void stopOutput();
 
 bool outputActive();
 
-// Writes every ready line from the calling thread, without the writer thread
-// and without locks: for the crash handler just before the process ends.
+// Writes every ready line from the calling thread, after the lines the writer
+// thread already took (waiting a bounded while for them), never allocating:
+// for the crash handler just before the process ends, and for tests.
 void drainNow();
 
 // Lines lost because the ring was full.

@@ -3,6 +3,7 @@
 #include "pmq_log.h"
 #include "pmq_reply.h"
 #include "pmq_thread.h"
+#include "pmq_worker_holdings.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +26,7 @@ struct WorkerContext {
     std::condition_variable doneSignal;
     bool done = false;
     std::atomic<int> timedOut{0};
+    PmqWorkerHoldings holdings;
 };
 
 int launchJob(std::unique_ptr<pmq_cmd_job> job)
@@ -78,6 +80,7 @@ int pmq_launch_row(const pmq_cmd_t* row, const char* line)
 void* cmd_process_function(void* context)
 {
     WorkerContext& ctx = *static_cast<WorkerContext*>(context);
+    pmq_set_worker_holdings(&ctx.holdings);
     pmq_log("cmd_process_function(%s): start\n", ctx.line);
     if (ctx.row->handler != nullptr) {
         // The handler may split its line in place; the supervisor's copy
@@ -86,6 +89,7 @@ void* cmd_process_function(void* context)
         ctx.row->handler(&line[0], &ctx.timedOut);
     }
     pmq_log("cmd_process_function(%s): end\n", ctx.line);
+    pmq_set_worker_holdings(nullptr);
     {
         std::lock_guard<std::mutex> lock(ctx.mutex);
         ctx.done = true;
@@ -118,6 +122,7 @@ void* cmd_main_function(void* arg)
     }
 
     bool timedOut = false;
+    bool cancelled = false;
     {
         std::unique_lock<std::mutex> lock(ctx.mutex);
         if (type == THREAD_NO_TIMEOUT) {
@@ -134,10 +139,14 @@ void* cmd_main_function(void* arg)
             ctx.timedOut = 1;
         } else {
             logCancel(line, worker.cancel());
+            cancelled = true;
         }
         send_response(kTimeoutText, PMQ_STATUS_TIMEOUT);
     }
     worker.join();
+    if (cancelled) {
+        pmq_give_back(ctx.holdings);
+    }
     pmq_log("cmd_main_function(%s): work thread join\n", line);
     return nullptr;
 }

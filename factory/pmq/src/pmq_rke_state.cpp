@@ -1,9 +1,27 @@
 #include "pmq_rke_state.h"
 
+#include "pmq_worker_holdings.h"
+
 #include <string.h>
 
 std::atomic<uint32_t> pmq_rke_state{PMQ_RKE_IDLE};
 std::atomic<uint32_t> pmq_rke_rssi{0};
+
+PmqRkeStateScope::PmqRkeStateScope(uint32_t state)
+{
+    if (PmqWorkerHoldings* held = pmq_worker_holdings()) {
+        held->rkeStateSet = true;
+    }
+    pmq_rke_state.store(state);
+}
+
+PmqRkeStateScope::~PmqRkeStateScope()
+{
+    pmq_rke_state.store(PMQ_RKE_IDLE);
+    if (PmqWorkerHoldings* held = pmq_worker_holdings()) {
+        held->rkeStateSet = false;
+    }
+}
 
 namespace {
 

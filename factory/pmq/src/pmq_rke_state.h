@@ -41,11 +41,13 @@ extern const std::array<uint8_t, PMQ_BER_BYTES> pmq_ber_pattern;
 int pmq_bit_errors(const uint8_t* a, const uint8_t* b, size_t n);
 
 // Sets the state for one command and puts it back to idle when the command
-// ends, whichever way: an error, a return, or a cancel at its time-out.
+// ends, whichever way: an error or a return here; a cancel at its time-out
+// through the command's supervisor, which does not depend on this
+// destructor being run.
 class PmqRkeStateScope {
 public:
-    explicit PmqRkeStateScope(uint32_t state) { pmq_rke_state.store(state); }
-    ~PmqRkeStateScope() { pmq_rke_state.store(PMQ_RKE_IDLE); }
+    explicit PmqRkeStateScope(uint32_t state);
+    ~PmqRkeStateScope();
     PmqRkeStateScope(const PmqRkeStateScope&) = delete;
     PmqRkeStateScope& operator=(const PmqRkeStateScope&) = delete;
 };

@@ -1,5 +1,7 @@
 #include "pmq_serial.h"
 
+#include "pmq_worker_holdings.h"
+
 #include "key_root.h"
 #include "pmq_log.h"
 #include "pmq_server_state.h"
@@ -144,6 +146,19 @@ int pmq_serial_read(char* buffer, size_t size)
 
 int pmq_serial_write_bytes(const void* data, size_t len)
 {
+    // A command's worker may be cancelled inside the write: its reference
+    // to the port is filed with its supervisor, never left on its stack.
+    if (PmqWorkerHoldings* held = pmq_worker_holdings()) {
+        held->port = currentPort();
+        if (!held->port) {
+            errno = EBADF;
+            return -1;
+        }
+        const int fd = static_cast<const SerialPort*>(held->port.get())->fd.get();
+        const int written = static_cast<int>(write(fd, data, len));
+        held->port.reset();
+        return written;
+    }
     const std::shared_ptr<SerialPort> port = currentPort();
     if (!port) {
         errno = EBADF;

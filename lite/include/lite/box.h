@@ -22,6 +22,11 @@ DFBResult lite_destroy_box(LiteBox* box);
 /* Re-applies box->rect of box and of its whole subtree (surfaces, clips). */
 DFBResult lite_reinit_box_and_children(LiteBox* box);
 
+// Places the box at rect (parent coordinates) and renews its surfaces and
+// its children's, in one call under the toolkit's lock: a thread drawing the
+// tree meanwhile sees the box before or after, never half placed.
+DFBResult lite_set_box_rect(LiteBox* box, const DFBRectangle* rect);
+
 /* Draws box with its visible children within region (box coordinates; NULL
  * for the whole box) over whatever lies beneath it in the window, and shows
  * the result when flip is set. Callable from any thread. */

@@ -1,11 +1,14 @@
 // The crash handler in a forked child on a board: the signal line and the
 // stack in the log, "2" in the self-reset attribute, status 1, and no call of
 // the allocator inside the handler.
+#include "board_display.h"
 #include "lifecycle_system.h"
 #include "log_output.h"
 #include "temp_board.h"
 
 #include <gtest/gtest.h>
+
+#include <lite/core.h>
 
 #include <atomic>
 #include <fcntl.h>
@@ -73,9 +76,13 @@ struct ChildResult {
     std::string allocations;
 };
 
+// Whether the toolkit is opened first, as keyapp opens it before its UI
+// thread and the pages' animation threads start.
+enum class Toolkit { Closed, OpenedFirst };
+
 // Runs the crash handler's set-up and a null write on a second thread in a
 // child; reports how the child ended and what it allocated after arming.
-ChildResult crashInChild(const std::string& logFile)
+ChildResult crashInChild(const std::string& logFile, Toolkit toolkit = Toolkit::Closed)
 {
     int fds[2];
     EXPECT_EQ(0, pipe(fds));
@@ -84,6 +91,13 @@ ChildResult crashInChild(const std::string& logFile)
         close(fds[0]);
         keylog::startOutput(logFile.c_str());
         lifecycle_manager::LifecycleManagerSystem::initCrashHandler();
+        if (toolkit == Toolkit::OpenedFirst) {
+            keyroot::useHeadlessDisplayOnBoard();
+            setenv("LITE_NO_THEME", "1", 1);
+            if (lite_open(nullptr, nullptr) != DFB_OK) {
+                _exit(4);
+            }
+        }
         pthread_t thread;
         g_reportFd.store(fds[1]);
         pthread_create(&thread, nullptr, faultingThread, nullptr);
@@ -118,6 +132,18 @@ TEST(CrashHandler, NullWriteOnASecondThreadLogsResetsAndEndsWithStatus1WithoutAl
     const std::string text = board.read("/tmp/key.log");
     EXPECT_NE(std::string::npos, text.find("ERROR lifecycleManager: Signal 11 code 1 addr (nil), stack:")) << text;
     EXPECT_NE(std::string::npos, text.find("ERROR lifecycleManager: 0x")) << "frame addresses";
+}
+
+TEST(CrashHandler, AThreadStartedAfterTheToolkitOpenedReachesTheHandler)
+{
+    keytest::TempBoard board;
+    board.write("/sys/zol/self_reset", "");
+    const ChildResult r = crashInChild(board.path("/tmp/key.log"), Toolkit::OpenedFirst);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "killed by signal " << (WIFSIGNALED(r.status) ? WTERMSIG(r.status) : 0);
+    EXPECT_EQ(1, WEXITSTATUS(r.status));
+    EXPECT_EQ("2", board.read("/sys/zol/self_reset"));
+    EXPECT_NE(std::string::npos,
+              board.read("/tmp/key.log").find("ERROR lifecycleManager: Signal 11 code 1 addr (nil), stack:"));
 }
 
 TEST(CrashHandler, WithoutTheSelfResetAttributeTheChildStillEndsWithStatus1)

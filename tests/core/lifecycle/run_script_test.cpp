@@ -1,20 +1,173 @@
 // scripts/run as a new user calls it, on this build: it ends by itself after
-// --for and leaves the screenshot asked for.
+// --for and leaves the screenshot asked for; with --window on a desktop (a
+// virtual X server here) the key's window shows what the screenshot shows.
 #include "picture.h"
 #include "keyapp_process.h"
 #include "temp_board.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+uint32_t bigEndian32(const unsigned char* p)
+{
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+int lowestBit(uint32_t mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1u) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// Reads a true-colour X window dump (xwd's file: a big-endian header, the
+// window's name, the colour map, then the rows) as 0xRRGGBB pixels.
+bool readXwd(const std::string& path, keytest::Picture& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (f.size() < 100) {
+        return false;
+    }
+    auto field = [&](int i) { return bigEndian32(&f[static_cast<size_t>(i) * 4]); };
+    const uint32_t headerSize = field(0);
+    const uint32_t width = field(4), height = field(5), byteOrder = field(7), bitsPerPixel = field(11);
+    const uint32_t bytesPerLine = field(12), redMask = field(14), greenMask = field(15), blueMask = field(16);
+    const uint32_t colours = field(19);
+    const size_t data = size_t{headerSize} + size_t{colours} * 12;
+    if (bitsPerPixel != 32 || width == 0 || height == 0 || f.size() < data + size_t{bytesPerLine} * height) {
+        return false;
+    }
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.pixels.clear();
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const unsigned char* p = &f[data + size_t{y} * bytesPerLine + size_t{x} * 4];
+            const uint32_t v = byteOrder == 0 ? uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]
+                                              : bigEndian32(p);
+            const uint32_t r = (v & redMask) >> lowestBit(redMask);
+            const uint32_t g = (v & greenMask) >> lowestBit(greenMask);
+            const uint32_t b = (v & blueMask) >> lowestBit(blueMask);
+            out.pixels.push_back(r << 16 | g << 8 | b);
+        }
+    }
+    return true;
+}
+
+bool fileHasText(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+std::string firstLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// An X server started with -displayfd, stopped with the test.
+class XServer {
+public:
+    XServer(const std::string& command, const std::string& numberFile)
+    {
+        const std::string cmd = "exec " + command + " -displayfd 3 3>'" + numberFile + "' >/dev/null 2>&1";
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 400 && !fileHasText(numberFile); ++i) {
+            usleep(50 * 1000);
+        }
+        if (fileHasText(numberFile)) {
+            display_ = ":" + firstLine(numberFile);
+        }
+    }
+    ~XServer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST(RunScript, TheWindowOnADesktopWithoutGlxShowsWhatTheScreenshotShows)
+{
+    // A run folder of its own beside this build's programs.
+    keytest::TempBoard scratch;
+    const std::string build = scratch.path("/build");
+    ASSERT_EQ(0, mkdir(build.c_str(), 0755));
+    ASSERT_EQ(0, symlink(keytest::binDir().c_str(), (build + "/bin").c_str()));
+    // The desktop, with its GLX configurations.
+    XServer desktop("Xvfb -screen 0 640x480x24 -nolisten tcp", scratch.path("/desktop-display"));
+    ASSERT_NE("", desktop.display()) << "Xvfb did not start";
+    const std::string out = build + "/run-script-test.out";
+    const std::string cmd = "DISPLAY=" + desktop.display() + " '" + KEY_SOURCE_DIR + "/scripts/run' --window --no-build --build '" +
+                            build + "' --for 40 --shot 10 > '" + out + "' 2>&1";
+    FILE* run = popen(cmd.c_str(), "r");
+    ASSERT_NE(nullptr, run);
+    const std::string shot = build + "/run/screens/10.png";
+    for (int i = 0; i < 600 && !fileHasText(shot); ++i) {
+        usleep(50 * 1000);
+    }
+    // The window as the X server shows it, right after the key's own
+    // screenshot.
+    const std::string nested = ":" + firstLine(build + "/run/nested-display");
+    const std::string dump = build + "/window.xwd";
+    const int dumped = system(("xwd -root -silent -display " + nested + " > '" + dump + "' 2>/dev/null").c_str());
+    const int status = pclose(run);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << out;
+    ASSERT_EQ(0, dumped) << "no X dump of " << nested;
+    keytest::Picture headless;
+    ASSERT_TRUE(keytest::readPng(shot, headless));
+    keytest::Picture window;
+    ASSERT_TRUE(readXwd(dump, window));
+    ASSERT_EQ(240, window.width);
+    ASSERT_EQ(320, window.height);
+    const std::set<uint32_t> colours(window.pixels.begin(), window.pixels.end());
+    EXPECT_GT(colours.size(), 2u) << "the key's screen, not one flat colour";
+    // The lock screen stands still by then; an animated arrow may differ
+    // by a few pixels between the two pictures.
+    size_t same = 0;
+    for (size_t i = 0; i < window.pixels.size(); ++i) {
+        same += window.pixels[i] == (headless.pixels[i] & 0xFFFFFFu) ? 1 : 0;
+    }
+    EXPECT_GE(same * 100, window.pixels.size() * 95) << same << " of " << window.pixels.size() << " pixels agree";
+    // The nested server ended with the run.
+    EXPECT_NE(0, system(("xwd -root -silent -display " + nested + " > /dev/null 2>&1").c_str()));
+}
 
 TEST(RunScript, RunsTheKeyForTheGivenTimeAndLeavesANonBlankScreenshot)
 {

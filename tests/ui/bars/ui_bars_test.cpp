@@ -191,6 +191,24 @@ TEST_F(Bars, ChargingTurnsTheFramesAndFullStopsOnTheLast)
     EXPECT_EQ("keybattery_charging_05.png", batteryIcon()) << "the animation stopped";
 }
 
+TEST_F(Bars, TheChargingAnimationStopsAtAnyMomentAndStartsAgainWhole)
+{
+    // Stopped while it waits for charging, while it waits between frames and
+    // while it turns one; every start after finds its lock free.
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        onUi([] { createChargingAnimation(); });
+        raise(EC_BATT, 0, i % 2 == 0 ? 0xFFFD : 0xFFFE);
+        usleep(static_cast<useconds_t>((i * 71) % 400) * 1000);
+        onUi([] { destroyChargingAnimation(); });
+    }
+    onUi([] { createChargingAnimation(); });
+    raise(EC_BATT, 0, 0xFFFD);
+    EXPECT_TRUE(ui::waitUntil([] { return batteryIcon() == "keybattery_charging_02.png"; }));
+    EXPECT_TRUE(ui::waitUntil([] { return batteryIcon() == "keybattery_charging_03.png"; }));
+    raise(EC_BATT, 0, 0xFFFE);
+}
+
 TEST_F(Bars, TwelveHourClockAndTheParkingDetailPage)
 {
     setTwelveHours(true);

@@ -19,6 +19,16 @@ protected:
     void TearDown() override { langtest::resetLanguage(); }
 };
 
+// A well-formed file of n short entries.
+std::string manyEntries(int n)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) {
+        lines.push_back(langtest::entryXml({"LS_" + std::to_string(i), "t"}));
+    }
+    return langtest::fileXml(lines);
+}
+
 // Entry values: one file with the entry under test after a good one, loaded
 // as the first language.
 TEST_F(LangTable, EntryValuesAreReadAsTheFileFormatSays)
@@ -159,6 +169,8 @@ TEST_F(LangTable, BadFilesFailAndLeaveTheLanguageInUse)
         {"huge fontsize", langtest::fileXml(std::vector<Entry>{{"LS_A", "a", "", "LATIN", "99999999999"}}), true},
         {"empty file", "", true},
         {"no file", "", false},
+        {"beyond 4 MB", good + "<!--" + std::string(4 * 1024 * 1024, '-') + "-->", true},
+        {"more than 20000 entries", manyEntries(20001), true},
     };
     const std::string log = keyroot::resolve("/tmp/lang-bad.log");
     for (const Case& c : cases) {

@@ -25,6 +25,7 @@
 #include <lite/image.h>
 #include <lite/label.h>
 
+#include <errno.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -76,6 +77,8 @@ pthread_t chargingAnimThread;
 pthread_mutex_t chargingAnimMutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t chargingAnimCond = PTHREAD_COND_INITIALIZER;
 std::atomic<uint8_t> chargingAnimRunning{0};
+// Under chargingAnimMutex: the animation thread is to end.
+bool chargingAnimStop = false;
 
 InfoManager* im()
 {
@@ -112,21 +115,6 @@ void redrawBar()
     }
 }
 
-// The animation thread's clean-up: a cancel in the condition wait comes
-// back with the mutex held.
-struct MutexHold {
-    bool held = false;
-};
-
-void releaseHeld(void* arg)
-{
-    MutexHold* hold = static_cast<MutexHold*>(arg);
-    if (hold->held) {
-        hold->held = false;
-        pthread_mutex_unlock(&chargingAnimMutex);
-    }
-}
-
 void sendBatteryStatus()
 {
     UI_LOG_DEBUG("[%s][%d]:send battery status");
@@ -135,52 +123,53 @@ void sendBatteryStatus()
     soc_and_soh_of_key_battery(static_cast<uint8_t>(capacity), static_cast<uint8_t>(health));
 }
 
+// Waits on the condition for up to a second, or until the thread is told to
+// stop; chargingAnimMutex is held around it.
+void waitAFrame()
+{
+    struct timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += 1;
+    while (!chargingAnimStop &&
+           pthread_cond_clockwait(&chargingAnimCond, &chargingAnimMutex, CLOCK_MONOTONIC, &until) != ETIMEDOUT) {
+    }
+}
+
 // Sleeps on the condition while the key does not charge; while it charges,
-// turns the five charging frames once a second. Cancellation acts only in
-// the wait and the sleep: a frame's work always completes.
+// turns the five charging frames once a second. It ends by the stop flag and
+// a wake, never by a cancel: it holds the mutex only around its waits and
+// its frame, and nothing is left to a clean-up.
 void* chargingAnimation(void*)
 {
-    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
-    MutexHold hold;
-    pthread_cleanup_push(releaseHeld, &hold);
-    for (;;) {
-        pthread_mutex_lock(&chargingAnimMutex);
-        hold.held = true;
-        while (chargingAnimRunning.load() == 0) {
+    int frame = 0;
+    int count = 0;
+    pthread_mutex_lock(&chargingAnimMutex);
+    while (!chargingAnimStop) {
+        if (chargingAnimRunning.load() == 0) {
             pthread_cond_wait(&chargingAnimCond, &chargingAnimMutex);
+            frame = 0;
+            count = 0;
+            continue;
         }
-        hold.held = false;
-        pthread_mutex_unlock(&chargingAnimMutex);
-
-        int frame = 0;
-        int count = 0;
-        while (chargingAnimRunning.load() != 0) {
-            if (frame > kFrameCount - 1) {
-                frame = 0;
-            }
-            int old = 0;
-            pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
-            pthread_mutex_lock(&chargingAnimMutex);
-            if (chargingAnimRunning.load() != 0) {
-                updateChargingIcon(frame);
-            }
+        if (frame > kFrameCount - 1) {
+            frame = 0;
+        }
+        updateChargingIcon(frame);
+        ++frame;
+        waitAFrame();
+        if (chargingAnimStop) {
+            break;
+        }
+        if (count != kFramesPerReport) {
+            ++count;
+        } else {
             pthread_mutex_unlock(&chargingAnimMutex);
-            pthread_setcancelstate(old, nullptr);
-            ++frame;
-            const struct timespec second{1, 0};
-            nanosleep(&second, nullptr);
-            if (count != kFramesPerReport) {
-                ++count;
-            } else {
-                pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
-                sendBatteryStatus();
-                pthread_setcancelstate(old, nullptr);
-                count = 0;
-            }
+            sendBatteryStatus();
+            pthread_mutex_lock(&chargingAnimMutex);
+            count = 0;
         }
     }
-    pthread_cleanup_pop(0);
+    pthread_mutex_unlock(&chargingAnimMutex);
     return nullptr;
 }
 
@@ -407,9 +396,15 @@ void destroyChargingAnimation(void)
     if (!isThreadAlive(chargingAnimThread)) {
         return;
     }
-    pthread_cancel(chargingAnimThread);
+    pthread_mutex_lock(&chargingAnimMutex);
+    chargingAnimStop = true;
+    pthread_cond_broadcast(&chargingAnimCond);
+    pthread_mutex_unlock(&chargingAnimMutex);
     pthread_join(chargingAnimThread, nullptr);
     chargingAnimThread = pthread_t{};
+    pthread_mutex_lock(&chargingAnimMutex);
+    chargingAnimStop = false;
+    pthread_mutex_unlock(&chargingAnimMutex);
 }
 
 void startChargingAnimation(void)

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <mutex>
@@ -50,6 +51,10 @@ namespace {
 
 constexpr int kRetireKeepSeconds = 5;
 constexpr size_t kReasonSize = 256;
+// Far above a real language file (about 1,000 entries in some 200 KB): a
+// larger one would hold the UI thread and the board's memory for seconds.
+constexpr off_t kMaxFileBytes = 4 * 1024 * 1024;
+constexpr int kMaxEntries = 20000;
 
 // Why the last load on this thread failed, for its log line.
 thread_local char t_reason[kReasonSize];
@@ -297,6 +302,12 @@ int loadDocument(multiLangDoc_t* doc, const char* path)
         setReason("document busy (state %d)", static_cast<int>(doc->state));
         return MULTILANG_ERR_STATE;
     }
+    struct stat st;
+    if (stat(path, &st) == 0 && st.st_size > kMaxFileBytes) {
+        setReason("%lld bytes, beyond %lld", static_cast<long long>(st.st_size),
+                  static_cast<long long>(kMaxFileBytes));
+        return MULTILANG_ERR_FILE;
+    }
     doc->state = MULTILANG_STATE_PARSING;
     xmlSetStructuredErrorFunc(nullptr, collectXmlError);
     doc->doc = xmlParseFile(path);
@@ -381,7 +392,10 @@ int multilang_parse_all_text(xmlNodePtr node)
         if (superseded()) {
             return MULTILANG_SUPERSEDED;
         }
-        ++entry;
+        if (++entry > kMaxEntries) {
+            setReason("more than %d entries", kMaxEntries);
+            return MULTILANG_ERR_FILE;
+        }
         // An entry is filed only once every field is read, so a lookup never
         // meets a record with fields that were never set.
         langTextRecord_t* r = static_cast<langTextRecord_t*>(calloc(1, sizeof *r));

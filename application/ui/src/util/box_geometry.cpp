@@ -11,9 +11,11 @@ constexpr int kSeparatorHeight = 3;
 constexpr const char* kHeadline = "/usr/local/share/zol/image/headline_mainhero.png";
 constexpr const char* kSeparator = "/usr/local/share/zol/image/separator.png";
 
-void applyRect(LiteBox* box)
+// Boxes are placed on the UI thread while animation threads draw the tree:
+// the rectangle and the surfaces change together under the toolkit's lock.
+void place(LiteBox* box, const DFBRectangle& rect)
 {
-    lite_reinit_box_and_children(box);
+    lite_set_box_rect(box, &rect);
     lite_update_box(box->parent, nullptr);
 }
 
@@ -24,9 +26,7 @@ void utilSetLiteBoxPosition(LiteBox* box, int x, int y)
     if (box == nullptr) {
         return;
     }
-    box->rect.x = x;
-    box->rect.y = y;
-    applyRect(box);
+    place(box, DFBRectangle{x, y, box->rect.w, box->rect.h});
 }
 
 void utilSetLiteBoxSize(LiteBox* box, int width, int height)
@@ -34,9 +34,7 @@ void utilSetLiteBoxSize(LiteBox* box, int width, int height)
     if (box == nullptr) {
         return;
     }
-    box->rect.w = width;
-    box->rect.h = height;
-    applyRect(box);
+    place(box, DFBRectangle{box->rect.x, box->rect.y, width, height});
 }
 
 void utilSetLiteBox(LiteBox* box, int x, int y, int width, int height)
@@ -44,8 +42,7 @@ void utilSetLiteBox(LiteBox* box, int x, int y, int width, int height)
     if (box == nullptr) {
         return;
     }
-    box->rect = DFBRectangle{x, y, width, height};
-    applyRect(box);
+    place(box, DFBRectangle{x, y, width, height});
 }
 
 void boxShift(LiteBox* box, int dx, int dy)
@@ -53,9 +50,7 @@ void boxShift(LiteBox* box, int dx, int dy)
     if (box == nullptr) {
         return;
     }
-    box->rect.x += dx;
-    box->rect.y += dy;
-    applyRect(box);
+    place(box, DFBRectangle{box->rect.x + dx, box->rect.y + dy, box->rect.w, box->rect.h});
 }
 
 int getXPos(LiteWindow* window)
