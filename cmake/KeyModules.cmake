@@ -64,6 +64,11 @@ function(key_test_build_settings name)
   # look at; every test program has it, so that one set of headers serves.
   target_compile_options(${name} PRIVATE -O0)
   target_compile_definitions(${name} PRIVATE _REENTRANT)
+  # The cross compiler ran out of all memory on the precompiled headers
+  # under ccache; the target build parses the headers in each program.
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
   if(NOT TARGET keytest_pch)
     add_executable(keytest_pch ${PROJECT_SOURCE_DIR}/tests/support/pch_anchor.cpp)
     target_compile_options(keytest_pch PRIVATE -O0)
