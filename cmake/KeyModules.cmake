@@ -12,17 +12,22 @@ function(key_library name)
   target_link_libraries(${name} PUBLIC ${K_DEPS})
 endfunction()
 
-# key_test(<name> SOURCES <files...> DEPS <libs...>)
+# key_test(<name> SOURCES <files...> DEPS <libs...> [TIMEOUT <s>] [UNITY])
 # A GoogleTest program run through CTest; the shared test main makes sure every
-# test runs on a simulated board (KEY_ROOT is never left unset).
+# test runs on a simulated board (KEY_ROOT is never left unset). A program of
+# many sources says UNITY to be compiled as one (a unity build): names in
+# unnamed namespaces must then differ between its files.
 function(key_test name)
-  cmake_parse_arguments(K "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(K "UNITY" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${K_SOURCES})
   target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_main)
-  # A test program's own sources are built without optimisation: they compile
-  # four to five times faster, and the libraries, programs and simulators
-  # they exercise keep the build type's optimisation.
-  target_compile_options(${name} PRIVATE -O0)
+  key_test_build_settings(${name})
+  if(K_UNITY)
+    # Its sources are included into one: GCC's warning on a test's class
+    # deriving from a fixture of an unnamed namespace holds for headers only.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(NOT K_TIMEOUT)
     set(K_TIMEOUT 120)
   endif()
@@ -41,9 +46,41 @@ function(key_gallery_test name)
   cmake_parse_arguments(K "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${K_SOURCES})
   target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_keyapp keytest_gallery keytest_main)
-  target_compile_options(${name} PRIVATE -O0)
+  key_test_build_settings(${name})
   add_dependencies(${name} keyapp mcusim keyinput)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 300 LABELS gallery
     ENVIRONMENT "KEY_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# How every test program is compiled. Its own sources are built without
+# optimisation: they compile four to five times faster, and the libraries,
+# programs and simulators they exercise keep the build type's optimisation.
+# GoogleTest's and GoogleMock's headers, with the standard headers tests use
+# most, are parsed once for all test programs: the precompiled headers of
+# keytest_pch, a program built with the same settings.
+function(key_test_build_settings name)
+  # DirectFB's compile flags bring _REENTRANT, which the C library's headers
+  # look at; every test program has it, so that one set of headers serves.
+  target_compile_options(${name} PRIVATE -O0)
+  target_compile_definitions(${name} PRIVATE _REENTRANT)
+  # The cross compiler ran out of all memory on the precompiled headers
+  # under ccache; the target build parses the headers in each program.
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  if(NOT TARGET keytest_pch)
+    add_executable(keytest_pch ${PROJECT_SOURCE_DIR}/tests/support/pch_anchor.cpp)
+    target_compile_options(keytest_pch PRIVATE -O0)
+    target_compile_definitions(keytest_pch PRIVATE _REENTRANT)
+    target_link_libraries(keytest_pch PRIVATE GTest::gtest)
+    target_precompile_headers(keytest_pch PRIVATE
+      <gmock/gmock.h> <gtest/gtest.h>
+      <algorithm> <atomic> <chrono> <condition_variable> <functional> <map> <memory> <mutex> <string>
+      <thread> <vector>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM keytest_pch)
+  # A test program that differs from keytest_pch in a setting the headers
+  # depend on is told, instead of silently parsing them again.
+  target_compile_options(${name} PRIVATE -Winvalid-pch)
 endfunction()

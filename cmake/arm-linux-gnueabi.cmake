@@ -16,7 +16,10 @@ set(KEY_CROSS_LIBC /usr/arm-linux-gnueabi)
 # Try-compiles see the same settings.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KEY_SYSROOT)
 
-set(_arch "-march=armv4t -marm -D_FILE_OFFSET_BITS=64")
+# Unwind tables let the crash handler's backtrace walk past the signal frame
+# into the faulting function and its callers; without them GCC marks every
+# function that cannot throw as not unwindable.
+set(_arch "-march=armv4t -marm -funwind-tables -D_FILE_OFFSET_BITS=64")
 set(_inc "-isystem ${KEY_SYSROOT}/usr/include -isystem ${KEY_SYSROOT}/usr/include/arm-linux-gnueabi")
 set(CMAKE_C_FLAGS_INIT "${_arch} ${_inc}")
 set(CMAKE_CXX_FLAGS_INIT "${_arch} ${_inc}")
@@ -43,4 +46,6 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # Test discovery and the tests run the target's programs through qemu; the
 # dynamic loader and C library come from the cross compiler's folder.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L ${KEY_CROSS_LIBC})
+# The processor model is the ARMv5TE one, the closest to the key's that
+# Debian's armel C library runs on.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -cpu arm926 -L ${KEY_CROSS_LIBC})

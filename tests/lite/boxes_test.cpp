@@ -1,5 +1,6 @@
 // The box tree: linking, destroy and re-parenting, clipping, visibility and
 // drawing order as seen on the screen.
+#include "colours.h"
 #include "png_fixture.h"
 #include "solid_box.h"
 #include "ui_harness.h"
@@ -12,10 +13,10 @@ namespace {
 
 class Boxes : public ScreenTest {};
 
-constexpr uint32_t kBlack = argb(0xFF, 0, 0, 0);
-constexpr uint32_t kRed = argb(0xFF, 0xFF, 0, 0);
-constexpr uint32_t kGreen = argb(0xFF, 0, 0xFF, 0);
-constexpr uint32_t kBlue = argb(0xFF, 0, 0, 0xFF);
+using litetest::kBlack;
+using litetest::kRed;
+using litetest::kGreen;
+using litetest::kBlue;
 
 TEST_F(Boxes, ChildrenKeepAddOrderAndKnowTheirParent)
 {

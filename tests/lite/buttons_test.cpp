@@ -1,5 +1,6 @@
 // Buttons and text buttons: the pressed picture between down and up, the
 // press callback only on a release inside, enable state, stored strings.
+#include "colours.h"
 #include "png_fixture.h"
 #include "ui_harness.h"
 
@@ -7,9 +8,9 @@ using namespace keytest::ui;
 
 namespace {
 
-constexpr uint32_t kRed = argb(0xFF, 0xFF, 0, 0);
-constexpr uint32_t kGreen = argb(0xFF, 0, 0xFF, 0);
-constexpr uint32_t kBlue = argb(0xFF, 0, 0, 0xFF);
+using litetest::kRed;
+using litetest::kGreen;
+using litetest::kBlue;
 constexpr uint32_t kGrey = argb(0xFF, 0x80, 0x80, 0x80);
 
 int gPresses = 0;

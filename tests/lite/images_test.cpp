@@ -1,4 +1,5 @@
 // Image boxes and progress bars seen on the screen; broken pictures.
+#include "colours.h"
 #include "png_fixture.h"
 #include "ui_harness.h"
 
@@ -13,10 +14,10 @@ using namespace keytest::ui;
 
 namespace {
 
-constexpr uint32_t kBlack = argb(0xFF, 0, 0, 0);
-constexpr uint32_t kRed = argb(0xFF, 0xFF, 0, 0);
-constexpr uint32_t kGreen = argb(0xFF, 0, 0xFF, 0);
-constexpr uint32_t kBlue = argb(0xFF, 0, 0, 0xFF);
+using litetest::kBlack;
+using litetest::kRed;
+using litetest::kGreen;
+using litetest::kBlue;
 
 class Images : public ScreenTest {
 protected:

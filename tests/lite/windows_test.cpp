@@ -1,5 +1,6 @@
 // Windows seen on the composited screen: stacking, opacity, background,
 // positions off the screen, and the window rectangle.
+#include "colours.h"
 #include "solid_box.h"
 #include "ui_harness.h"
 
@@ -17,9 +18,9 @@ namespace {
 
 class Windows : public UiTest {};
 
-constexpr uint32_t kRed = argb(0xFF, 0xFF, 0, 0);
-constexpr uint32_t kGreen = argb(0xFF, 0, 0xFF, 0);
-constexpr uint32_t kBlue = argb(0xFF, 0, 0, 0xFF);
+using litetest::kRed;
+using litetest::kGreen;
+using litetest::kBlue;
 
 TEST_F(Windows, LaterWindowsStackAboveEarlierOnes)
 {

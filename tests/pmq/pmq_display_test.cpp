@@ -10,7 +10,7 @@ namespace {
 using simstation::Reply;
 
 constexpr const char kBacklight[] = "/sys/class/backlight/mxs-bl/brightness";
-constexpr const char kBlank[] = "/sys/class/graphics/fb0/blank";
+using pmqdevice::kBlank;
 constexpr const char kLed[] = "/sys/class/leds/vkey_led/brightness";
 constexpr const char kRefresh[] = "/sys/class/LCM/OT022/refresh_test";
 

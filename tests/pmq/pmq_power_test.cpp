@@ -17,7 +17,7 @@ using simstation::Reply;
 #define SUPPLY "/sys/class/power_supply/"
 
 const std::string kGreen16("\xE0\x07", 2);
-const std::string kRed16("\x00\xF8", 2);
+using pmqdevice::kRed16;
 const std::string kGray16("\xEF\x7B", 2);
 
 struct Attribute {

@@ -69,7 +69,8 @@ protected:
         ASSERT_FALSE(logHas("qas_spi_init fail\n"));
     }
 
-    Reply run(const std::string& line, int timeoutMs = 5000)
+    // The wait ends with the reply; its bound only has to hold on a loaded machine.
+    Reply run(const std::string& line, int timeoutMs = 30000)
     {
         Reply reply;
         EXPECT_TRUE(station.command(line, reply, timeoutMs)) << line << "\n" << station.programOutput();
@@ -106,7 +107,7 @@ protected:
     }
 
     // The frames of id once there are at least count of them.
-    std::vector<Bytes> sentAtLeast(uint16_t id, size_t count, int timeoutMs = 5000)
+    std::vector<Bytes> sentAtLeast(uint16_t id, size_t count, int timeoutMs = 30000)
     {
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         std::vector<Bytes> out = sent(id);
@@ -152,14 +153,14 @@ TEST_F(PmqRadio, LinkDownLeavesTheDefaultsAndTheWaitsRunOut)
     // The request is queued (a link that is down takes it as well), so the
     // command waits for an acknowledgement that never comes.
     auto start = Clock::now();
-    reply = run("RKE SetRequest 01 2 0x33 44 a5 ff 100 7", 10000);
+    reply = run("RKE SetRequest 01 2 0x33 44 a5 ff 100 7");
     EXPECT_EQ("REQUEST=01 02 33 44 A5 FF 00 07\r\n", reply.data);
     EXPECT_EQ("Timeout", reply.error);
     EXPECT_EQ("error", reply.status);
     EXPECT_GE(msSince(start), 2900);
 
     start = Clock::now();
-    reply = run("SPI Ping", 15000);
+    reply = run("SPI Ping");
     EXPECT_EQ("pmq_spi_ping failed", reply.error);
     EXPECT_EQ("error", reply.status);
     EXPECT_GE(msSince(start), 4900);
@@ -229,7 +230,7 @@ TEST_F(PmqRadio, AnswersOfTheMcuReachTheStation)
 
     // The MCU stops answering the version request: the wait runs out.
     mcu("on 0x55 00 04 00 none");
-    reply = run("RF GetVersion", 15000);
+    reply = run("RF GetVersion");
     EXPECT_EQ("", reply.data);
     EXPECT_EQ("pmq_rke_get_sw_version failed", reply.error);
     EXPECT_EQ("error", reply.status);
@@ -299,7 +300,7 @@ TEST_F(PmqRadio, TestRequestIsAcknowledgedAndItsResponseReadOnce)
     EXPECT_EQ(unanswered, run("RKE GetResponse").data);
 
     mcu("ack missing");
-    reply = run("RKE SetRequest 1 2 3 4 5 6 7 8", 10000);
+    reply = run("RKE SetRequest 1 2 3 4 5 6 7 8");
     EXPECT_EQ("Timeout", reply.error);
     EXPECT_EQ("error", reply.status);
 }

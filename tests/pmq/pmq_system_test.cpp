@@ -17,7 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 class PmqSystem : public PmqStation {
 protected:
-    Reply run(const std::string& line, int timeoutMs = 5000)
+    // The wait ends with the reply; its bound only has to hold on a loaded machine.
+    Reply run(const std::string& line, int timeoutMs = 30000)
     {
         Reply reply;
         EXPECT_TRUE(station.command(line, reply, timeoutMs)) << line << "\n" << station.programOutput();
@@ -170,7 +171,7 @@ TEST_F(PmqSystem, Versions2WritesEachFailureAtOnce)
     remove("/sys/class/input/input1/tsGetVer");
     startServing();
     // No MCU: the radio versions go unanswered after their wait.
-    const Reply reply = run("Versions2", 15000);
+    const Reply reply = run("Versions2");
     const size_t report = reply.data.find("model=ZOL\r\n");
     EXPECT_EQ("pmq_get_tp_fw failed\n", reply.data.substr(0, report));
     const std::string tail = "TP version=\npmq_get_rke_sw_version failed\n";
@@ -338,7 +339,7 @@ TEST_F(PmqSystem, McuUpdateStepsRunInOrder)
 
     board.write("/var/log/commands.log", "");
     const auto start = Clock::now();
-    const Reply reply = run("MCU Bootloader Updater", 15000);
+    const Reply reply = run("MCU Bootloader Updater");
     EXPECT_EQ("ok", reply.status);
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 4900);
     EXPECT_EQ((std::vector<std::string>{"mcu_update 1", "mcu_update 2", "mcu_update 5"}), commands({"mcu_update"}));

@@ -16,8 +16,8 @@ namespace {
 
 using simstation::Reply;
 
-constexpr const char kTouchNode[] = "/dev/input/event1";
-const std::string kRed16("\x00\xF8", 2);
+using pmqdevice::kTouchNode;
+using pmqdevice::kRed16;
 const std::string kBlack16("\x00\x00", 2);
 const std::string kPass16("\x00\x07", 2);  // 0x00E000
 const std::string kFail16("\x1F\x00", 2);  // 0x0000FF

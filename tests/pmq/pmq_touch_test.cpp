@@ -16,9 +16,9 @@ constexpr const char kSelfTest[] = "/sys/class/input/input1/tsSelfTest";
 constexpr const char kPing[] = "/sys/class/input/input1/tsPingTest";
 constexpr const char kVersion[] = "/sys/class/input/input1/tsGetVer";
 constexpr const char kPowerOff[] = "/sys/class/input/input1/tsForcePowerOff";
-constexpr const char kBlank[] = "/sys/class/graphics/fb0/blank";
+using pmqdevice::kBlank;
 constexpr const char kUpdate[] = "/sys/class/cnt_ts/device/update";
-constexpr const char kTouchNode[] = "/dev/input/event1";
+using pmqdevice::kTouchNode;
 
 struct AttributeCase {
     const char* content;  // null: no attribute
@@ -186,7 +186,7 @@ TEST_F(PmqDevices, VkeyWithoutTheTouchNode)
 TEST_F(PmqVkey, SilentPanelTimesOutAndLetsGoOfTheNode)
 {
     EXPECT_EQ("ok", run("SetTimeout 3000").status);
-    Reply reply = run("Vkey Test", 10000);
+    Reply reply = run("Vkey Test");
     EXPECT_EQ("cmd_main_function(Error): timeout", reply.error);
     EXPECT_EQ("timeout", reply.status);
     ASSERT_TRUE(logHas("cmd_main_function(Vkey Test): work thread join\n", 5000));

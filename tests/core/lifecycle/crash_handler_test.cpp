@@ -1,6 +1,7 @@
 // The crash handler in a forked child on a board: the signal line and the
-// stack in the log, "2" in the self-reset attribute, status 1, and no call of
-// the allocator inside the handler.
+// stack in the log (the faulting function among its frames, the program's
+// load address after them), "2" in the self-reset attribute, status 1, and
+// no call of the allocator inside the handler.
 #include "board_display.h"
 #include "lifecycle_system.h"
 #include "log_output.h"
@@ -12,13 +13,17 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <link.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/auxv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The sanitizers bring their own allocator; the count is taken without them.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -69,6 +74,30 @@ __attribute__((no_sanitize("undefined"))) void* faultingThread(void*)
     volatile int* nowhere = nullptr;
     *nowhere = 1;
     return nullptr;
+}
+
+// The program's load address as the kernel gives it: where its program
+// headers lie, less where the file places them.
+uintptr_t programLoadAddress()
+{
+    const auto* headers = reinterpret_cast<const ElfW(Phdr)*>(getauxval(AT_PHDR));
+    const unsigned long count = getauxval(AT_PHNUM);
+    for (unsigned long i = 0; i < count; ++i) {
+        if (headers[i].p_type == PT_PHDR) {
+            return reinterpret_cast<uintptr_t>(headers) - headers[i].p_vaddr;
+        }
+    }
+    return 0;
+}
+
+// The addresses the handler logged, one a line after the given prefix.
+std::vector<uintptr_t> loggedAddresses(const std::string& text, const std::string& prefix)
+{
+    std::vector<uintptr_t> found;
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        found.push_back(static_cast<uintptr_t>(strtoull(text.c_str() + at + prefix.size(), nullptr, 16)));
+    }
+    return found;
 }
 
 struct ChildResult {
@@ -131,7 +160,16 @@ TEST(CrashHandler, NullWriteOnASecondThreadLogsResetsAndEndsWithStatus1WithoutAl
     EXPECT_EQ(std::string::npos, r.allocations.find('m')) << r.allocations.size() << " allocations";
     const std::string text = board.read("/tmp/key.log");
     EXPECT_NE(std::string::npos, text.find("ERROR lifecycleManager: Signal 11 code 1 addr (nil), stack:")) << text;
-    EXPECT_NE(std::string::npos, text.find("ERROR lifecycleManager: 0x")) << "frame addresses";
+    // The unwinder walks past the signal frame into the function that wrote.
+    const auto fault = reinterpret_cast<uintptr_t>(&faultingThread);
+    bool faultingFrame = false;
+    for (uintptr_t frame : loggedAddresses(text, "ERROR lifecycleManager: 0x")) {
+        faultingFrame = faultingFrame || (frame >= fault && frame < fault + 256);
+    }
+    EXPECT_TRUE(faultingFrame) << text;
+    const std::vector<uintptr_t> load = loggedAddresses(text, "ERROR lifecycleManager: Load address ");
+    ASSERT_EQ(1u, load.size()) << text;
+    EXPECT_EQ(programLoadAddress(), load[0]) << text;
 }
 
 TEST(CrashHandler, AThreadStartedAfterTheToolkitOpenedReachesTheHandler)

@@ -581,8 +581,11 @@ TEST_F(Dialog, OkStartsTheUpdateOnceAndCancelClosesWithoutABarLeft)
         pressNow(kOk);
         spanMs = monotonicMs() - start;
     });
-    EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) == before + 1; }));
+    // On a loaded machine the presses may lie further apart than the guard,
+    // and both are taken.
+    EXPECT_TRUE(ui::waitUntil([&] { return commandCount(command) >= before + 1; }));
     if (spanMs < 500) {
+        EXPECT_EQ(before + 1, commandCount(command)) << "a press within 500 ms is ignored";
         EXPECT_EQ(accepted + 1, logLinesWith("Do firmware upgrade").size()) << "a press within 500 ms is ignored";
     }
     EXPECT_EQ(widgets + 1, children()) << "one progress bar";

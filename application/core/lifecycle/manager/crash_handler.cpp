@@ -3,7 +3,9 @@
 // since no other thread may send the stop any more. It may run with any lock of the process held
 // by the faulting thread (the allocator's, the loader's), so it allocates
 // nothing and loads nothing: the stack walker is loaded and the self-reset
-// path resolved once at start-up, and the frames are logged as addresses.
+// path resolved once at start-up, and the frames are logged as addresses
+// beside the program's load address, so that they can be resolved against
+// the position-independent binary.
 
 #include "key_root.h"
 #include "lifecycle_system.h"
@@ -13,6 +15,7 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -28,6 +31,14 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
 char g_selfResetPath[512] = "/sys/zol/self_reset";
 void* g_frames[kMaxFrames];
+ElfW(Addr) g_loadAddress = 0;
+
+// The loader lists the program itself first.
+int recordProgramLoadAddress(struct dl_phdr_info* info, size_t, void*)
+{
+    g_loadAddress = info->dlpi_addr;
+    return 1;
+}
 
 void crashSignalHandler(int sig, siginfo_t* info, void* context)
 {
@@ -42,6 +53,7 @@ void crashSignalHandler(int sig, siginfo_t* info, void* context)
     } else {
         log_error(LOG_MODULE_LIFECYCLE_MANAGER, "(unavailable)");
     }
+    log_error(LOG_MODULE_LIFECYCLE_MANAGER, "Load address %p", reinterpret_cast<void*>(g_loadAddress));
     keylog::drainNow();
     const int fd = open(g_selfResetPath, O_RDWR);
     if (fd >= 0) {
@@ -59,6 +71,7 @@ void LifecycleManagerSystem::initCrashHandler()
     // The first backtrace loads the unwinder; do it here, not in the handler.
     void* frame[1];
     (void)backtrace(frame, 1);
+    dl_iterate_phdr(recordProgramLoadAddress, nullptr);
     if (keyroot::resolveInto("/sys/zol/self_reset", g_selfResetPath, sizeof g_selfResetPath) == nullptr) {
         // Too long a board path: no self-reset, the watchdog resets the key.
         g_selfResetPath[0] = '\0';
