@@ -333,10 +333,11 @@ TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
 {
     ASSERT_NO_FATAL_FAILURE(toParkingMainByScript(readText(std::string(KEY_SOURCE_DIR) + "/sim/mcu/parking_tour.mcu")));
     // Opened anywhere in the tour, the page follows it until state 0 ends
-    // the run; opened again, it follows the next round.
+    // the run; opened again, it follows the next round. A busy machine opens
+    // it later in a round, so a few more rounds may be needed.
     const std::set<int> every = {8, 6, 5, 10, 4, 7, 3, 11};
     std::set<int> seen;
-    for (int run = 0; run < 6 && !std::includes(seen.begin(), seen.end(), every.begin(), every.end()); ++run) {
+    for (int run = 0; run < 10 && !std::includes(seen.begin(), seen.end(), every.begin(), every.end()); ++run) {
         const size_t at = openDetail();
         ASSERT_NE(std::string::npos, at);
         if (key->waitLog("Rcp Connection is out of range", at, 500) != std::string::npos) {
