@@ -57,7 +57,7 @@ TEST_F(PmqWithMcu, SecondCommandSentWhileTheFirstRunsGetsItsOwnAnswer)
 {
     startWithMcu();
     bool overlapped = false;
-    for (int round = 0; round < 5 && !overlapped; ++round) {
+    for (int round = 0; round < 20 && !overlapped; ++round) {
         board.write("/tmp/pmq.log", "");
         ASSERT_TRUE(station.sendLine("PMQ Alive"));
         // One line a read: the second goes out once the first is running.

@@ -346,7 +346,8 @@ TEST_F(PmqTouchCap, ReportRateTimeOutReleasesTheNode)
     Reply reply = run("TouchPanel GetReportRate");
     EXPECT_EQ("timeout", reply.status);
     ASSERT_TRUE(logHas("cmd_main_function(TouchPanel GetReportRate): work thread join\n", 5000));
-    EXPECT_FALSE(pmqHolds(kTouchNode));
+    // The supervisor lets go of what the cancelled worker held after the join.
+    EXPECT_TRUE(waitPmqHolds(kTouchNode, false, 5000));
 }
 
 // The auto-run's steps up to the report rate, queued ahead: pmq reads them

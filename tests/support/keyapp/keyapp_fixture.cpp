@@ -96,7 +96,9 @@ void KeyappFixture::start(const std::string& script)
 void KeyappFixture::startToRun(const std::string& script)
 {
     ASSERT_NO_FATAL_FAILURE(start(script));
-    ASSERT_NE(std::string::npos, key->waitLog("build time: ")) << key->log();
+    // A start under emulation beside other tests takes far longer than on
+    // the key.
+    ASSERT_NE(std::string::npos, key->waitLog("build time: ", 0, 60000)) << key->log();
 }
 
 bool KeyappFixture::waitFrames(const std::function<bool(const std::vector<mcusim::KeyFrame>&)>& done) const

@@ -10,6 +10,7 @@
 
 #include <stdio.h>
 
+#include <chrono>
 #include <fstream>
 #include <set>
 
@@ -104,14 +105,24 @@ TEST_F(ClimateScreens, FramesAdvanceOnThePageButNotWhileASwipeIsDragged)
     ASSERT_EQ(0, key->input("down 120 230"));
     ASSERT_EQ(0, key->input("move 90 230"));
     ASSERT_NE(std::string::npos, key->waitLog("deltaY:0", from, kPageWaitMs));
-    // The frame thread takes a step every 65 ms: twenty screenshots span
-    // many steps. One step that passed its check before the finger moved
-    // may still show its frame, so two colours at most.
-    std::set<uint32_t> seen;
+    // The frame thread takes a step every 65 ms. A step that passed its
+    // check before the finger moved may still show its frame: once the
+    // screen has kept one frame for half a second, twenty more screenshots
+    // span many steps and show that frame alone.
+    uint32_t held = pictureColour(*this, shot++);
+    auto since = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200 && std::chrono::steady_clock::now() - since < std::chrono::milliseconds(500); ++i) {
+        const uint32_t next = pictureColour(*this, shot++);
+        if (next != held) {
+            held = next;
+            since = std::chrono::steady_clock::now();
+        }
+    }
+    std::set<uint32_t> seen{held};
     for (int i = 0; i < 20; ++i) {
         seen.insert(pictureColour(*this, shot++));
     }
-    EXPECT_LE(seen.size(), 2u) << "frames shown while dragging";
+    EXPECT_EQ(1u, seen.size()) << "frames shown while dragging";
 
     ASSERT_EQ(0, key->input("up"));
 }
