@@ -69,7 +69,8 @@ TEST(ChargingScreen, OneAnimationAtATimeAStopHidesTheFramesAndTheNextStartBegins
     EXPECT_TRUE(screenShows(frameColour(3)));
 
     stopChargingscreenAnimation();
-    EXPECT_EQ(threads - 1, threadCount());
+    // The joined thread leaves the process's task list a moment later.
+    EXPECT_TRUE(ui::waitUntil([threads] { return threadCount() == threads - 1; })) << threadCount();
     EXPECT_TRUE(screenShows(colour("background_overlay.png")));
 
     // After a stop the animation starts again, from the first frame.
