@@ -147,9 +147,16 @@ TEST_F(ClimateScreens, OutOfRangeEverythingIsLockedUntilTheVehicleIsBack)
     ASSERT_NE(std::string::npos, toMainPage()) << key->log();
     const size_t from = logSize();
     ASSERT_NE(std::string::npos, toDetailPage()) << key->log();
+    // An answer to a connection check asked before the vehicle fell silent
+    // may still put it back in range for a moment: the page locks once the
+    // key's own check has failed.
+    const char* const lockedWidgets[] = {"startButton:disabled", "checkbox1:disabled",   "checkbox2:disabled",
+                                         "checkbox3:disabled",   "timer1Button:disabled", "timer3Button:disabled"};
+    for (const char* locked : lockedWidgets) {
+        ASSERT_NE(std::string::npos, page::waitLine(dir(), "Hero41", locked, from, kPageWaitMs)) << locked;
+    }
     const std::vector<std::string> shown = page::lastDump(dir(), from, "Hero41");
-    for (const char* locked : {"startButton:disabled", "checkbox1:disabled", "checkbox2:disabled",
-                               "checkbox3:disabled", "timer1Button:disabled", "timer3Button:disabled"}) {
+    for (const char* locked : lockedWidgets) {
         EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), locked)) << locked;
     }
     tap(kCheckX, kTimer1CheckY);
