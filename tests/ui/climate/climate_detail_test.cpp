@@ -235,7 +235,8 @@ TEST_F(RoundTrips, StartAnsweredWithHeatingOnSucceedsAndClosesByItself)
     const std::vector<std::string> dump = waitingDump(from);
     ASSERT_GE(dump.size(), 5u);
     EXPECT_EQ("overlay_check_ok.png", dump[dump.size() - 5]);
-    EXPECT_EQ(colourOf("background_overlay.png"), colourAt(120, 270)) << "no Done button";
+    // The dump is written before the screen is drawn.
+    EXPECT_TRUE(waitFor([&] { return colourAt(120, 270) == colourOf("background_overlay.png"); })) << "no Done button";
     ASSERT_NE(std::string::npos, key->waitLog("stopHero41Overlay", shown)) << "closed 5 s later";
     ASSERT_NE(std::string::npos, key->waitLog("stop Waiting page", shown));
     EXPECT_NE(std::string::npos, page::waitLine(dir(), "Hero41", "SID_AC_LABEL_STOP_BUTTON", from));
@@ -253,7 +254,8 @@ TEST_F(RoundTrips, RefusedStartShowsTheErrorCodeUntilDone)
     ASSERT_GE(dump.size(), 5u);
     EXPECT_EQ("overlay_triangle_white.png", dump[dump.size() - 5]);
     EXPECT_EQ("SID_AC_LABEL_ERROR_HEADLINE_ERROR", dump[dump.size() - 4]);
-    EXPECT_EQ(colourOf("button_standard.png"), colourAt(120, 270)) << "the Done button";
+    // The dump is written before the screen is drawn.
+    EXPECT_TRUE(waitFor([&] { return colourAt(120, 270) == colourOf("button_standard.png"); })) << "the Done button";
     tap(120, kDoneY);
     EXPECT_NE(std::string::npos, key->waitLog("disableACErrorChecking", shown));
     EXPECT_NE(std::string::npos, key->waitLog("stop Waiting page", shown));
@@ -331,7 +333,8 @@ TEST_F(RoundTrips, NoAnswerShowsTheTimerErrorAfter20sAndClosesAfter5More)
     ASSERT_NE(std::string::npos, shown) << key->log().substr(from);
     const std::vector<std::string> dump = waitingDump(from);
     EXPECT_EQ("overlay_triangle_white.png", dump[dump.size() - 5]);
-    EXPECT_EQ(colourOf("background_overlay.png"), colourAt(120, 270)) << "no Done button";
+    // The dump is written before the screen is drawn.
+    EXPECT_TRUE(waitFor([&] { return colourAt(120, 270) == colourOf("background_overlay.png"); })) << "no Done button";
     ASSERT_NE(std::string::npos, key->waitLog("preconditionErrorOverlayTimeout", shown, 10000));
     EXPECT_NE(std::string::npos, key->waitLog("stop Waiting page", shown));
 }
