@@ -14,6 +14,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,11 +65,17 @@ TEST_F(ParkingPages, OpeningSendsTheStartAndTheBatteryThenTheSplashWaitsAndTheTi
     EXPECT_NE(std::string::npos, key->log().find("EC_RCP_TIME_OUT received, quit RCP", opened));
     const long took = logStampOf(key->log(), "Try to enter hero 4", opened) - logStampOf(key->log(), "Try to enter hero 14", 0);
     EXPECT_GE(took, 9500);
-    // Nothing but parking requests while the page ran.
+    // Nothing but parking requests while the page ran. A request queued just
+    // before the page raised its flag may still leave after the parking
+    // frames, which go first by priority; the info manager's polling would
+    // repeat its requests every few seconds, so one of each is let through.
     const std::vector<mcusim::KeyFrame> all = frames();
+    std::map<uint16_t, int> ordinary;
     for (size_t i = sentBefore; i < all.size(); ++i) {
         const uint16_t id = all[i].id();
-        EXPECT_TRUE(id != 0x50 && id != 0x55 && id != 0x85 && id != 0xA5) << "frame " << std::hex << id;
+        if (id == 0x50 || id == 0x55 || id == 0x85 || id == 0xA5) {
+            EXPECT_EQ(1, ++ordinary[id]) << "frame " << std::hex << id << "\n" << frameLog();
+        }
     }
 }
 
