@@ -5,6 +5,7 @@
 #include "climate_time_wheel_pages.h"
 #include "climate_timer_ops.h"
 #include "gallery.h"
+#include "info_manager_slots.h"
 #include "keyapp_inproc.h"
 #include "fade.h"
 #include "lockscreen_entry.h"
@@ -370,6 +371,48 @@ TEST(TimeWheelSteps, WrapSnapAndCoastOnTheTestsClock)
         EXPECT_EQ(0, w->velocity);
         timeWheelClock = realClock;
     }));
+}
+
+// The hour wheel turns through the hours of the clock mode in use when it is
+// laid out: 24 values, or 12 on the 12-hour clock ("01" to "12", the table
+// the climate main page chooses), endless both ways.
+TEST(TimeWheelSteps, TheHourWheelWrapsAtTheHoursOfItsClockMode)
+{
+    ASSERT_TRUE(keyapp::start());
+    struct Case {
+        unsigned timeFormat;
+        int hours;
+        const char (*texts)[3];
+        const char* first;
+        const char* aboveFirst;
+    };
+    for (const Case c : {Case{1, 12, hours_num_12, "01", "12"}, Case{0, 24, hours_num_24, "00", "23"}}) {
+        SCOPED_TRACE("hours " + std::to_string(c.hours));
+        vehicle::Coding coding;
+        coding.timeFormat = c.timeFormat;
+        keyapp::sendSection(vehicle::coding(coding));
+        ASSERT_TRUE(ui::waitUntil([&c] { return im_slot<326>(getInfoManager())() == c.timeFormat; }));
+        ASSERT_TRUE(uicore::onUi([&c] {
+            hours_num = c.texts;
+            TimeWheel* w = createTimeWheel(getMainWindow()->box, true);
+            ASSERT_NE(nullptr, w);
+            lite_set_box_visible(w->box, 0);
+            EXPECT_EQ(c.hours, w->valueCount);
+            setTimeWheelValue(w, 0);
+            scrollTimeWheel(w, 30);
+            EXPECT_EQ(c.hours - 1, w->selectedValue);
+            EXPECT_EQ(c.aboveFirst, centre(w));
+            scrollTimeWheel(w, -30);
+            EXPECT_EQ(c.first, centre(w));
+            for (int i = 0; i < c.hours; ++i) {
+                scrollTimeWheel(w, -30);
+            }
+            EXPECT_EQ(0, w->selectedValue) << "a whole turn";
+            EXPECT_EQ(c.first, centre(w));
+            lite_destroy_box(w->box);
+            free(w);
+        }));
+    }
 }
 
 }  // namespace
