@@ -243,6 +243,39 @@ TEST_F(TimerPages, DemoVehicleTimer1AnHourLaterSucceedsUnaided)
         << key->log().substr(from);
 }
 
+// The vehicle switches to the 12-hour clock between two visits: the next
+// visit shows the timer's time, AM/PM and hour wheel of the new mode.
+TEST_F(TimerPages, AClockModeChangedBetweenVisitsShowsOnTheNextVisit)
+{
+    ASSERT_NO_FATAL_FAILURE(openDetail("", false, {timer(4, 0x1F, 13, 5, false), timer(7, 0x7F, 7, 0, false)}));
+    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    EXPECT_EQ("13:05", setting(0).time());
+    ASSERT_NE(std::string::npos, tapFor(kTimeX, kTimeY, kWheels));
+    std::vector<std::string> wheels = page::lastDump(dir(), 0, kWheels);
+    ASSERT_EQ(18u, wheels.size());
+    EXPECT_EQ("13", wheels[6 + 2]);
+    size_t from = logSize();
+    ASSERT_EQ(0, key->input("key 104"));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), kSetting, from, kPageWaitMs));
+    from = logSize();
+    ASSERT_EQ(0, key->input("key 104"));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero41", from, kPageWaitMs));
+
+    vehicle::Coding coding;
+    coding.language = 2;
+    coding.timeFormat = 1;
+    ASSERT_TRUE(sendSection(vehicle::coding(coding)));
+    const size_t setAt = logSize();
+    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    const SettingDump shown = setting(setAt);
+    EXPECT_EQ("01:05", shown.time());
+    EXPECT_EQ("SID_AC_LABEL_PM", shown.amPm());
+    ASSERT_NE(std::string::npos, tapFor(kTimeX, kTimeY, kWheels));
+    wheels = page::lastDump(dir(), setAt, kWheels);
+    ASSERT_EQ(18u, wheels.size());
+    EXPECT_EQ("01", wheels[6 + 2]);
+}
+
 // --- The 12-hour clock ------------------------------------------------------------
 
 struct TwelveHourCase {
