@@ -124,7 +124,10 @@ TEST_F(ClimateScreens, FramesAdvanceOnThePageButNotWhileASwipeIsDragged)
     }
     EXPECT_EQ(1u, seen.size()) << "frames shown while dragging";
 
+    // The finger lets go short of a swipe: the page stays and its frames
+    // run again.
     ASSERT_EQ(0, key->input("up"));
+    EXPECT_TRUE(advances()) << "the frames run again once the finger lets go";
 }
 
 // The thread stacks the process holds: mappings of exactly the default
