@@ -266,11 +266,13 @@ int onEvent(int id, void* arg)
         }
         redrawFooter();
         break;
-    case EVENT_DUMP:
+    case EVENT_DUMP: {
+        // Read only once the bar is made (see the status bar's dump).
+        LiteLabel* const footer = isActivityCreated(&indicatorAct) != 0 ? footerLabel : nullptr;
         log_info(LOG_MODULE_VEK_UI, "footer: %s",
-                 footerLabel != nullptr && lite_get_label_sid(footerLabel) != nullptr ? lite_get_label_sid(footerLabel)
-                                                                                       : "");
+                 footer != nullptr && lite_get_label_sid(footer) != nullptr ? lite_get_label_sid(footer) : "");
         break;
+    }
     case EVENT_HIDE_DOTS:
         for (int i = 0; i < kMaxDots; ++i) {
             setVisible(indicatorDotInactive[i], 0);

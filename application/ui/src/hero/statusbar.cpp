@@ -289,14 +289,20 @@ int onEvent(int id, void*)
     case 26:
         showIcons(1);
         break;
-    case 60:
-        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", vehicleLockIcon ? lite_get_image_name(vehicleLockIcon) : "");
-        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", keyBatteryIcon ? lite_get_image_name(keyBatteryIcon) : "");
-        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", clockLabel ? lite_get_label_sid(clockLabel) : "");
+    case 60: {
+        // Pages built in the background dump while the bars may still be
+        // being made on the lifecycle thread: their widgets are read only
+        // once the bar is marked created, else the lines stay empty.
+        const bool made = isActivityCreated(&statusAct) != 0;
+        log_info(LOG_MODULE_VEK_UI, "statusbar: %s",
+                 made && vehicleLockIcon ? lite_get_image_name(vehicleLockIcon) : "");
+        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", made && keyBatteryIcon ? lite_get_image_name(keyBatteryIcon) : "");
+        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", made && clockLabel ? lite_get_label_sid(clockLabel) : "");
         if (indicatorAct.onEvent != nullptr) {
             indicatorAct.onEvent(60, nullptr);
         }
         break;
+    }
     default:
         break;
     }
