@@ -581,10 +581,13 @@ void BM_HybridOverviewListDragStep(benchmark::State& state)
     uiCtl_t* ctl = getUiControlObj();
     changeToNextState(ctl, 11);
     litebench::waitIdle();
-    if (get_current_ui_state() != 11 || hero422Act.onMouse == nullptr) {
+    if (get_current_ui_state() != 11 || hero422Act.onMouse == nullptr || hero422Act.willAppear == nullptr) {
         state.SkipWithError("no timer overview");
         return;
     }
+    // The page built and filled here, as the parking page's figure does.
+    hero422Act.willAppear(&hero422Act);
+    litebench::waitIdle();
     ctl->downX = 120;
     ctl->downY = 200;
     hero422Act.onMouse(ACTIVITY_MOUSE_DOWN, 120, 200);
