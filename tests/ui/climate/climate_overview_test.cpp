@@ -98,9 +98,31 @@ void tapScreen(int x, int y)
     }
 }
 
+// The last dump after from, read once its last line is there: its enable
+// lines come with lines of their own, which end waitDump's wait early.
 OverviewDump dumpAfter(size_t from)
 {
-    return OverviewDump{page::lastDump(keyapp::board(), from, kOverview)};
+    const size_t end = page::waitLine(keyapp::board(), kOverview, "CancelButton:unvisible", from, kPageWaitMs);
+    if (end == std::string::npos) {
+        return {};
+    }
+    const std::string log = keyapp::log().substr(0, end);
+    const std::string footer = " vek_ui: footer: ";
+    const std::string mark = std::string(" INFO  vek_ui: ") + kOverview + ": ";
+    OverviewDump d;
+    size_t at = from;
+    while (at < log.size()) {
+        size_t eol = log.find('\n', at);
+        eol = eol == std::string::npos ? log.size() : eol;
+        const std::string line = log.substr(at, eol - at);
+        if (line.find(footer) != std::string::npos) {
+            d.lines.clear();
+        } else if (const size_t m = line.find(mark); m != std::string::npos) {
+            d.lines.push_back(line.substr(m + mark.size()));
+        }
+        at = eol + 1;
+    }
+    return d;
 }
 
 // A plug-in hybrid in range with its timers, the clock by twelveHour.

@@ -542,9 +542,9 @@ void onDeleteCancelled(LiteTextButton*, void*)
 // --- Judging the vehicle's answer -----------------------------------------------
 
 // Results go out as window time-outs, so they reach the page after the
-// waiting page has taken its own share of the update. false: the delete is
-// not answered yet and another climate update was asked for.
-bool handleTimerOverviewStatus()
+// waiting page has taken its own share of the update. A delete the vehicle
+// has not yet taken stays pending and asks for climate data again.
+void handleTimerOverviewStatus()
 {
     const bool pending = g.acRequestPending.load() != 0;
     UI_LOG_INFO("[%s][%d]:climate status:%d, current status:%d, st_pwf:%d, util_is_ac_on:%d\n",
@@ -567,7 +567,7 @@ bool handleTimerOverviewStatus()
         UI_LOG_INFO("[%s][%d]:timer4 active:%d", active);
         if (active != 0 && showTimeOut() == 0) {
             im_slot<159>(im())(UR_CLIMA);
-            return false;
+            return;
         }
         if (active == 0 && pending) {
             enqueueResult(showHero422DeleteSuccess, kResultDelayMs);
@@ -582,7 +582,6 @@ bool handleTimerOverviewStatus()
         enqueueResult(hideHero422Overlay, kCloseDelayMs);
     }
     g.eCurStatus = 0;
-    return true;
 }
 
 // A switch is answered by an update of the same timer that shows the
@@ -813,9 +812,13 @@ void hero422WillAppear(activity_t* activity)
     update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
 }
 
+// A state change straight to the overview starts it before it was ever
+// built: then there is nothing to show yet.
 void hero422OnStart(activity_t*)
 {
-    hero422DumpContent();
+    if (page.isInitialised != 0) {
+        hero422DumpContent();
+    }
 }
 
 void hero422OnStop(activity_t*)
