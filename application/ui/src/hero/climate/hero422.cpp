@@ -950,7 +950,8 @@ size_t formatWeekdayText(const ClimateTimer* timer, char* text, size_t size)
         if ((mask & (1u << i)) == 0) {
             continue;
         }
-        const int n = snprintf(text + used, size - used, "%s%s", used > 0 ? ", " : "", get_lang_str_by_tag(kDayTags[i]));
+        const char* day = get_lang_str_by_tag(kDayTags[i]);
+        const int n = snprintf(text + used, size - used, "%s%s", used > 0 ? ", " : "", day);
         if (n < 0 || static_cast<size_t>(n) >= size - used) {
             text[used] = '\0';
             return used;
