@@ -550,3 +550,57 @@ void BM_TimeWheelCoastingStep(benchmark::State& state)
 BENCHMARK(BM_TimeWheelCoastingStep);
 
 }  // namespace
+
+namespace {
+
+// One departure timer of a plug-in hybrid into the vehicle's climate store.
+void storeDepartureTimer(uint8_t id, uint8_t mask, uint8_t hour, uint8_t minute, bool active)
+{
+    up_all_t_tag record;
+    memset(&record, 0, sizeof record);
+    record.clima[2] = mask;
+    record.clima[6] = id;
+    record.clima[8] = minute;
+    record.clima[9] = hour;
+    record.clima[10] = active ? 0x10 : 0;
+    im_store_vehicle_section(UR_CLIMA, record);
+}
+
+// One move event of a drag over the hybrid timer overview with its four
+// rows (timer 4 active heads the list): the list follows the finger, which
+// alternates between two heights.
+void BM_HybridOverviewListDragStep(benchmark::State& state)
+{
+    if (!uiUp(state)) {
+        return;
+    }
+    storeDepartureTimer(4, 0x1F, 6, 45, true);
+    storeDepartureTimer(5, 0x1F, 6, 0, false);
+    storeDepartureTimer(6, 0x40, 10, 0, false);
+    storeDepartureTimer(7, 0x7F, 7, 15, true);
+    uiCtl_t* ctl = getUiControlObj();
+    changeToNextState(ctl, 11);
+    litebench::waitIdle();
+    if (get_current_ui_state() != 11 || hero422Act.onMouse == nullptr || hero422Act.willAppear == nullptr) {
+        state.SkipWithError("no timer overview");
+        return;
+    }
+    // The page built and filled here, as the parking page's figure does.
+    hero422Act.willAppear(&hero422Act);
+    litebench::waitIdle();
+    ctl->downX = 120;
+    ctl->downY = 200;
+    hero422Act.onMouse(ACTIVITY_MOUSE_DOWN, 120, 200);
+    bool up = true;
+    for (auto _ : state) {
+        hero422Act.onMouse(ACTIVITY_MOUSE_MOVE, 120, up ? 150 : 170);
+        litebench::waitIdle();
+        up = !up;
+    }
+    ctl->speedY = 0;
+    hero422Act.onMouse(ACTIVITY_MOUSE_UP, 120, 200);
+    litebench::waitIdle();
+}
+BENCHMARK(BM_HybridOverviewListDragStep);
+
+}  // namespace

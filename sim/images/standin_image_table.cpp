@@ -255,6 +255,8 @@ constexpr StandinImage kRows[] = {
     {"background_climate_set_time_glass.png", 240, 155, 0, 0, 3},
     {"ok_cancel_btn.png", 240, 91, 0, 0},
     {"ok_cancel_btn_pressed.png", 240, 91, 0, 0},
+    // The hybrid timer overview's timer-4 row.
+    {"climate_add_timer_02.png", 64, 38, 0, 0},
 };
 
 }  // namespace

@@ -98,6 +98,13 @@ constexpr standin::StandinText kRows[] = {
     {"LS_AIR_COND_TEXT_ERROR_1", "Pre-conditioning failed.", kFont, 16, 20, 100, "left"},
     {"LS_AIR_COND_TEXT_ERROR_2", "Please try again later.", kFont, 16, 20, 150, "left"},
     {"LS_AIR_COND_OK", "OK", kFont, 24, 0, 0, "left"},
+    // The hybrid timer overview: title below the status bar, the timer-4
+    // row's texts, the delete confirmation.
+    {"LS_AC_LABEL_PHEV_CLIMATE", "Departure timers", kFont, 18, 20, 34, "left"},
+    {"LS_AC_LABEL_NEXT_DEPATURE", "Next departure", kFont, 16, 0, 0, "left"},
+    {"LS_AC_LABEL_TIMER_DELETE", "Delete timer", kFont, 16, 0, 0, "left"},
+    {"LS_AC_LABEL_DELETE_CONFIRM", "Delete timer 4?", kFont, 22, 0, 0, "left"},
+    {"LS_AC_LABEL_DELETE", "Delete", kFont, 20, 0, 0, "left"},
 };
 
 }  // namespace

@@ -169,6 +169,34 @@ size_t openDeparture(uint32_t id, const ClimateTimer& record)
     return page::waitDump(keyapp::board(), "Hero4221", from, kPageWaitMs);
 }
 
+// The tag's lines of the last dump that began after from and ended with
+// the line last: a dump's enable lines come with lines of their own, so
+// the page's dump is read once its last line is there.
+std::vector<std::string> dumpEndingWith(size_t from, const std::string& tag, const std::string& last)
+{
+    const size_t end = page::waitLine(keyapp::board(), tag, last, from, kPageWaitMs);
+    if (end == std::string::npos) {
+        return {};
+    }
+    const std::string log = keyapp::log().substr(0, end);
+    const std::string footer = " vek_ui: footer: ";
+    const std::string mark = " INFO  vek_ui: " + tag + ": ";
+    std::vector<std::string> values;
+    size_t at = from;
+    while (at < log.size()) {
+        size_t eol = log.find('\n', at);
+        eol = eol == std::string::npos ? log.size() : eol;
+        const std::string line = log.substr(at, eol - at);
+        if (line.find(footer) != std::string::npos) {
+            values.clear();
+        } else if (const size_t m = line.find(mark); m != std::string::npos) {
+            values.push_back(line.substr(m + mark.size()));
+        }
+        at = eol + 1;
+    }
+    return values;
+}
+
 ClimateTimer sunday10()
 {
     ClimateTimer t{};
@@ -180,8 +208,10 @@ ClimateTimer sunday10()
 TEST(DeparturePages, Timer3IsJudgedByItsOwnRecordAndItsWheelsReturn)
 {
     ASSERT_TRUE(keyapp::start());
-    ASSERT_NE(std::string::npos, openDeparture(6, sunday10()));
-    std::vector<std::string> shown = page::lastDump(keyapp::board(), 0, "Hero4221");
+    const size_t opened = logSize();
+    const size_t at = openDeparture(6, sunday10());
+    ASSERT_NE(std::string::npos, at);
+    std::vector<std::string> shown = dumpEndingWith(opened, "Hero4221", "settimerButton:enabled");
     ASSERT_EQ(29u, shown.size());
     EXPECT_EQ("10:00", shown[2]);
     EXPECT_TRUE(gallery::addScreen({"climate-departuresetting-valid", kDepartureSetting,
@@ -189,8 +219,9 @@ TEST(DeparturePages, Timer3IsJudgedByItsOwnRecordAndItsWheelsReturn)
 
     size_t from = logSize();
     ASSERT_TRUE(uicore::onUi([] { fadeInSubhero(&gUiCtl, kDepartureWheels); }));
-    ASSERT_NE(std::string::npos, page::waitDump(keyapp::board(), "Hero4222", from, kPageWaitMs));
-    shown = page::lastDump(keyapp::board(), from, "Hero4222");
+    const size_t wheels = page::waitDump(keyapp::board(), "Hero4222", from, kPageWaitMs);
+    ASSERT_NE(std::string::npos, wheels);
+    shown = dumpEndingWith(from, "Hero4222", "OkButton:enabled");
     ASSERT_EQ(18u, shown.size());
     EXPECT_EQ("OkButton:enabled", shown.back()) << "the departure page writes the enable line last";
     EXPECT_EQ("10", shown[5 + 2]);

@@ -1,0 +1,975 @@
+#include "hero422.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "climate_feedback.h"
+#include "climate_timer_ops.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_request_table.h"
+#include "info_manager_slots.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "overlay_requests.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "pages.h"
+#include "simple_list.h"
+#include "ui_log.h"
+#include "vehicle_predicates.h"
+#include "widget_state.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/event_loop.h>
+#include <lite/image.h>
+#include <lite/label.h>
+#include <lite/text_button.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+
+activity_t hero422Act;
+
+namespace {
+
+constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
+constexpr const char* kOverlayImage = "/usr/local/share/zol/image/background_overlay.png";
+constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
+constexpr const char* kTimer4Image = "/usr/local/share/zol/image/climate_add_timer_02.png";
+constexpr const char* kCheckInactive = "/usr/local/share/zol/image/climate_checkbox_inactive.png";
+constexpr const char* kCheckActive = "/usr/local/share/zol/image/climate_checkbox_active.png";
+constexpr const char* kCheckActiveGrey = "/usr/local/share/zol/image/climate_checkbox_active_grey.png";
+constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
+constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
+constexpr const char* kCancelImage = "/usr/local/share/zol/image/button_cancel.png";
+constexpr const char* kCancelPressedImage = "/usr/local/share/zol/image/button_cancel_pressed.png";
+constexpr const char* kScrollBar[3] = {
+    "/usr/local/share/zol/image/scrollbar_top.png",
+    "/usr/local/share/zol/image/scrollbar_middle.png",
+    "/usr/local/share/zol/image/scrollbar_bottom.png",
+};
+
+constexpr const char* kTitleTag = "LS_AC_LABEL_PHEV_CLIMATE";
+constexpr const char* kTimeTag = "LS_AC_LABEL_SETTIMER_NUM";
+constexpr const char* kAmTag = "LS_AC_LABEL_TIMEOVERVIEW_AM";
+constexpr const char* kPmTag = "LS_AC_LABEL_TIMEOVERVIEW_PM";
+constexpr const char* kWeekdayFontTag = "LS_AC_LABEL_WEEK_MON";
+constexpr const char* kNextDepartureTag = "LS_AC_LABEL_NEXT_DEPATURE";
+constexpr const char* kTimerDeleteTag = "LS_AC_LABEL_TIMER_DELETE";
+constexpr const char* kConfirmTag = "LS_AC_LABEL_DELETE_CONFIRM";
+constexpr const char* kDeleteTag = "LS_AC_LABEL_DELETE";
+constexpr const char* kCancelTag = "LS_AC_LABEL_CANCEL_BUTTON";
+constexpr const char* kOnceTag = "LS_AC_LABEL_SPEC_ONCE";
+constexpr const char* kDailyTag = "LS_AC_LABEL_SPEC_DAILY";
+constexpr const char* kDayTags[7] = {
+    "LS_AC_LABEL_WEEK_MON", "LS_AC_LABEL_WEEK_TUE", "LS_AC_LABEL_WEEK_WED", "LS_AC_LABEL_WEEK_THU",
+    "LS_AC_LABEL_WEEK_FRI", "LS_AC_LABEL_WEEK_SAT", "LS_AC_LABEL_WEEK_SUN",
+};
+
+const DFBRectangle kScreenRect{0, 0, 240, 320};
+const DFBRectangle kListRect{0, 67, 240, 222};
+const DFBRectangle kRowRect{0, 0, 240, 72};
+const DFBRectangle kTimer4RowRect{0, 0, 240, 95};
+const DFBRectangle kTimer4ImageRect{0, 29, 64, 38};
+const DFBRectangle kTimer4TimeRect{72, 6, 98, 45};
+const DFBRectangle kTimer4AmPmRect{174, 6, 45, 45};
+const DFBRectangle kNextDepartureRect{72, 41, 147, 30};
+const DFBRectangle kTimerDeleteRect{72, 61, 147, 30};
+const DFBRectangle kSeparatorRect{0, 63, 240, 3};
+const DFBRectangle kListSeparatorRect{0, 0, 240, 3};
+const DFBRectangle kDeleteRect{0, 189, 240, 61};
+const DFBRectangle kCancelRect{0, 243, 240, 61};
+const DFBRectangle kConfirmTextRect{20, 76, 200, 124};
+constexpr int kTimer4AmPmY = 12;
+constexpr int kNextDepartureY = 45;
+constexpr int kTimerDeleteY = 65;
+constexpr int kTitleFontSize = 18;
+constexpr int kConfirmFontSize = 22;
+constexpr int kWhite = 1;
+constexpr int kGrey = 9;
+constexpr int kTitleColour = 10;
+constexpr int kDragThreshold = 6;
+constexpr int kMaxReleaseSpeed = 320;
+constexpr useconds_t kSendDelayUs = 300000;
+constexpr int kResultDelayMs = 30;
+constexpr int kCloseDelayMs = 5000;
+constexpr size_t kTextSize = 150;
+constexpr size_t kEnableLineSize = 50;
+constexpr uint32_t kTimer4Id = 7;
+constexpr uint8_t kEveryDay = 0x7F;
+
+// Timers 1 to 3: their record, their widgets' names in the dump.
+struct TimerRow {
+    ClimateTimer* record;
+    uint32_t id;
+    const char* checkBoxName;
+    const char* setButtonName;
+};
+
+constexpr TimerRow kRows[3] = {
+    {&acPHEVTimer1, 4, "checkBox1Button", "buttonSetTimer1"},
+    {&acPHEVTimer2, 5, "checkBox2Button", "buttonSetTimer2"},
+    {&acPHEVTimer3, 6, "checkBox3Button", "buttonSetTimer3"},
+};
+
+ClimateTimer* const kStoreOrder[4] = {&acPHEVTimer1, &acPHEVTimer2, &acPHEVTimer3, &acPHEVTimer4};
+
+struct RowWidgets {
+    LiteImage* checkImage;
+    LiteButton* checkBox;
+    LiteButton* setButton;
+    LiteLabel* timeLabel;
+    LiteLabel* ampmLabel;
+    LiteLabel* weekdayLabel;
+};
+
+struct Widgets {
+    simpleList_t* list;
+    simpleListItem_t* listItems[4];
+    LiteLabel* title;
+    LiteImage* background;
+    LiteImage* separator;
+    RowWidgets rows[3];
+    LiteImage* timer4Image;
+    LiteButton* buttonSetTimer4;
+    LiteLabel* timer4TimeLabel;
+    LiteLabel* timer4AmpmLabel;
+    LiteLabel* nextDepartureLabel;
+    LiteLabel* timerDeleteLabel;
+    LiteImage* overlayBackground;
+    LiteTextButton* deleteButton;
+    LiteTextButton* CancelButton;
+    LiteLabel* confirmLabel;
+};
+
+constexpr int kTimer4Item = 3;
+
+struct OverviewPage {
+    Widgets w{};
+    ClimateTimer timerBackup{};
+    int resultTimeoutId = -1;
+    int32_t eCurStatus = 0;
+    uint8_t listDragging = 0;
+    // Set on the UI thread, read by the result checks on it too; kept atomic
+    // as on the other climate pages, whose flags other threads clear.
+    std::atomic<uint8_t> acRequestPending{0};
+    uint8_t confirmShown = 0;
+    int32_t lastDragY = 0;
+    uint32_t changingTimerId = 255;
+    // The timer-4 row is built into the list.
+    uint8_t timer4Listed = 1;
+};
+
+OverviewPage g;
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument);
+void onClima(intptr_t);
+void onConnection(intptr_t);
+void onCoding(intptr_t);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING | UR_CLIMA}, {EC_CONNECTION, 1}};
+// Answers are judged also while the waiting page covers the page.
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_CLIMA, PAGE_ALWAYS, onClima},
+    {EC_CONNECTION, 1, PAGE_ALWAYS, onConnection},
+    {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, onCoding},
+};
+PageBase page = makePageBase("Hero422", kRegistrations, kHandlers, hero_event_notify);
+
+InfoManager* im()
+{
+    return getInfoManager();
+}
+
+bool connected()
+{
+    return im_slot<144>(im())() != 0;
+}
+
+bool twelveHour()
+{
+    return im_slot<326>(im())() == 1;
+}
+
+void setVisible(LiteBox* box, int visible)
+{
+    if (box != nullptr) {
+        lite_set_box_visible(box, visible);
+    }
+}
+
+void enableButton(LiteButton* button, bool enabled)
+{
+    if (button != nullptr) {
+        lite_enable_button(button, enabled ? 1 : 0);
+    }
+}
+
+void setColour(LiteLabel* label, int colour)
+{
+    if (label != nullptr) {
+        lite_set_label_color(label, &Colors[colour]);
+    }
+}
+
+void redrawPage()
+{
+    if (hero422Act.window != nullptr) {
+        lite_draw_box(hero422Act.window->box, nullptr, DFB_TRUE);
+    }
+}
+
+void enqueueResult(LiteTimeoutFunc result, int ms)
+{
+    lite_enqueue_window_timeout(ms, result, 0, &g.resultTimeoutId);
+}
+
+// --- Timers -------------------------------------------------------------------
+
+// The four records from the vehicle's store; ids are set once, at creation.
+void reloadTimers()
+{
+    for (int i = 0; i < 4; ++i) {
+        const ClimaTimerStoreEntry* stored = im_clima_timer_by_id(4 + i);
+        if (stored != nullptr) {
+            fillClimateTimerInfo(kStoreOrder[i], stored->mask, static_cast<int>(stored->minute),
+                                 static_cast<int>(stored->hour), stored->active);
+        }
+    }
+}
+
+void loadOverviewTimers()
+{
+    reloadTimers();
+    for (int i = 0; i < 4; ++i) {
+        kStoreOrder[i]->id = static_cast<uint32_t>(4 + i);
+    }
+    if (page.isInitialised == 0) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (g.w.rows[i].checkImage != nullptr) {
+            vek_lite_load_image(g.w.rows[i].checkImage, kRows[i].record->active != 0 ? kCheckActive : kCheckInactive);
+        }
+    }
+}
+
+void setTimeTexts(LiteLabel* timeLabel, LiteLabel* ampmLabel, const ClimateTimer& t)
+{
+    if (t.invalid != 0) {
+        vek_lite_set_label_text_by_str(timeLabel, "--:--");
+        vek_lite_set_label_text_by_str(ampmLabel, "");
+        return;
+    }
+    int hour = t.hour;
+    if (!twelveHour()) {
+        vek_lite_set_label_text_by_str(ampmLabel, "");
+    } else if (hour < 12) {
+        vek_lite_set_label_text_by_id(ampmLabel, kAmTag);
+        hour = hour == 0 ? 12 : hour;
+    } else {
+        vek_lite_set_label_text_by_id(ampmLabel, kPmTag);
+        hour = hour == 12 ? 12 : hour - 12;
+    }
+    char text[kTextSize];
+    snprintf(text, sizeof text, "%02d:%02d", hour, static_cast<int>(t.minute));
+    vek_lite_set_label_text_by_str(timeLabel, text);
+}
+
+// Colours, pictures and enabled buttons by range and timer 4; the timer-4
+// row enters or leaves the list as timer 4 turns active or inactive.
+void refreshTimerRows()
+{
+    const bool inRange = connected();
+    const uint8_t timer4Active = acPHEVTimer4.active != 0 ? 1 : 0;
+    if (timer4Active != g.timer4Listed && g.w.list != nullptr) {
+        if (timer4Active != 0) {
+            insertSimpleListItem(g.w.list, g.w.listItems[kTimer4Item], 0);
+        } else {
+            removeSimpleListItem(g.w.list, g.w.listItems[kTimer4Item]);
+        }
+        g.timer4Listed = timer4Active;
+    }
+    if (timer4Active != 0) {
+        enableButton(g.w.buttonSetTimer4, inRange);
+        setColour(g.w.timer4TimeLabel, inRange ? kWhite : kGrey);
+        setColour(g.w.timer4AmpmLabel, inRange ? kWhite : kGrey);
+        setColour(g.w.nextDepartureLabel, inRange ? kTitleColour : kGrey);
+        setColour(g.w.timerDeleteLabel, inRange ? kTitleColour : kGrey);
+    }
+    const bool rowsEnabled = inRange && timer4Active == 0;
+    for (int i = 0; i < 3; ++i) {
+        const RowWidgets& r = g.w.rows[i];
+        enableButton(r.checkBox, rowsEnabled);
+        enableButton(r.setButton, rowsEnabled);
+        setColour(r.timeLabel, rowsEnabled ? kWhite : kGrey);
+        setColour(r.ampmLabel, rowsEnabled ? kWhite : kGrey);
+        setColour(r.weekdayLabel, rowsEnabled ? kTitleColour : kGrey);
+        const char* check = kCheckInactive;
+        if (kRows[i].record->active != 0) {
+            check = timer4Active != 0 || !inRange ? kCheckActiveGrey : kCheckActive;
+        }
+        if (r.checkImage != nullptr) {
+            vek_lite_load_image(r.checkImage, check);
+        }
+    }
+}
+
+void logTimerUpdate()
+{
+    const int updated = static_cast<int>(im_slot<284>(im())());
+    UI_LOG_DEBUG("[%s][%d]:Update timer1, id_st_tim: %d, st_tim: %d", updated, acPHEVTimer1.active);
+    UI_LOG_DEBUG("[%s][%d]:Update timer2, id_st_tim: %d, st_tim: %d", updated, acPHEVTimer2.active);
+    UI_LOG_DEBUG("[%s][%d]:Update timer3, id_st_tim: %d, st_tim: %d", updated, acPHEVTimer3.active);
+    UI_LOG_DEBUG("[%s][%d]:Update timer4, id_st_tim: %d, st_tim: %d", updated, acPHEVTimer4.active);
+}
+
+void updateTimerTexts()
+{
+    reloadTimers();
+    logTimerUpdate();
+    for (int i = 0; i < 3; ++i) {
+        const RowWidgets& r = g.w.rows[i];
+        const ClimateTimer& t = *kRows[i].record;
+        char text[kTextSize];
+        formatWeekdayText(&t, text, sizeof text);
+        vek_lite_set_label_text_by_str(r.weekdayLabel, text);
+        if (r.weekdayLabel != nullptr && r.timeLabel != nullptr) {
+            align_info_timer(text, r.weekdayLabel, LITE_BOX(r.timeLabel));
+        }
+        setTimeTexts(r.timeLabel, r.ampmLabel, t);
+    }
+    setTimeTexts(g.w.timer4TimeLabel, g.w.timer4AmpmLabel, acPHEVTimer4);
+    refreshTimerRows();
+}
+
+// --- Dump -----------------------------------------------------------------------
+
+void dumpTimer(const ClimateTimer& t)
+{
+    char line[64];
+    const char* state = t.active != 0 ? "active" : "deactive";
+    if (t.invalid != 0) {
+        snprintf(line, sizeof line, "timerID:%d  --:-- %s", static_cast<int>(t.id), state);
+    } else {
+        snprintf(line, sizeof line, "timerID:%d  %02d:%02d %s", static_cast<int>(t.id), static_cast<int>(t.hour),
+                 static_cast<int>(t.minute), state);
+    }
+    pageLog(&page, line);
+}
+
+void dumpTextButton(LiteTextButton* b)
+{
+    const char* image = b != nullptr ? lite_get_text_button_image_name(b) : nullptr;
+    const char* sid = b != nullptr ? lite_get_text_button_sid(b) : nullptr;
+    pageLog(&page, image != nullptr ? image : "");
+    pageLog(&page, sid != nullptr ? sid : "");
+}
+
+void dumpEnabled(LiteButton* button, const char* name)
+{
+    char line[kEnableLineSize] = "";
+    getButtonEnable(button, name, line, sizeof line);
+    pageLog(&page, line);
+}
+
+void dumpEnabled(LiteTextButton* button, const char* name)
+{
+    char line[kEnableLineSize] = "";
+    getTextButtonEnable(button, name, line, sizeof line);
+    pageLog(&page, line);
+}
+
+void hero422DumpContent()
+{
+    pageDumpStart();
+    pageDumpImage(&page, g.w.background);
+    for (const RowWidgets& r : g.w.rows) {
+        pageDumpImage(&page, r.checkImage);
+    }
+    pageDumpImage(&page, g.w.timer4Image);
+    pageDumpImage(&page, g.w.overlayBackground);
+    pageDumpLabel(&page, g.w.title);
+    for (const RowWidgets& r : g.w.rows) {
+        pageDumpLabel(&page, r.timeLabel);
+        pageDumpLabel(&page, r.ampmLabel);
+        pageDumpLabel(&page, r.weekdayLabel);
+    }
+    pageDumpLabel(&page, g.w.timer4TimeLabel);
+    pageDumpLabel(&page, g.w.timer4AmpmLabel);
+    pageDumpLabel(&page, g.w.nextDepartureLabel);
+    pageDumpLabel(&page, g.w.timerDeleteLabel);
+    pageDumpLabel(&page, g.w.confirmLabel);
+    dumpTextButton(g.w.deleteButton);
+    dumpTextButton(g.w.CancelButton);
+    for (const ClimateTimer* t : kStoreOrder) {
+        dumpTimer(*t);
+    }
+    for (int i = 0; i < 3; ++i) {
+        dumpEnabled(g.w.rows[i].checkBox, kRows[i].checkBoxName);
+        dumpEnabled(g.w.rows[i].setButton, kRows[i].setButtonName);
+    }
+    dumpEnabled(g.w.buttonSetTimer4, "buttonSetTimer4");
+    dumpEnabled(g.w.deleteButton, "deleteButton");
+    dumpEnabled(g.w.CancelButton, "CancelButton");
+}
+
+// --- Labels -------------------------------------------------------------------
+
+void placeTagLabel(LiteLabel* label, const char* tag, int colour, int x, int y)
+{
+    if (label == nullptr) {
+        return;
+    }
+    vek_lite_set_label_text_by_id(label, tag);
+    updateFontTypeByTag(label, tag);
+    setColour(label, colour);
+    utilSetLiteBoxPosition(LITE_BOX(label), x, y);
+}
+
+void setCaption(LiteTextButton* button, const char* tag)
+{
+    if (button != nullptr) {
+        vek_lite_set_text_button_caption_by_id(button, tag);
+        updateTextFontTypeByTag(LITE_BOX(button), tag);
+    }
+}
+
+// Texts and fonts of the current language. The timer-4 row's labels keep
+// the range's colour that refreshTimerRows gives them.
+void reloadHero422Labels()
+{
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    const int rowColour = connected() ? kTitleColour : kGrey;
+    placeTagLabel(g.w.timerDeleteLabel, kTimerDeleteTag, rowColour, kTimerDeleteRect.x, kTimerDeleteY);
+    placeTagLabel(g.w.nextDepartureLabel, kNextDepartureTag, rowColour, kNextDepartureRect.x, kNextDepartureY);
+    if (g.w.confirmLabel != nullptr) {
+        vek_setup_label_by_tag_color_width_noPos(g.w.confirmLabel, kConfirmTag, &Colors[kWhite], kConfirmTextRect.w);
+        utilSetLiteBox(LITE_BOX(g.w.confirmLabel), kConfirmTextRect.x, kConfirmTextRect.y, kConfirmTextRect.w,
+                       kConfirmTextRect.h);
+    }
+    setCaption(g.w.deleteButton, kDeleteTag);
+    setCaption(g.w.CancelButton, kCancelTag);
+    for (const RowWidgets& r : g.w.rows) {
+        if (r.weekdayLabel != nullptr) {
+            updateFontTypeByTag(r.weekdayLabel, kWeekdayFontTag);
+        }
+    }
+}
+
+// --- Delete confirmation --------------------------------------------------------
+
+void showDeleteOverlay(bool shown)
+{
+    const int v = shown ? 1 : 0;
+    g.confirmShown = static_cast<uint8_t>(v);
+    if (g.w.list != nullptr) {
+        setVisible(g.w.list->box, 1 - v);
+    }
+    setVisible(LITE_BOX(g.w.title), 1 - v);
+    setVisible(LITE_BOX(g.w.confirmLabel), v);
+    setVisible(LITE_BOX(g.w.overlayBackground), v);
+    setVisible(LITE_BOX(g.w.deleteButton), v);
+    setVisible(LITE_BOX(g.w.CancelButton), v);
+}
+
+// --- Requests -------------------------------------------------------------------
+
+int indexOf(void* data)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(data));
+}
+
+void onTimerCheckBoxPressed(LiteButton*, void* data)
+{
+    const int i = indexOf(data);
+    const ClimateTimer& t = *kRows[i].record;
+    if (g.listDragging != 0 || t.invalid != 0) {
+        return;
+    }
+    g.acRequestPending.store(1);
+    g.changingTimerId = kRows[i].id;
+    g.timerBackup = t;
+    // The vehicle takes a second request this soon after the tap badly.
+    usleep(kSendDelayUs);
+    send_timer_info(kRows[i].id, t, t.active != 0 ? 0 : 1);
+    g.eCurStatus = t.active != 0 ? WAITING_DEACTIVATE : WAITING_ACTIVATE;
+    startWaitingPage(g.eCurStatus);
+    startClimateFeedbackActivety(0);
+}
+
+void onSetTimerPressed(LiteButton*, void* data)
+{
+    if (g.listDragging != 0) {
+        return;
+    }
+    const int i = indexOf(data);
+    phevSettingTimerId = kRows[i].id;
+    acPHEVCurrent = *kRows[i].record;
+    fadeInSubhero(&gUiCtl, 12);
+}
+
+void onTimer4Pressed(LiteButton*, void*)
+{
+    if (g.listDragging != 0) {
+        return;
+    }
+    showDeleteOverlay(true);
+    redrawPage();
+}
+
+void onDeleteConfirmed(LiteTextButton*, void*)
+{
+    g.acRequestPending.store(1);
+    g.eCurStatus = WAITING_TIMER_DELETE;
+    startWaitingPage(WAITING_TIMER_DELETE);
+    delete_aditional_timer();
+    startClimateFeedbackActivety(0);
+}
+
+void onDeleteCancelled(LiteTextButton*, void*)
+{
+    showDeleteOverlay(false);
+    redrawPage();
+}
+
+// --- Judging the vehicle's answer -----------------------------------------------
+
+// Results go out as window time-outs, so they reach the page after the
+// waiting page has taken its own share of the update. A delete the vehicle
+// has not yet taken stays pending and asks for climate data again.
+void handleTimerOverviewStatus()
+{
+    const bool pending = g.acRequestPending.load() != 0;
+    UI_LOG_INFO("[%s][%d]:climate status:%d, current status:%d, st_pwf:%d, util_is_ac_on:%d\n",
+                static_cast<int>(im_slot<212>(im())()), g.eCurStatus, static_cast<int>(im_slot<244>(im())()),
+                util_is_ac_on() ? 1 : 0);
+    switch (g.eCurStatus) {
+    case WAITING_ACTIVATE:
+    case WAITING_DEACTIVATE:
+        if (pending) {
+            const bool correct = isTimeSetCorrect(static_cast<int>(g.changingTimerId), &g.timerBackup);
+            enqueueResult(!correct                              ? showHero422ActiveError
+                          : g.eCurStatus == WAITING_ACTIVATE ? showHero422ActiveSuccess
+                                                              : showHero422DeActiveSuccess,
+                          kResultDelayMs);
+        }
+        break;
+    case WAITING_TIMER_DELETE: {
+        const ClimaTimerStoreEntry* stored = im_clima_timer_by_id(static_cast<int>(kTimer4Id));
+        const int active = stored != nullptr ? stored->active : 0;
+        UI_LOG_INFO("[%s][%d]:timer4 active:%d", active);
+        if (active != 0 && showTimeOut() == 0) {
+            im_slot<159>(im())(UR_CLIMA);
+            return;
+        }
+        if (active == 0 && pending) {
+            enqueueResult(showHero422DeleteSuccess, kResultDelayMs);
+        }
+        break;
+    }
+    default:
+        enqueueResult(showHero422ActiveError, kResultDelayMs);
+        break;
+    }
+    if (pending) {
+        enqueueResult(hideHero422Overlay, kCloseDelayMs);
+    }
+    g.eCurStatus = 0;
+}
+
+// A switch is answered by an update of the same timer that shows the
+// requested state; anything else asks again until the waiting page gives
+// up. true: keep waiting.
+bool switchAnswerPending()
+{
+    if (g.eCurStatus != WAITING_ACTIVATE && g.eCurStatus != WAITING_DEACTIVATE) {
+        return false;
+    }
+    const ClimaTimerStoreEntry* stored = im_clima_timer_by_id(static_cast<int>(g.changingTimerId));
+    const int active = stored != nullptr ? stored->active : 0;
+    const uint32_t updated = im_slot<284>(im())();
+    UI_LOG_INFO("[%s][%d]:in hero231 UR_CLIMA %s, eCurStatus:%d, receive update timerID:%d, current changing "
+                "timerID:%d, the active result:%d\n",
+                "hero_event_notify", g.eCurStatus, static_cast<int>(updated), static_cast<int>(g.changingTimerId),
+                active);
+    const int wanted = g.eCurStatus == WAITING_ACTIVATE ? 1 : 0;
+    if (updated != g.changingTimerId || active != wanted) {
+        UI_LOG_INFO("[%s][%d]:Current waiting timerID:%d", static_cast<int>(g.changingTimerId));
+        if (showTimeOut() == 0) {
+            im_slot<159>(im())(UR_CLIMA);
+            return true;
+        }
+    }
+    enableTimeOut();
+    return false;
+}
+
+void logEnter()
+{
+    UI_LOG_DEBUG("[%s][%d]:Enter, isAppeared:%d", page.isAppeared);
+}
+
+void refreshShown()
+{
+    if (page.isAppeared != 0 && page.isInitialised != 0) {
+        updateTimerTexts();
+        redrawPage();
+        hero422DumpContent();
+    }
+}
+
+void onClima(intptr_t)
+{
+    logEnter();
+    if (g.eCurStatus != 0) {
+        if (switchAnswerPending()) {
+            return;
+        }
+        handleTimerOverviewStatus();
+    }
+    refreshShown();
+}
+
+void onConnection(intptr_t)
+{
+    logEnter();
+    refreshShown();
+}
+
+void onCoding(intptr_t)
+{
+    logEnter();
+    reloadHero422Labels();
+    updateTimerTexts();
+    redrawPage();
+}
+
+// --- Widgets ------------------------------------------------------------------
+
+LiteTextButton* newTextButton(LiteBox* box, const DFBRectangle& rect, const char* normal, const char* pressed)
+{
+    LiteTextButton* button = nullptr;
+    if (lite_new_text_button(box, &rect, nullptr, nullptr, &button) != DFB_OK) {
+        return nullptr;
+    }
+    // The normal picture last: its name is the one the dump reads back.
+    vek_lite_set_text_button_image(button, LITE_BS_PRESSED, pressed);
+    vek_lite_set_text_button_image(button, LITE_BS_HILITE, normal);
+    vek_lite_set_text_button_image(button, LITE_BS_NORMAL, normal);
+    lite_set_text_button_color(button, &Colors[kWhite]);
+    return button;
+}
+
+LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
+{
+    LiteLabel* label = nullptr;
+    return lite_new_label(box, &rect, nullptr, size, &label) == DFB_OK ? label : nullptr;
+}
+
+LiteLabel* newTagLabel(LiteBox* box, const DFBRectangle& rect, const char* tag, int colour)
+{
+    LiteLabel* label = newLabel(box, rect, get_lang_font_size_by_tag(tag));
+    if (label != nullptr) {
+        updateFontTypeByTag(label, tag);
+        vek_lite_set_label_text_by_id(label, tag);
+        setColour(label, colour);
+    }
+    return label;
+}
+
+void buildTimerRow(int i)
+{
+    RowWidgets& r = g.w.rows[i];
+    simpleListItem_t* item = createSimpleListItemRect(g.w.list, kRowRect.x, kRowRect.y, kRowRect.w, kRowRect.h);
+    g.w.listItems[i] = item;
+    if (item == nullptr) {
+        return;
+    }
+    createTimerGroup(item->box, &r.checkImage, &r.checkBox, &r.timeLabel, &r.ampmLabel, &r.weekdayLabel,
+                     &r.setButton);
+    if (r.checkImage != nullptr) {
+        vek_lite_load_image(r.checkImage, kCheckInactive);
+    }
+    void* data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
+    if (r.checkBox != nullptr) {
+        lite_enable_button(r.checkBox, 1);
+        lite_on_button_press(r.checkBox, onTimerCheckBoxPressed, data);
+    }
+    if (r.setButton != nullptr) {
+        lite_on_button_press(r.setButton, onSetTimerPressed, data);
+    }
+}
+
+void buildTimer4Row()
+{
+    simpleListItem_t* item =
+        createSimpleListItemRect(g.w.list, kTimer4RowRect.x, kTimer4RowRect.y, kTimer4RowRect.w, kTimer4RowRect.h);
+    g.w.listItems[kTimer4Item] = item;
+    if (item == nullptr) {
+        return;
+    }
+    LiteBox* row = item->box;
+    g.w.timer4Image = vek_lite_new_image(row, kTimer4ImageRect, kTimer4Image);
+    g.w.timer4TimeLabel = newTagLabel(row, kTimer4TimeRect, kTimeTag, kWhite);
+    g.w.timer4AmpmLabel = newTagLabel(row, kTimer4AmPmRect, kAmTag, kWhite);
+    if (g.w.timer4AmpmLabel != nullptr) {
+        utilSetLiteBoxPosition(LITE_BOX(g.w.timer4AmpmLabel), kTimer4AmPmRect.x, kTimer4AmPmY);
+    }
+    g.w.nextDepartureLabel = newTagLabel(row, kNextDepartureRect, kNextDepartureTag, kTitleColour);
+    g.w.timerDeleteLabel = newTagLabel(row, kTimerDeleteRect, kTimerDeleteTag, kTitleColour);
+    if (lite_new_button(row, &kTimer4RowRect, nullptr, &g.w.buttonSetTimer4) == DFB_OK) {
+        lite_on_button_press(g.w.buttonSetTimer4, onTimer4Pressed, nullptr);
+    } else {
+        g.w.buttonSetTimer4 = nullptr;
+    }
+}
+
+void createHero422Widgets(activity_t* activity)
+{
+    LiteBox* box = activity->window->box;
+    g.w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+
+    g.w.list = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
+    if (g.w.list != nullptr) {
+        setSimpleListSeparator(g.w.list, kSeparatorImage, kListSeparatorRect.x, kListSeparatorRect.y,
+                               kListSeparatorRect.w, kListSeparatorRect.h);
+        buildTimer4Row();
+        for (int i = 0; i < 3; ++i) {
+            buildTimerRow(i);
+        }
+        // The timer-4 row heads the list while it is listed.
+        for (int i : {kTimer4Item, 0, 1, 2}) {
+            if (g.w.listItems[i] != nullptr) {
+                addSimpleListItem(g.w.list, g.w.listItems[i]);
+            }
+        }
+        DFBRectangle rects[3] = {{226, 0, 4, 4}, {226, 4, 4, 16}, {226, 20, 4, 4}};
+        setSimpleListScrollBar(g.w.list, kScrollBar, rects);
+    }
+    g.w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparatorImage);
+
+    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayImage);
+    g.w.confirmLabel = newLabel(box, kConfirmTextRect, kConfirmFontSize);
+    g.w.deleteButton = newTextButton(box, kDeleteRect, kButtonImage, kButtonPressedImage);
+    setCaption(g.w.deleteButton, kDeleteTag);
+    if (g.w.deleteButton != nullptr) {
+        lite_on_text_button_press(g.w.deleteButton, onDeleteConfirmed, nullptr);
+    }
+    g.w.CancelButton = newTextButton(box, kCancelRect, kCancelImage, kCancelPressedImage);
+    setCaption(g.w.CancelButton, kCancelTag);
+    if (g.w.CancelButton != nullptr) {
+        lite_on_text_button_press(g.w.CancelButton, onDeleteCancelled, nullptr);
+    }
+    showDeleteOverlay(false);
+    page.isInitialised = 1;
+}
+
+// --- Activity callbacks ---------------------------------------------------------
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&page, type, action, argument);
+}
+
+int hero422OnCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    loadOverviewTimers();
+    return pageCreate(&page, activity, nullptr);
+}
+
+void appear()
+{
+    reloadHero422Labels();
+    updateTimerTexts();
+}
+
+void hero422WillAppear(activity_t* activity)
+{
+    if (page.isInitialised == 0) {
+        createHero422Widgets(activity);
+    }
+    if (g.resultTimeoutId != -1) {
+        lite_remove_window_timeout(g.resultTimeoutId);
+        g.resultTimeoutId = -1;
+    }
+    g.eCurStatus = 0;
+    showDeleteOverlay(false);
+    pageLocked(&page, appear);
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    pageAppeared(&page);
+    update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
+}
+
+// A state change straight to the overview starts it before it was ever
+// built: then there is nothing to show yet.
+void hero422OnStart(activity_t*)
+{
+    if (page.isInitialised != 0) {
+        hero422DumpContent();
+    }
+}
+
+void hero422OnStop(activity_t*)
+{
+    pageDisappeared(&page);
+    if (g.w.list != nullptr) {
+        stopSimpleListAnim(g.w.list);
+    }
+}
+
+void hero422OnExit(activity_t*)
+{
+    pageUnregister(&page);
+}
+
+int hero422OnEvent(int id, void*)
+{
+    switch (id) {
+    case 14:
+        for (LiteTextButton* b : {g.w.deleteButton, g.w.CancelButton}) {
+            if (b != nullptr) {
+                lite_set_text_button_state(b, LITE_BS_NORMAL);
+            }
+        }
+        break;
+    case 34:
+        if (g.confirmShown != 0) {
+            showDeleteOverlay(false);
+            redrawPage();
+        } else {
+            fadeOutSubhero(&gUiCtl);
+            g.acRequestPending.store(0);
+        }
+        break;
+    case 39:
+        g.acRequestPending.store(0);
+        g.eCurStatus = 0;
+        break;
+    case 40:
+        updateWaitingPage(WAITING_ACTIVATE_DONE, 1);
+        break;
+    case 41:
+        updateWaitingPage(WAITING_DEACTIVATE_DONE, 1);
+        break;
+    case 44:
+        updateWaitingPage(WAITING_TIMER_ERROR, 1);
+        break;
+    case 45:
+        updateWaitingPage(WAITING_TIMER_DELETE + 1, 1);
+        break;
+    case 51:
+        stopWaitingPage();
+        break;
+    case 52:
+        stopWaitingPage();
+        g.eCurStatus = 0;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// The list follows only touches that began in it; a move of more than 6 px
+// makes it a drag, and the row buttons ignore their press until the next
+// touch-down.
+void hero422OnMouse(int action, int, int y)
+{
+    if (g.w.list == nullptr) {
+        return;
+    }
+    if (action == ACTIVITY_MOUSE_DOWN) {
+        g.listDragging = 0;
+    }
+    if (!checkIsInListField(g.w.list, gUiCtl.downX, gUiCtl.downY)) {
+        return;
+    }
+    switch (action) {
+    case ACTIVITY_MOUSE_DOWN:
+        dragStart(g.w.list);
+        g.lastDragY = 0;
+        break;
+    case ACTIVITY_MOUSE_MOVE: {
+        const int distance = y - gUiCtl.downY;
+        if (abs(distance) > kDragThreshold) {
+            g.listDragging = 1;
+            draging(g.w.list, distance - g.lastDragY);
+            g.lastDragY = distance;
+        }
+        break;
+    }
+    case ACTIVITY_MOUSE_UP: {
+        int speed = gUiCtl.speedY;
+        if (abs(speed) > kMaxReleaseSpeed) {
+            speed = speed > 0 ? kMaxReleaseSpeed : -kMaxReleaseSpeed;
+        }
+        dragEnd(g.w.list, speed);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+size_t formatWeekdayText(const ClimateTimer* timer, char* text, size_t size)
+{
+    if (text == nullptr || size == 0) {
+        return 0;
+    }
+    text[0] = '\0';
+    if (timer == nullptr) {
+        return 0;
+    }
+    const uint8_t mask = climate_timer_weekday_mask(timer);
+    if (mask == 0 || mask == kEveryDay) {
+        if (timer->invalid != 0) {
+            return 0;
+        }
+        snprintf(text, size, "%s", get_lang_str_by_tag(mask == 0 ? kOnceTag : kDailyTag));
+        return strlen(text);
+    }
+    // Translations come from language files: each piece is bounded by the
+    // room left, and the text ends before the first piece that does not fit
+    // (never inside a character of it).
+    size_t used = 0;
+    for (int i = 0; i < 7; ++i) {
+        if ((mask & (1u << i)) == 0) {
+            continue;
+        }
+        const char* day = get_lang_str_by_tag(kDayTags[i]);
+        const int n = snprintf(text + used, size - used, "%s%s", used > 0 ? ", " : "", day);
+        if (n < 0 || static_cast<size_t>(n) >= size - used) {
+            text[used] = '\0';
+            return used;
+        }
+        used += static_cast<size_t>(n);
+    }
+    return used;
+}
+
+int initHero422Act(activity_t* activity)
+{
+    const int result = prepareHeroActivity(activity);
+    activity->onCreate = hero422OnCreate;
+    activity->willAppear = hero422WillAppear;
+    activity->onStart = hero422OnStart;
+    activity->onStop = hero422OnStop;
+    activity->onExit = hero422OnExit;
+    activity->onEvent = hero422OnEvent;
+    activity->onMouse = hero422OnMouse;
+    return result;
+}
