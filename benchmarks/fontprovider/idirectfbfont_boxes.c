@@ -14,6 +14,7 @@
 #include <direct/mem.h>
 #include <media/idirectfbfont.h>
 
+#include <stdint.h>
 #include <string.h>
 
 #include "core_font_steps.h"
@@ -49,7 +50,9 @@ static DFBResult get_glyph_data(CoreFont* font, unsigned int index, CoreGlyphDat
 }
 
 /* The cache surface is locked and let go as a module that draws must do;
- * the sizes are clipped to it as the ZEF module clips them. */
+ * the sizes are clipped to it as the ZEF module clips them. The cell is
+ * written whole, as a module that draws writes it, so that its cost does
+ * not hang on what the cache held before. */
 static DFBResult render_glyph(CoreFont* font, unsigned int index, CoreGlyphData* data)
 {
     (void) index;
@@ -60,6 +63,12 @@ static DFBResult render_glyph(CoreFont* font, unsigned int index, CoreGlyphData*
         return ret;
     }
     zef_place_glyph(font, surface, data, data->width, data->height);
+    const DFBSurfacePixelFormat format = surface->config.format;
+    uint8_t* cell = (uint8_t*) lock.addr + (data->start * DFB_BITS_PER_PIXEL(format) + 7) / 8;
+    const int bytes = DFB_BYTES_PER_LINE(format, data->width);
+    for (int y = 0; y < data->height; ++y) {
+        memset(cell + y * lock.pitch, 0, (size_t) bytes);
+    }
     dfb_surface_unlock_buffer(surface, &lock);
     return DFB_OK;
 }

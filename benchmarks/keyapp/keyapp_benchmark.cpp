@@ -1,7 +1,10 @@
 // keyapp's start to the lock screen against a program that only opens the
-// toolkit and shows one window, and the processor time of an idle keyapp on
+// toolkit and shows one window with a line of text, keyapp's resident and
+// proportional memory after the bring-up and after a visit of every main page
+// against that program's, and the processor time of an idle keyapp on
 // the lock screen against the thread runner alone with the same two cycles.
 // Each case runs real processes on a fresh board under TMPDIR (or /tmp).
+#include "keyapp_process.h"
 #include "thread_handler_api.h"
 
 #include <benchmark/benchmark.h>
@@ -13,8 +16,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -150,6 +155,120 @@ void BM_FloorToolkitOneWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FloorToolkitOneWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A process's resident and proportional set, in MB, from its smaps roll-up.
+struct Memory {
+    double rss = 0;
+    double pss = 0;
+};
+
+Memory memoryOf(pid_t pid)
+{
+    std::istringstream in(readFile("/proc/" + std::to_string(pid) + "/smaps_rollup"));
+    Memory m;
+    std::string line;
+    while (std::getline(in, line)) {
+        double kb = 0;
+        if (sscanf(line.c_str(), "Rss: %lf kB", &kb) == 1) {
+            m.rss = kb / 1024;
+        } else if (sscanf(line.c_str(), "Pss: %lf kB", &kb) == 1) {
+            m.pss = kb / 1024;
+        }
+    }
+    return m;
+}
+
+// Unlocks to the first main page and swipes on to the last, a swipe every
+// 1.5 s so that none comes while the strip still moves; false when the lock
+// screen did not go.
+bool visitEveryMainPage(const keytest::KeyappProcess& key)
+{
+    for (int i = 0; i < 5 && key.log().find("Dismiss LockScreen") == std::string::npos; ++i) {
+        key.input("drag 120 250 120 100");
+        key.waitLog("Dismiss LockScreen", 0, 2000);
+    }
+    for (int page = 1; page < 5; ++page) {
+        usleep(1500000);
+        key.input("drag 200 160 40 160");
+    }
+    usleep(1500000);
+    return key.log().find("Dismiss LockScreen") != std::string::npos;
+}
+
+// keyapp's memory six seconds after its start, on the lock screen before the
+// inactivity time-out, and once every main page was shown.
+void BM_KeyappMemory(benchmark::State& state)
+{
+    setenv("KEY_TEST_BIN_DIR", binDir().c_str(), 1);
+    Memory bringUp;
+    Memory pages;
+    for (auto _ : state) {
+        const std::string board = freshBoard();
+        const pid_t mcu = spawn(board, "mcusim", nullptr);
+        usleep(200000);
+        const double start = now();
+        keytest::KeyappProcess key(board);
+        if (key.waitLog("show lockScreen", 0, 30000) == std::string::npos) {
+            stop(mcu);
+            state.SkipWithError("keyapp did not show the lock screen");
+            return;
+        }
+        usleep(static_cast<useconds_t>(std::max(0.0, start + 6 - now()) * 1e6));
+        bringUp = memoryOf(key.pid());
+        const bool visited = visitEveryMainPage(key);
+        pages = memoryOf(key.pid());
+        key.terminate();
+        stop(mcu);
+        if (!visited) {
+            state.SkipWithError("keyapp did not leave the lock screen");
+            return;
+        }
+    }
+    state.counters["rss_bringup_MB"] = bringUp.rss;
+    state.counters["pss_bringup_MB"] = bringUp.pss;
+    state.counters["rss_pages_MB"] = pages.rss;
+    state.counters["pss_pages_MB"] = pages.pss;
+}
+// The figures are the counters; the time is the whole run's.
+BENCHMARK(BM_KeyappMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_FloorToolkitOneWindowMemory(benchmark::State& state)
+{
+    Memory floor;
+    for (auto _ : state) {
+        const std::string board = freshBoard();
+        int out[2];
+        if (pipe(out) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            freopen("/dev/null", "w", stderr);
+            close(out[0]);
+            close(out[1]);
+            setenv("KEY_ROOT", board.c_str(), 1);
+            unsetenv("DFBARGS");
+            execl((binDir() + "/toolkit_floor").c_str(), "toolkit_floor", "--stay", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        char word[16] = {};
+        const ssize_t n = read(out[0], word, sizeof word - 1);
+        close(out[0]);
+        usleep(500000);
+        floor = memoryOf(pid);
+        stop(pid);
+        if (n <= 0 || strncmp(word, "shown", 5) != 0) {
+            state.SkipWithError("the floor program failed");
+            return;
+        }
+    }
+    state.counters["rss_MB"] = floor.rss;
+    state.counters["pss_MB"] = floor.pss;
+}
+BENCHMARK(BM_FloorToolkitOneWindowMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 double processCpuSeconds(pid_t pid)
 {

@@ -1,7 +1,11 @@
 // The text table: loading and swapping in a language of 2,000 entries (the
 // time lookups wait on the write lock, and a whole language switch with its
 // loader thread) against libxml2's parse of the same file alone; one lookup
-// by tag from one thread and from four at once. Runs on a board:
+// by tag from one thread and from four at once. Each swap is measured in the
+// product's own replacement cycle: the key switches languages seconds apart,
+// so the table a switch replaced is freed before the next one and at most one
+// waits for its readers; the benchmark frees it in each round, timed, rather
+// than letting thousands pile up and fragment the heap. Runs on a board:
 //   KEY_ROOT=<board> lang_bench
 #include "lang.h"
 #include "lang_lock.h"
@@ -65,15 +69,6 @@ bool writeLanguages()
     return true;
 }
 
-// Replaced tables are kept a while for their readers; a benchmark that
-// swaps thousands of times frees them between batches.
-void dropRetired(benchmark::State& state)
-{
-    state.PauseTiming();
-    multiLangDropRetired();
-    state.ResumeTiming();
-}
-
 void BM_ParseOnly(benchmark::State& state)
 {
     if (!writeLanguages()) {
@@ -90,7 +85,8 @@ void BM_ParseOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
 
-// What the loader does under the write lock: parse, read the entries, swap.
+// What the loader does under the write lock: parse, read the entries, swap;
+// then the replaced table freed.
 void BM_LoadAndSwapUnderWriteLock(benchmark::State& state)
 {
     if (!writeLanguages()) {
@@ -109,9 +105,7 @@ void BM_LoadAndSwapUnderWriteLock(benchmark::State& state)
             state.SkipWithError("load failed");
             break;
         }
-        if ((n & 63) == 0) {
-            dropRetired(state);
-        }
+        multiLangDropRetired();
     }
     state.counters["entries"] = currentXml.count;
     multiLangClear();
@@ -129,16 +123,13 @@ void BM_LanguageSwitch(benchmark::State& state)
     release_lang_str();
     multiLangClear();
     unsigned next = 2;
-    int n = 0;
     for (auto _ : state) {
         if (set_current_lang_by_id(next) != 0) {
             state.SkipWithError("switch failed");
             break;
         }
         next = next == 2 ? 3 : 2;
-        if ((++n & 63) == 0) {
-            dropRetired(state);
-        }
+        multiLangDropRetired();
     }
     release_lang_str();
     multiLangDropRetired();

@@ -1,7 +1,8 @@
 // Runs the toolkit benchmarks on a fresh simulated board (never on the host's
 // own devices), then gives the page redraw, the page of labels and images
 // and the swipe step as multiples of the floor of a full-screen composition:
-// one 240x320 blend from a premultiplied source (medians when repeated).
+// one 240x320 blend from a premultiplied source (medians when repeated), and
+// the page redraw over its own floor.
 #include "bench_board.h"
 
 #include <benchmark/benchmark.h>
@@ -48,6 +49,8 @@ public:
         // DirectFB draws and composes on the calling thread here; its
         // processor time leaves out what a busy machine gives to others.
         table(cpuUs_, "processor");
+        redrawOverItsFloor(realUs_, "elapsed");
+        redrawOverItsFloor(cpuUs_, "processor");
     }
 
 private:
@@ -65,6 +68,19 @@ private:
                 printf("  %-30s %8.1f us  %5.2fx\n", name, it->second, it->second / floor->second);
             }
         }
+    }
+
+    // The redraw over its own floor of the same run: the window's drawing
+    // calls made straight on its surface and the window composed.
+    static void redrawOverItsFloor(const std::map<std::string, double>& us, const char* measure)
+    {
+        const auto floor = us.find("BM_FullRedrawOfPageWindowFloor");
+        const auto redraw = us.find("BM_FullRedrawOfPageWindow");
+        if (floor == us.end() || redraw == us.end() || floor->second <= 0) {
+            return;
+        }
+        printf("\nThe page redraw over its floor, %s time: %.1f us over %.1f us, %.2fx\n", measure, redraw->second,
+               floor->second, redraw->second / floor->second);
     }
 
     std::map<std::string, double> realUs_;

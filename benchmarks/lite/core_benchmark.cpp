@@ -1,5 +1,7 @@
 // Redrawing a page window and sliding windows, against the floor of one
-// full-screen blit on the same DirectFB system.
+// full-screen blit on the same DirectFB system; the redraw also against its
+// own floor: the page's drawing calls made straight on the window's surface
+// and the window composed by DirectFB, with no toolkit between.
 #include "bench_board.h"
 #include "blit_floor.h"
 
@@ -64,6 +66,40 @@ void BM_FullRedrawOfPageWindow(benchmark::State& state)
     lite_destroy_window(w);
 }
 BENCHMARK(BM_FullRedrawOfPageWindow);
+
+// The redraw's floor: the window's drawing calls (its background cleared,
+// the picture and the 20 tiles, each clipped to its box) made straight on the same window's DirectFB
+// surface, then the window flipped and composed as the toolkit's redraw
+// flips it.
+void BM_FullRedrawOfPageWindowFloor(benchmark::State& state)
+{
+    LiteWindow* w = pageWindow(0);
+    if (w == nullptr) {
+        state.SkipWithError("no window");
+        return;
+    }
+    IDirectFBSurface* s = w->surface;
+    const DFBRegion whole{0, 0, 239, 319};
+    for (auto _ : state) {
+        s->SetClip(s, &whole);
+        s->Clear(s, 0, 0, 0, 0);
+        s->SetBlittingFlags(s, DSBLIT_BLEND_ALPHACHANNEL);
+        s->Blit(s, litebench::backgroundPicture(), nullptr, 0, 0);
+        s->SetDrawingFlags(s, DSDRAW_BLEND);
+        s->SetColor(s, 0xFF, 0xFF, 0xFF, 0xC0);
+        for (int i = 0; i < 20; ++i) {
+            const int x = 10 + (i % 4) * 56;
+            const int y = 10 + (i / 4) * 60;
+            const DFBRegion tile{x, y, x + 49, y + 49};
+            s->SetClip(s, &tile);
+            s->FillRectangle(s, x, y, 50, 50);
+        }
+        s->Flip(s, &whole, DSFLIP_NONE);
+        litebench::waitIdle();
+    }
+    lite_destroy_window(w);
+}
+BENCHMARK(BM_FullRedrawOfPageWindowFloor);
 
 // One step of a swipe: three neighbouring pages move by 8 pixels and the
 // screen is composed again.

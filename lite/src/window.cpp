@@ -21,6 +21,23 @@ DFBResult drawWindowBackground(LiteBox* box)
     return box->surface->Clear(box->surface, c.r, c.g, c.b, c.a);
 }
 
+// True when drawing the window's tree writes every pixel of its surface: its
+// own background, shown, over the whole surface. The background is drawn
+// before any child, so even a walk that a draw function cuts short has
+// written it.
+bool treeCoversSurface(LiteWindow* window)
+{
+    LiteBox* root = window->box;
+    int w = 0;
+    int h = 0;
+    if (root == nullptr || window->surface->GetSize(window->surface, &w, &h) != DFB_OK) {
+        return false;
+    }
+    return root->is_visible && root->Draw == drawWindowBackground && implOf(root)->ownDraw == drawWindowBackground &&
+           root->rect.x <= 0 && root->rect.y <= 0 && root->rect.x + root->rect.w >= w &&
+           root->rect.y + root->rect.h >= h;
+}
+
 }  // namespace
 
 LiteWindow* findWindow(DFBWindowID id)
@@ -118,7 +135,8 @@ DFBResult lite_new_window(IDirectFBDisplayLayer* layer, const DFBRectangle* rect
         destroyWindow(w);
         return rc;
     }
-    w->surface->Clear(w->surface, 0, 0, 0, 0);
+    // The surface is not cleared here: a window that is never shown then
+    // commits none of its memory. Its first show writes every pixel.
     IDirectFBEventBuffer* events = tk.events.load();
     if (events != nullptr) {
         dw->AttachEventBuffer(dw, events);
@@ -141,6 +159,9 @@ DFBResult lite_set_window_opacity(LiteWindow* window, u8 opacity)
     if (opacity > 0 && !impl->everShown) {
         impl->everShown = true;
         const DFBWindowID id = window->id;
+        if (!treeCoversSurface(window)) {
+            window->surface->Clear(window->surface, 0, 0, 0, 0);
+        }
         redrawWindow(window);
         // A draw function of the user's may have destroyed the window.
         if (findWindow(id) != window) {

@@ -213,6 +213,41 @@ TEST_F(Windows, ResizedWindowGivesItsBoxesTheNewRoom)
     EXPECT_EQ(kGreen, pixel(155, 155));
 }
 
+DFBResult drawTopHalfGreen(LiteBox* box)
+{
+    box->surface->SetColor(box->surface, 0, 0xFF, 0, 0xFF);
+    return box->surface->FillRectangle(box->surface, 0, 0, box->rect.w, box->rect.h / 2);
+}
+
+// A new window's surface is not cleared when it is made (a window never
+// shown then costs no memory), so its first show must write every pixel
+// itself: whatever the surface held before (red here) never reaches the
+// screen, whether the window's own background covers it or not.
+TEST_F(Windows, FirstShowNeverRevealsWhatTheSurfaceHeld)
+{
+    struct Case {
+        const char* name;
+        void (*prepare)(LiteWindow*);
+        uint32_t top;
+    };
+    const Case cases[] = {
+        {"own background", [](LiteWindow*) {}, kBlue},
+        {"root hidden", [](LiteWindow* w) { lite_set_box_visible(w->box, 0); }, kBlue},
+        {"root drawn by the user, half", [](LiteWindow* w) { w->box->Draw = drawTopHalfGreen; }, kGreen},
+        {"child over a part", [](LiteWindow* w) { solidBox(w->box, 0, 0, 240, 160, 0x00FF00); }, kGreen},
+    };
+    window(0, 0, 240, 320, false, 255, DFBColor{0xFF, 0, 0, 0xFF});
+    for (const Case& c : cases) {
+        LiteWindow* w = window(0, 0, 240, 320, true, 0);
+        w->surface->Clear(w->surface, 0xFF, 0, 0, 0xFF);
+        c.prepare(w);
+        lite_set_window_opacity(w, 255);
+        EXPECT_EQ(c.top, pixel(120, 40)) << c.name;
+        EXPECT_EQ(kBlue, pixel(120, 280)) << c.name;
+        lite_set_window_opacity(w, 0);
+    }
+}
+
 TEST_F(Windows, CallTraceCountsToolkitCalls)
 {
     LiteWindow* w = window(0, 0, 240, 320);

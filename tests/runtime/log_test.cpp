@@ -1,3 +1,4 @@
+#include "log_enabled.h"
 #include "log_levels.h"
 #include "log_line.h"
 #include "log_output.h"
@@ -178,6 +179,32 @@ TEST_F(LogOutput, KeyLogLevelKeepsLinesFromTheLowestLevelOfEachModule)
     }
     unsetenv("KEY_LOG");
     unsetenv("KEY_LOG_LEVEL");
+    keylog::setLevels(nullptr);
+}
+
+// A caller that builds costly arguments only when log_info_on says so writes
+// exactly the lines log_info would write: off while output is off, for an
+// unknown module, and below the module's level.
+TEST_F(LogOutput, InfoOnAnswersWhetherAnInfoLineWouldBeWritten)
+{
+    EXPECT_EQ(0, log_info_on(LOG_MODULE_SPI));
+    struct Case {
+        const char* levels;
+        int spi;
+        int threads;
+    };
+    const Case cases[] = {{"debug", 1, 1}, {"debug,threadHandler=warn", 1, 0}, {"error,spi=info", 1, 0}, {"warn", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        ASSERT_EQ(0, keylog::startOutput(logFile().c_str()));
+        keylog::setLevels(c.levels);
+        EXPECT_EQ(c.spi, log_info_on(LOG_MODULE_SPI));
+        EXPECT_EQ(c.threads, log_info_on(LOG_MODULE_THREAD_HANDLER));
+        EXPECT_EQ(0, log_info_on(99));
+        EXPECT_EQ(0, log_info_on(-1));
+        stopAndRead();
+    }
+    EXPECT_EQ(0, log_info_on(LOG_MODULE_SPI));
     keylog::setLevels(nullptr);
 }
 

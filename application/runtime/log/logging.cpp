@@ -1,5 +1,6 @@
 #include "logging.h"
 
+#include "log_enabled.h"
 #include "log_levels.h"
 #include "log_modules.h"
 #include "log_output.h"
@@ -56,6 +57,12 @@ void log_error(int module, const char* fmt, ...)
     va_start(args, fmt);
     logAt(keylog::Level::Error, module, fmt, args);
     va_end(args);
+}
+
+int log_info_on(int module)
+{
+    return keylog::moduleName(module) != nullptr && keylog::acceptingLines() &&
+           keylog::levelEnabled(keylog::Level::Info, module);
 }
 
 void log_config_setup(const char* path)

@@ -1,5 +1,8 @@
 #include "spi_message_debug.h"
 
+#include "log_enabled.h"
+#include "logging.h"
+
 namespace spi {
 namespace debug {
 
@@ -24,6 +27,13 @@ std::string messageToHexString(const Message& message)
         out += kDigits[bytes[i] & 0x0F];
     }
     return out;
+}
+
+void logFrame(char direction, const Message& message)
+{
+    if (log_info_on(LOG_MODULE_SPI)) {
+        log_info(LOG_MODULE_SPI, "(%c) %s", direction, messageToHexString(message).c_str());
+    }
 }
 
 }  // namespace debug

@@ -11,5 +11,9 @@ namespace debug {
 // The frame's bytes as two lower-case hex digits each, separated by spaces.
 std::string messageToHexString(const Message& message);
 
+// Writes the frame's "(R) ..." or "(T) ..." info line; the dump is built only
+// when that line is written.
+void logFrame(char direction, const Message& message);
+
 }  // namespace debug
 }  // namespace spi

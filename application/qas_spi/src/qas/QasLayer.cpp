@@ -163,7 +163,7 @@ void QasLayer::threadWorker()
             log_debug(LOG_MODULE_SPI, "%s(): No message", __func__);
             continue;
         }
-        log_info(LOG_MODULE_SPI, "(R) %s", debug::messageToHexString(message).c_str());
+        debug::logFrame('R', message);
         forwardMessage(message);
     }
     // A suspend still waiting for this thread learns that it is gone.

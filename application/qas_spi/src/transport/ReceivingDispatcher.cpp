@@ -189,7 +189,7 @@ void ReceivingDispatcher::answerMessageRequest(const Message& poll)
         return;
     }
     _pRequestListener->handleMessageRequest(1000, 0);
-    log_info(LOG_MODULE_SPI, "(R) %s", debug::messageToHexString(poll).c_str());
+    debug::logFrame('R', poll);
     if (_pMessageProvider == nullptr) {
         return;
     }

@@ -168,7 +168,7 @@ void SendingDispatcher::sendUrgentIfHanded()
     }
     _urgentState.store(sent ? kUrgentSent : kUrgentFailed);
     if (sent) {
-        log_info(LOG_MODULE_SPI, "(T) %s", debug::messageToHexString(_urgentFrame).c_str());
+        debug::logFrame('T', _urgentFrame);
     } else {
         log_warn(LOG_MODULE_SPI, "%s(): the urgent frame did not go out", __func__);
     }
@@ -355,7 +355,7 @@ void SendingDispatcher::finishMessage(const Message& message, bool sent)
     }
     threads::ScopedLocker lock(_mutex);
     if (sent) {
-        log_info(LOG_MODULE_SPI, "(T) %s", debug::messageToHexString(message).c_str());
+        debug::logFrame('T', message);
         for (IListener* listener : _listeners) {
             listener->messageSent(message);
         }
