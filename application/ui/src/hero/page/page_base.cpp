@@ -10,6 +10,13 @@ InfoManager* im()
     return getInfoManager();
 }
 
+void exitNothing(activity_t*) {}
+
+int eventNothing(int, void*)
+{
+    return 0;
+}
+
 bool handlerMayRun(const PageBase* page, PageHandlerWhen when)
 {
     switch (when) {
@@ -24,6 +31,19 @@ bool handlerMayRun(const PageBase* page, PageHandlerWhen when)
 }
 
 }  // namespace
+
+int pageInit(activity_t* activity, int (*prepare)(activity_t* activity), const PageCallbacks& callbacks)
+{
+    const int result = prepare(activity);
+    activity->onCreate = callbacks.onCreate;
+    activity->willAppear = callbacks.willAppear;
+    activity->onStart = callbacks.onStart;
+    activity->onStop = callbacks.onStop;
+    activity->onExit = callbacks.onExit != nullptr ? callbacks.onExit : exitNothing;
+    activity->onEvent = callbacks.onEvent != nullptr ? callbacks.onEvent : eventNothing;
+    activity->onMouse = callbacks.onMouse;
+    return result;
+}
 
 int pageCreate(PageBase* page, activity_t* activity, void (*build)(activity_t* activity))
 {

@@ -81,6 +81,23 @@ PageBase makePageBase(const char* tag, const PageRegistration (&registrations)[R
     return PageBase{tag, registrations, R, handlers, H, listener, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
 }
 
+// The callbacks of a page's activity record. A null onExit does nothing
+// and a null onEvent answers 0; willAppear and onMouse stay as given, null
+// where the page has none.
+struct PageCallbacks {
+    int (*onCreate)(int position, activity_t* activity) = nullptr;
+    void (*willAppear)(activity_t* activity) = nullptr;
+    void (*onStart)(activity_t* activity) = nullptr;
+    void (*onStop)(activity_t* activity) = nullptr;
+    void (*onExit)(activity_t* activity) = nullptr;
+    int (*onEvent)(int id, void* argument) = nullptr;
+    void (*onMouse)(int action, int x, int y) = nullptr;
+};
+
+// The body of a page's init function: prepares the activity with prepare
+// and sets its callbacks. prepare's result.
+int pageInit(activity_t* activity, int (*prepare)(activity_t* activity), const PageCallbacks& callbacks);
+
 // onCreate: 1 when the activity or its window is missing (nothing else
 // happens); else build (may be null) runs on the activity, the page is
 // initialised when build was given, and the registrations are made with the
