@@ -2,6 +2,7 @@
 
 #include "activity_prepare.h"
 #include "info_manager_slots.h"
+#include "state.h"
 
 namespace {
 
@@ -58,6 +59,23 @@ int pageCreate(PageBase* page, activity_t* activity, void (*build)(activity_t* a
     return 0;
 }
 
+int pageCreateBuiltOnAppear(PageBase* page, activity_t* activity)
+{
+    const int result = pageCreate(page, activity, nullptr);
+    if (result == 0) {
+        page->isInitialised = 0;
+    }
+    return result;
+}
+
+void pageBuildOnAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity))
+{
+    if (page->isInitialised == 0) {
+        build(activity);
+        page->isInitialised = 1;
+    }
+}
+
 void pageRegister(PageBase* page, void* owner)
 {
     page->owner = owner;
@@ -106,6 +124,16 @@ int pageHandleEvent(PageBase* page, uint32_t type, uint32_t action, intptr_t arg
         pthread_mutex_lock(&page->mutex);
         h.run(argument);
         pthread_mutex_unlock(&page->mutex);
+    }
+    return 0;
+}
+
+int pageHandleEventAndDump(PageBase* page, uint32_t type, uint32_t action, intptr_t argument, int uiState,
+                           void (*dump)(void))
+{
+    pageHandleEvent(page, type, action, argument);
+    if (getCurrentUiState() == uiState) {
+        dump();
     }
     return 0;
 }

@@ -103,6 +103,13 @@ int pageInit(activity_t* activity, int (*prepare)(activity_t* activity), const P
 // initialised when build was given, and the registrations are made with the
 // activity as owner. 0.
 int pageCreate(PageBase* page, activity_t* activity, void (*build)(activity_t* activity));
+// onCreate of a page that builds its widgets on its first willAppear: as
+// pageCreate without building, and the page counts as not initialised, so
+// a new onCreate (the window's content went with the activity) builds anew.
+int pageCreateBuiltOnAppear(PageBase* page, activity_t* activity);
+// willAppear's first step on such a page: build runs on the activity once
+// after each onCreate, and the page is initialised.
+void pageBuildOnAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity));
 // Makes the page's registrations with owner (again: the info manager merges
 // them).
 void pageRegister(PageBase* page, void* owner);
@@ -118,3 +125,8 @@ void pageLocked(PageBase* page, void (*refresh)(void));
 // The listener's body: runs, under the page mutex, each handler whose type
 // and action equal the event's and whose condition holds. 0.
 int pageHandleEvent(PageBase* page, uint32_t type, uint32_t action, intptr_t argument);
+// The listener's body of a main page that dumps on every event while its
+// UI state is the current one, also after events that changed nothing on
+// it: pageHandleEvent, then dump (outside the page mutex). 0.
+int pageHandleEventAndDump(PageBase* page, uint32_t type, uint32_t action, intptr_t argument, int uiState,
+                           void (*dump)(void));
