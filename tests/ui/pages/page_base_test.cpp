@@ -165,6 +165,32 @@ TEST_F(PageBaseTest, ALanguageChangeBeforeTheWidgetsExistChangesNothing)
 // The info manager merges the page's two registrations into types
 // EC_RKE | EC_CONNECTION and actions UR_CODING | UR_RANGE | 1: each of these
 // events reaches the listener, and none is the page's.
+// The window's content goes with the activity: a page that builds on its
+// appearance builds once per onCreate, never on widgets of the old window.
+TEST_F(PageBaseTest, APageBuiltOnAppearanceBuildsOncePerCreate)
+{
+    LiteImage* first = nullptr;
+    LiteImage* shownAgain = nullptr;
+    LiteImage* afterNewCreate = nullptr;
+    create(testpage::onCreateLate);
+    run([&] {
+        testpage::willAppear(&activity_);
+        first = testpage::image;
+        testpage::willAppear(&activity_);
+        shownAgain = testpage::image;
+    });
+    create(testpage::onCreateLate);
+    EXPECT_EQ(0, created_);
+    run([&] {
+        testpage::willAppear(&activity_);
+        afterNewCreate = testpage::image;
+    });
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, shownAgain);
+    EXPECT_NE(nullptr, afterNewCreate);
+    EXPECT_NE(first, afterNewCreate);
+}
+
 TEST_F(PageBaseTest, ABitTheMergedMaskDeliversChangesNothing)
 {
     create();

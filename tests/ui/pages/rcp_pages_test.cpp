@@ -41,13 +41,18 @@ TEST_F(ParkingPages, OpeningSendsTheStartAndTheBatteryThenTheSplashWaitsAndTheTi
     const std::vector<std::string> main = page::lastDump(board.dir(), 0, "Hero5");
     EXPECT_NE(main.end(), std::find(main.begin(), main.end(), "SID_MAINHERO_REMOTEPARKINGTITLE"));
 
+    const size_t beforeOpening = frames().size();
     const size_t opened = openDetail();
     ASSERT_NE(std::string::npos, opened) << key->log();
     ASSERT_NE(std::string::npos, waitState(1, opened));
-    ASSERT_TRUE(waitFrames([](const std::vector<mcusim::KeyFrame>& f) {
-        return findFrame(f, 0xF6, {0x01}) >= 0 && findFrame(f, 0xAA, {0x4E, 0x60}) >= 0;
+    ASSERT_TRUE(waitFrames([beforeOpening](const std::vector<mcusim::KeyFrame>& f) {
+        return findFrame(f, 0xF6, {0x01}, beforeOpening) >= 0 && findFrame(f, 0xAA, {0x4E, 0x60}, beforeOpening) >= 0;
     })) << frameLog();
     const size_t sentBefore = frames().size();
+    // The start goes ahead of the key battery's first report.
+    const std::vector<mcusim::KeyFrame> sent = frames();
+    EXPECT_LT(findFrame(sent, 0xF6, {0x01}, beforeOpening), findFrame(sent, 0xAA, {0x4E, 0x60}, beforeOpening))
+        << frameLog();
 
     // The splash with the vehicle of type 77, touch blocked.
     Picture shot;

@@ -1,12 +1,12 @@
 // The security pages in keyapp's own UI, brought up in the test's process:
 // the vehicle comes as the MCU's frames, the clock from the board, and each
 // check reads the page's content dump and the screen.
-#include "event_writer.h"
 #include "info_manager_slots.h"
 #include "keyapp_inproc.h"
 #include "lang_files.h"
 #include "local_time.h"
 #include "page_dump.h"
+#include "pages_fixture.h"
 #include "standin_images.h"
 #include "standin_texts.h"
 #include "state.h"
@@ -17,27 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
-#include <fstream>
-#include <functional>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace keytest;
+using namespace keytest::pagetest;
 namespace v = keytest::vehicle;
 
 namespace {
-
-constexpr int kBackKey = 104;
-
-std::string sid(const char* tag)
-{
-    return standin::standInSid(tag);
-}
 
 std::string text(const char* tag)
 {
@@ -72,18 +60,6 @@ int textFontSize(const char* tag)
         }
     }
     return 0;
-}
-
-int uiState()
-{
-    int state = -1;
-    uicore::onUi([&state] { state = get_current_ui_state(); });
-    return state;
-}
-
-bool waitState(int state)
-{
-    return ui::waitUntil([state] { return uiState() == state; }, 20000);
 }
 
 // The section as given, whether or not it changed what the key stores (an
@@ -129,118 +105,27 @@ Vehicle alarmedVehicle()
     return vehicle;
 }
 
-// Something of colour near the pixel in the rectangle of the screen.
-bool anyPixel(int x, int y, int w, int h, const std::function<bool(uint32_t)>& match)
-{
-    const std::vector<uint32_t> screen = ui::screen();
-    for (int row = y; row < y + h; ++row) {
-        for (int col = x; col < x + w; ++col) {
-            if (match(screen[static_cast<size_t>(row * 240 + col)])) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-int channel(uint32_t p, int shift)
-{
-    return static_cast<int>((p >> shift) & 0xFF);
-}
-
-bool whiteish(uint32_t p)
-{
-    return channel(p, 16) > 200 && channel(p, 8) > 200 && channel(p, 0) > 200;
-}
-
-bool reddish(uint32_t p)
-{
-    return channel(p, 16) > 180 && channel(p, 8) < 80 && channel(p, 0) < 80;
-}
-
-bool greyish(uint32_t p)
-{
-    const int r = channel(p, 16);
-    return r > 90 && r < 140 && abs(r - channel(p, 8)) < 8 && abs(r - channel(p, 0)) < 8;
-}
-
 bool blueGreyish(uint32_t p)
 {
     return channel(p, 0) > 150 && channel(p, 8) > 140 && channel(p, 16) > 110 && channel(p, 16) < 190 &&
            channel(p, 0) - channel(p, 16) > 20;
 }
 
-bool pictureAt(int x, int y, const char* name)
-{
-    return ui::near(ui::pixel(x, y), standin::colourOf(name));
-}
-
-class SecurityPages : public ::testing::Test {
+class SecurityPages : public KeyappPages {
 protected:
     // keyapp up, unlocked to the security page, on a day that is not the
     // alarms' day unless a test sets another.
     void startOnSecurityPage()
     {
-        ASSERT_TRUE(keyapp::start());
-        board_ = keyapp::board();
-        ASSERT_TRUE(page::setKeyClock(board_, localTime(2026, 6, 1, 10, 0)));
-        ASSERT_NE(std::string::npos, keyapp::waitLog("show lockScreen"));
-        writer_ = std::make_unique<keyinput::EventWriter>();
-        ASSERT_TRUE(writer_->ok()) << writer_->error();
-        ASSERT_EQ(0, writer_->drag(120, 250, 120, 100));
-        ASSERT_TRUE(waitState(UI_STATE_SECURITY));
+        bringUp();
+        unlock();
     }
 
-    std::vector<std::string> lastDump(const char* tag)
-    {
-        return page::lastDump(board_, 0, tag);
-    }
-
-    // The key logs from a thread of its own: the page's last dump once it
-    // is what done() looks for, or as it is after the wait.
-    std::vector<std::string> dumpWhere(const char* tag, const std::function<bool(const std::vector<std::string>&)>& done)
-    {
-        std::vector<std::string> dump;
-        ui::waitUntil([&] {
-            dump = lastDump(tag);
-            return done(dump);
-        });
-        return dump;
-    }
-
-    // The same once the dump of size lines holds value at index.
+    // The page's last dump once its size lines hold value at index.
     std::vector<std::string> dumpWith(const char* tag, size_t size, size_t index, const std::string& value)
     {
         return dumpWhere(tag, [&](const std::vector<std::string>& d) { return d.size() == size && d[index] == value; });
     }
-
-    // Opens a page by a tap and waits until it shows its dump.
-    void tapTo(int x, int y, int state, const char* tag)
-    {
-        const size_t from = keyapp::log().size();
-        ASSERT_EQ(0, writer_->tap(x, y));
-        ASSERT_TRUE(waitState(state)) << "at " << uiState();
-        ASSERT_NE(std::string::npos, page::waitDump(board_, tag, from));
-    }
-
-    // Input from the board's touch screen is handled in order: once a tap
-    // on a sub-page where it meets nothing is logged as such, everything
-    // written before it has been handled.
-    void syncInput()
-    {
-        const size_t from = keyapp::log().size();
-        ASSERT_EQ(0, writer_->tap(201, 301));
-        ASSERT_NE(std::string::npos, keyapp::waitLog("x:201, y:301", from));
-    }
-
-    void back(int state)
-    {
-        ASSERT_EQ(0, writer_->key(kBackKey));
-        ASSERT_TRUE(waitState(state)) << "at " << uiState();
-    }
-
-    std::string board_;
-    std::unique_ptr<keyinput::EventWriter> writer_;
 };
 
 // --- Security page ---------------------------------------------------------
@@ -368,41 +253,14 @@ TEST_F(SecurityPages, TheAlarmShowsItsTimeWhenTodayElseItsDate)
 
 // --- A language with long texts ---------------------------------------------
 
-// Every language file of the board with the texts of some tags replaced.
-void replaceTexts(const std::string& board, const std::vector<std::pair<std::string, std::string>>& texts)
-{
-    const std::string folder = board + "/usr/local/share/zol/lang";
-    DIR* dir = opendir(folder.c_str());
-    ASSERT_NE(nullptr, dir);
-    while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0) {
-            continue;
-        }
-        std::ifstream in(folder + "/" + name);
-        std::stringstream content;
-        content << in.rdbuf();
-        std::string file = content.str();
-        for (const auto& [tag, replacement] : texts) {
-            const size_t at = file.find("id=\"" + tag + "\"");
-            ASSERT_NE(std::string::npos, at) << tag;
-            const size_t open = file.find('>', at) + 1;
-            const size_t close = file.find("</TEXTE>", open);
-            file.replace(open, close - open, replacement);
-        }
-        std::ofstream(folder + "/" + name, std::ios::trunc) << file;
-    }
-    closedir(dir);
-}
-
 TEST_F(SecurityPages, ALongLanguageTextIsCutAndATwoLineStatusMovesUp)
 {
     const std::string longAm(40, 'A');
     // An alarm text of another day that cannot hold its date in 64 bytes.
     const std::string tooLong = "An alarm went off on %0, " + std::string(60, 'x');
-    replaceTexts(getenv("KEY_ROOT"), {{"LS_AC_LABEL_AM", longAm},
-                                      {"LS_SECURITYHERO_VEHICLEUNSECURE", "The vehicle is not secured at all"},
-                                      {"LS_SECURITYHERO_ALARMON", tooLong}});
+    replaceTextsInEveryLanguage({{"LS_AC_LABEL_AM", longAm},
+                                 {"LS_SECURITYHERO_VEHICLEUNSECURE", "The vehicle is not secured at all"},
+                                 {"LS_SECURITYHERO_ALARMON", tooLong}});
     startOnSecurityPage();
     // The one-line status starts at y 85 on the screen, two lines at 75.
     const auto textAbove85 = [] { return anyPixel(80, 75, 150, 9, whiteish); };
@@ -714,56 +572,29 @@ TEST_F(SecurityPages, ThreeQuickTapsShowTheVersionUntilThePageIsLeft)
 
 // --- The data the pages ask for ------------------------------------------------
 
-constexpr uint16_t kInfoRequest = 0x55;
-// The request's second byte: the alarm system's flag.
+// The info request's second byte: the alarm system's flag.
+constexpr size_t kDwaIndex = 1;
 constexpr uint8_t kDwaFlag = 0x10;
-// Third byte: the locks' flag, asked every 5 s whatever the page.
-constexpr uint8_t kClFlag = 0x01;
-
-struct Requests {
-    int alarmSystem = 0;
-    int locks = 0;
-};
-
-Requests requestsSince(size_t from)
-{
-    Requests r;
-    const std::vector<mcusim::KeyFrame> frames = keyapp::mcu().framesReceived();
-    for (size_t i = from; i < frames.size(); ++i) {
-        const std::vector<uint8_t> p = frames[i].payload();
-        if (frames[i].id() != kInfoRequest || p.size() < 3) {
-            continue;
-        }
-        r.alarmSystem += (p[1] & kDwaFlag) != 0;
-        r.locks += (p[2] & kClFlag) != 0;
-    }
-    return r;
-}
 
 TEST_F(SecurityPages, TheAlarmSystemIsAskedForUntilTheWindowsPageTakesOver)
 {
     startOnSecurityPage();
     Vehicle vehicle = alarmedVehicle();
     sendVehicle(vehicle);
-    const auto asked = [](size_t from) {
-        return ui::waitUntil([from] { return requestsSince(from).alarmSystem > 0; }, 30000);
-    };
-    size_t from = keyapp::mcu().framesReceived().size();
-    EXPECT_TRUE(asked(from)) << "page 0";
-    from = keyapp::mcu().framesReceived().size();
+    size_t from = framesSent();
+    EXPECT_TRUE(askedSince(from, kDwaIndex, kDwaFlag)) << "page 0";
+    from = framesSent();
     tapTo(120, 95, 16, "Hero11");
-    EXPECT_TRUE(asked(from)) << "page 16";
-    from = keyapp::mcu().framesReceived().size();
+    EXPECT_TRUE(askedSince(from, kDwaIndex, kDwaFlag)) << "page 16";
+    from = framesSent();
     tapTo(120, 249, 18, "Hero111");
-    EXPECT_TRUE(asked(from)) << "page 18";
+    EXPECT_TRUE(askedSince(from, kDwaIndex, kDwaFlag)) << "page 18";
     back(16);
     back(UI_STATE_SECURITY);
     tapTo(120, 141, 17, "Hero12");
     // Three rounds of the locks' request span more than the alarm system's
     // ten seconds.
-    from = keyapp::mcu().framesReceived().size();
-    ASSERT_TRUE(ui::waitUntil([from] { return requestsSince(from).locks >= 3; }, 40000));
-    EXPECT_EQ(0, requestsSince(from).alarmSystem);
+    notAskedAnyMore(kDwaIndex, kDwaFlag);
 }
 
 // --- Through the pages -------------------------------------------------------

@@ -74,14 +74,11 @@ bool& sawMutexFree()
 }
 
 int onCreate(int, activity_t* activity) { return pageCreate(&page, activity, build); }
-int onCreateLate(int, activity_t* activity) { return pageCreate(&page, activity, nullptr); }
+int onCreateLate(int, activity_t* activity) { return pageCreateBuiltOnAppear(&page, activity); }
 
 void willAppear(activity_t* activity)
 {
-    if (page.isInitialised == 0) {
-        build(activity);
-        page.isInitialised = 1;
-    }
+    pageBuildOnAppear(&page, activity, build);
     pageAppeared(&page);
 }
 

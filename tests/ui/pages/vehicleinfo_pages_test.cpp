@@ -3,13 +3,13 @@
 // detail pages and the lights page. The vehicle comes as the MCU's frames,
 // the month from the board's clock; each check reads the page's content
 // dump and the screen.
-#include "event_writer.h"
 #include "keyapp_inproc.h"
 #include "lang.h"
 #include "lang_lookup.h"
 #include "local_time.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "pages_fixture.h"
 #include "standin_images.h"
 #include "standin_texts.h"
 #include "state.h"
@@ -22,19 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace keytest;
+using namespace keytest::pagetest;
 namespace v = keytest::vehicle;
 
 namespace {
 
-constexpr int kBackKey = 104;
 constexpr int kStatusPage = 1;
 constexpr int kServiceList = 15;
 constexpr int kLightsPage = 28;
@@ -42,35 +39,6 @@ constexpr unsigned kOverdue = 2;
 constexpr unsigned kNear = 1;
 // The distance byte of an item whose sensor is broken.
 constexpr unsigned kBrokenSensor = 192;
-
-std::string sid(const char* tag)
-{
-    return standin::standInSid(tag);
-}
-
-int uiState()
-{
-    int state = -1;
-    uicore::onUi([&state] { state = get_current_ui_state(); });
-    return state;
-}
-
-// The state is current and no transition runs: a touch now reaches the
-// page (the UI drops touches during a swipe, fade or pop-up).
-bool waitState(int state)
-{
-    return ui::waitUntil(
-        [state] {
-            bool settled = false;
-            uicore::onUi([&settled, state] {
-                const uint32_t moving =
-                    UI_FLAG_SWIPING | UI_FLAG_FADE_IN | UI_FLAG_FADE_OUT | UI_FLAG_POP_UP | UI_FLAG_POP_OFF;
-                settled = get_current_ui_state() == state && !hasUiFlag(getUiControlObj(), moving);
-            });
-            return settled;
-        },
-        20000);
-}
 
 v::CbsEntry item(unsigned id, unsigned status = 0, unsigned year = 0, unsigned month = 0)
 {
@@ -89,74 +57,10 @@ v::Frame cbs(const std::vector<v::CbsEntry>& entries)
     return v::cbs(c);
 }
 
-int channel(uint32_t p, int shift)
-{
-    return static_cast<int>((p >> shift) & 0xFF);
-}
-
-bool whiteish(uint32_t p)
-{
-    return channel(p, 16) > 200 && channel(p, 8) > 200 && channel(p, 0) > 200;
-}
-
-bool reddish(uint32_t p)
-{
-    return channel(p, 16) > 180 && channel(p, 8) < 80 && channel(p, 0) < 80;
-}
-
-bool greyish(uint32_t p)
-{
-    const int r = channel(p, 16);
-    return r > 90 && r < 140 && abs(r - channel(p, 8)) < 8 && abs(r - channel(p, 0)) < 8;
-}
-
 // The status page's texts: (21, 148, 186).
 bool blueGreen(uint32_t p)
 {
     return channel(p, 16) < 60 && channel(p, 8) > 120 && channel(p, 0) > 160;
-}
-
-bool anyPixel(int x, int y, int w, int h, const std::function<bool(uint32_t)>& match)
-{
-    const std::vector<uint32_t> screen = ui::screen();
-    for (int row = y; row < y + h; ++row) {
-        for (int col = x; col < x + w; ++col) {
-            if (match(screen[static_cast<size_t>(row * 240 + col)])) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool pictureAt(int x, int y, const std::string& name)
-{
-    return ui::near(ui::pixel(x, y), standin::colourOf(name));
-}
-
-// One language file of the board with the texts of some tags replaced.
-void replaceTexts(const std::string& file, const std::vector<std::pair<std::string, std::string>>& texts)
-{
-    std::ifstream in(file);
-    ASSERT_TRUE(in.good()) << file;
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string xml = content.str();
-    for (const auto& [tag, replacement] : texts) {
-        const size_t at = xml.find("id=\"" + tag + "\"");
-        ASSERT_NE(std::string::npos, at) << tag;
-        const size_t open = xml.find('>', at) + 1;
-        const size_t close = xml.find("</TEXTE>", open);
-        xml.replace(open, close - open, replacement);
-    }
-    std::ofstream(file, std::ios::trunc) << xml;
-}
-
-std::string languageFile(int number)
-{
-    char name[16];
-    snprintf(name, sizeof name, "0x%02X.xml", number);
-    return std::string(getenv("KEY_ROOT")) + "/usr/local/share/zol/lang/" + name;
 }
 
 // A label of the window's tree by its string identifier; its rectangle in
@@ -181,83 +85,28 @@ DFBRectangle labelRect(activity_t* activity, const std::string& wanted)
     return found;
 }
 
-class VehicleInfoPages : public ::testing::Test {
+class VehicleInfoPages : public KeyappPages {
 protected:
     // keyapp up, unlocked and swiped to the vehicle status page, in June
     // 2026.
     void startOnStatusPage(const std::vector<v::Frame>& before = {})
     {
-        ASSERT_TRUE(keyapp::start());
-        board_ = keyapp::board();
-        ASSERT_TRUE(page::setKeyClock(board_, localTime(2026, 6, 1, 10, 0)));
+        bringUp();
         coding_.language = 2;
         keyapp::sendSection(v::coding(coding_));
         for (const v::Frame& f : before) {
             keyapp::sendSection(f);
         }
-        ASSERT_NE(std::string::npos, keyapp::waitLog("show lockScreen"));
-        writer_ = std::make_unique<keyinput::EventWriter>();
-        ASSERT_TRUE(writer_->ok()) << writer_->error();
-        ASSERT_EQ(0, writer_->drag(120, 250, 120, 100));
-        ASSERT_TRUE(waitState(UI_STATE_SECURITY));
+        unlock();
         const size_t from = keyapp::log().size();
         ASSERT_EQ(0, writer_->drag(200, 160, 40, 160));
         ASSERT_TRUE(waitState(kStatusPage));
         ASSERT_NE(std::string::npos, page::waitDump(board_, "Hero2", from));
     }
 
-    std::vector<std::string> lastDump(const char* tag) { return page::lastDump(board_, 0, tag); }
-
-    // The page's last dump once it is what done() looks for, or as it is
-    // after the wait.
-    std::vector<std::string> dumpWhere(const char* tag, const std::function<bool(const std::vector<std::string>&)>& done)
-    {
-        std::vector<std::string> dump;
-        ui::waitUntil(
-            [&] {
-                dump = lastDump(tag);
-                return done(dump);
-            },
-            20000);
-        return dump;
-    }
-
     std::vector<std::string> dumpIs(const char* tag, const std::vector<std::string>& expected)
     {
         return dumpWhere(tag, [&](const std::vector<std::string>& d) { return d == expected; });
-    }
-
-    // Opens a page by a tap and waits until it shows its dump. A main page
-    // takes a touch as a tap only when its up comes within 200 ms of its
-    // down as the UI thread handles them, which a busy machine can miss:
-    // after a long wait the tap is given again.
-    void tapTo(int x, int y, int state, const char* tag)
-    {
-        const int origin = uiState();
-        const size_t from = keyapp::log().size();
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            ASSERT_EQ(0, writer_->tap(x, y));
-            if (waitState(state) || uiState() != origin) {
-                break;
-            }
-        }
-        ASSERT_TRUE(waitState(state)) << "at " << uiState();
-        ASSERT_NE(std::string::npos, page::waitDump(board_, tag, from));
-    }
-
-    void back(int state)
-    {
-        ASSERT_EQ(0, writer_->key(kBackKey));
-        ASSERT_TRUE(waitState(state)) << "at " << uiState();
-    }
-
-    // Everything written to the touch screen before has been handled once
-    // a tap where it meets nothing is logged.
-    void syncInput()
-    {
-        const size_t from = keyapp::log().size();
-        ASSERT_EQ(0, writer_->tap(201, 301));
-        ASSERT_NE(std::string::npos, keyapp::waitLog("x:201, y:301", from));
     }
 
     // Sends the section, which must change what the key stores, and reads
@@ -293,8 +142,6 @@ protected:
         switchLanguage(language, [tag, text] { return text == get_lang_str_by_tag(tag); });
     }
 
-    std::string board_;
-    std::unique_ptr<keyinput::EventWriter> writer_;
     v::Coding coding_;
 };
 
@@ -799,49 +646,21 @@ TEST_F(VehicleInfoPages, ALanguageChangeReLaysOutTheHiddenLightsPage)
 
 // --- The data the pages ask for ---------------------------------------------------
 
-constexpr uint16_t kInfoRequest = 0x55;
-// The request's third byte: the service items' flag.
+// The info request's third byte: the service items' flag.
+constexpr size_t kCbsIndex = 2;
 constexpr uint8_t kCbsFlag = 0x80;
-constexpr uint8_t kClFlag = 0x01;
-
-struct Requests {
-    int cbs = 0;
-    int locks = 0;
-};
-
-Requests requestsSince(size_t from)
-{
-    Requests r;
-    const std::vector<mcusim::KeyFrame> frames = keyapp::mcu().framesReceived();
-    for (size_t i = from; i < frames.size(); ++i) {
-        const std::vector<uint8_t> p = frames[i].payload();
-        if (frames[i].id() != kInfoRequest || p.size() < 3) {
-            continue;
-        }
-        r.cbs += (p[2] & kCbsFlag) != 0;
-        r.locks += (p[2] & kClFlag) != 0;
-    }
-    return r;
-}
 
 TEST_F(VehicleInfoPages, TheServiceItemsAreAskedForUntilTheLightsPageTakesOver)
 {
     startOnStatusPage();
-    const auto asked = [](size_t from) {
-        return ui::waitUntil([from] { return requestsSince(from).cbs > 0; }, 30000);
-    };
-    size_t from = keyapp::mcu().framesReceived().size();
-    EXPECT_TRUE(asked(from)) << "page 1";
+    EXPECT_TRUE(askedSince(framesSent(), kCbsIndex, kCbsFlag)) << "page 1";
     tapTo(120, 95, kServiceList, "Hero21");
-    from = keyapp::mcu().framesReceived().size();
-    EXPECT_TRUE(asked(from)) << "page 15";
+    EXPECT_TRUE(askedSince(framesSent(), kCbsIndex, kCbsFlag)) << "page 15";
     back(kStatusPage);
     tapTo(120, 141, kLightsPage, "Hero22");
     // Three rounds of the locks' request span more than the service items'
     // ten seconds.
-    from = keyapp::mcu().framesReceived().size();
-    ASSERT_TRUE(ui::waitUntil([from] { return requestsSince(from).locks >= 3; }, 40000));
-    EXPECT_EQ(0, requestsSince(from).cbs);
+    notAskedAnyMore(kCbsIndex, kCbsFlag);
 }
 
 // --- Through the pages -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
@@ -20,23 +21,17 @@ activity_t batterylowAct;
 namespace {
 
 constexpr const char* kTag = "batterylowScreen";
-constexpr const char* kOkTag = "LS_BATTERYLOW_OK";
 constexpr int kTextWidth = 200;
 constexpr int kTextX = 20;
 // The message box holds three lines and a little room.
 constexpr int kMessageLines = 3;
 constexpr int kMessageSlack = 4;
-constexpr int kWhite = 1;
 constexpr int kGrey = 9;
-constexpr DFBFontAttributes kFontAttributes = static_cast<DFBFontAttributes>(0x80);
 
 const DFBRectangle kBackgroundBox{0, 0, 240, 320};
 const DFBRectangle kBatteryBox{0, 0, 240, 90};
 const DFBRectangle kOkBox{0, 238, 240, 61};
-const DFBRectangle kEmptyBox{0, 0, 0, 0};
-const char* const kOkImages[3] = {"/usr/local/share/zol/image/button_standard.png",
-                                  "/usr/local/share/zol/image/button_standard_pressed.png",
-                                  "/usr/local/share/zol/image/button_standard.png"};
+const OverlayButtonLook kOk = {"LS_BATTERYLOW_OK", kOverlayOkImages, battery_low_ok};
 
 LiteWindow* window;
 LiteImage* batteryImage;
@@ -54,15 +49,6 @@ PageBase page{kTag, kRegistrations, 1, nullptr, 0, batterylow_screen_event_notif
 InfoManager* im()
 {
     return getInfoManager();
-}
-
-void setOkTexts()
-{
-    if (okButton != nullptr) {
-        lite_set_text_button_font(okButton, get_lang_font_by_tag(kOkTag), LITE_FONT_PLAIN,
-                                  get_lang_font_size_by_tag(kOkTag), kFontAttributes);
-        lite_set_text_button_caption(okButton, get_lang_str_by_tag(kOkTag));
-    }
 }
 
 void moveToTextX(LiteLabel* label)
@@ -85,32 +71,11 @@ void setTexts()
     }
     moveToTextX(titleLabel);
     moveToTextX(messageLabel);
-    setOkTexts();
+    overlaySetButtonTexts(okButton, kOk.tag);
     if (window != nullptr) {
         lite_draw_box(window->box, nullptr, DFB_TRUE);
     }
     pthread_mutex_unlock(&page.mutex);
-}
-
-LiteLabel* newLabel(LiteBox* parent)
-{
-    LiteLabel* label = nullptr;
-    lite_new_label(parent, &kEmptyBox, nullptr, kDefaultFontSize, &label);
-    return label;
-}
-
-LiteTextButton* newOkButton(LiteBox* parent)
-{
-    LiteTextButton* button = nullptr;
-    if (lite_new_text_button(parent, &kOkBox, get_lang_str_by_tag(kOkTag), nullptr, &button) != DFB_OK) {
-        return nullptr;
-    }
-    for (int state = 0; state < 3; ++state) {
-        lite_set_text_button_image(button, state, kOkImages[state]);
-    }
-    lite_set_text_button_color(button, &Colors[kWhite]);
-    lite_on_text_button_press(button, battery_low_ok, nullptr);
-    return button;
 }
 
 void buildWidgets(activity_t* activity)
@@ -118,10 +83,10 @@ void buildWidgets(activity_t* activity)
     LiteBox* box = activity->window->box;
     vek_lite_new_image(box, kBackgroundBox, "/usr/local/share/zol/image/background_overlay.png");
     batteryImage = vek_lite_new_image(box, kBatteryBox, "/usr/local/share/zol/image/overlay_battery.png");
-    titleLabel = newLabel(box);
-    messageLabel = newLabel(box);
-    okButton = newOkButton(box);
-    setOkTexts();
+    titleLabel = overlayNewLabel(box);
+    messageLabel = overlayNewLabel(box);
+    okButton = overlayNewButton(box, kOkBox, kOk);
+    overlaySetButtonTexts(okButton, kOk.tag);
 }
 
 int onCreate(int, activity_t* activity)
@@ -153,27 +118,17 @@ void onStop(activity_t*)
     im_slot<190>(im())(0);
 }
 
-void onExit(activity_t*) {}
-
 int onEvent(int id, void*)
 {
-    constexpr int kClearPressed = 14;
-    if (id == kClearPressed && okButton != nullptr) {
-        lite_set_text_button_state(okButton, 0);
-    }
-    return 0;
+    return overlayClearPressed(id, {okButton});
 }
 
 }  // namespace
 
 int initBatteryLowAct(activity_t* activity)
 {
-    const int result = prepareBatteryLowActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onStop = onStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
+    const int result =
+        pageInit(activity, prepareBatteryLowActivity, {onCreate, nullptr, onStart, onStop, nullptr, onEvent});
     window = activity->window;
     return result;
 }

@@ -6,6 +6,7 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "lockscreen_entry.h"
+#include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "pages.h"
@@ -28,31 +29,16 @@ constexpr int kTextX = 20;
 // The texts share the room above the OK button: centred in it while they
 // fit, else from its top.
 constexpr int kTextRoom = 198;
-constexpr int kWhite = 1;
 constexpr int kGrey = 9;
-constexpr DFBFontAttributes kFontAttributes = static_cast<DFBFontAttributes>(0x80);
 
 const DFBRectangle kBackgroundBox{0, 0, 240, 320};
 const DFBRectangle kOkBox{0, 189, 240, 61};
 const DFBRectangle kCancelBox{0, 243, 240, 61};
-const DFBRectangle kEmptyBox{0, 0, 0, 0};
-
-struct ButtonLook {
-    const char* tag;
-    const char* images[3];
-    LiteTextButtonPressFunc press;
-};
-
-const ButtonLook kOk = {"LS_POWEROFF_OK",
-                        {"/usr/local/share/zol/image/button_standard.png",
-                         "/usr/local/share/zol/image/button_standard_pressed.png",
-                         "/usr/local/share/zol/image/button_standard.png"},
-                        power_menu_ok};
-const ButtonLook kCancel = {"LS_POWEROFF_CANCEL",
-                            {"/usr/local/share/zol/image/button_cancel.png",
-                             "/usr/local/share/zol/image/button_cancel_pressed.png",
-                             "/usr/local/share/zol/image/button_cancel.png"},
-                            power_menu_cancel};
+const OverlayButtonLook kOk = {"LS_POWEROFF_OK", kOverlayOkImages, power_menu_ok};
+constexpr const char* kCancelImages[3] = {"/usr/local/share/zol/image/button_cancel.png",
+                                          "/usr/local/share/zol/image/button_cancel_pressed.png",
+                                          "/usr/local/share/zol/image/button_cancel.png"};
+const OverlayButtonLook kCancel = {"LS_POWEROFF_CANCEL", kCancelImages, power_menu_cancel};
 
 LiteWindow* window;
 LiteImage* backgroundImage;
@@ -91,16 +77,6 @@ void showWidgets(bool visible)
     show(cancelButton, visible);
 }
 
-void setButtonTexts(LiteTextButton* button, const char* tag)
-{
-    if (button == nullptr) {
-        return;
-    }
-    lite_set_text_button_font(button, get_lang_font_by_tag(tag), LITE_FONT_PLAIN, get_lang_font_size_by_tag(tag),
-                              kFontAttributes);
-    lite_set_text_button_caption(button, get_lang_str_by_tag(tag));
-}
-
 void setTexts(intptr_t)
 {
     const char* message = messageTag();
@@ -118,8 +94,8 @@ void setTexts(intptr_t)
         utilSetLiteBoxPosition(LITE_BOX(titleLabel), kTextX, 0);
         utilSetLiteBoxPosition(LITE_BOX(messageLabel), kTextX, titleHeight);
     }
-    setButtonTexts(okButton, kOk.tag);
-    setButtonTexts(cancelButton, kCancel.tag);
+    overlaySetButtonTexts(okButton, kOk.tag);
+    overlaySetButtonTexts(cancelButton, kCancel.tag);
     if (window != nullptr) {
         lite_draw_box(window->box, nullptr, DFB_TRUE);
     }
@@ -130,25 +106,10 @@ void setTextsLocked()
     setTexts();
 }
 
-LiteLabel* newLabel(LiteBox* parent)
+LiteTextButton* newButton(LiteBox* parent, const DFBRectangle& box, const OverlayButtonLook& look)
 {
-    LiteLabel* label = nullptr;
-    lite_new_label(parent, &kEmptyBox, nullptr, kDefaultFontSize, &label);
-    return label;
-}
-
-LiteTextButton* newButton(LiteBox* parent, const DFBRectangle& box, const ButtonLook& look)
-{
-    LiteTextButton* button = nullptr;
-    if (lite_new_text_button(parent, &box, get_lang_str_by_tag(look.tag), nullptr, &button) != DFB_OK) {
-        return nullptr;
-    }
-    for (int state = 0; state < 3; ++state) {
-        lite_set_text_button_image(button, state, look.images[state]);
-    }
-    lite_set_text_button_color(button, &Colors[kWhite]);
-    setButtonTexts(button, look.tag);
-    lite_on_text_button_press(button, look.press, nullptr);
+    LiteTextButton* button = overlayNewButton(parent, box, look);
+    overlaySetButtonTexts(button, look.tag);
     return button;
 }
 
@@ -159,8 +120,8 @@ int onCreate(int, activity_t* activity)
     }
     LiteBox* box = activity->window->box;
     backgroundImage = vek_lite_new_image(box, kBackgroundBox, "/usr/local/share/zol/image/background_overlay.png");
-    titleLabel = newLabel(box);
-    messageLabel = newLabel(box);
+    titleLabel = overlayNewLabel(box);
+    messageLabel = overlayNewLabel(box);
     okButton = newButton(box, kOkBox, kOk);
     cancelButton = newButton(box, kCancelBox, kCancel);
     showWidgets(false);
@@ -197,28 +158,17 @@ void onStop(activity_t*)
     pageDisappeared(&page);
 }
 
-void onExit(activity_t*) {}
-
 int onEvent(int id, void*)
 {
-    constexpr int kClearPressed = 14;
-    if (id == kClearPressed && okButton != nullptr && cancelButton != nullptr) {
-        lite_set_text_button_state(okButton, 0);
-        lite_set_text_button_state(cancelButton, 0);
-    }
-    return 0;
+    return overlayClearPressed(id, {okButton, cancelButton});
 }
 
 }  // namespace
 
 int initPowerOffAct(activity_t* activity)
 {
-    const int result = preparePowerOffActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onStop = onStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
+    const int result =
+        pageInit(activity, preparePowerOffActivity, {onCreate, nullptr, onStart, onStop, nullptr, onEvent});
     window = activity->window;
     return result;
 }

@@ -6,6 +6,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr const char* kTag = "temperatureScreen";
 constexpr const char* kTitleTag = "LS_TEMPWARM";
 constexpr const char* kMessageTag = "LS_TEMPWARM_MSG";
-constexpr const char* kOkTag = "LS_TEMPERATURE_OK";
 constexpr int kTextWidth = 200;
 constexpr int kTextX = 20;
 // Picture and texts share the room above the OK button: centred in it while
@@ -30,14 +30,12 @@ constexpr int kTextX = 20;
 constexpr int kContentRoom = 250;
 // At the higher level the key suspends this soon after the last input.
 constexpr int kHigherLevelTimeoutS = 6;
-constexpr int kWhite = 1;
 constexpr int kGrey = 9;
-constexpr DFBFontAttributes kFontAttributes = static_cast<DFBFontAttributes>(0x80);
 
 const DFBRectangle kBackgroundBox{0, 0, 240, 320};
 const DFBRectangle kThermoBox{0, 0, 240, 120};
 const DFBRectangle kOkBox{0, 241, 240, 61};
-const DFBRectangle kEmptyBox{0, 0, 0, 0};
+const OverlayButtonLook kOk = {"LS_TEMPERATURE_OK", kOverlayOkImages, temperature_ok};
 
 LiteWindow* window;
 LiteImage* thermoImage;
@@ -57,12 +55,6 @@ InfoManager* im()
     return getInfoManager();
 }
 
-void setOkFont()
-{
-    lite_set_text_button_font(okButton, get_lang_font_by_tag(kOkTag), LITE_FONT_PLAIN,
-                              get_lang_font_size_by_tag(kOkTag), kFontAttributes);
-}
-
 // OK by the level the battery check has shown: none at the higher one,
 // where the key is to cool down by suspending.
 void applyLevel()
@@ -76,8 +68,8 @@ void applyLevel()
             lite_set_box_visible(LITE_BOX(okButton), 0);
         }
     } else if (im_slot<187>(im())() != 0 && okButton != nullptr) {
-        setOkFont();
-        vek_lite_set_text_button_caption_by_id(okButton, kOkTag);
+        overlaySetButtonFont(okButton, kOk.tag);
+        vek_lite_set_text_button_caption_by_id(okButton, kOk.tag);
         lite_set_box_visible(LITE_BOX(okButton), 1);
     }
 }
@@ -126,38 +118,15 @@ void setTextsLocked()
     setTexts();
 }
 
-LiteLabel* newLabel(LiteBox* parent)
-{
-    LiteLabel* label = nullptr;
-    lite_new_label(parent, &kEmptyBox, nullptr, kDefaultFontSize, &label);
-    return label;
-}
-
-LiteTextButton* newOkButton(LiteBox* parent)
-{
-    LiteTextButton* button = nullptr;
-    if (lite_new_text_button(parent, &kOkBox, get_lang_str_by_tag(kOkTag), nullptr, &button) != DFB_OK) {
-        return nullptr;
-    }
-    vek_lite_set_text_button_image(button, 0, "/usr/local/share/zol/image/button_standard.png");
-    lite_set_text_button_image(button, 1, "/usr/local/share/zol/image/button_standard_pressed.png");
-    lite_set_text_button_image(button, 2, "/usr/local/share/zol/image/button_standard.png");
-    lite_set_text_button_color(button, &Colors[kWhite]);
-    lite_on_text_button_press(button, temperature_ok, nullptr);
-    return button;
-}
-
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
     vek_lite_new_image(box, kBackgroundBox, "/usr/local/share/zol/image/background_overlay.png");
     thermoImage = vek_lite_new_image(box, kThermoBox, "/usr/local/share/zol/image/thermo_protection_03.png");
-    titleLabel = newLabel(box);
-    messageLabel = newLabel(box);
-    okButton = newOkButton(box);
-    if (okButton != nullptr) {
-        setOkFont();
-    }
+    titleLabel = overlayNewLabel(box);
+    messageLabel = overlayNewLabel(box);
+    okButton = overlayNewButton(box, kOkBox, kOk);
+    overlaySetButtonFont(okButton, kOk.tag);
 }
 
 int onCreate(int, activity_t* activity)
@@ -187,27 +156,17 @@ void onStop(activity_t*)
     pageDisappeared(&page);
 }
 
-void onExit(activity_t*) {}
-
 int onEvent(int id, void*)
 {
-    constexpr int kClearPressed = 14;
-    if (id == kClearPressed && okButton != nullptr) {
-        lite_set_text_button_state(okButton, 0);
-    }
-    return 0;
+    return overlayClearPressed(id, {okButton});
 }
 
 }  // namespace
 
 int initTemperatureAct(activity_t* activity)
 {
-    const int result = prepareTemperatureActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onStop = onStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
+    const int result =
+        pageInit(activity, prepareTemperatureActivity, {onCreate, nullptr, onStart, onStop, nullptr, onEvent});
     window = activity->window;
     return result;
 }

@@ -2,12 +2,20 @@
 
 #include "activity_prepare.h"
 #include "info_manager_slots.h"
+#include "state.h"
 
 namespace {
 
 InfoManager* im()
 {
     return getInfoManager();
+}
+
+void exitNothing(activity_t*) {}
+
+int eventNothing(int, void*)
+{
+    return 0;
 }
 
 bool handlerMayRun(const PageBase* page, PageHandlerWhen when)
@@ -25,6 +33,19 @@ bool handlerMayRun(const PageBase* page, PageHandlerWhen when)
 
 }  // namespace
 
+int pageInit(activity_t* activity, int (*prepare)(activity_t* activity), const PageCallbacks& callbacks)
+{
+    const int result = prepare(activity);
+    activity->onCreate = callbacks.onCreate;
+    activity->willAppear = callbacks.willAppear;
+    activity->onStart = callbacks.onStart;
+    activity->onStop = callbacks.onStop;
+    activity->onExit = callbacks.onExit != nullptr ? callbacks.onExit : exitNothing;
+    activity->onEvent = callbacks.onEvent != nullptr ? callbacks.onEvent : eventNothing;
+    activity->onMouse = callbacks.onMouse;
+    return result;
+}
+
 int pageCreate(PageBase* page, activity_t* activity, void (*build)(activity_t* activity))
 {
     if (onCreateSanityCheck(activity) != 0) {
@@ -36,6 +57,23 @@ int pageCreate(PageBase* page, activity_t* activity, void (*build)(activity_t* a
     }
     pageRegister(page, activity);
     return 0;
+}
+
+int pageCreateBuiltOnAppear(PageBase* page, activity_t* activity)
+{
+    const int result = pageCreate(page, activity, nullptr);
+    if (result == 0) {
+        page->isInitialised = 0;
+    }
+    return result;
+}
+
+void pageBuildOnAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity))
+{
+    if (page->isInitialised == 0) {
+        build(activity);
+        page->isInitialised = 1;
+    }
 }
 
 void pageRegister(PageBase* page, void* owner)
@@ -86,6 +124,16 @@ int pageHandleEvent(PageBase* page, uint32_t type, uint32_t action, intptr_t arg
         pthread_mutex_lock(&page->mutex);
         h.run(argument);
         pthread_mutex_unlock(&page->mutex);
+    }
+    return 0;
+}
+
+int pageHandleEventAndDump(PageBase* page, uint32_t type, uint32_t action, intptr_t argument, int uiState,
+                           void (*dump)(void))
+{
+    pageHandleEvent(page, type, action, argument);
+    if (getCurrentUiState() == uiState) {
+        dump();
     }
     return 0;
 }

@@ -81,11 +81,35 @@ PageBase makePageBase(const char* tag, const PageRegistration (&registrations)[R
     return PageBase{tag, registrations, R, handlers, H, listener, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
 }
 
+// The callbacks of a page's activity record. A null onExit does nothing
+// and a null onEvent answers 0; willAppear and onMouse stay as given, null
+// where the page has none.
+struct PageCallbacks {
+    int (*onCreate)(int position, activity_t* activity) = nullptr;
+    void (*willAppear)(activity_t* activity) = nullptr;
+    void (*onStart)(activity_t* activity) = nullptr;
+    void (*onStop)(activity_t* activity) = nullptr;
+    void (*onExit)(activity_t* activity) = nullptr;
+    int (*onEvent)(int id, void* argument) = nullptr;
+    void (*onMouse)(int action, int x, int y) = nullptr;
+};
+
+// The body of a page's init function: prepares the activity with prepare
+// and sets its callbacks. prepare's result.
+int pageInit(activity_t* activity, int (*prepare)(activity_t* activity), const PageCallbacks& callbacks);
+
 // onCreate: 1 when the activity or its window is missing (nothing else
 // happens); else build (may be null) runs on the activity, the page is
 // initialised when build was given, and the registrations are made with the
 // activity as owner. 0.
 int pageCreate(PageBase* page, activity_t* activity, void (*build)(activity_t* activity));
+// onCreate of a page that builds its widgets on its first willAppear: as
+// pageCreate without building, and the page counts as not initialised, so
+// a new onCreate (the window's content went with the activity) builds anew.
+int pageCreateBuiltOnAppear(PageBase* page, activity_t* activity);
+// willAppear's first step on such a page: build runs on the activity once
+// after each onCreate, and the page is initialised.
+void pageBuildOnAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity));
 // Makes the page's registrations with owner (again: the info manager merges
 // them).
 void pageRegister(PageBase* page, void* owner);
@@ -101,3 +125,8 @@ void pageLocked(PageBase* page, void (*refresh)(void));
 // The listener's body: runs, under the page mutex, each handler whose type
 // and action equal the event's and whose condition holds. 0.
 int pageHandleEvent(PageBase* page, uint32_t type, uint32_t action, intptr_t argument);
+// The listener's body of a main page that dumps on every event while its
+// UI state is the current one, also after events that changed nothing on
+// it: pageHandleEvent, then dump (outside the page mutex). 0.
+int pageHandleEventAndDump(PageBase* page, uint32_t type, uint32_t action, intptr_t argument, int uiState,
+                           void (*dump)(void));

@@ -152,8 +152,6 @@ const PageHandler kHandlers[] = {
     {EC_CONNECTION, 1, PAGE_ONCE_INITIALISED, onConnection},
 };
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, hero_event_notify);
-// Held by the refreshes and the layout change, one at a time.
-pthread_mutex_t& pageMutex = page.mutex;
 
 InfoManager* im()
 {
@@ -180,13 +178,6 @@ void redrawArea()
 
 // --- Layouts -----------------------------------------------------------------
 
-LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* path, bool visible)
-{
-    LiteImage* image = vek_lite_new_image(parent, rect, path);
-    show(image, visible);
-    return image;
-}
-
 // Images first to last of a numbered series, hidden but the first when
 // firstShown.
 void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, int first, bool firstShown,
@@ -195,7 +186,7 @@ void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, in
     for (int level = first; level <= kRangeLevels; ++level) {
         char path[128];
         snprintf(path, sizeof path, pattern, level);
-        images[level] = newImage(parent, rect, path, firstShown && level == first);
+        images[level] = newRangeImage(parent, rect, path, firstShown && level == first);
     }
 }
 
@@ -216,9 +207,9 @@ void destroyScale(LiteImage* (&images)[kRangeLevels + 1])
 
 void buildCombustion(LiteBox* box)
 {
-    combustion.lowRangeIcon = newImage(box, kIconRect, kLowRangeImage, rangeValue <= kLowRange - 1);
+    combustion.lowRangeIcon = newRangeImage(box, kIconRect, kLowRangeImage, rangeValue <= kLowRange - 1);
     newScale(box, kFuelScaleRect, kCombustionScale, 1, true, combustion.fuelScale);
-    combustion.fuelSymbol = newImage(box, kCombustionFuelRect, kFuelImage, true);
+    combustion.fuelSymbol = newRangeImage(box, kCombustionFuelRect, kFuelImage, true);
     combustionLevel = 0;
 }
 
@@ -237,11 +228,11 @@ void openDetail(LiteButton*, void*)
 
 void buildHybrid(LiteBox* box)
 {
-    hybrid.chargingPlaceIcon = newImage(box, kIconRect, kChargingPlaceImage, rangeValue <= kLowRange - 1);
+    hybrid.chargingPlaceIcon = newRangeImage(box, kIconRect, kChargingPlaceImage, rangeValue <= kLowRange - 1);
     newScale(box, kFuelScaleRect, kHybridFuelScale, 1, true, hybrid.fuelScale);
     newScale(box, kBatteryScaleRect, kBatteryScale, 2, false, hybrid.batteryScale);
-    hybrid.fuelSymbol = newImage(box, kHybridFuelRect, kFuelImage, true);
-    hybrid.socSymbol = newImage(box, kSocRect, kSocImage, true);
+    hybrid.fuelSymbol = newRangeImage(box, kHybridFuelRect, kFuelImage, true);
+    hybrid.socSymbol = newRangeImage(box, kSocRect, kSocImage, true);
     createChargingRingWithSet(&ring, box, getVehicleChargingMode());
     // No input opens the detail page yet: the button stays off.
     if (lite_new_button(box, &kDetailButtonRect, nullptr, &hybrid.detailButton) == DFB_OK) {
@@ -439,6 +430,16 @@ void onCoding(intptr_t)
     redrawArea();
 }
 
+// Everything the page shows; the ring belongs to the layout shown, which
+// follows the configuration.
+void refreshAll()
+{
+    refreshTexts();
+    refreshRange();
+    refreshScales();
+    updateRing();
+}
+
 void onConfig(intptr_t)
 {
     const int newMotorType = static_cast<int>(im_slot<307>(im())());
@@ -448,10 +449,7 @@ void onConfig(intptr_t)
     }
     changeLayout(newMotorType);
     motorType = newMotorType;
-    refreshTexts();
-    refreshRange();
-    refreshScales();
-    updateRing();
+    refreshAll();
     redrawArea();
 }
 
@@ -471,11 +469,7 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
     if (type == EC_RKE && !isOwnAction(action) && page.isInitialised) {
         UI_LOG_DEBUG("[%s][%d]:Other message");
     }
-    pageHandleEvent(&page, type, action, argument);
-    if (getCurrentUiState() == kRangeState) {
-        dumpContent();
-    }
-    return 0;
+    return pageHandleEventAndDump(&page, type, action, argument, kRangeState, dumpContent);
 }
 
 // --- Activity ------------------------------------------------------------------
@@ -517,13 +511,7 @@ void hero3WillAppear(activity_t* activity)
         return;
     }
     UI_LOG_DEBUG("[%s][%d]:motor type %d", static_cast<int>(im_slot<307>(im())()));
-    pthread_mutex_lock(&pageMutex);
-    refreshTexts();
-    refreshRange();
-    refreshScales();
-    // The ring belongs to the layout shown, which follows the configuration.
-    updateRing();
-    pthread_mutex_unlock(&pageMutex);
+    pageLocked(&page, refreshAll);
     lite_draw_box(activity->window->box, nullptr, DFB_FALSE);
     pageAppeared(&page);
 }
@@ -546,21 +534,10 @@ void hero3OnExit(activity_t*)
     cancelChargingAnimation(&ring);
 }
 
-int hero3OnEvent(int, void*)
-{
-    return 0;
-}
-
 }  // namespace
 
 int initHero3Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero3OnCreate;
-    activity->willAppear = hero3WillAppear;
-    activity->onStart = hero3OnStart;
-    activity->onStop = hero3OnStop;
-    activity->onExit = hero3OnExit;
-    activity->onEvent = hero3OnEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero3OnCreate, hero3WillAppear, hero3OnStart, hero3OnStop, hero3OnExit});
 }

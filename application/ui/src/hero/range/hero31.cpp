@@ -349,19 +349,12 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 
 // --- Activity ----------------------------------------------------------------------
 
-LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* path, bool visible)
-{
-    LiteImage* image = vek_lite_new_image(parent, rect, path);
-    show(image, visible);
-    return image;
-}
-
 void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, LiteImage* (&images)[kRangeLevels + 1])
 {
     for (int level = 1; level <= kRangeLevels; ++level) {
         char path[128];
         snprintf(path, sizeof path, pattern, level);
-        images[level] = newImage(parent, rect, path, false);
+        images[level] = newRangeImage(parent, rect, path, false);
     }
 }
 
@@ -377,10 +370,10 @@ LiteLabel* newTaggedLabel(LiteBox* parent, const char* tag)
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
-    background = newImage(box, kBackgroundRect, kBackground, true);
-    rangeIcon = newImage(box, kRangeIconRect, kChargingPlaceImage, true);
-    fuelStationIcon = newImage(box, kFuelStationRect, kFuelStationImage, true);
-    batteryIcon = newImage(box, kBatteryRect, kBatteryImage, true);
+    background = newRangeImage(box, kBackgroundRect, kBackground, true);
+    rangeIcon = newRangeImage(box, kRangeIconRect, kChargingPlaceImage, true);
+    fuelStationIcon = newRangeImage(box, kFuelStationRect, kFuelStationImage, true);
+    batteryIcon = newRangeImage(box, kBatteryRect, kBatteryImage, true);
     createChargingRing(&ring, box);
     newScale(box, kFuelScaleRect, kFuelScale, fuelScale);
     newScale(box, kBatteryScaleRect, kBatteryScale, batteryScale);
@@ -398,28 +391,19 @@ void buildWidgets(activity_t* activity)
     vek_lite_set_label_text_by_str(messageLabel, "");
     headlineSeparator = add_hero_title_seperator(activity, kHeadlineSeparatorY, false);
     for (size_t i = 0; i < 2; ++i) {
-        separators[i] = newImage(box, kSeparatorRects[i], kSeparator, true);
+        separators[i] = newRangeImage(box, kSeparatorRects[i], kSeparator, true);
     }
-    dateArrow = newImage(box, kDateArrowRect, kDateArrowImage, false);
+    dateArrow = newRangeImage(box, kDateArrowRect, kDateArrowImage, false);
 }
 
-// The window's content goes with the activity when the activity list drops
-// it: a new onCreate builds anew on the next appearance.
 int hero31OnCreate(int, activity_t* activity)
 {
-    const int result = pageCreate(&page, activity, nullptr);
-    if (result == 0) {
-        page.isInitialised = 0;
-    }
-    return result;
+    return pageCreateBuiltOnAppear(&page, activity);
 }
 
 void hero31WillAppear(activity_t* activity)
 {
-    if (!page.isInitialised) {
-        buildWidgets(activity);
-        page.isInitialised = 1;
-    }
+    pageBuildOnAppear(&page, activity, buildWidgets);
     hideScales();
     cancelChargingAnimation(&ring);
     show(dateArrow, false);
@@ -451,21 +435,10 @@ void hero31OnExit(activity_t*)
     stopChargingRing(&ring);
 }
 
-int hero31OnEvent(int, void*)
-{
-    return 0;
-}
-
 }  // namespace
 
 int initHero31Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero31OnCreate;
-    activity->willAppear = hero31WillAppear;
-    activity->onStart = hero31OnStart;
-    activity->onStop = hero31OnStop;
-    activity->onExit = hero31OnExit;
-    activity->onEvent = hero31OnEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero31OnCreate, hero31WillAppear, hero31OnStart, hero31OnStop, hero31OnExit});
 }

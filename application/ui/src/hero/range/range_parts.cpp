@@ -116,6 +116,13 @@ LiteLabel* newRangeLabel(LiteBox* parent, const DFBRectangle& rect, const DFBCol
     return label;
 }
 
+LiteImage* newRangeImage(LiteBox* parent, const DFBRectangle& rect, const char* path, bool visible)
+{
+    LiteImage* image = vek_lite_new_image(parent, rect, path);
+    showRangeBox(LITE_BOX(image), visible);
+    return image;
+}
+
 void reloadRangeImage(LiteImage* image, const char* path)
 {
     if (image == nullptr) {

@@ -5,6 +5,7 @@
 
 #include "charging_ring.h"
 
+#include <lite/image.h>
 #include <lite/label.h>
 #include <lite/types.h>
 
@@ -35,6 +36,9 @@ extern const char* const kRangePlug;
 
 // A label at rect in the default font size; null when the toolkit refuses it.
 LiteLabel* newRangeLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour = nullptr);
+// An image at rect showing path, shown or hidden; null when the toolkit
+// refuses it.
+LiteImage* newRangeImage(LiteBox* parent, const DFBRectangle& rect, const char* path, bool visible);
 // Loads path into the image and redraws it.
 void reloadRangeImage(LiteImage* image, const char* path);
 void showRangeBox(LiteBox* box, bool visible);

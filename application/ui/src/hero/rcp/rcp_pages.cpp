@@ -234,13 +234,6 @@ void* keyBatteryReporter(void*)
     return nullptr;
 }
 
-void* sendEnteredParking(void*)
-{
-    pthread_detach(pthread_self());
-    rcp_ati(1);
-    return nullptr;
-}
-
 // Ends by itself after 6 s or when stopped (a tap, the back key); either
 // way the page fades out.
 void* outOfRangeWait(void*)
@@ -308,8 +301,9 @@ void detailStart(activity_t* activity)
     setOutOfRangeButton(false);
     if (im_slot<170>(im())() != kOutOfRange) {
         UI_LOG_DEBUG("[%s][%d]:Rcp Connection is in range");
-        pthread_t ati;
-        pthread_create(&ati, nullptr, sendEnteredParking, nullptr);
+        // The link only queues the request, so the UI thread sends it
+        // itself, ahead of the key battery's first report.
+        rcp_ati(1);
         rcpThreadStart(&keyBatteryThread, keyBatteryReporter, nullptr);
         RcpContextStart(activity);
         return;

@@ -77,16 +77,6 @@ bool hasAlarmSystem()
     return im_slot<336>(getInfoManager())() != 0;
 }
 
-LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPressFunc press)
-{
-    LiteButton* button = nullptr;
-    if (lite_new_button(parent, &rect, nullptr, &button) != DFB_OK) {
-        return nullptr;
-    }
-    lite_on_button_press(button, press, nullptr);
-    return button;
-}
-
 void openDetails(LiteButton*, void*)
 {
     fadeInSubhero(getUiControlObj(), 16);
@@ -226,11 +216,7 @@ void dumpContent()
 // changed nothing on it.
 int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 {
-    pageHandleEvent(&page, type, action, argument);
-    if (getCurrentUiState() == UI_STATE_SECURITY) {
-        dumpContent();
-    }
-    return 0;
+    return pageHandleEventAndDump(&page, type, action, argument, UI_STATE_SECURITY, dumpContent);
 }
 
 int hero1OnCreate(int, activity_t* activity)
@@ -266,21 +252,10 @@ void hero1OnExit(activity_t*)
     pageUnregister(&page);
 }
 
-int hero1OnEvent(int, void*)
-{
-    return 0;
-}
-
 }  // namespace
 
 int initHero1Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero1OnCreate;
-    activity->willAppear = hero1WillAppear;
-    activity->onStart = hero1OnStart;
-    activity->onStop = hero1OnStop;
-    activity->onExit = hero1OnExit;
-    activity->onEvent = hero1OnEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero1OnCreate, hero1WillAppear, hero1OnStart, hero1OnStop, hero1OnExit});
 }

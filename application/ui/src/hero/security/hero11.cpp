@@ -9,6 +9,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "list_drag.h"
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
@@ -37,9 +38,6 @@ constexpr int kStatusWidth = 135;
 constexpr int kStatusHeight = 61;
 // A one-line status sits this much lower and is as much less high.
 constexpr int kOneLineShift = 17;
-// A drag beyond this moves the list and cancels the alarm row's press.
-constexpr int kDragThreshold = 6;
-constexpr int kMaxFlingSpeed = 320;
 
 constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
 constexpr const char* kLocked = "/usr/local/share/zol/image/vehicle_locked_03.png";
@@ -122,8 +120,8 @@ LiteLabel* rowValues[ROW_COUNT];
 LiteTextButton* g_alarmTriggerTextButton;
 LiteTextButton* g_alarmTriggerDecTextButton;
 bool hasAlarmSystem = true;
-bool isDragging;
-int lastDragDy;
+// A drag of the list cancels the alarm row's press.
+ListDrag drag;
 
 int hero_event_notify(void* owner, uint32_t type, uint32_t action, intptr_t argument);
 void refreshAndDump(intptr_t);
@@ -144,7 +142,7 @@ const DFBColor* colour(int entry)
 
 void openAlarmInformation(LiteTextButton*, void*)
 {
-    if (!isDragging) {
+    if (!drag.dragging) {
         fadeInSubhero(getUiControlObj(), 18);
     }
 }
@@ -378,15 +376,12 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 
 int hero11OnCreate(int, activity_t* activity)
 {
-    return createBuiltOnAppear(&page, activity);
+    return pageCreateBuiltOnAppear(&page, activity);
 }
 
 void hero11WillAppear(activity_t* activity)
 {
-    if (!page.isInitialised) {
-        buildWidgets(activity);
-        page.isInitialised = 1;
-    }
+    pageBuildOnAppear(&page, activity, buildWidgets);
     setCaptions();
     pageLocked(&page, setupTexts);
     pageLocked(&page, updateStatus);
@@ -413,11 +408,6 @@ void hero11OnExit(activity_t*)
     pageUnregister(&page);
 }
 
-int hero11OnEvent(int, void*)
-{
-    return 0;
-}
-
 }  // namespace
 
 void setupLableByTag(LiteLabel* label, const char* tag)
@@ -433,44 +423,12 @@ void setupLableByTag(LiteLabel* label, const char* tag)
 
 void hero11OnMouse(int action, int, int)
 {
-    const uiCtl_t* ctl = getUiControlObj();
-    if (action == ACTIVITY_MOUSE_DOWN) {
-        isDragging = false;
-    }
-    if (securityList == nullptr || !checkIsInListField(securityList, ctl->downX, ctl->downY)) {
-        return;
-    }
-    switch (action) {
-    case ACTIVITY_MOUSE_DOWN:
-        dragStart(securityList);
-        lastDragDy = 0;
-        break;
-    case ACTIVITY_MOUSE_MOVE:
-        if (abs(ctl->dy) > kDragThreshold) {
-            isDragging = true;
-            draging(securityList, ctl->dy - lastDragDy);
-            lastDragDy = ctl->dy;
-        }
-        break;
-    case ACTIVITY_MOUSE_UP:
-        dragEnd(securityList, ctl->speedY > kMaxFlingSpeed    ? kMaxFlingSpeed
-                              : ctl->speedY < -kMaxFlingSpeed ? -kMaxFlingSpeed
-                                                              : ctl->speedY);
-        break;
-    default:
-        break;
-    }
+    listDragOnMouse(securityList, &drag, action);
 }
 
 int initHero11Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero11OnCreate;
-    activity->willAppear = hero11WillAppear;
-    activity->onStart = hero11OnStart;
-    activity->onStop = hero11OnStop;
-    activity->onExit = hero11OnExit;
-    activity->onEvent = hero11OnEvent;
-    activity->onMouse = hero11OnMouse;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero11OnCreate, hero11WillAppear, hero11OnStart, hero11OnStop, hero11OnExit, nullptr,
+                     hero11OnMouse});
 }

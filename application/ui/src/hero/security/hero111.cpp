@@ -171,15 +171,12 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 
 int hero111OnCreate(int, activity_t* activity)
 {
-    return createBuiltOnAppear(&page, activity);
+    return pageCreateBuiltOnAppear(&page, activity);
 }
 
 void hero111WillAppear(activity_t* activity)
 {
-    if (!page.isInitialised) {
-        buildWidgets(activity);
-        page.isInitialised = 1;
-    }
+    pageBuildOnAppear(&page, activity, buildWidgets);
     setup_labels();
     update_labels();
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
@@ -200,11 +197,6 @@ void hero111OnStop(activity_t*)
 void hero111OnExit(activity_t*)
 {
     pageUnregister(&page);
-}
-
-int hero111OnEvent(int, void*)
-{
-    return 0;
 }
 
 }  // namespace
@@ -231,12 +223,6 @@ void update_labels(void)
 
 int initHero111Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero111OnCreate;
-    activity->willAppear = hero111WillAppear;
-    activity->onStart = hero111OnStart;
-    activity->onStop = hero111OnStop;
-    activity->onExit = hero111OnExit;
-    activity->onEvent = hero111OnEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero111OnCreate, hero111WillAppear, hero111OnStart, hero111OnStop, hero111OnExit});
 }

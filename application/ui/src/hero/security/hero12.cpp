@@ -264,15 +264,12 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 
 int hero12OnCreate(int, activity_t* activity)
 {
-    return createBuiltOnAppear(&page, activity);
+    return pageCreateBuiltOnAppear(&page, activity);
 }
 
 void hero12WillAppear(activity_t* activity)
 {
-    if (!page.isInitialised) {
-        buildWidgets(activity);
-        page.isInitialised = 1;
-    }
+    pageBuildOnAppear(&page, activity, buildWidgets);
     pageLocked(&page, setupTexts);
     do_update_ui();
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
@@ -298,11 +295,6 @@ void hero12OnExit(activity_t*)
     pageUnregister(&page);
 }
 
-int hero12OnEvent(int, void*)
-{
-    return 0;
-}
-
 }  // namespace
 
 void do_update_ui(void)
@@ -312,12 +304,6 @@ void do_update_ui(void)
 
 int initHero12Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero12OnCreate;
-    activity->willAppear = hero12WillAppear;
-    activity->onStart = hero12OnStart;
-    activity->onStop = hero12OnStop;
-    activity->onExit = hero12OnExit;
-    activity->onEvent = hero12OnEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero12OnCreate, hero12WillAppear, hero12OnStart, hero12OnStop, hero12OnExit});
 }

@@ -44,13 +44,14 @@ void redrawMovedBox(LiteBox* box, const DFBRectangle& before)
     lite_draw_box(box->parent, &both, DFB_TRUE);
 }
 
-int createBuiltOnAppear(PageBase* page, activity_t* activity)
+LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPressFunc press)
 {
-    const int result = pageCreate(page, activity, nullptr);
-    if (result == 0) {
-        page->isInitialised = 0;
+    LiteButton* button = nullptr;
+    if (lite_new_button(parent, &rect, nullptr, &button) != DFB_OK) {
+        return nullptr;
     }
-    return result;
+    lite_on_button_press(button, press, nullptr);
+    return button;
 }
 
 void dumpSecurityButton(const PageBase* page, LiteButton* button, const char* name)

@@ -1,4 +1,5 @@
-// What the security pages build and dump alike, on the page base.
+// What the security pages (and the vehicle status page) build and dump
+// alike, on the page base.
 #pragma once
 
 #include "page_base.h"
@@ -12,10 +13,9 @@
 // toolkit's); null when the toolkit refuses it.
 LiteLabel* newSecurityLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour = nullptr);
 
-// onCreate of a sub-page that builds its widgets on its first willAppear:
-// the window's content goes with the activity, so a new onCreate builds
-// anew.
-int createBuiltOnAppear(PageBase* page, activity_t* activity);
+// A button over a row of a page (its icon and label would take the taps
+// otherwise) that opens what press opens; null when the toolkit refuses it.
+LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPressFunc press);
 
 // Re-initialises a box that moved or changed size from before and redraws
 // both places in its parent, so nothing of the old place stays on screen.

@@ -87,16 +87,6 @@ void openLights(LiteButton*, void*)
     fadeInSubhero(getUiControlObj(), 28);
 }
 
-LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPressFunc press)
-{
-    LiteButton* button = nullptr;
-    if (lite_new_button(parent, &rect, nullptr, &button) != DFB_OK) {
-        return nullptr;
-    }
-    lite_on_button_press(button, press, nullptr);
-    return button;
-}
-
 LiteLabel* newRowLabel(LiteBox* parent, const DFBRectangle& rect, const char* tag)
 {
     LiteLabel* label = newSecurityLabel(parent, rect, &Colors[kBlueGreen]);
@@ -241,11 +231,7 @@ void dumpContent()
 // changed nothing on it.
 int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 {
-    pageHandleEvent(&page, type, action, argument);
-    if (getCurrentUiState() == kUiState) {
-        dumpContent();
-    }
-    return 0;
+    return pageHandleEventAndDump(&page, type, action, argument, kUiState, dumpContent);
 }
 
 int hero2OnCreate(int, activity_t* activity)
@@ -281,21 +267,10 @@ void hero2OnExit(activity_t*)
     pageUnregister(&page);
 }
 
-int hero2OnEvent(int, void*)
-{
-    return 0;
-}
-
 }  // namespace
 
 int initHero2Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero2OnCreate;
-    activity->willAppear = hero2WillAppear;
-    activity->onStart = hero2OnStart;
-    activity->onStop = hero2OnStop;
-    activity->onExit = hero2OnExit;
-    activity->onEvent = hero2OnEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero2OnCreate, hero2WillAppear, hero2OnStart, hero2OnStop, hero2OnExit});
 }

@@ -12,6 +12,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "list_drag.h"
 #include "logging.h"
 #include "page_base.h"
 #include "page_dump.h"
@@ -44,9 +45,6 @@ constexpr int kEntryStatusByte = 0;
 constexpr int kEntryIdByte = 1;
 constexpr int kMiles = 2;
 constexpr float kDistancePerYear = 15000.0f;
-// A drag beyond this moves the list and cancels the row's press.
-constexpr int kDragThreshold = 6;
-constexpr int kMaxFlingSpeed = 320;
 
 constexpr const char* kTitleTag = "LS_SERVICEHERO_TITLE";
 constexpr int kTitleWidth = 216;
@@ -123,8 +121,8 @@ simpleListItem_t* rowItems[CBS_ITEM_COUNT];
 LiteImage* backgroundImage;
 LiteLabel* titleLabel;
 simpleList_t* serviceList;
-bool isDragging;
-int lastDragDy;
+// A drag of the list cancels the row's press.
+ListDrag drag;
 
 int hero_event_notify(void* owner, uint32_t type, uint32_t action, intptr_t argument);
 void serviceEvent(intptr_t argument);
@@ -423,7 +421,7 @@ void retext(intptr_t)
 
 void openDetails(LiteButton*, void* data)
 {
-    if (!isDragging) {
+    if (!drag.dragging) {
         fadeInSubhero(getUiControlObj(), kRows[static_cast<ServiceListItem*>(data)->index].detailState);
     }
 }
@@ -545,56 +543,16 @@ void hero21OnExit(activity_t*)
     pageUnregister(&page);
 }
 
-int hero21OnEvent(int, void*)
-{
-    return 0;
-}
-
-int limitSpeed(int speed)
-{
-    return std::max(-kMaxFlingSpeed, std::min(kMaxFlingSpeed, speed));
-}
-
 void hero21OnMouse(int action, int, int)
 {
-    const uiCtl_t* ctl = getUiControlObj();
-    if (action == ACTIVITY_MOUSE_DOWN) {
-        isDragging = false;
-    }
-    if (serviceList == nullptr || !checkIsInListField(serviceList, ctl->downX, ctl->downY)) {
-        return;
-    }
-    switch (action) {
-    case ACTIVITY_MOUSE_DOWN:
-        dragStart(serviceList);
-        lastDragDy = 0;
-        break;
-    case ACTIVITY_MOUSE_MOVE:
-        if (abs(ctl->dy) > kDragThreshold) {
-            isDragging = true;
-            draging(serviceList, ctl->dy - lastDragDy);
-            lastDragDy = ctl->dy;
-        }
-        break;
-    case ACTIVITY_MOUSE_UP:
-        dragEnd(serviceList, limitSpeed(ctl->speedY));
-        break;
-    default:
-        break;
-    }
+    listDragOnMouse(serviceList, &drag, action);
 }
 
 }  // namespace
 
 int initHero21Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero21OnCreate;
-    activity->willAppear = hero21WillAppear;
-    activity->onStart = hero21OnStart;
-    activity->onStop = hero21OnStop;
-    activity->onExit = hero21OnExit;
-    activity->onEvent = hero21OnEvent;
-    activity->onMouse = hero21OnMouse;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero21OnCreate, hero21WillAppear, hero21OnStart, hero21OnStop, hero21OnExit, nullptr,
+                     hero21OnMouse});
 }

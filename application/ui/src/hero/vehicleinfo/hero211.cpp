@@ -8,6 +8,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "list_drag.h"
 #include "logging.h"
 #include "page_base.h"
 #include "page_dump.h"
@@ -39,8 +40,6 @@ constexpr int kBlueGrey = 10;
 constexpr int kFirstEntry = 1;
 constexpr int kLastEntry = 13;
 constexpr int kEntryIdByte = 1;
-constexpr int kDragThreshold = 6;
-constexpr int kMaxFlingSpeed = 320;
 
 constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
 const char* const kScrollBar[3] = {
@@ -173,7 +172,7 @@ enum { LINE_DATE, LINE_DISTANCE, LINE_DESCRIPTION, LINE_COUNT };
 
 activity_t* currentActivity;
 int pageIndex;
-int lastDragDy;
+ListDrag drag;
 
 LiteImage* backgroundImage;
 LiteImage* statusIcon;
@@ -539,27 +538,7 @@ void CBSOnExit(activity_t* activity)
 
 void CBSOnMouse(int action, int, int)
 {
-    const uiCtl_t* ctl = getUiControlObj();
-    if (detailList == nullptr || !checkIsInListField(detailList, ctl->downX, ctl->downY)) {
-        return;
-    }
-    switch (action) {
-    case ACTIVITY_MOUSE_DOWN:
-        dragStart(detailList);
-        lastDragDy = 0;
-        break;
-    case ACTIVITY_MOUSE_MOVE:
-        if (abs(ctl->dy) > kDragThreshold) {
-            draging(detailList, ctl->dy - lastDragDy);
-            lastDragDy = ctl->dy;
-        }
-        break;
-    case ACTIVITY_MOUSE_UP:
-        dragEnd(detailList, std::max(-kMaxFlingSpeed, std::min(kMaxFlingSpeed, ctl->speedY)));
-        break;
-    default:
-        break;
-    }
+    listDragOnMouse(detailList, &drag, action);
 }
 
 int initHero211Act(activity_t* activity)

@@ -212,15 +212,12 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 
 int hero22OnCreate(int, activity_t* activity)
 {
-    return createBuiltOnAppear(&page, activity);
+    return pageCreateBuiltOnAppear(&page, activity);
 }
 
 void hero22WillAppear(activity_t* activity)
 {
-    if (!page.isInitialised) {
-        buildWidgets(activity);
-        page.isInitialised = 1;
-    }
+    pageBuildOnAppear(&page, activity, buildWidgets);
     pageLocked(&page, relayout);
     pageLocked(&page, valueRefresh);
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
@@ -243,21 +240,10 @@ void hero22OnExit(activity_t*)
     pageUnregister(&page);
 }
 
-int hero22OnEvent(int, void*)
-{
-    return 0;
-}
-
 }  // namespace
 
 int initHero22Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero22OnCreate;
-    activity->willAppear = hero22WillAppear;
-    activity->onStart = hero22OnStart;
-    activity->onStop = hero22OnStop;
-    activity->onExit = hero22OnExit;
-    activity->onEvent = hero22OnEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero22OnCreate, hero22WillAppear, hero22OnStart, hero22OnStop, hero22OnExit});
 }
