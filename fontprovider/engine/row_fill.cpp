@@ -71,21 +71,24 @@ __attribute__((always_inline)) inline void sortRow(uint16_t* row)
 }
 
 #if defined(__SSE2__)
-// The reduction's last pass eight pixels at a time, from p on while eight
-// remain up to hi: the running sum of the differences within the block by
+// The reduction's last pass eight pixels at a time, from p on up to hi
+// while eight remain in the row (columns): past hi every count is 0 (the
+// differences of a row cancel there), so a block that runs beyond it
+// leaves those pixels as they are and only clears their differences. The
+// running sum of the differences within the block by
 // three shifted additions (16-bit lanes wrap as the scalar sum does), the
 // sum so far added to every lane, then the cap (an unsigned minimum by
 // saturating subtraction), the scale, and the larger of new and present
 // coverage. Returns the first pixel left; sum is carried on.
 template <int kCap>
-__attribute__((always_inline)) inline int lastPassBlocks(uint16_t* acc, uint8_t* target, int p, int hi, int scale,
-                                                         unsigned& sum)
+__attribute__((always_inline)) inline int lastPassBlocks(uint16_t* acc, uint8_t* target, int p, int hi, int columns,
+                                                         int scale, unsigned& sum)
 {
     const __m128i cap = _mm_set1_epi16(kCap);
     const __m128i times = _mm_set1_epi16(static_cast<int16_t>(scale));
     const __m128i zero = _mm_setzero_si128();
     __m128i carry = _mm_set1_epi16(static_cast<int16_t>(sum));
-    for (; p + 7 <= hi; p += 8) {
+    for (; p <= hi && p + 8 <= columns; p += 8) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + p), zero);
         x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
@@ -240,7 +243,7 @@ void reduceRowsBy(Raster& r)
         unsigned sum = 0;
         int p = touchedLo;
 #if defined(__SSE2__)
-        p = lastPassBlocks<kCap>(acc, target, p, touchedHi, scale, sum);
+        p = lastPassBlocks<kCap>(acc, target, p, touchedHi, columns, scale, sum);
 #endif
         for (; p <= touchedHi; ++p) {
             sum = static_cast<uint16_t>(sum + acc[p]);
