@@ -289,6 +289,69 @@ TEST(OutlineRecord, WriterOutlinesRoundTrip)
     EXPECT_EQ(rig.outline(1), nullptr);
 }
 
+// An outline of several long contours in both lists decodes the same in
+// exactly the room its lists take as with plenty, and fails with one byte
+// less: the contours stay in their order and the room is not overstated.
+TEST(OutlineRecord, DecodesInExactlyTheRoomItsListsTake)
+{
+    pacw::Font f = fonttest::emptyGlyphs(1);
+    pacw::Outline o;
+    o.skeleton = {{100, 100}, {20, 30}};
+    for (int c = 0; c < 3; ++c) {
+        std::vector<pacw::MainPoint> contour;
+        for (int i = 0; i < 90 + 15 * c; ++i) {
+            contour.push_back({static_cast<uint8_t>(i + c), static_cast<uint8_t>(2 * i), static_cast<uint8_t>(i & 1),
+                               static_cast<uint8_t>(i % 3)});
+        }
+        o.contours.push_back(contour);
+        std::vector<pacw::CurvePoint> curve;
+        for (int i = 0; i < 30 + 10 * c; ++i) {
+            curve.push_back({static_cast<uint8_t>(3 * i), static_cast<uint8_t>(i + c), (i & 1) != 0});
+        }
+        o.curves.push_back(curve);
+    }
+    f.outlines.push_back(o);
+    auto lists = [](const zef::DecodedOutline& d) {
+        std::vector<int> v;
+        auto add = [&v](const zef::OutlinePoint* p, const zef::Contour* c, uint32_t n) {
+            for (uint32_t k = 0; k < n; ++k) {
+                v.push_back(static_cast<int>(c[k].count));
+                for (uint32_t i = c[k].first; i < c[k].first + c[k].count; ++i) {
+                    v.insert(v.end(), {p[i].x, p[i].y, p[i].type, p[i].skeleton});
+                }
+            }
+        };
+        add(d.points, d.contours, d.contourCount);
+        add(d.curvePoints, d.curves, d.curveCount);
+        return v;
+    };
+    EngineRig rig(f);
+    const zef::DecodedOutline* roomy = rig.outline(0);
+    ASSERT_NE(roomy, nullptr);
+    ASSERT_EQ(roomy->contourCount, 3u);
+    ASSERT_EQ(roomy->curveCount, 3u);
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(roomy->contours[k].count, 91u + 15 * k);
+        EXPECT_EQ(roomy->contours[k].first, k * 91 + 15 * k * (k - 1) / 2);
+        EXPECT_EQ(roomy->curves[k].count, 31u + 10 * k);
+    }
+    const std::vector<int> expected = lists(*roomy);
+    const uint32_t need = rig.ctx.work.used;
+    EXPECT_EQ(need, 64u + 2 * 8 + (3 * 91 + 45) * 12 + 3 * 8 + (3 * 31 + 30) * 12 + 3 * 8);
+    for (uint32_t room : {need, need - 1}) {
+        rig.reset();
+        rig.ctx.work.size = room;
+        const zef::DecodedOutline* tight = rig.outline(0);
+        if (room < need) {
+            EXPECT_EQ(tight, nullptr);
+            continue;
+        }
+        ASSERT_NE(tight, nullptr);
+        EXPECT_EQ(lists(*tight), expected);
+        EXPECT_EQ(rig.ctx.work.used, need);
+    }
+}
+
 TEST(CompositeRecord, EveryFormat)
 {
     // Format 2 by hand: a 12-bit reference, a one-byte x offset, a word y
