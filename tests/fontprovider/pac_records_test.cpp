@@ -130,6 +130,56 @@ TEST(GlyphRecord, HandAssembledElementsAndShape)
     }
 }
 
+// A glyph of many elements and shapes decodes the same in exactly the room
+// its two arrays take as with plenty, shapes right after the elements, and
+// fails with one byte less.
+TEST(GlyphRecord, DecodesInExactlyTheRoomItsElementsTake)
+{
+    pacw::Font f = fonttest::emptyGlyphs(1);
+    pacw::Glyph& g = f.glyphs[0];
+    for (int i = 0; i < 90; ++i) {
+        pacw::Element e;
+        e.reference = static_cast<uint16_t>(i);
+        e.place.dx = i;
+        g.elements.push_back(e);
+    }
+    for (int i = 0; i < 5; ++i) {
+        pacw::Shape sh;
+        sh.kind = static_cast<uint8_t>(i & 1);
+        sh.x = static_cast<uint16_t>(10 * i);
+        sh.params = {40, 50, 6};
+        g.shapes.push_back(sh);
+    }
+    EngineRig rig(f);
+    const zef::DecodedGlyph* roomy = rig.glyph(0);
+    ASSERT_NE(roomy, nullptr);
+    const uint32_t need = rig.ctx.work.used;
+    EXPECT_EQ(need, 64u + 95 * 24);
+    ASSERT_EQ(roomy->elementCount, 90u);
+    ASSERT_EQ(roomy->shapeCount, 5u);
+    EXPECT_EQ(static_cast<const void*>(roomy->shapes.p), static_cast<const void*>(roomy->elements.p + 90));
+    EXPECT_EQ(roomy->elements[89].reference, 89);
+    EXPECT_EQ(roomy->elements[89].place.dx, 89);
+    EXPECT_EQ(roomy->shapes[4].x, 40);
+    EXPECT_EQ(roomy->shapes[3].kind, 1);
+    EXPECT_EQ(roomy->shapes[4].thickness, 6);
+    for (uint32_t room : {need, need - 1}) {
+        rig.reset();
+        rig.ctx.work.size = room;
+        rig.ctx.glyph = 0;
+        zef::DecodedGlyph* tight = nullptr;
+        const int rc = zef::decode_glyph_header(rig.ctx, tight);
+        if (room < need) {
+            EXPECT_EQ(rc, -1);
+            continue;
+        }
+        ASSERT_EQ(rc, 95);
+        EXPECT_EQ(rig.ctx.work.used, need);
+        EXPECT_EQ(tight->shapes[4].x, 40);
+        EXPECT_EQ(tight->elements[0].reference, 0);
+    }
+}
+
 TEST(GlyphRecord, ShapeBeforeAnElementFailsTheGlyph)
 {
     pacw::Font f;
