@@ -14,22 +14,33 @@ struct Walker {
     Raster& r;
     int32_t curX = 0;  // current point, 8 fraction bits
     int32_t curY = 0;
+    int wholeX = 0;    // the current point rounded, kept from the last edge
+    int wholeY = 0;
     int result = 0;
+
+    void moveTo(int32_t x, int32_t y)
+    {
+        curX = x;
+        curY = y;
+        wholeX = toWhole(x);
+        wholeY = toWhole(y);
+    }
 
     void line(int32_t toX, int32_t toY)
     {
-        const int x0 = toWhole(curX);
-        const int y0 = toWhole(curY);
         const int x1 = toWhole(toX);
         const int y1 = toWhole(toY);
         if (result == 0) {
-            const int rc = r.factor == 1 ? monoEdge(r, x0, y0, x1, y1) : edgeToCrossings(r, x0, y0, x1, y1);
+            const int rc =
+                r.factor == 1 ? monoEdge(r, wholeX, wholeY, x1, y1) : edgeToCrossings(r, wholeX, wholeY, x1, y1);
             if (rc < 0) {
                 result = -1;
             }
         }
         curX = toX;
         curY = toY;
+        wholeX = x1;
+        wholeY = y1;
     }
 
     // A quadratic piece from the current point, in whole units. Halved
@@ -108,8 +119,7 @@ int walkMainContours(Raster& r, const OutlinePoint* points, const Contour* conto
         if (r.factor == 1) {
             pixelSet(r, sx + r.shiftX, sy + r.shiftY);
         }
-        w.curX = sx * 256;
-        w.curY = sy * 256;
+        w.moveTo(sx * 256, sy * 256);
         uint32_t i = 1;
         while (i < n && w.result == 0) {
             const OutlinePoint& q = p[i];

@@ -21,14 +21,30 @@ constexpr uint16_t kAllowedFlags = ZEF_FLAG_FIXED_WEIGHT | ZEF_FLAG_HALO | ZEF_F
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-// The request's own checks, in order; ZEF_OK or the result to return.
-int checkRequest(const GlyphRequest& q, const FontImage& img, const PacHeader& h, bool headerRead)
+// The image's header and encoding id, as a request needs them first.
+struct FontFacts {
+    bool headerRead = false;
+    bool encodingRead = false;
+    uint32_t encodingId = 0;
+};
+
+static_assert(sizeof(PacHeader) <= sizeof(ZefParsedFont::header), "the parsed font holds the header");
+
+void readFacts(const FontImage& img, PacHeader& h, FontFacts& f)
 {
-    if (q.fontImage == nullptr || !headerRead) {
+    f = FontFacts{};
+    f.headerRead = img.data != nullptr && readPacHeader(img, h);
+    f.encodingRead = f.headerRead && encodingId(img, h, f.encodingId);
+}
+
+// The request's own checks, in order; ZEF_OK or the result to return.
+int checkRequest(const GlyphRequest& q, const PacHeader& h, const FontFacts& f)
+{
+    if (q.fontImage == nullptr || !f.headerRead) {
         return ZEF_ERR_REQUEST;
     }
-    uint32_t e = 0;
-    if (!encodingId(img, h, e) || (q.encodingSelector & 0xFF) > (e & 0xFF) ||
+    const uint32_t e = f.encodingId;
+    if (!f.encodingRead || (q.encodingSelector & 0xFF) > (e & 0xFF) ||
         (q.encodingSelector & ~0xFFu & ~e) != 0) {
         return ZEF_ERR_REQUEST;
     }
@@ -291,7 +307,8 @@ int outlinePipeline(GlyphRenderContext& ctx, uint8_t* bitmap, int halo)
     return rc;
 }
 
-int getGlyph(GlyphRequest* request, uint32_t imageSize)
+// parsed: the image's facts read before, or null to read them now.
+int getGlyph(GlyphRequest* request, uint32_t imageSize, const ZefParsedFont* parsed)
 {
     if (request == nullptr) {
         return ZEF_ERR_REQUEST;
@@ -300,8 +317,16 @@ int getGlyph(GlyphRequest* request, uint32_t imageSize)
     GlyphRenderContext ctx;
     ctx.req = request;
     ctx.img = FontImage{q.fontImage, imageSize};
-    const bool headerRead = q.fontImage != nullptr && readPacHeader(ctx.img, ctx.hdr);
-    if (int rc = checkRequest(q, ctx.img, ctx.hdr, headerRead)) {
+    FontFacts facts;
+    if (parsed != nullptr && q.fontImage != nullptr && parsed->image == q.fontImage) {
+        memcpy(&ctx.hdr, parsed->header, sizeof(ctx.hdr));
+        facts.headerRead = parsed->headerRead != 0;
+        facts.encodingRead = parsed->encodingRead != 0;
+        facts.encodingId = parsed->encodingId;
+    } else {
+        readFacts(ctx.img, ctx.hdr, facts);
+    }
+    if (int rc = checkRequest(q, ctx.hdr, facts)) {
         return rc;
     }
     ctx.cellWidth = q.cellWidth;
@@ -348,10 +373,35 @@ int getGlyph(GlyphRequest* request, uint32_t imageSize)
 
 extern "C" int GetGlyphSized(GlyphRequest* request, uint32_t imageSize)
 {
-    return zef::getGlyph(request, imageSize);
+    return zef::getGlyph(request, imageSize, nullptr);
 }
 
 extern "C" int GetGlyph(GlyphRequest* request)
 {
-    return zef::getGlyph(request, zef::kTrustedSize);
+    return zef::getGlyph(request, zef::kTrustedSize, nullptr);
+}
+
+extern "C" void ZefParseFont(const uint8_t* image, uint32_t imageSize, ZefParsedFont* font)
+{
+    if (font == nullptr) {
+        return;
+    }
+    memset(font, 0, sizeof(*font));
+    font->image = image;
+    font->imageSize = imageSize;
+    zef::PacHeader h{};
+    zef::FontFacts f;
+    zef::readFacts(zef::FontImage{image, imageSize}, h, f);
+    font->headerRead = f.headerRead ? 1 : 0;
+    font->encodingRead = f.encodingRead ? 1 : 0;
+    font->encodingId = f.encodingId;
+    memcpy(font->header, &h, sizeof(h));
+}
+
+extern "C" int GetGlyphParsed(GlyphRequest* request, const ZefParsedFont* font)
+{
+    if (font == nullptr || request == nullptr || request->fontImage != font->image) {
+        return ZEF_ERR_REQUEST;
+    }
+    return zef::getGlyph(request, font->imageSize, font);
 }

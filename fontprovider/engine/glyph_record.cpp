@@ -8,11 +8,17 @@ namespace zef {
 
 namespace {
 
-// Reads count elements; stores them when the arrays are given. False on a
-// non-shape element after a shape.
-bool parseElements(GlyphRenderContext& ctx, Cursor& c, uint32_t count, GlyphElement* elements,
-                   ShapeElement* shapes, uint32_t& nElements, uint32_t& nShapes)
+static_assert(sizeof(GlyphElement) == sizeof(ShapeElement) && alignof(GlyphElement) == alignof(ShapeElement),
+              "elements and shapes share one run of equal slots");
+
+// Reads count elements into the run of slots at store (room of them):
+// outline and composite elements first, the shapes right after them, so
+// that one reading lays both arrays. False on a non-shape element after a
+// shape, a cut record, or more elements than slots.
+bool parseElements(GlyphRenderContext& ctx, Cursor& c, uint32_t count, GlyphElement* store, uint32_t room,
+                   uint32_t& nElements, uint32_t& nShapes)
 {
+    ShapeElement* const shapes = reinterpret_cast<ShapeElement*>(store);
     const bool format0 = ctx.hdr.indexFormat == 0;
     nElements = 0;
     nShapes = 0;
@@ -35,9 +41,10 @@ bool parseElements(GlyphRenderContext& ctx, Cursor& c, uint32_t count, GlyphElem
                     *values[k] = v;
                 }
             }
-            if (shapes != nullptr) {
-                shapes[nShapes] = s;
+            if (nElements + nShapes >= room) {
+                return false;
             }
+            shapes[nElements + nShapes] = s;
             ++nShapes;
             continue;
         }
@@ -53,9 +60,10 @@ bool parseElements(GlyphRenderContext& ctx, Cursor& c, uint32_t count, GlyphElem
             readPlacementFormat12(c, (b0 << 8) | b1, ctx.oneByte, e.place);
         }
         e.sizeCondition = conditionKind != 0 ? readSizeCondition(c, conditionKind) : 0;
-        if (elements != nullptr) {
-            elements[nElements] = e;
+        if (nElements >= room) {
+            return false;
         }
+        store[nElements] = e;
         ++nElements;
     }
     return c.ok;
@@ -109,20 +117,20 @@ int decode_glyph_header(GlyphRenderContext& ctx, DecodedGlyph*& out)
     const int32_t width = static_cast<int32_t>((flags & 0x80) ? c.u16() : ctx.hdr.defaultWidth);
     const int32_t height = static_cast<int32_t>((flags & 0x40) ? c.u16() : ctx.hdr.defaultHeight);
 
-    Cursor counting = c;
     uint32_t nElements = 0;
     uint32_t nShapes = 0;
-    if (!c.ok || !parseElements(ctx, counting, count, nullptr, nullptr, nElements, nShapes)) {
-        return -1;
-    }
     auto* g = ctx.work.takeArray<DecodedGlyph>(1);
-    auto* elements = ctx.work.takeArray<GlyphElement>(nElements);
-    auto* shapes = ctx.work.takeArray<ShapeElement>(nShapes);
-    if (g == nullptr || elements == nullptr || shapes == nullptr) {
+    if (!c.ok || g == nullptr || !ctx.work.align(alignof(GlyphElement))) {
         return -1;
     }
+    auto* elements = reinterpret_cast<GlyphElement*>(ctx.work.next());
+    const uint32_t room = ctx.work.remaining() / static_cast<uint32_t>(sizeof(GlyphElement));
+    if (!parseElements(ctx, c, count, elements, room, nElements, nShapes)) {
+        return -1;
+    }
+    ctx.work.take(static_cast<uint32_t>(sizeof(GlyphElement)) * (nElements + nShapes), alignof(GlyphElement));
+    auto* shapes = reinterpret_cast<ShapeElement*>(elements + nElements);
     *g = DecodedGlyph{};
-    parseElements(ctx, c, count, elements, shapes, nElements, nShapes);
     g->glyph = static_cast<uint32_t>(ctx.glyph);
     g->flags = flags;
     g->width = width;

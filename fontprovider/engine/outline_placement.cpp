@@ -106,6 +106,39 @@ struct Placer {
     }
 };
 
+// The main points of an element at its own size, neither slanted nor
+// rotated, the common case: design coordinates only move by the element's
+// offset, so a free point goes straight to pipeline units with the axis's
+// factors worked out once, and no further transform follows. The same
+// results as the general loop of placeOutline.
+void placeUnscaledPoints(const Placer& p, DecodedOutline& o, const SkeletonPoint* skeleton)
+{
+    const GlyphRenderContext& ctx = p.ctx;
+    const int64_t cgX = static_cast<int64_t>(ctx.cellWidth) * p.g;
+    const int64_t cgY = static_cast<int64_t>(ctx.cellHeight) * p.g;
+    const int64_t fromX = static_cast<int64_t>(p.element.dx) - ctx.offsetX;
+    const int64_t fromY = static_cast<int64_t>(p.element.dy) - ctx.offsetY;
+    const int64_t h = p.h;
+    const int64_t f = p.f;
+    const bool weightMode = ctx.weightMode;
+    auto freeAxis = [h, f, weightMode](int64_t d, int64_t cg) {
+        const int64_t r = d > 0 ? (cg * d + h) / 256 : (cg * d - h) / 256;
+        return clampCoordinate(weightMode ? r : f * r + f - 1);
+    };
+    for (uint32_t i = 0; i < o.pointCount; ++i) {
+        OutlinePoint& q = o.points[i];
+        if (q.skeleton > 0 && static_cast<uint32_t>(q.skeleton) <= o.skeletonCount) {
+            const uint32_t k = static_cast<uint32_t>(q.skeleton) - 1;
+            const int32_t x = clampCoordinate(skeleton[k].x + p.strokeOffset(q.x - o.skeleton[k].x, true, q.type));
+            q.y = clampCoordinate(skeleton[k].y + p.strokeOffset(q.y - o.skeleton[k].y, false, q.type));
+            q.x = x;
+            continue;
+        }
+        q.x = freeAxis(q.x + fromX, cgX);
+        q.y = freeAxis(q.y + fromY, cgY);
+    }
+}
+
 }  // namespace
 
 int64_t placeDesign(int64_t v, uint32_t unit, int64_t rounding, const Placement& element, const Placement* component,
@@ -185,6 +218,13 @@ int placeOutline(GlyphRenderContext& ctx, DecodedOutline& o, const Placement& el
         skeleton[i].y = clampCoordinate(Y);
     }
 
+    const uint32_t unit = p.unit;
+    auto unscaled = [unit](uint32_t size) { return size == 0 || size == unit; };
+    if (component == nullptr && unscaled(element.xSize) && unscaled(element.ySize) && ctx.slant <= 0 &&
+        ctx.rotation <= 0) {
+        placeUnscaledPoints(p, o, skeleton);
+        return 0;
+    }
     for (uint32_t i = 0; i < o.pointCount; ++i) {
         OutlinePoint& q = o.points[i];
         int64_t X = 0;

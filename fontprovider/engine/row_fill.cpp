@@ -4,6 +4,10 @@
 
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <utility>
 
 namespace zef {
@@ -65,6 +69,43 @@ __attribute__((always_inline)) inline void sortRow(uint16_t* row)
     }
     sortCrossings(c, n);
 }
+
+#if defined(__SSE2__)
+// The reduction's last pass eight pixels at a time, from p on up to hi
+// while eight remain in the row (columns): past hi every count is 0 (the
+// differences of a row cancel there), so a block that runs beyond it
+// leaves those pixels as they are and only clears their differences. The
+// running sum of the differences within the block by
+// three shifted additions (16-bit lanes wrap as the scalar sum does), the
+// sum so far added to every lane, then the cap (an unsigned minimum by
+// saturating subtraction), the scale, and the larger of new and present
+// coverage. Returns the first pixel left; sum is carried on.
+template <int kCap>
+__attribute__((always_inline)) inline int lastPassBlocks(uint16_t* acc, uint8_t* target, int p, int hi, int columns,
+                                                         int scale, unsigned& sum)
+{
+    const __m128i cap = _mm_set1_epi16(kCap);
+    const __m128i times = _mm_set1_epi16(static_cast<int16_t>(scale));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i carry = _mm_set1_epi16(static_cast<int16_t>(sum));
+    for (; p <= hi && p + 8 <= columns; p += 8) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + p), zero);
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi16(x, carry);
+        carry = _mm_shufflehi_epi16(x, _MM_SHUFFLE(3, 3, 3, 3));
+        carry = _mm_shuffle_epi32(carry, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i capped = _mm_subs_epu16(x, _mm_subs_epu16(x, cap));
+        const __m128i v = _mm_packus_epi16(_mm_mullo_epi16(capped, times), zero);
+        __m128i* out = reinterpret_cast<__m128i*>(target + p);
+        _mm_storel_epi64(out, _mm_max_epu8(v, _mm_loadl_epi64(out)));
+    }
+    sum = static_cast<uint16_t>(_mm_cvtsi128_si32(carry));
+    return p;
+}
+#endif
 
 // The reduction at factor F (2 or 4). Every output row's F supersampled
 // rows are sorted here, where they are read, and their spans counted into
@@ -200,7 +241,11 @@ void reduceRowsBy(Raster& r)
         uint8_t* target = r.coverage != nullptr ? r.coverage + static_cast<long>(out) * columns
                                                 : r.bitmap + static_cast<long>(out) * r.pitch;
         unsigned sum = 0;
-        for (int p = touchedLo; p <= touchedHi; ++p) {
+        int p = touchedLo;
+#if defined(__SSE2__)
+        p = lastPassBlocks<kCap>(acc, target, p, touchedHi, columns, scale, sum);
+#endif
+        for (; p <= touchedHi; ++p) {
             sum = static_cast<uint16_t>(sum + acc[p]);
             acc[p] = 0;
             const int v = (sum > kCap ? kCap : static_cast<int>(sum)) * scale;

@@ -73,6 +73,24 @@ int GetGlyphSized(GlyphRequest* request, uint32_t imageSize);
 int GetEncodingIDSized(const uint8_t* image, uint32_t imageSize, uint32_t* result);
 int GetNumOfGlyphSized(const uint8_t* image, uint32_t imageSize, uint32_t* result);
 
+/* What every glyph request of one image reads first: the image's header
+ * and the encoding id it offers. A caller that renders many glyphs of one
+ * image reads them once with ZefParseFont and hands them to
+ * GetGlyphParsed, which renders as GetGlyphSized with the record's image
+ * size. A request for another image than the record's is refused
+ * (ZEF_ERR_REQUEST). */
+typedef struct ZefParsedFont {
+    const uint8_t* image; /* null: nothing read */
+    uint32_t imageSize;
+    int32_t headerRead;   /* 1: the image holds a whole header */
+    int32_t encodingRead; /* 1: its encoding table lies inside the image */
+    uint32_t encodingId;
+    uint32_t header[24];  /* the engine's own form of the header */
+} ZefParsedFont;
+
+void ZefParseFont(const uint8_t* image, uint32_t imageSize, ZefParsedFont* font);
+int GetGlyphParsed(GlyphRequest* request, const ZefParsedFont* font);
+
 /* Sine and cosine of whole degrees, times 1000. */
 int ZEFSin(int degrees);
 int ZEFCos(int degrees);

@@ -72,6 +72,7 @@ extern "C" FontDataBlock* clear_ZEF(FontDataBlock* block)
     block->fixedAdvance = 0.0f;
     block->imageSize = 0;
     block->lastValid = 0;
+    ZefParseFont(nullptr, 0, &block->parsed);
     return block;
 }
 
@@ -98,10 +99,12 @@ extern "C" int init_font_data(FontDataBlock* block, const char* path)
     if (!file) {
         block->image = nullptr;
         block->imageSize = 0;
+        ZefParseFont(nullptr, 0, &block->parsed);
         return 0;
     }
     free(block->image);
     block->image = readWhole(file.get(), block->imageSize);
+    ZefParseFont(block->image, block->imageSize, &block->parsed);
     return fclose(file.release());
 }
 
@@ -119,6 +122,7 @@ extern "C" void uninit_font_data(FontDataBlock* block)
     block->bitmapBufferSize = ZEF_BITMAP_BUFFER_BYTES;
     block->workBuffer = nullptr;
     block->imageSize = 0;
+    ZefParseFont(nullptr, 0, &block->parsed);
 }
 
 extern "C" int zef_standard_pitch(int height)
@@ -157,7 +161,10 @@ extern "C" int zef_render_standard(FontDataBlock* block, unsigned int index, int
     if (height < 0 || static_cast<long>(q->pitch) * height > static_cast<long>(block->bitmapBufferSize)) {
         return ZEF_ERR_REQUEST;
     }
-    int rc = GetGlyphSized(q, block->imageSize);
+    if (block->parsed.image != block->image || block->parsed.imageSize != block->imageSize) {
+        ZefParseFont(block->image, block->imageSize, &block->parsed);
+    }
+    int rc = GetGlyphParsed(q, &block->parsed);
     if (rc == ZEF_OK && !boxFitsTheCell(*q, height)) {
         rc = ZEF_ERR_REQUEST;
     }

@@ -36,6 +36,9 @@ typedef struct FontDataBlock {
     unsigned int lastIndex;
     int lastHeight;
     int lastValid;
+    /* The image's header and encodings, read when the image is read (or
+     * at the first glyph of an image set by hand), not for every glyph. */
+    ZefParsedFont parsed;
 } FontDataBlock;
 
 /* Resets a block to no buffers, the default work size, no known height

@@ -218,3 +218,38 @@ TEST(GetGlyph, EveryGlyphOfARichFontRenders)
         EXPECT_EQ(run.run(0x1F600), 0);
     }
 }
+
+// A font's header and encodings read once render every glyph as reading
+// them per glyph does, for whole and cut images alike; the record serves
+// only the image it was read from.
+TEST(GetGlyph, ParsedFontRendersAsTheSizedEntry)
+{
+    for (uint32_t format : {0u, 1u, 2u}) {
+        const std::vector<uint8_t> full = pacw::writePac(fonttest::richFont(format));
+        for (size_t len : {size_t{0}, size_t{0x40}, size_t{0xFF}, size_t{0x100}, full.size() / 2,
+                           full.size() - 1, full.size()}) {
+            const std::vector<uint8_t> image(full.begin(), full.begin() + static_cast<long>(len));
+            ZefParsedFont parsed;
+            ZefParseFont(image.data(), static_cast<uint32_t>(len), &parsed);
+            for (uint32_t code = 0x20; code < 0x80; ++code) {
+                GlyphRun sized(fonttest::richFont(format), 24);
+                GlyphRun once(fonttest::richFont(format), 24);
+                sized.req.fontImage = image.data();
+                once.req.fontImage = image.data();
+                sized.req.charCode = code;
+                once.req.charCode = code;
+                const int rc = GetGlyphSized(&sized.req, static_cast<uint32_t>(len));
+                ASSERT_EQ(GetGlyphParsed(&once.req, &parsed), rc) << format << " " << len << " " << code;
+                EXPECT_EQ(once.bitmap, sized.bitmap) << format << " " << len << " " << code;
+                EXPECT_EQ(once.req.glyphWidth, sized.req.glyphWidth);
+                EXPECT_EQ(once.req.glyphHeight, sized.req.glyphHeight);
+            }
+        }
+        ZefParsedFont parsed;
+        ZefParseFont(full.data(), static_cast<uint32_t>(full.size()), &parsed);
+        GlyphRun other(fonttest::richFont(format), 24);
+        other.req.charCode = 'A';
+        EXPECT_EQ(GetGlyphParsed(&other.req, &parsed), ZEF_ERR_REQUEST);
+        EXPECT_EQ(GetGlyphParsed(&other.req, nullptr), ZEF_ERR_REQUEST);
+    }
+}

@@ -130,6 +130,56 @@ TEST(GlyphRecord, HandAssembledElementsAndShape)
     }
 }
 
+// A glyph of many elements and shapes decodes the same in exactly the room
+// its two arrays take as with plenty, shapes right after the elements, and
+// fails with one byte less.
+TEST(GlyphRecord, DecodesInExactlyTheRoomItsElementsTake)
+{
+    pacw::Font f = fonttest::emptyGlyphs(1);
+    pacw::Glyph& g = f.glyphs[0];
+    for (int i = 0; i < 90; ++i) {
+        pacw::Element e;
+        e.reference = static_cast<uint16_t>(i);
+        e.place.dx = i;
+        g.elements.push_back(e);
+    }
+    for (int i = 0; i < 5; ++i) {
+        pacw::Shape sh;
+        sh.kind = static_cast<uint8_t>(i & 1);
+        sh.x = static_cast<uint16_t>(10 * i);
+        sh.params = {40, 50, 6};
+        g.shapes.push_back(sh);
+    }
+    EngineRig rig(f);
+    const zef::DecodedGlyph* roomy = rig.glyph(0);
+    ASSERT_NE(roomy, nullptr);
+    const uint32_t need = rig.ctx.work.used;
+    EXPECT_EQ(need, 64u + 95 * 24);
+    ASSERT_EQ(roomy->elementCount, 90u);
+    ASSERT_EQ(roomy->shapeCount, 5u);
+    EXPECT_EQ(static_cast<const void*>(roomy->shapes.p), static_cast<const void*>(roomy->elements.p + 90));
+    EXPECT_EQ(roomy->elements[89].reference, 89);
+    EXPECT_EQ(roomy->elements[89].place.dx, 89);
+    EXPECT_EQ(roomy->shapes[4].x, 40);
+    EXPECT_EQ(roomy->shapes[3].kind, 1);
+    EXPECT_EQ(roomy->shapes[4].thickness, 6);
+    for (uint32_t room : {need, need - 1}) {
+        rig.reset();
+        rig.ctx.work.size = room;
+        rig.ctx.glyph = 0;
+        zef::DecodedGlyph* tight = nullptr;
+        const int rc = zef::decode_glyph_header(rig.ctx, tight);
+        if (room < need) {
+            EXPECT_EQ(rc, -1);
+            continue;
+        }
+        ASSERT_EQ(rc, 95);
+        EXPECT_EQ(rig.ctx.work.used, need);
+        EXPECT_EQ(tight->shapes[4].x, 40);
+        EXPECT_EQ(tight->elements[0].reference, 0);
+    }
+}
+
 TEST(GlyphRecord, ShapeBeforeAnElementFailsTheGlyph)
 {
     pacw::Font f;
@@ -287,6 +337,69 @@ TEST(OutlineRecord, WriterOutlinesRoundTrip)
     EXPECT_EQ(d->curvePoints[3].x, 9);
     EXPECT_EQ(d->curvePoints[3].y, 9);
     EXPECT_EQ(rig.outline(1), nullptr);
+}
+
+// An outline of several long contours in both lists decodes the same in
+// exactly the room its lists take as with plenty, and fails with one byte
+// less: the contours stay in their order and the room is not overstated.
+TEST(OutlineRecord, DecodesInExactlyTheRoomItsListsTake)
+{
+    pacw::Font f = fonttest::emptyGlyphs(1);
+    pacw::Outline o;
+    o.skeleton = {{100, 100}, {20, 30}};
+    for (int c = 0; c < 3; ++c) {
+        std::vector<pacw::MainPoint> contour;
+        for (int i = 0; i < 90 + 15 * c; ++i) {
+            contour.push_back({static_cast<uint8_t>(i + c), static_cast<uint8_t>(2 * i), static_cast<uint8_t>(i & 1),
+                               static_cast<uint8_t>(i % 3)});
+        }
+        o.contours.push_back(contour);
+        std::vector<pacw::CurvePoint> curve;
+        for (int i = 0; i < 30 + 10 * c; ++i) {
+            curve.push_back({static_cast<uint8_t>(3 * i), static_cast<uint8_t>(i + c), (i & 1) != 0});
+        }
+        o.curves.push_back(curve);
+    }
+    f.outlines.push_back(o);
+    auto lists = [](const zef::DecodedOutline& d) {
+        std::vector<int> v;
+        auto add = [&v](const zef::OutlinePoint* p, const zef::Contour* c, uint32_t n) {
+            for (uint32_t k = 0; k < n; ++k) {
+                v.push_back(static_cast<int>(c[k].count));
+                for (uint32_t i = c[k].first; i < c[k].first + c[k].count; ++i) {
+                    v.insert(v.end(), {p[i].x, p[i].y, p[i].type, p[i].skeleton});
+                }
+            }
+        };
+        add(d.points, d.contours, d.contourCount);
+        add(d.curvePoints, d.curves, d.curveCount);
+        return v;
+    };
+    EngineRig rig(f);
+    const zef::DecodedOutline* roomy = rig.outline(0);
+    ASSERT_NE(roomy, nullptr);
+    ASSERT_EQ(roomy->contourCount, 3u);
+    ASSERT_EQ(roomy->curveCount, 3u);
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(roomy->contours[k].count, 91u + 15 * k);
+        EXPECT_EQ(roomy->contours[k].first, k * 91 + 15 * k * (k - 1) / 2);
+        EXPECT_EQ(roomy->curves[k].count, 31u + 10 * k);
+    }
+    const std::vector<int> expected = lists(*roomy);
+    const uint32_t need = rig.ctx.work.used;
+    EXPECT_EQ(need, 64u + 2 * 8 + (3 * 91 + 45) * 12 + 3 * 8 + (3 * 31 + 30) * 12 + 3 * 8);
+    for (uint32_t room : {need, need - 1}) {
+        rig.reset();
+        rig.ctx.work.size = room;
+        const zef::DecodedOutline* tight = rig.outline(0);
+        if (room < need) {
+            EXPECT_EQ(tight, nullptr);
+            continue;
+        }
+        ASSERT_NE(tight, nullptr);
+        EXPECT_EQ(lists(*tight), expected);
+        EXPECT_EQ(rig.ctx.work.used, need);
+    }
 }
 
 TEST(CompositeRecord, EveryFormat)
