@@ -98,6 +98,20 @@ constexpr standin::StandinText kRows[] = {
     {"LS_AIR_COND_TEXT_ERROR_1", "Pre-conditioning failed.", kFont, 16, 20, 100, "left"},
     {"LS_AIR_COND_TEXT_ERROR_2", "Please try again later.", kFont, 16, 20, 150, "left"},
     {"LS_AIR_COND_OK", "OK", kFont, 24, 0, 0, "left"},
+    // The plug-in hybrid's climate page: the title below the status bar, the
+    // rows' texts right of their pictures, the start/stop captions; the
+    // charge-mode page's options right of their plugs.
+    {"LS_AC_LABEL_PHEV_TITLE", "Climate and charging", kFont, 16, 20, 36, "left"},
+    {"LS_AC_LABEL_PHEV_NEXT_DEPARTURE", "Next departure", kFont, 16, 72, 10, "left"},
+    {"LS_AC_LABEL_PHEV_NO_TIMER", "No timer active", kFont, 18, 72, 30, "left"},
+    {"LS_AC_LABEL_PHEV_CLIMATIZE", "Climatise at departure", kFont, 16, 72, 20, "left"},
+    {"LS_AC_LABEL_PHEV_CLIMATIZE_START_BUTTON", "Climatise now", kFont, 20, 0, 0, "left"},
+    {"LS_AC_LABEL_PHEV_CLIMATIZE_STOP_BUTTON", "Stop climatising", kFont, 20, 0, 0, "left"},
+    {"LS_AC_LABEL_CLIMATIZE", "Climatise now?", kFont, 22, 0, 0, "left"},
+    {"LS_AC_LABEL_PHEV_CHARGEMODE_TITLE", "Charge mode", kFont, 16, 20, 36, "left"},
+    {"LS_AC_LABEL_PHEV_CHARGEMODE_CHARGENOW", "Charge now", kFont, 16, 112, 96, "left"},
+    {"LS_AC_LABEL_PHEV_CHARGEMODE_CHARGEFORDEPARTURE", "Departure", kFont, 16, 112, 178, "left"},
+    {"LS_AC_LABEL_PHEV_CHARGEMODE_OK", "OK", kFont, 20, 0, 0, "left"},
 };
 
 }  // namespace

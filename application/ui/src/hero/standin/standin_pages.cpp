@@ -3,7 +3,7 @@
 #include "activity_prepare.h"
 #include "pages.h"
 
-activity_t hero42Act, hero421Act, hero422Act;
+activity_t hero422Act;
 
 int standinOnCreate(int position, activity_t* activity)
 {
@@ -22,6 +22,4 @@ int initStandin(activity_t* activity, int (*prepare)(activity_t*))
 
 }  // namespace
 
-int initHero42Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
-int initHero421Act(activity_t* a) { return initStandin(a, prepareSubheroActivity); }
 int initHero422Act(activity_t* a) { return initStandin(a, prepareHeroActivity); }
