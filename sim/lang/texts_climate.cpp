@@ -104,7 +104,7 @@ constexpr standin::StandinText kRows[] = {
     {"LS_AC_LABEL_PHEV_TITLE", "Climate and charging", kFont, 16, 20, 36, "left"},
     {"LS_AC_LABEL_PHEV_NEXT_DEPARTURE", "Next departure", kFont, 16, 72, 10, "left"},
     {"LS_AC_LABEL_PHEV_NO_TIMER", "No timer active", kFont, 18, 72, 30, "left"},
-    {"LS_AC_LABEL_PHEV_CLIMATIZE", "Climatise at departure", kFont, 16, 72, 20, "left"},
+    {"LS_AC_LABEL_PHEV_CLIMATIZE", "Pre-climatise", kFont, 16, 72, 20, "left"},
     {"LS_AC_LABEL_PHEV_CLIMATIZE_START_BUTTON", "Climatise now", kFont, 20, 0, 0, "left"},
     {"LS_AC_LABEL_PHEV_CLIMATIZE_STOP_BUTTON", "Stop climatising", kFont, 20, 0, 0, "left"},
     {"LS_AC_LABEL_CLIMATIZE", "Climatise now?", kFont, 22, 0, 0, "left"},

@@ -10,12 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 using namespace keytest;
 using namespace climatetest;
@@ -78,33 +74,6 @@ Frames with(Frames frames, const Frames& more)
 bool shows(const std::vector<std::string>& dump, const std::string& line)
 {
     return std::find(dump.begin(), dump.end(), line) != dump.end();
-}
-
-// The board's charge-now text in two lines, before the key reads it.
-void rewordChargeNow(const std::string& board)
-{
-    const std::string dir = board + "/usr/local/share/zol/lang";
-    const std::string from = ">" + standin::standInText("LS_AC_LABEL_PHEV_CHARGEMODE_CHARGENOW") + "<";
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(nullptr, d) << dir;
-    int changed = 0;
-    while (dirent* e = readdir(d)) {
-        const std::string path = dir + "/" + e->d_name;
-        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".xml") != 0) {
-            continue;
-        }
-        std::stringstream text;
-        text << std::ifstream(path).rdbuf();
-        std::string content = text.str();
-        const size_t at = content.find(from);
-        if (at != std::string::npos) {
-            content.replace(at, from.size(), ">Charge now at once<");
-            std::ofstream(path, std::ios::trunc) << content;
-            ++changed;
-        }
-    }
-    closedir(d);
-    ASSERT_GT(changed, 0);
 }
 
 class HybridScreens : public ClimateScreens {
@@ -475,7 +444,8 @@ TEST_F(ChargeMode, NoTimerActiveOkSendsNothingAlsoAfterAnEarlierOk)
 
 TEST_F(ChargeMode, OptionTextsArePlacedByTheirLineCount)
 {
-    ASSERT_NO_FATAL_FAILURE(rewordChargeNow(board.dir()));
+    ASSERT_NO_FATAL_FAILURE(rewordText(board.dir(), standin::standInText("LS_AC_LABEL_PHEV_CHARGEMODE_CHARGENOW"),
+                                       "Charge now at once"));
     ASSERT_NO_FATAL_FAILURE(openChargeMode());
     const std::string log = key->log();
     EXPECT_NE(std::string::npos, log.find("option 0: 2 lines at y 84, height 50")) << log;
