@@ -201,6 +201,23 @@ TEST_F(HybridScreens, WithTheClimateOnTheOverlayOffersStopAndConfirmStops)
     EXPECT_TRUE(waitWaiting("SID_AC_LABEL_CLIMATIZE_STOP_SUCCESS", from)) << key->log().substr(from);
 }
 
+// Texts of 199 px or more together are not centred: the primary at the top,
+// the secondary right under it.
+TEST_F(HybridScreens, ALongConfirmationStartsAtTheTop)
+{
+    ASSERT_NO_FATAL_FAILURE(rewordText(board.dir(), standin::standInText("LS_AC_LABEL_STARTNOW_INFO"),
+                                       "The vehicle climatises for thirty minutes with the energy of its battery, "
+                                       "so that the cabin is pleasant when the driver arrives, also in winter, "
+                                       "also in summer, whatever the weather outside. It stops by itself "
+                                       "once the thirty minutes are over, or earlier when the driver stops it "
+                                       "from the key or opens a door of the vehicle."));
+    ASSERT_NO_FATAL_FAILURE(open({timer(4, 0x1F, 6, 45, true)}));
+    const size_t from = logSize();
+    tap(120, kStartStopY);
+    ASSERT_NE(std::string::npos, key->waitLog("hPrimary:22, hSecondary:", from)) << key->log().substr(from);
+    EXPECT_NE(std::string::npos, key->log().find(", Y postion:0", from)) << key->log().substr(from);
+}
+
 struct JudgeCase {
     const char* name;
     unsigned stPwf;
