@@ -105,6 +105,13 @@ constexpr StandinImage kRows[] = {
     {"overlay_check_ok.png", 240, 70, 0, 0},
     {"overlay_triangle_white.png", 240, 70, 0, 0},
     {"overlay_donut_%02d.png", 240, 70, 0, 13},
+    // The plug-in hybrid's climate and charge-mode pages: the row pictures
+    // and the charge mode's radio buttons.
+    {"climate_planning_clock.png", 64, 38, 0, 0},
+    {"climate_planning_plug.png", 64, 38, 0, 0},
+    {"climate_planning_plug_timer.png", 64, 38, 0, 0},
+    {"climate_radiobutton_active.png", 64, 39, 0, 0},
+    {"climate_radiobutton_inactive.png", 64, 39, 0, 0},
     // The remote-parking pages: the main page's button, the detail page's
     // background, the connecting splash, the pop-ups and their pictures.
     {"rcp_mainhero_normal.png", 154, 128, 0, 0},

@@ -105,6 +105,20 @@ constexpr standin::StandinText kRows[] = {
     {"LS_AC_LABEL_TIMER_DELETE", "Delete timer", kFont, 16, 0, 0, "left"},
     {"LS_AC_LABEL_DELETE_CONFIRM", "Delete timer 4?", kFont, 22, 0, 0, "left"},
     {"LS_AC_LABEL_DELETE", "Delete", kFont, 20, 0, 0, "left"},
+    // The plug-in hybrid's climate page: the title below the status bar, the
+    // rows' texts right of their pictures, the start/stop captions; the
+    // charge-mode page's options right of their plugs.
+    {"LS_AC_LABEL_PHEV_TITLE", "Climate and charging", kFont, 16, 20, 36, "left"},
+    {"LS_AC_LABEL_PHEV_NEXT_DEPARTURE", "Next departure", kFont, 16, 72, 10, "left"},
+    {"LS_AC_LABEL_PHEV_NO_TIMER", "No timer active", kFont, 18, 72, 30, "left"},
+    {"LS_AC_LABEL_PHEV_CLIMATIZE", "Pre-climatise", kFont, 16, 72, 20, "left"},
+    {"LS_AC_LABEL_PHEV_CLIMATIZE_START_BUTTON", "Climatise now", kFont, 20, 0, 0, "left"},
+    {"LS_AC_LABEL_PHEV_CLIMATIZE_STOP_BUTTON", "Stop climatising", kFont, 20, 0, 0, "left"},
+    {"LS_AC_LABEL_CLIMATIZE", "Climatise now?", kFont, 22, 0, 0, "left"},
+    {"LS_AC_LABEL_PHEV_CHARGEMODE_TITLE", "Charge mode", kFont, 16, 20, 36, "left"},
+    {"LS_AC_LABEL_PHEV_CHARGEMODE_CHARGENOW", "Charge now", kFont, 16, 112, 96, "left"},
+    {"LS_AC_LABEL_PHEV_CHARGEMODE_CHARGEFORDEPARTURE", "Departure", kFont, 16, 112, 178, "left"},
+    {"LS_AC_LABEL_PHEV_CHARGEMODE_OK", "OK", kFont, 20, 0, 0, "left"},
 };
 
 }  // namespace

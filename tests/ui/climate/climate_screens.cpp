@@ -3,7 +3,11 @@
 #include "local_time.h"
 #include "page_dump.h"
 
+#include <dirent.h>
 #include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace climatetest {
 
@@ -23,6 +27,31 @@ vehicle::Frame timer(unsigned id, unsigned mask, unsigned hour, unsigned minute,
 std::vector<vehicle::Frame> demoTimers()
 {
     return {timer(4, 0x1F, 8, 0, true), timer(5, 0x60, 6, 30, false), timer(7, 0x7F, 7, 0, false)};
+}
+
+void rewordText(const std::string& board, const std::string& from, const std::string& to)
+{
+    const std::string dir = board + "/usr/local/share/zol/lang";
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(nullptr, d) << dir;
+    int changed = 0;
+    while (dirent* e = readdir(d)) {
+        const std::string path = dir + "/" + e->d_name;
+        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".xml") != 0) {
+            continue;
+        }
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        std::string content = text.str();
+        const size_t at = content.find(">" + from + "<");
+        if (at != std::string::npos) {
+            content.replace(at + 1, from.size(), to);
+            std::ofstream(path, std::ios::trunc) << content;
+            ++changed;
+        }
+    }
+    closedir(d);
+    ASSERT_GT(changed, 0);
 }
 
 void ClimateScreens::SetUp()

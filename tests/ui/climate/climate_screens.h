@@ -27,6 +27,10 @@ keytest::vehicle::Frame timer(unsigned id, unsigned mask, unsigned hour, unsigne
 // daily 07:00 inactive.
 std::vector<keytest::vehicle::Frame> demoTimers();
 
+// Gives a text of the board's language files (board: the board's folder)
+// another wording, before the key reads them.
+void rewordText(const std::string& board, const std::string& from, const std::string& to);
+
 class ClimateScreens : public keytest::KeyappFixture {
 protected:
     void SetUp() override;

@@ -3,6 +3,7 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_feedback.h"
+#include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "fade.h"
 #include "font_by_tag.h"
@@ -166,11 +167,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero41", kRegistrations, kHandlers, hero_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
 void setVisible(LiteBox* box, int visible)
 {
     if (box != nullptr) {
@@ -215,7 +211,7 @@ void setTimeTexts(const RowWidgets& r, const ClimateTimer& t)
         return;
     }
     int hour = t.hour;
-    if (im_slot<326>(im())() == 1) {
+    if (twelveHour()) {
         const hour12_t h12 = convertHourTo12h(t.hour);
         hour = h12.hour;
         vek_lite_set_label_text_by_id(r.amPm, h12.pm != 0 ? "LS_AC_LABEL_TIMEOVERVIEW_PM" : "LS_AC_LABEL_TIMEOVERVIEW_AM");
@@ -312,7 +308,7 @@ bool coveredByPowerState()
 void statusRefresh()
 {
     pthread_mutex_lock(&g_ac_switch.mutex);
-    if (!im_slot<144>(im())()) {
+    if (!connected()) {
         setVisible(LITE_BOX(g.w.cover), 1);
         setStartEnabled(false);
         setStartCaption(kStartNowTag);

@@ -2,6 +2,7 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
+#include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "fade.h"
 #include "font_by_tag.h"
@@ -69,7 +70,6 @@ constexpr int kClimateMainState = 3;
 constexpr int kClimateDetailState = 6;
 constexpr int kHybridClimateState = 9;
 constexpr uint32_t kHybridMotor = 9;
-constexpr uint32_t kTwelveHourClock = 1;
 constexpr uint32_t kClimatiseAtDeparture = 1;
 constexpr int32_t kNoTimer = 604800;
 
@@ -124,11 +124,6 @@ const PageHandler kHandlers[] = {
     {EC_RKE, UR_CODING, PAGE_ALWAYS, onCoding},
 };
 PageBase page = makePageBase("Hero4", kRegistrations, kHandlers, hero_event_notify);
-
-InfoManager* im()
-{
-    return getInfoManager();
-}
 
 bool isHybrid()
 {
@@ -345,7 +340,7 @@ void showTimer(const ClimateTimer* timer, int day)
     vek_lite_set_label_text_by_str(g.w.weekday, text);
     if (timer->invalid == 0) {
         int hour = timer->hour;
-        if (im_slot<326>(im())() == kTwelveHourClock) {
+        if (twelveHour()) {
             const hour12_t h12 = convertHourTo12h(timer->hour);
             hour = h12.hour;
             vek_lite_set_label_text_by_id(g.w.amPm, h12.pm != 0 ? "LS_AC_LABEL_PM" : "LS_AC_LABEL_AM");

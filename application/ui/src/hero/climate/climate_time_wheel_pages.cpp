@@ -3,6 +3,7 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_feedback.h"
+#include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_timer_setting.h"
 #include "fade.h"
@@ -124,21 +125,6 @@ PageBase pages[PAGE_COUNT] = {
     makePageBase("Hero412", kClimateRegistrations, kClimateHandlers, hero_event_notify<CLIMATE_PAGE>),
     makePageBase("Hero4222", kDepartureRegistrations, kDepartureHandlers, hero_event_notify<DEPARTURE_PAGE>),
 };
-
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
-bool connected()
-{
-    return im_slot<144>(im())() == 1;
-}
-
-bool twelveHour()
-{
-    return im_slot<326>(im())() == 1;
-}
 
 void setVisible(LiteBox* box, int visible)
 {

@@ -1,5 +1,7 @@
 #include "climate_timer_ops.h"
 
+#include "climate_slots.h"
+
 #include "info_manager.h"
 #include "info_manager_slots.h"
 #include "key_root.h"
@@ -39,15 +41,9 @@ constexpr int kFirstTimerId = 4;
 constexpr int kLastTimerId = 7;
 constexpr int32_t kNeverFires = 604801;
 constexpr int32_t kDay = 86400;
-constexpr int kTwelveHourClock = 1;
 // Climate request status: accepted.
 constexpr uint32_t kStatusOk = 0;
 constexpr uint32_t kStatusOkToo = 8;
-
-InfoManager* im()
-{
-    return getInfoManager();
-}
 
 int32_t secondsFromNow(const struct tm& now, uint32_t hour, uint32_t minute)
 {
@@ -78,7 +74,7 @@ bool climate_power_state_may_follow(void)
 
 void select_hours_num(void)
 {
-    hours_num = im_slot<326>(im())() == kTwelveHourClock ? hours_num_12 : hours_num_24;
+    hours_num = twelveHour() ? hours_num_12 : hours_num_24;
 }
 
 void load_climate_timer(ClimateTimer* timer, uint32_t id)
@@ -147,7 +143,7 @@ void update_ac_status_from_vehicle(void)
 
 void update_ac_status_by_connection_change(void)
 {
-    const uint8_t inRange = im_slot<144>(im())() ? 1 : 0;
+    const uint8_t inRange = connected() ? 1 : 0;
     pthread_mutex_lock(&g_ac_switch.mutex);
     UI_LOG_INFO("[%s][%d]:%s: g_ac_on = %d, util_is_ac_on = %d\n", __func__, g_ac_switch.g_ac_on,
                 util_is_ac_on() ? 1 : 0);

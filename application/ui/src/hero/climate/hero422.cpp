@@ -3,6 +3,7 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_feedback.h"
+#include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "fade.h"
 #include "font_by_tag.h"
@@ -181,21 +182,6 @@ const PageHandler kHandlers[] = {
     {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, onCoding},
 };
 PageBase page = makePageBase("Hero422", kRegistrations, kHandlers, hero_event_notify);
-
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
-bool connected()
-{
-    return im_slot<144>(im())() != 0;
-}
-
-bool twelveHour()
-{
-    return im_slot<326>(im())() == 1;
-}
 
 void setVisible(LiteBox* box, int visible)
 {

@@ -1,0 +1,424 @@
+#include "climate_charge_mode.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "climate_feedback.h"
+#include "climate_slots.h"
+#include "climate_timer_ops.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_request_table.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "overlay_requests.h"
+#include "page_base.h"
+#include "qas_message.h"
+#include "ui_log.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/event_loop.h>
+#include <lite/image.h>
+#include <lite/label.h>
+#include <lite/text_button.h>
+
+activity_t hero421Act;
+
+namespace {
+
+constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
+constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
+constexpr const char* kRadioActive = "/usr/local/share/zol/image/climate_radiobutton_active.png";
+constexpr const char* kRadioInactive = "/usr/local/share/zol/image/climate_radiobutton_inactive.png";
+constexpr const char* kPlugImage = "/usr/local/share/zol/image/climate_planning_plug.png";
+constexpr const char* kPlugTimerImage = "/usr/local/share/zol/image/climate_planning_plug_timer.png";
+constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
+constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
+
+constexpr const char* kTitleTag = "LS_AC_LABEL_PHEV_CHARGEMODE_TITLE";
+constexpr const char* kChargeNowTag = "LS_AC_LABEL_PHEV_CHARGEMODE_CHARGENOW";
+constexpr const char* kChargeForDepartureTag = "LS_AC_LABEL_PHEV_CHARGEMODE_CHARGEFORDEPARTURE";
+constexpr const char* kOkTag = "LS_AC_LABEL_PHEV_CHARGEMODE_OK";
+
+const DFBRectangle kScreenRect{0, 0, 240, 320};
+const DFBRectangle kSeparatorTopRect{0, 63, 240, 3};
+const DFBRectangle kSeparatorMiddleRect{0, 146, 240, 3};
+const DFBRectangle kOkRect{0, 222, 240, 61};
+constexpr int kTitleFontSize = 16;
+constexpr int kOptionTextWidth = 104;
+constexpr int kOptionTextLines = 2;
+constexpr int kWhite = 1;
+constexpr int kTitleColour = 10;
+constexpr int kResultDelayMs = 30;
+constexpr int kCloseDelayMs = 5000;
+constexpr int kTimerActiveMarker = 3;
+constexpr uint8_t kChargeNow = 0;
+constexpr uint8_t kChargeForDeparture = 1;
+
+// One option: its radio button, picture, text and the transparent button
+// over it; the text sits in the middle of the option when it takes one line
+// and fills it when it takes two.
+struct OptionPlace {
+    DFBRectangle radio;
+    DFBRectangle picture;
+    DFBRectangle button;
+    int oneLineY;
+    int oneLineHeight;
+    int twoLinesY;
+    int twoLinesHeight;
+    const char* tag;
+    const char* pictureFile;
+    uint8_t mode;
+};
+const OptionPlace kOptions[] = {
+    {{0, 87, 64, 39}, {44, 90, 64, 38}, {0, 84, 228, 50}, 96, 25, 84, 50, kChargeNowTag, kPlugImage, kChargeNow},
+    {{0, 169, 64, 39},
+     {44, 172, 64, 38},
+     {0, 166, 228, 50},
+     178,
+     25,
+     166,
+     50,
+     kChargeForDepartureTag,
+     kPlugTimerImage,
+     kChargeForDeparture},
+};
+constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+struct OptionWidgets {
+    LiteImage* radio;
+    LiteImage* picture;
+    LiteButton* button;
+    LiteLabel* label;
+};
+
+struct Widgets {
+    LiteImage* background;
+    LiteLabel* title;
+    LiteImage* separatorTop;
+    OptionWidgets options[kOptionCount];
+    LiteImage* separatorMiddle;
+    LiteTextButton* okButton;
+};
+
+struct ChargeModePage {
+    Widgets w{};
+    uint8_t chargeForDeparture = kChargeNow;
+    int32_t eCurStatus = 0;
+    ClimateTimer* chosenTimer = nullptr;
+    int resultTimeoutId = -1;
+};
+
+ChargeModePage g;
+// Nothing is shown for an answer once a result was shown or the waiting
+// page gave up.
+uint8_t chargeResultMuted = 1;
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument);
+void onClima(intptr_t);
+void onCoding(intptr_t);
+
+const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING | UR_CLIMA}, {EC_CONNECTION, 1}};
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, onCoding},
+    {EC_RKE, UR_CLIMA, PAGE_ALWAYS, onClima},
+};
+PageBase page = makePageBase("Hero421", kRegistrations, kHandlers, hero_event_notify);
+
+LiteImage* newImage(LiteBox* box, const DFBRectangle& rect, const char* path)
+{
+    LiteImage* image = nullptr;
+    if (lite_new_image(box, &rect, nullptr, &image) != DFB_OK) {
+        return nullptr;
+    }
+    lite_load_image(image, path);
+    return image;
+}
+
+LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
+{
+    LiteLabel* label = nullptr;
+    return lite_new_label(box, &rect, nullptr, size, &label) == DFB_OK ? label : nullptr;
+}
+
+void redrawPage()
+{
+    if (hero421Act.window != nullptr) {
+        lite_draw_box(hero421Act.window->box, nullptr, DFB_TRUE);
+    }
+}
+
+void okButtonNormal()
+{
+    if (g.w.okButton != nullptr) {
+        lite_set_text_button_state(g.w.okButton, LITE_BS_NORMAL);
+    }
+}
+
+void showSelection(uint8_t mode)
+{
+    g.chargeForDeparture = mode;
+    for (int i = 0; i < kOptionCount; ++i) {
+        if (g.w.options[i].radio != nullptr) {
+            lite_load_image(g.w.options[i].radio, kOptions[i].mode == mode ? kRadioActive : kRadioInactive);
+        }
+    }
+}
+
+void layoutChargeModeLabels()
+{
+    vek_lite_set_label_text_by_id(g.w.title, kTitleTag);
+    for (int i = 0; i < kOptionCount; ++i) {
+        const OptionPlace& o = kOptions[i];
+        LiteLabel* label = g.w.options[i].label;
+        if (label == nullptr) {
+            continue;
+        }
+        vek_lite_set_label_text_by_id(label, o.tag);
+        const int lines = lite_get_label_total_lines(label);
+        const bool one = lines == 1;
+        utilSetLiteBox(LITE_BOX(label), LITE_BOX(label)->rect.x, one ? o.oneLineY : o.twoLinesY, kOptionTextWidth,
+                       one ? o.oneLineHeight : o.twoLinesHeight);
+        UI_LOG_DEBUG("[%s][%d]:option %d: %d lines at y %d, height %d", i, lines, LITE_BOX(label)->rect.y,
+                     LITE_BOX(label)->rect.h);
+    }
+    if (g.w.title != nullptr) {
+        lite_set_label_color(g.w.title, &Colors[kTitleColour]);
+    }
+    updateFontTypeByTag(g.w.title, kTitleTag);
+    for (int i = 0; i < kOptionCount; ++i) {
+        updateFontTypeByTag(g.w.options[i].label, kOptions[i].tag);
+    }
+}
+
+void setChargeModeOkCaption()
+{
+    if (g.w.okButton != nullptr) {
+        vek_lite_set_text_button_caption_by_id(g.w.okButton, kOkTag);
+        updateTextFontTypeByTag(LITE_BOX(g.w.okButton), kOkTag);
+    }
+}
+
+void onChargeNowPressed(LiteButton*, void*)
+{
+    showSelection(kChargeNow);
+    redrawPage();
+}
+
+void onChargeForDeparturePressed(LiteButton*, void*)
+{
+    showSelection(kChargeForDeparture);
+    redrawPage();
+}
+
+// The departure records as the vehicle last reported them: the hybrid
+// climate page loads them only while it is on screen.
+void loadPhevTimers()
+{
+    static constexpr struct {
+        ClimateTimer* record;
+        uint32_t id;
+    } kTimers[] = {{&acPHEVTimer1, 4}, {&acPHEVTimer2, 5}, {&acPHEVTimer3, 6}, {&acPHEVTimer4, 7}};
+    for (const auto& t : kTimers) {
+        load_climate_timer(t.record, t.id);
+    }
+}
+
+// The chosen mode goes with the departure timer that fires soonest; without
+// an active departure timer there is nothing to send it with.
+void onChargeModeOkPressed(LiteTextButton*, void*)
+{
+    loadPhevTimers();
+    g.chosenTimer = nullptr;
+    find_most_recent_phev_timer(&g.chosenTimer);
+    if (g.chosenTimer == nullptr) {
+        UI_LOG_INFO("[%s][%d]:no departure timer active");
+        okButtonNormal();
+        return;
+    }
+    const ClimateTimer& t = *g.chosenTimer;
+    const uint8_t active = t.active != 0 ? 1 : 0;
+    clima_timer_info_send_full(static_cast<uint8_t>(im_slot<287>(im())()), g.chargeForDeparture,
+                               climate_timer_weekday_mask(&t), 0, active != 0 ? kTimerActiveMarker : 0,
+                               static_cast<uint8_t>(t.id), static_cast<uint8_t>(t.minute),
+                               static_cast<uint8_t>(t.hour), 0, 0, active);
+    g.eCurStatus = WAITING_CHARGEMODE;
+    startWaitingPage(WAITING_CHARGEMODE);
+    startClimateFeedbackActivety(0);
+    chargeResultMuted = 0;
+    okButtonNormal();
+}
+
+void handleChargeModeAnswer()
+{
+    if (g.eCurStatus == 0 || chargeResultMuted == 1) {
+        return;
+    }
+    lite_enqueue_window_timeout(kResultDelayMs, showHero421Success, 0, &g.resultTimeoutId);
+    lite_enqueue_window_timeout(kCloseDelayMs, hideHero421Overlay, 0, &g.resultTimeoutId);
+    chargeResultMuted = 1;
+    g.eCurStatus = 0;
+}
+
+void onClima(intptr_t)
+{
+    UI_LOG_INFO("[%s][%d]:Get climate message, eCurStatus:%d", g.eCurStatus);
+    if (g.eCurStatus == 0) {
+        return;
+    }
+    const uint8_t vehicleMode = im_slot<288>(im())() == 1 ? kChargeForDeparture : kChargeNow;
+    if (vehicleMode != g.chargeForDeparture && showTimeOut() == 0) {
+        im_slot<159>(im())(UR_CLIMA);
+        return;
+    }
+    enableTimeOut();
+    handleChargeModeAnswer();
+}
+
+void onCoding(intptr_t)
+{
+    UI_LOG_INFO("[%s][%d]:Get CODING message");
+    layoutChargeModeLabels();
+    setChargeModeOkCaption();
+    redrawPage();
+}
+
+void createHero421Widgets(activity_t* activity)
+{
+    LiteBox* box = activity->window->box;
+    add_hero_title_seperator(activity, 0, true);
+    g.w.background = newImage(box, kScreenRect, kBackgroundImage);
+    g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    LiteButtonPressFunc presses[kOptionCount] = {onChargeNowPressed, onChargeForDeparturePressed};
+    for (int i = 0; i < kOptionCount; ++i) {
+        const OptionPlace& o = kOptions[i];
+        OptionWidgets& w = g.w.options[i];
+        w.radio = newImage(box, o.radio, kRadioInactive);
+        w.picture = newImage(box, o.picture, o.pictureFile);
+        w.label = newLabel(box, kScreenRect, kTitleFontSize);
+        vek_setup_label_by_tag_width(w.label, o.tag, kOptionTextWidth);
+        if (w.label != nullptr) {
+            lite_set_label_max_line(w.label, kOptionTextLines);
+            lite_set_label_color(w.label, &Colors[kWhite]);
+        }
+        if (lite_new_button(box, &o.button, nullptr, &w.button) == DFB_OK) {
+            lite_on_button_press(w.button, presses[i], nullptr);
+        } else {
+            w.button = nullptr;
+        }
+        if (i == 0) {
+            g.w.separatorMiddle = newImage(box, kSeparatorMiddleRect, kSeparatorImage);
+            g.w.separatorTop = newImage(box, kSeparatorTopRect, kSeparatorImage);
+        }
+    }
+    if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &g.w.okButton) == DFB_OK) {
+        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_PRESSED, kButtonPressedImage);
+        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_HILITE, kButtonImage);
+        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_NORMAL, kButtonImage);
+        lite_set_text_button_color(g.w.okButton, &Colors[kWhite]);
+        setChargeModeOkCaption();
+        lite_on_text_button_press(g.w.okButton, onChargeModeOkPressed, nullptr);
+    } else {
+        g.w.okButton = nullptr;
+    }
+    page.isInitialised = 1;
+}
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&page, type, action, argument);
+}
+
+int hero421OnCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    return pageCreate(&page, activity, nullptr);
+}
+
+// The vehicle's mode, whatever was chosen here without OK before.
+void appear()
+{
+    if (g.resultTimeoutId != -1) {
+        lite_remove_window_timeout(g.resultTimeoutId);
+        g.resultTimeoutId = -1;
+    }
+    layoutChargeModeLabels();
+    showSelection(im_slot<288>(im())() == 1 ? kChargeForDeparture : kChargeNow);
+}
+
+void hero421WillAppear(activity_t* activity)
+{
+    UI_LOG_DEBUG("[%s][%d]:entry");
+    if (page.isInitialised == 0) {
+        createHero421Widgets(activity);
+    }
+    pageLocked(&page, appear);
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    pageAppeared(&page);
+    UI_LOG_INFO("[%s][%d]:chargeForDeparture:%d", g.chargeForDeparture);
+    update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
+}
+
+void hero421OnStart(activity_t*)
+{
+    log_info(LOG_MODULE_VEK_UI, "hero421 start");
+}
+
+void hero421OnStop(activity_t*)
+{
+    pageDisappeared(&page);
+    okButtonNormal();
+}
+
+void hero421OnExit(activity_t*)
+{
+    pageUnregister(&page);
+}
+
+int hero421OnEvent(int id, void*)
+{
+    switch (id) {
+    case 14:
+        okButtonNormal();
+        break;
+    case 39:
+        chargeResultMuted = 1;
+        g.eCurStatus = 0;
+        break;
+    case 50:
+        updateWaitingPage(WAITING_CHARGEMODE + 1, 1);
+        break;
+    case 51:
+        if (checkInFeedbackMode() != 0) {
+            stopWaitingPage();
+            fadeOutSubhero(&gUiCtl);
+        }
+        break;
+    case 52:
+        stopWaitingPage();
+        g.eCurStatus = 0;
+        break;
+    default:
+        // The back key (34) is the framework's: it fades the page out.
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int initHero421Act(activity_t* activity)
+{
+    const int result = prepareSubheroActivity(activity);
+    activity->onCreate = hero421OnCreate;
+    activity->willAppear = hero421WillAppear;
+    activity->onStart = hero421OnStart;
+    activity->onStop = hero421OnStop;
+    activity->onExit = hero421OnExit;
+    activity->onEvent = hero421OnEvent;
+    return result;
+}

@@ -1,0 +1,1009 @@
+#include "climate_hybrid.h"
+
+#include "activity_prepare.h"
+#include "box_geometry.h"
+#include "climate_feedback.h"
+#include "climate_slots.h"
+#include "climate_timer_ops.h"
+#include "fade.h"
+#include "font_by_tag.h"
+#include "im_request_table.h"
+#include "lang_label.h"
+#include "lang_lookup.h"
+#include "lang_widgets.h"
+#include "overlay_requests.h"
+#include "page_base.h"
+#include "page_dump.h"
+#include "qas_message.h"
+#include "simple_list.h"
+#include "state.h"
+#include "ui_log.h"
+#include "ui_timer.h"
+#include "vehicle_predicates.h"
+#include "widget_state.h"
+
+#include <lite/box.h>
+#include <lite/button.h>
+#include <lite/event_loop.h>
+#include <lite/image.h>
+#include <lite/label.h>
+#include <lite/text_button.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <atomic>
+
+activity_t hero42Act;
+
+namespace {
+
+constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
+constexpr const char* kOverlayImage = "/usr/local/share/zol/image/background_overlay.png";
+constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
+constexpr const char* kClockImage = "/usr/local/share/zol/image/climate_planning_clock.png";
+constexpr const char* kPlugImage = "/usr/local/share/zol/image/climate_planning_plug.png";
+constexpr const char* kPlugTimerImage = "/usr/local/share/zol/image/climate_planning_plug_timer.png";
+constexpr const char* kCheckInactive = "/usr/local/share/zol/image/climate_checkbox_inactive.png";
+constexpr const char* kCheckActive = "/usr/local/share/zol/image/climate_checkbox_active.png";
+constexpr const char* kCheckActiveGrey = "/usr/local/share/zol/image/climate_checkbox_active_grey.png";
+constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
+constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
+constexpr const char* kCancelImage = "/usr/local/share/zol/image/button_cancel.png";
+constexpr const char* kCancelPressedImage = "/usr/local/share/zol/image/button_cancel_pressed.png";
+constexpr const char* kScrollBar[3] = {
+    "/usr/local/share/zol/image/scrollbar_top.png",
+    "/usr/local/share/zol/image/scrollbar_middle.png",
+    "/usr/local/share/zol/image/scrollbar_bottom.png",
+};
+
+constexpr const char* kTitleTag = "LS_AC_LABEL_PHEV_TITLE";
+constexpr const char* kNextDepartureTag = "LS_AC_LABEL_PHEV_NEXT_DEPARTURE";
+constexpr const char* kNoTimerTag = "LS_AC_LABEL_PHEV_NO_TIMER";
+constexpr const char* kClimatizeTag = "LS_AC_LABEL_PHEV_CLIMATIZE";
+constexpr const char* kStartCaptionTag = "LS_AC_LABEL_PHEV_CLIMATIZE_START_BUTTON";
+constexpr const char* kStopCaptionTag = "LS_AC_LABEL_PHEV_CLIMATIZE_STOP_BUTTON";
+constexpr const char* kCancelTag = "LS_AC_LABEL_CANCEL_BUTTON";
+constexpr const char* kStartTag = "LS_AC_LABEL_START_BUTTON";
+constexpr const char* kChargeModeTitleTag = "LS_AC_LABEL_PHEV_CHARGEMODE_TITLE";
+constexpr const char* kChargeNowTag = "LS_AC_LABEL_PHEV_CHARGEMODE_CHARGENOW";
+constexpr const char* kChargeForDepartureTag = "LS_AC_LABEL_PHEV_CHARGEMODE_CHARGEFORDEPARTURE";
+
+// What the confirmation asks, by whether climatisation is on.
+struct ConfirmTexts {
+    const char* primary;
+    const char* secondary;
+    const char* caption;
+};
+constexpr ConfirmTexts kConfirmStart{"LS_AC_LABEL_CLIMATIZE", "LS_AC_LABEL_STARTNOW_INFO", "LS_AC_LABEL_START_BUTTON"};
+constexpr ConfirmTexts kConfirmStop{"LS_AC_LABEL_STOP", "LS_AC_LABEL_STOP_INFO", "LS_AC_LABEL_STOP_BUTTON"};
+
+const DFBRectangle kScreenRect{0, 0, 240, 320};
+const DFBRectangle kSeparatorRect{0, 63, 240, 3};
+const DFBRectangle kListRect{0, 66, 240, 154};
+const DFBRectangle kRowRect{0, 0, 240, 60};
+const DFBRectangle kRowIconRect{0, 11, 64, 38};
+const DFBRectangle kCheckImageRect{7, 9, 61, 34};
+const DFBRectangle kStartStopRect{0, 220, 240, 61};
+const DFBRectangle kConfirmRect{0, 180, 240, 61};
+const DFBRectangle kCancelRect{0, 235, 240, 61};
+const DFBRectangle kConfirmTextRect{20, 0, 200, 64};
+constexpr int kTitleFontSize = 16;
+constexpr int kConfirmFontSize = 22;
+constexpr int kRowTextWidth = 130;
+constexpr int kClimatizeWidth = 200;
+constexpr int kConfirmTextWidth = 200;
+constexpr int kConfirmArea = 198;
+constexpr int kWhite = 1;
+constexpr int kGrey = 9;
+constexpr int kTitleColour = 10;
+constexpr int kDragThreshold = 6;
+constexpr int kMaxReleaseSpeed = 320;
+constexpr int kResultDelayMs = 30;
+constexpr int kCloseDelayMs = 5000;
+constexpr int32_t kAnswerWindowMs = 20000;
+constexpr int kClimateWaitingState = 36;
+constexpr int kChargeModeState = 10;
+constexpr int kTimerOverviewState = 11;
+constexpr size_t kDumpLineSize = 50;
+constexpr size_t kDepartureTextSize = 50;
+constexpr uint32_t kDepartureTimer1Id = 4;
+constexpr int kTimerActiveMarker = 3;
+// Waiting-page codes of climatisation at departure switched on and off, and
+// their success texts.
+constexpr int kDepartureOn = 21;
+constexpr int kDepartureOnDone = 22;
+constexpr int kDepartureOff = 23;
+constexpr int kDepartureOffDone = 24;
+
+struct PhevTimer {
+    ClimateTimer* record;
+    uint32_t id;
+};
+constexpr PhevTimer kTimers[] = {
+    {&acPHEVTimer1, 4},
+    {&acPHEVTimer2, 5},
+    {&acPHEVTimer3, 6},
+    {&acPHEVTimer4, 7},
+};
+
+// Power states in which the vehicle cannot climatise at once.
+constexpr uint32_t kNoStartPowerStates[] = {7, 8, 10, 12};
+
+struct Widgets {
+    simpleList_t* list;
+    simpleListItem_t* listItems[3];
+    LiteImage* background;
+    LiteLabel* title;
+    LiteImage* separator;
+    LiteImage* clockImage;
+    LiteLabel* nextDepartureLabel;
+    LiteLabel* departureTimeLabel;
+    LiteButton* departureTimeButton;
+    LiteImage* checkboxImage;
+    LiteLabel* climatizeLabel;
+    LiteButton* checkboxButton;
+    LiteImage* chargeModeImage;
+    LiteLabel* chargeModeTitle;
+    LiteLabel* chargeModeLabel;
+    LiteButton* chargeModeButton;
+    LiteTextButton* startStopButton;
+    LiteImage* overlayBackground;
+    LiteLabel* overlayPrimary;
+    LiteLabel* overlaySecondary;
+    LiteTextButton* confirmButton;
+    LiteTextButton* cancelButton;
+};
+
+struct HybridPage {
+    Widgets w{};
+    uint8_t listDragging = 0;
+    uint8_t isAirConditionOn = 0;
+    int32_t eCurStatus = 0;
+    uint8_t climatizeSetting = 0;
+    uint8_t confirmShown = 0;
+    // Cleared by the answer timer's own thread.
+    std::atomic<uint8_t> acRequestPending{0};
+    int resultTimeoutId = -1;
+    ui_timer_t answerTimer{};
+    int32_t lastErrorCode = 0;
+    int32_t lastDragY = 0;
+    uint8_t lastInRange = 0;
+};
+
+HybridPage g;
+// A late answer to a climatise-at-departure request shows nothing once the
+// waiting page gave up.
+uint8_t timerResultIgnored = 1;
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument);
+void onClima(intptr_t);
+void onRange(intptr_t);
+void onCoding(intptr_t);
+void onConnection(intptr_t);
+
+constexpr uint32_t kRkeActions = UR_CODING | UR_RANGE | UR_CLIMA;
+const PageRegistration kRegistrations[] = {{EC_RKE, kRkeActions}, {EC_CONNECTION, 1}};
+// The vehicle's answers are judged also while the waiting page covers the
+// page: the climate handler checks its own condition.
+const PageHandler kHandlers[] = {
+    {EC_RKE, UR_CLIMA, PAGE_ALWAYS, onClima},
+    {EC_RKE, UR_RANGE, PAGE_WHILE_APPEARED, onRange},
+    {EC_CONNECTION, 1, PAGE_WHILE_APPEARED, onConnection},
+    {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, onCoding},
+};
+PageBase page = makePageBase("Hero42", kRegistrations, kHandlers, hero_event_notify);
+
+void setVisible(LiteBox* box, int visible)
+{
+    if (box != nullptr) {
+        lite_set_box_visible(box, visible);
+    }
+}
+
+void enableButton(LiteButton* button, bool enabled)
+{
+    if (button != nullptr) {
+        lite_enable_button(button, enabled ? 1 : 0);
+    }
+}
+
+void setColour(LiteLabel* label, int colour)
+{
+    if (label != nullptr) {
+        lite_set_label_color(label, &Colors[colour]);
+    }
+}
+
+void loadImage(LiteImage* image, const char* path)
+{
+    if (image != nullptr) {
+        vek_lite_load_image(image, path);
+    }
+}
+
+void redrawPage()
+{
+    if (hero42Act.window != nullptr) {
+        lite_draw_box(hero42Act.window->box, nullptr, DFB_TRUE);
+    }
+}
+
+void enqueueResult(LiteTimeoutFunc result, int argument, int ms)
+{
+    lite_enqueue_window_timeout(ms, result, argument, &g.resultTimeoutId);
+}
+
+void loadPhevTimers()
+{
+    for (const PhevTimer& t : kTimers) {
+        load_climate_timer(t.record, t.id);
+    }
+}
+
+bool anyDepartureTimerActive()
+{
+    for (const PhevTimer& t : kTimers) {
+        if (t.record->active != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool startBlockedByPowerState()
+{
+    const uint32_t stPwf = im_slot<244>(im())();
+    for (uint32_t blocked : kNoStartPowerStates) {
+        if (stPwf == blocked) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- Texts ------------------------------------------------------------------
+
+void reloadHero42Labels()
+{
+    vek_lite_set_label_text_by_id(g.w.title, kTitleTag);
+    vek_lite_set_label_text_by_id(g.w.nextDepartureLabel, kNextDepartureTag);
+    vek_lite_set_label_text_by_id(g.w.climatizeLabel, kClimatizeTag);
+    vek_lite_set_label_text_by_id(g.w.chargeModeTitle, kChargeModeTitleTag);
+    setColour(g.w.title, kTitleColour);
+    updateFontTypeByTag(g.w.title, kTitleTag);
+    updateFontTypeByTag(g.w.nextDepartureLabel, kNextDepartureTag);
+    updateFontTypeByTag(g.w.climatizeLabel, kClimatizeTag);
+    updateFontTypeByTag(g.w.departureTimeLabel, kNoTimerTag);
+    updateFontTypeByTag(g.w.chargeModeTitle, kNextDepartureTag);
+    updateFontTypeByTag(g.w.chargeModeLabel, kNoTimerTag);
+}
+
+// The next departure: "<day>. hh:mm", with " am"/" pm" on the 12-hour clock,
+// or "<day>. --:--" for a time the vehicle reported out of range.
+void updateDepartureText()
+{
+    ClimateTimer* chosen = nullptr;
+    const int weekday = find_most_recent_phev_timer(&chosen);
+    if (chosen == nullptr) {
+        vek_lite_set_label_text_by_id(g.w.departureTimeLabel, kNoTimerTag);
+        setColour(g.w.departureTimeLabel, kWhite);
+        return;
+    }
+    char prefix[kDepartureTextSize] = "";
+    if (weekday != -1) {
+        const char* day = get_weekday_shortcut(weekday);
+        snprintf(prefix, sizeof prefix, "%s. ", day != nullptr ? day : "");
+    }
+    char text[kDepartureTextSize] = "";
+    const int hour = static_cast<int>(chosen->hour);
+    const int minute = static_cast<int>(chosen->minute);
+    if (chosen->invalid != 0) {
+        snprintf(text, sizeof text, "%s--:--", prefix);
+    } else if (!twelveHour()) {
+        snprintf(text, sizeof text, "%s%02d:%02d", prefix, hour, minute);
+    } else {
+        const int shown = hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour);
+        snprintf(text, sizeof text, hour < 12 ? "%s%02d:%02d am" : "%s%02d:%02d pm", prefix, shown, minute);
+    }
+    vek_lite_set_label_text_by_str(g.w.departureTimeLabel, text);
+}
+
+// --- Confirmation -----------------------------------------------------------
+
+void layoutConfirmOverlay()
+{
+    const ConfirmTexts& t = g.isAirConditionOn != 0 ? kConfirmStop : kConfirmStart;
+    vek_setup_label_by_tag_color_width(g.w.overlayPrimary, t.primary, &Colors[kWhite], kConfirmTextWidth);
+    vek_setup_label_by_tag_color_width(g.w.overlaySecondary, t.secondary, &Colors[kGrey], kConfirmTextWidth);
+    if (g.w.confirmButton != nullptr) {
+        vek_lite_set_text_button_caption_by_id(g.w.confirmButton, t.caption);
+        updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), t.caption);
+    }
+    const int hPrimary = get_lang_font_size_by_tag(t.primary) * lite_get_label_total_lines(g.w.overlayPrimary);
+    const int hSecondary = get_lang_font_size_by_tag(t.secondary) * lite_get_label_total_lines(g.w.overlaySecondary);
+    const int top = hPrimary + hSecondary <= kConfirmArea ? (kConfirmArea - hPrimary - hSecondary) / 2 : 0;
+    utilSetLiteBoxPosition(LITE_BOX(g.w.overlayPrimary), kConfirmTextRect.x, top);
+    utilSetLiteBoxPosition(LITE_BOX(g.w.overlaySecondary), kConfirmTextRect.x, top + hPrimary);
+    UI_LOG_DEBUG("[%s][%d]:hPrimary:%d, hSecondary:%d, Y postion:%d", hPrimary, hSecondary, top);
+}
+
+void showConfirmOverlay(bool shown)
+{
+    const int v = shown ? 1 : 0;
+    g.confirmShown = static_cast<uint8_t>(v);
+    setVisible(LITE_BOX(g.w.overlayBackground), v);
+    setVisible(LITE_BOX(g.w.overlayPrimary), v);
+    setVisible(LITE_BOX(g.w.overlaySecondary), v);
+    for (LiteTextButton* b : {g.w.confirmButton, g.w.cancelButton}) {
+        if (b != nullptr) {
+            lite_enable_text_button(b, v);
+            setVisible(LITE_BOX(b), v);
+        }
+    }
+    setVisible(LITE_BOX(g.w.startStopButton), shown ? 0 : 1);
+}
+
+// --- Rows and the start/stop button -------------------------------------------
+
+void setStartStopEnabled(bool enabled)
+{
+    if (g.w.startStopButton != nullptr) {
+        lite_enable_text_button(g.w.startStopButton, enabled ? 1 : 0);
+        lite_set_text_button_color(g.w.startStopButton, &Colors[enabled ? kWhite : kGrey]);
+    }
+}
+
+void paintChargeModeRow(bool inRange)
+{
+    const bool forDeparture = im_slot<288>(im())() == 1;
+    loadImage(g.w.chargeModeImage, forDeparture ? kPlugTimerImage : kPlugImage);
+    vek_lite_set_label_text_by_id(g.w.chargeModeLabel, forDeparture ? kChargeForDepartureTag : kChargeNowTag);
+    setColour(g.w.chargeModeTitle, inRange ? kTitleColour : kGrey);
+    setColour(g.w.chargeModeLabel, inRange ? kWhite : kGrey);
+    enableButton(g.w.chargeModeButton, inRange);
+}
+
+// Runs under the page mutex.
+void refreshClimatizeRow()
+{
+    const bool anyActive = anyDepartureTimerActive();
+    const bool inRange = connected();
+    g.climatizeSetting = im_slot<287>(im())() == 1 ? 1 : 0;
+    g.isAirConditionOn = util_is_ac_on() ? 1 : 0;
+    const char* caption = g.isAirConditionOn != 0 && inRange ? kStopCaptionTag : kStartCaptionTag;
+    if (g.w.startStopButton != nullptr) {
+        vek_lite_set_text_button_caption_by_id(g.w.startStopButton, caption);
+        updateTextFontTypeByTag(LITE_BOX(g.w.startStopButton), caption);
+    }
+    if (g.w.cancelButton != nullptr) {
+        vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
+    }
+    const bool checkable = inRange && anyActive;
+    setStartStopEnabled(inRange);
+    if (inRange && !anyActive) {
+        UI_LOG_INFO("[%s][%d]:Precondition couldn't be used");
+    }
+    enableButton(g.w.checkboxButton, checkable);
+    setColour(g.w.climatizeLabel, checkable ? kWhite : kGrey);
+    const char* check = g.climatizeSetting != 0 ? (checkable ? kCheckActive : kCheckActiveGrey) : kCheckInactive;
+    loadImage(g.w.checkboxImage, check);
+    paintChargeModeRow(inRange);
+    layoutConfirmOverlay();
+    if (startBlockedByPowerState() || im_slot<263>(im())() != 1) {
+        setStartStopEnabled(false);
+    }
+    updateDepartureText();
+}
+
+void readAirConditionState()
+{
+    g.isAirConditionOn = util_is_ac_on() ? 1 : 0;
+    const uint32_t status = im_slot<212>(im())();
+    if (status == 0 || status == 8) {
+        im_slot<192>(im())(1);
+    }
+}
+
+// --- Dump -------------------------------------------------------------------
+
+void dumpTextButton(LiteTextButton* b)
+{
+    const char* image = b != nullptr ? lite_get_text_button_image_name(b) : nullptr;
+    const char* sid = b != nullptr ? lite_get_text_button_sid(b) : nullptr;
+    pageLog(&page, image != nullptr ? image : "");
+    pageLog(&page, sid != nullptr ? sid : "");
+}
+
+void dumpButton(LiteButton* button, const char* name)
+{
+    char line[kDumpLineSize] = "";
+    getButtonEnable(button, name, line, sizeof line);
+    pageLog(&page, line);
+}
+
+void dumpTextButtonState(LiteTextButton* button, const char* name)
+{
+    char line[kDumpLineSize] = "";
+    getTextButtonEnable(button, name, line, sizeof line);
+    pageLog(&page, line);
+}
+
+void hero42DumpContent()
+{
+    pageDumpStart();
+    pageDumpImage(&page, g.w.clockImage);
+    pageDumpImage(&page, g.w.checkboxImage);
+    pageDumpImage(&page, g.w.overlayBackground);
+    pageDumpImage(&page, g.w.background);
+    pageDumpLabel(&page, g.w.nextDepartureLabel);
+    pageDumpLabel(&page, g.w.departureTimeLabel);
+    pageDumpLabel(&page, g.w.climatizeLabel);
+    pageDumpLabel(&page, g.w.overlayPrimary);
+    pageDumpLabel(&page, g.w.overlaySecondary);
+    pageDumpLabel(&page, g.w.title);
+    dumpTextButton(g.w.startStopButton);
+    dumpTextButton(g.w.confirmButton);
+    dumpTextButton(g.w.cancelButton);
+    dumpButton(g.w.departureTimeButton, "departureTimeButton");
+    dumpButton(g.w.checkboxButton, "checkboxButton");
+    dumpTextButtonState(g.w.startStopButton, "Start_Stop_Button");
+    dumpTextButtonState(g.w.confirmButton, "confirmButton");
+    dumpTextButtonState(g.w.cancelButton, "cancelButton");
+    pageDumpImage(&page, g.w.chargeModeImage);
+    pageDumpLabel(&page, g.w.chargeModeTitle);
+    pageDumpLabel(&page, g.w.chargeModeLabel);
+    dumpButton(g.w.chargeModeButton, "chargeModeButton");
+}
+
+// --- Requests ---------------------------------------------------------------
+
+int clearAcRequestPending(void*)
+{
+    g.acRequestPending.store(0);
+    return 0;
+}
+
+void requestAirCondition(uint8_t on)
+{
+    if (on == g.isAirConditionOn) {
+        return;
+    }
+    g.isAirConditionOn = on;
+    im_slot<192>(im())(0);
+    set_ventilation(on != 0);
+}
+
+void onStartStopPressed(LiteTextButton*, void*)
+{
+    if (g.listDragging != 0) {
+        return;
+    }
+    layoutConfirmOverlay();
+    showConfirmOverlay(true);
+    redrawPage();
+}
+
+void onCancelPressed(LiteTextButton*, void*)
+{
+    showConfirmOverlay(false);
+    redrawPage();
+}
+
+void onConfirmPressed(LiteTextButton*, void*)
+{
+    const bool stop = g.isAirConditionOn != 0;
+    const int code = stop ? WAITING_CLIMATIZE_STOP : WAITING_CLIMATIZE_START;
+    g.acRequestPending.store(1);
+    requestAirCondition(stop ? 0 : 1);
+    g.eCurStatus = code;
+    startWaitingPage(code);
+    g.answerTimer.stop(&g.answerTimer);
+    g.answerTimer.start(&g.answerTimer, kAnswerWindowMs, 0, clearAcRequestPending, nullptr);
+    startClimateFeedbackActivety(0);
+    g.lastErrorCode = 0;
+    showConfirmOverlay(false);
+}
+
+// Departure timer 1 goes again with the new climatisation-at-departure
+// setting: the message carries the setting and the charge mode in its first
+// byte, whichever timer fires next.
+void onClimatizeCheckboxPressed(LiteButton*, void*)
+{
+    if (g.listDragging != 0) {
+        return;
+    }
+    timerResultIgnored = 0;
+    if (!anyDepartureTimerActive()) {
+        UI_LOG_INFO("[%s][%d]:We shouldn't end up here, timer inactive");
+        return;
+    }
+    g.climatizeSetting = g.climatizeSetting != 0 ? 0 : 1;
+    const int code = g.climatizeSetting != 0 ? kDepartureOn : kDepartureOff;
+    loadImage(g.w.checkboxImage, g.climatizeSetting != 0 ? kCheckActive : kCheckInactive);
+    g.eCurStatus = code;
+    startWaitingPage(code);
+    startClimateFeedbackActivety(0);
+    const ClimateTimer& t = acPHEVTimer1;
+    const uint8_t active = t.active != 0 ? 1 : 0;
+    clima_timer_info_send_full(g.climatizeSetting, static_cast<uint8_t>(im_slot<288>(im())()),
+                               climate_timer_weekday_mask(&t), 0, active != 0 ? kTimerActiveMarker : 0,
+                               kDepartureTimer1Id, static_cast<uint8_t>(t.minute), static_cast<uint8_t>(t.hour), 0, 0,
+                               active);
+}
+
+void onDepartureTimePressed(LiteButton*, void*)
+{
+    if (g.listDragging != 0) {
+        return;
+    }
+    fadeInSubhero(&gUiCtl, kTimerOverviewState);
+    g.acRequestPending.store(0);
+}
+
+void onChargeModePressed(LiteButton*, void*)
+{
+    if (g.listDragging != 0) {
+        return;
+    }
+    fadeInSubhero(&gUiCtl, kChargeModeState);
+}
+
+// --- Judging the vehicle's answer -------------------------------------------
+
+bool climateRunning()
+{
+    return is_cooling_on() || is_heating_on() || is_ventilation_on();
+}
+
+// A start or stop not yet visible in power states 2 to 5 is asked for again:
+// true while it stays pending.
+bool askAgainForStartStop(bool done)
+{
+    if (!done && climate_power_state_may_follow()) {
+        im_slot<159>(im())(UR_CLIMA);
+        return true;
+    }
+    return false;
+}
+
+void handleClimateStatus()
+{
+    const bool ok = climate_request_accepted();
+    if (g.eCurStatus != 0) {
+        bool autoHide = false;
+        switch (g.eCurStatus) {
+        case WAITING_CLIMATIZE_START:
+        case WAITING_CLIMATIZE_STOP: {
+            const bool start = g.eCurStatus == WAITING_CLIMATIZE_START;
+            const bool done = start ? climateRunning() : !climateRunning();
+            if (!ok) {
+                enqueueResult(showStartError, 1, kResultDelayMs);
+                break;
+            }
+            if (askAgainForStartStop(done)) {
+                return;
+            }
+            enqueueResult(start ? showStartSuccess : showStopSuccess, 1, kResultDelayMs);
+            autoHide = done;
+            break;
+        }
+        case kDepartureOn:
+        case kDepartureOff:
+            if (timerResultIgnored != 1) {
+                enqueueResult(g.eCurStatus == kDepartureOn ? ShowDepartureActive : ShowDepartureDeActive, 0, kResultDelayMs);
+                enqueueResult(stopHero42Overlay, 0, kCloseDelayMs);
+            }
+            break;
+        default:
+            break;
+        }
+        if (autoHide) {
+            enqueueResult(stopHero42Overlay, 0, kCloseDelayMs);
+        }
+        g.eCurStatus = 0;
+        return;
+    }
+    if (g.acRequestPending.load() == 0 || (page.isAppeared == 0 && checkInFeedbackMode() == 0) || ok) {
+        return;
+    }
+    const uint32_t raw = im_slot<279>(im())();
+    const int32_t code = raw >= 1 && raw <= 5 ? static_cast<int32_t>(raw) : 6;
+    if (code != g.lastErrorCode) {
+        if (getCurrentUiState() != kClimateWaitingState) {
+            startClimateFeedbackActivety(0);
+        }
+        updateWaitingPage(WAITING_TIMER_ERROR, 0);
+        if (g.resultTimeoutId != -1 && lite_remove_window_timeout(g.resultTimeoutId) == DFB_OK) {
+            g.resultTimeoutId = -1;
+        }
+    }
+    g.lastErrorCode = code;
+}
+
+void refreshAndDump()
+{
+    refreshClimatizeRow();
+    redrawPage();
+    hero42DumpContent();
+}
+
+void onClima(intptr_t)
+{
+    if (g.eCurStatus != 0 || g.acRequestPending.load() != 0) {
+        if (g.eCurStatus == kDepartureOn || g.eCurStatus == kDepartureOff) {
+            const uint8_t real = im_slot<287>(im())() == 1 ? 1 : 0;
+            UI_LOG_INFO("[%s][%d]:current setting valus:%d, real setting:%d\n", g.climatizeSetting, real);
+            if (real != g.climatizeSetting && showTimeOut() == 0) {
+                im_slot<159>(im())(UR_CLIMA);
+                return;
+            }
+        }
+        enableTimeOut();
+        handleClimateStatus();
+    }
+    if (page.isAppeared != 0 && page.isInitialised != 0) {
+        loadPhevTimers();
+        readAirConditionState();
+        refreshAndDump();
+    }
+}
+
+void onRange(intptr_t)
+{
+    if (page.isInitialised != 0) {
+        refreshAndDump();
+    }
+}
+
+void onConnection(intptr_t)
+{
+    if (page.isInitialised == 0) {
+        return;
+    }
+    const uint8_t inRange = connected() ? 1 : 0;
+    if (inRange != g.lastInRange) {
+        g.isAirConditionOn = util_is_ac_on() ? 1 : 0;
+    }
+    g.lastInRange = inRange;
+    refreshAndDump();
+}
+
+void onCoding(intptr_t)
+{
+    UI_LOG_INFO("[%s][%d]:Get CODING message");
+    reloadHero42Labels();
+    refreshClimatizeRow();
+    redrawPage();
+}
+
+// --- Widgets ----------------------------------------------------------------
+
+LiteTextButton* newTextButton(LiteBox* box, const DFBRectangle& rect, const char* normal, const char* pressed)
+{
+    LiteTextButton* button = nullptr;
+    if (lite_new_text_button(box, &rect, nullptr, nullptr, &button) != DFB_OK) {
+        return nullptr;
+    }
+    // The normal picture last: its name is the one the dump reads back.
+    vek_lite_set_text_button_image(button, LITE_BS_PRESSED, pressed);
+    vek_lite_set_text_button_image(button, LITE_BS_HILITE, normal);
+    vek_lite_set_text_button_image(button, LITE_BS_NORMAL, normal);
+    lite_set_text_button_color(button, &Colors[kWhite]);
+    return button;
+}
+
+LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
+{
+    LiteLabel* label = nullptr;
+    return lite_new_label(box, &rect, nullptr, size, &label) == DFB_OK ? label : nullptr;
+}
+
+LiteButton* newTransparentButton(LiteBox* box, const DFBRectangle& rect, LiteButtonPressFunc press)
+{
+    LiteButton* button = nullptr;
+    if (lite_new_button(box, &rect, nullptr, &button) != DFB_OK) {
+        return nullptr;
+    }
+    lite_on_button_press(button, press, nullptr);
+    return button;
+}
+
+// A row's two texts: a headline in the title colour over a white value, each
+// one line of the row text's width.
+void setupRowLabel(LiteLabel* label, const char* tag, int colour)
+{
+    vek_setup_label_by_tag_color_width(label, tag, &Colors[colour], kRowTextWidth);
+    if (label != nullptr) {
+        lite_set_label_max_line(label, 1);
+    }
+}
+
+simpleListItem_t* newRow(int index)
+{
+    simpleListItem_t* item = createSimpleListItemRect(g.w.list, kRowRect.x, kRowRect.y, kRowRect.w, kRowRect.h);
+    g.w.listItems[index] = item;
+    return item;
+}
+
+void buildDepartureRow()
+{
+    simpleListItem_t* item = newRow(0);
+    if (item == nullptr) {
+        return;
+    }
+    g.w.clockImage = vek_lite_new_image(item->box, kRowIconRect, kClockImage);
+    g.w.nextDepartureLabel = newLabel(item->box, kRowRect, kTitleFontSize);
+    setupRowLabel(g.w.nextDepartureLabel, kNextDepartureTag, kTitleColour);
+    g.w.departureTimeLabel = newLabel(item->box, kRowRect, kTitleFontSize);
+    setupRowLabel(g.w.departureTimeLabel, kNoTimerTag, kWhite);
+    g.w.departureTimeButton = newTransparentButton(item->box, kRowRect, onDepartureTimePressed);
+}
+
+void buildClimatizeRow()
+{
+    simpleListItem_t* item = newRow(1);
+    if (item == nullptr) {
+        return;
+    }
+    g.w.checkboxImage = vek_lite_new_image(item->box, kCheckImageRect, kCheckInactive);
+    g.w.climatizeLabel = newLabel(item->box, kRowRect, kTitleFontSize);
+    vek_setup_label_by_tag_color_width(g.w.climatizeLabel, kClimatizeTag, &Colors[kWhite], kClimatizeWidth);
+    g.w.checkboxButton = newTransparentButton(item->box, kRowIconRect, onClimatizeCheckboxPressed);
+}
+
+// Laid out as the departure row: its texts take the places of that row's
+// two texts.
+void buildChargeModeRow()
+{
+    simpleListItem_t* item = newRow(2);
+    if (item == nullptr) {
+        return;
+    }
+    g.w.chargeModeImage = vek_lite_new_image(item->box, kRowIconRect, kPlugImage);
+    g.w.chargeModeTitle = newLabel(item->box, kRowRect, kTitleFontSize);
+    setupRowLabel(g.w.chargeModeTitle, kChargeModeTitleTag, kTitleColour);
+    g.w.chargeModeLabel = newLabel(item->box, kRowRect, kTitleFontSize);
+    setupRowLabel(g.w.chargeModeLabel, kChargeNowTag, kWhite);
+    if (g.w.nextDepartureLabel != nullptr && g.w.chargeModeTitle != nullptr) {
+        utilSetLiteBox(LITE_BOX(g.w.chargeModeTitle), LITE_BOX(g.w.nextDepartureLabel)->rect.x,
+                       LITE_BOX(g.w.nextDepartureLabel)->rect.y, LITE_BOX(g.w.nextDepartureLabel)->rect.w,
+                       LITE_BOX(g.w.nextDepartureLabel)->rect.h);
+    }
+    if (g.w.departureTimeLabel != nullptr && g.w.chargeModeLabel != nullptr) {
+        utilSetLiteBox(LITE_BOX(g.w.chargeModeLabel), LITE_BOX(g.w.departureTimeLabel)->rect.x,
+                       LITE_BOX(g.w.departureTimeLabel)->rect.y, LITE_BOX(g.w.departureTimeLabel)->rect.w,
+                       LITE_BOX(g.w.departureTimeLabel)->rect.h);
+    }
+    g.w.chargeModeButton = newTransparentButton(item->box, kRowRect, onChargeModePressed);
+}
+
+void createHero42Widgets(activity_t* activity)
+{
+    LiteBox* box = activity->window->box;
+    add_hero_title_seperator(activity, 0, false);
+    g.w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    g.w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparatorImage);
+
+    g.w.list = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
+    if (g.w.list != nullptr) {
+        buildDepartureRow();
+        buildClimatizeRow();
+        buildChargeModeRow();
+        for (simpleListItem_t* item : g.w.listItems) {
+            if (item != nullptr) {
+                addSimpleListItem(g.w.list, item);
+            }
+        }
+        DFBRectangle rects[3] = {{226, 0, 4, 4}, {226, 4, 4, 16}, {226, 20, 4, 4}};
+        setSimpleListScrollBar(g.w.list, kScrollBar, rects);
+    }
+
+    g.w.startStopButton = newTextButton(box, kStartStopRect, kButtonImage, kButtonPressedImage);
+    if (g.w.startStopButton != nullptr) {
+        vek_lite_set_text_button_image(g.w.startStopButton, LITE_BS_DISABLED, kCancelImage);
+        vek_lite_set_text_button_image(g.w.startStopButton, LITE_BS_NORMAL, kButtonImage);
+        vek_lite_set_text_button_caption_by_id(g.w.startStopButton, kStartCaptionTag);
+        updateTextFontTypeByTag(LITE_BOX(g.w.startStopButton), kStartCaptionTag);
+        lite_on_text_button_press(g.w.startStopButton, onStartStopPressed, nullptr);
+    }
+
+    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayImage);
+    g.w.overlayPrimary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
+    g.w.overlaySecondary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
+    g.w.confirmButton = newTextButton(box, kConfirmRect, kButtonImage, kButtonPressedImage);
+    if (g.w.confirmButton != nullptr) {
+        // The caption is chosen when the confirmation is laid out.
+        vek_lite_set_text_button_caption_by_str(g.w.confirmButton, " ");
+        updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
+        lite_on_text_button_press(g.w.confirmButton, onConfirmPressed, nullptr);
+    }
+    g.w.cancelButton = newTextButton(box, kCancelRect, kCancelImage, kCancelPressedImage);
+    if (g.w.cancelButton != nullptr) {
+        vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
+        updateTextFontTypeByTag(LITE_BOX(g.w.cancelButton), kCancelTag);
+        lite_on_text_button_press(g.w.cancelButton, onCancelPressed, nullptr);
+    }
+    showConfirmOverlay(false);
+    timer_setup(&g.answerTimer);
+    page.isInitialised = 1;
+}
+
+// --- Activity callbacks -----------------------------------------------------
+
+int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&page, type, action, argument);
+}
+
+int hero42OnCreate(int, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    for (const PhevTimer& t : kTimers) {
+        t.record->id = t.id;
+    }
+    return pageCreate(&page, activity, nullptr);
+}
+
+void appear()
+{
+    if (g.resultTimeoutId != -1) {
+        lite_remove_window_timeout(g.resultTimeoutId);
+        g.resultTimeoutId = -1;
+    }
+    g.eCurStatus = 0;
+    reloadHero42Labels();
+    loadPhevTimers();
+    readAirConditionState();
+    refreshClimatizeRow();
+    showConfirmOverlay(false);
+}
+
+void hero42WillAppear(activity_t* activity)
+{
+    if (page.isInitialised == 0) {
+        createHero42Widgets(activity);
+    }
+    pageLocked(&page, appear);
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    pageAppeared(&page);
+    update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
+}
+
+void hero42OnStart(activity_t*)
+{
+    hero42DumpContent();
+}
+
+void hero42OnStop(activity_t*)
+{
+    pageDisappeared(&page);
+    if (g.w.list != nullptr) {
+        stopSimpleListAnim(g.w.list);
+    }
+}
+
+void hero42OnExit(activity_t*)
+{
+    pageUnregister(&page);
+}
+
+void resetHero42Buttons()
+{
+    for (LiteTextButton* b : {g.w.startStopButton, g.w.confirmButton, g.w.cancelButton}) {
+        if (b != nullptr) {
+            lite_set_text_button_state(b, LITE_BS_NORMAL);
+        }
+    }
+}
+
+// What each UI event does to the waiting page.
+struct WaitingResult {
+    int event;
+    int request;
+    uint8_t success;
+};
+constexpr WaitingResult kWaitingResults[] = {
+    {36, WAITING_CLIMATIZE_START_DONE, 1},
+    {37, WAITING_CLIMATIZE_STOP_DONE, 1},
+    {38, WAITING_TIMER_ERROR, 0},
+    {42, kDepartureOnDone, 1},
+    {43, kDepartureOffDone, 1},
+};
+
+int hero42OnEvent(int id, void*)
+{
+    for (const WaitingResult& r : kWaitingResults) {
+        if (r.event == id) {
+            updateWaitingPage(r.request, r.success);
+            return 0;
+        }
+    }
+    switch (id) {
+    case 14:
+        resetHero42Buttons();
+        break;
+    case 34:
+        if (g.confirmShown != 0) {
+            showConfirmOverlay(false);
+            redrawPage();
+        } else {
+            fadeOutSubhero(&gUiCtl);
+            g.acRequestPending.store(0);
+        }
+        break;
+    case 39:
+        timerResultIgnored = 1;
+        g.eCurStatus = 0;
+        break;
+    case 51:
+        UI_LOG_DEBUG("[%s][%d]:Enter here");
+        stopWaitingPage();
+        break;
+    case 53:
+        UI_LOG_DEBUG("[%s][%d]:Enter, Error Precondition timeout");
+        g.eCurStatus = 0;
+        stopWaitingPage();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void hero42OnMouse(int action, int, int y)
+{
+    if (g.w.list == nullptr || (g.w.cancelButton != nullptr && lite_is_box_visible(LITE_BOX(g.w.cancelButton)))) {
+        return;
+    }
+    if (action == ACTIVITY_MOUSE_DOWN) {
+        g.listDragging = 0;
+    }
+    if (!checkIsInListField(g.w.list, gUiCtl.downX, gUiCtl.downY)) {
+        return;
+    }
+    switch (action) {
+    case ACTIVITY_MOUSE_DOWN:
+        dragStart(g.w.list);
+        g.lastDragY = 0;
+        break;
+    case ACTIVITY_MOUSE_MOVE: {
+        const int distance = y - gUiCtl.downY;
+        if (abs(distance) > kDragThreshold) {
+            g.listDragging = 1;
+            draging(g.w.list, distance - g.lastDragY);
+            g.lastDragY = distance;
+        }
+        break;
+    }
+    case ACTIVITY_MOUSE_UP: {
+        int speed = gUiCtl.speedY;
+        if (abs(speed) > kMaxReleaseSpeed) {
+            speed = speed > 0 ? kMaxReleaseSpeed : -kMaxReleaseSpeed;
+        }
+        dragEnd(g.w.list, speed);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+int initHero42Act(activity_t* activity)
+{
+    const int result = prepareSubheroActivity(activity);
+    activity->onCreate = hero42OnCreate;
+    activity->willAppear = hero42WillAppear;
+    activity->onStart = hero42OnStart;
+    activity->onStop = hero42OnStop;
+    activity->onExit = hero42OnExit;
+    activity->onEvent = hero42OnEvent;
+    activity->onMouse = hero42OnMouse;
+    return result;
+}
