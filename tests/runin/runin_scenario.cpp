@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 namespace runintest {
@@ -27,6 +28,11 @@ int runCommand(const char* command)
 int playItem(int id)
 {
     return g_scenario->play(id);
+}
+
+int boardOutput(const char* command, std::string& output)
+{
+    return g_scenario->output(command, output);
 }
 
 void recordPowerOff()
@@ -56,6 +62,7 @@ void RuninScenario::SetUp()
     g_scenario = this;
     runin_use_virtual_clock(advance);
     runin_set_command_runner(runCommand);
+    runin_set_output_runner(boardOutput);
     runin_set_power_off(recordPowerOff);
     runin_set_item_player(playItem);
     board.write("/sys/class/power_supply/usb/online", "1\n");
@@ -69,6 +76,7 @@ void RuninScenario::TearDown()
     runin_stop_run();
     runin_set_item_player(nullptr);
     runin_set_power_off(nullptr);
+    runin_set_output_runner(nullptr);
     runin_set_command_runner(nullptr);
     runin_use_real_clock();
     g_scenario = nullptr;
@@ -121,8 +129,17 @@ void RuninScenario::restart()
 
 bool RuninScenario::runUntil(const std::function<bool()>& done, int timeoutSeconds)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    // The run's pace is not the test's: each battery check of the charging
+    // test starts a shell, which under emulation beside other tests takes
+    // seconds. The limit counts from the last time the run's clock moved,
+    // so a slow run is waited for and only a run that stopped fails.
+    int64_t lastStep = runin_now_ms();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (std::chrono::steady_clock::now() < until) {
+        if (runin_now_ms() != lastStep) {
+            lastStep = runin_now_ms();
+            until = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        }
         bool reboot;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -227,6 +244,29 @@ int RuninScenario::play(int id)
     const int r = it->second[n < it->second.size() ? n : it->second.size() - 1];
     ++n;
     return r;
+}
+
+// The board's fw_printenv -n NAME played in process. Under emulation a
+// fork beside the run's other threads now and then leaves the child hung
+// (the emulator's fault, never the kernel's), and the charging test asks
+// at every tick; other commands go to the board.
+int RuninScenario::output(const char* command, std::string& out)
+{
+    out.clear();
+    const std::string prefix = "fw_printenv -n ";
+    const std::string c = command;
+    if (c.compare(0, prefix.size(), prefix) != 0) {
+        return keyroot::runCommandOutput(command, out);
+    }
+    const std::string name = c.substr(prefix.size()) + "=";
+    std::istringstream env(board.read("/var/lib/fw_env"));
+    for (std::string line; std::getline(env, line);) {
+        if (line.compare(0, name.size(), name) == 0) {
+            out = line.substr(name.size()) + "\n";
+            return 0;
+        }
+    }
+    return 1;
 }
 
 void RuninScenario::powerOff()

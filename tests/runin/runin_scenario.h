@@ -1,6 +1,7 @@
 // The in-process scenario rig of whole runs: a board, the recording screen,
 // items that play a result per id and loop, a recording command runner and
-// power-off, virtual time, and the reboot: when "/sbin/reboot" is run, the
+// power-off, the boot-loader variables read in process, virtual time, and
+// the reboot: when "/sbin/reboot" is run, the
 // rig stops every thread of the run, resets the run state and starts the run
 // again on the same board, as the device would after its restart.
 #pragma once
@@ -34,7 +35,8 @@ protected:
 
     // startRuninProcess on the test's thread, as the UI thread calls it.
     void start();
-    // Plays reboots until done() holds; false after timeoutSeconds.
+    // Plays reboots until done() holds; false once the run's clock has not
+    // moved for timeoutSeconds.
     bool runUntil(const std::function<bool()>& done, int timeoutSeconds = 60);
     bool commandSeen(const std::string& command);
 
@@ -57,6 +59,7 @@ public:
     // Called by the seams.
     int run(const char* command);
     int play(int id);
+    int output(const char* command, std::string& out);
     void powerOff();
     void advanced(int64_t now);
 

@@ -1,6 +1,7 @@
 #include "runin_list.h"
 
 #include "runin_log.h"
+#include "runin_outside.h"
 #include "runin_run_state.h"
 #include "runin_screen.h"
 #include "runin_spec_table.h"
@@ -121,7 +122,7 @@ const runin_spec_t* listRow(const char* name)
 int isHlTempEnabled()
 {
     std::string out;
-    if (keyroot::runCommandOutput("fw_printenv -n is_hltemp_enable", out) == -1 && out.empty()) {
+    if (runin_command_output("fw_printenv -n is_hltemp_enable", out) == -1 && out.empty()) {
         return -1;
     }
     // The first line, as a 32-byte buffer takes it; no answer is normal mode.

@@ -25,6 +25,7 @@ void powerOffDevice()
 
 std::atomic<int (*)(const char*)> g_runner{keyroot::runCommand};
 std::atomic<void (*)()> g_powerOff{powerOffDevice};
+std::atomic<int (*)(const char*, std::string&)> g_outputRunner{keyroot::runCommandOutput};
 
 }  // namespace
 
@@ -36,6 +37,16 @@ int runin_run_command(const char* command)
 void runin_set_command_runner(int (*runner)(const char* command))
 {
     g_runner.store(runner != nullptr ? runner : keyroot::runCommand);
+}
+
+int runin_command_output(const char* command, std::string& output)
+{
+    return g_outputRunner.load()(command, output);
+}
+
+void runin_set_output_runner(int (*runner)(const char* command, std::string& output))
+{
+    g_outputRunner.store(runner != nullptr ? runner : keyroot::runCommandOutput);
 }
 
 void runin_power_off()

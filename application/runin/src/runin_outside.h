@@ -4,10 +4,18 @@
 // recorders.
 #pragma once
 
+#include <string>
+
 // Runs a shell command as system() does (through keyroot::runCommand unless
 // replaced). Returns its wait status, or -1.
 int runin_run_command(const char* command);
 void runin_set_command_runner(int (*runner)(const char* command));
+
+// Runs a shell command and hands back its standard output, as popen() does
+// (through keyroot::runCommandOutput unless replaced); the boot-loader
+// variables are read this way. Returns its exit status, or -1.
+int runin_command_output(const char* command, std::string& output);
+void runin_set_output_runner(int (*runner)(const char* command, std::string& output));
 
 // sync(), then the reboot system call with the power-off command (unless
 // replaced). On a board the call is recorded and the process ends.

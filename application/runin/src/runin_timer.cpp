@@ -34,7 +34,13 @@ void timerThread()
             const bool running = runin_sleep_ms(deadline - runin_now_ms());
             lock.lock();
             if (!running) {
-                return;
+                // The run is being stopped: the timer is dropped, and the
+                // thread stays until runin_stop_timer ends it, so that it is
+                // always joined and the next run's timer always has a thread.
+                if (g_generation == generation) {
+                    g_pending = false;
+                }
+                continue;
             }
         } else {
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline - runin_now_ms());
@@ -59,6 +65,12 @@ void timerThread()
 int runin_arm_timer(int seconds, void (*fn)())
 {
     std::lock_guard<std::mutex> lock(g_mutex);
+    // A handler that arms while the run is being stopped would otherwise
+    // start a timer thread nobody joins, which fires after the stop; its arm
+    // is dropped like the pending timer.
+    if (runin_clock_stopped()) {
+        return 0;
+    }
     if (!g_thread.joinable()) {
         g_stopping = false;
         try {

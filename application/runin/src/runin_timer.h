@@ -6,7 +6,8 @@
 
 // Arms the timer to run fn after the given seconds on the run's clock. 0, or
 // -1 when the timer thread cannot be started (the caller reports it as
-// perror("setitimer") would).
+// perror("setitimer") would). While the run's clock is stopped the arm is
+// dropped.
 int runin_arm_timer(int seconds, void (*fn)());
 
 // Stops the timer thread (a pending timer is dropped) and waits for it.

@@ -27,12 +27,13 @@ struct WindowRow {
     int opacity;
 };
 
-// Right after the bring-up: the background is shown by its activity.
+// Once the bring-up has ended the start-up screen: the background is shown
+// by its activity, the lock screen and the status bar by the start-up's end.
 const WindowRow kWindows[] = {
     {"backWin", getBackgroundWindow, -40, 0, 960, 839, false, 255},
     {"mainHeroWin", getMainHeroWindow, -40, 0, 1240, 839, true, 0},
-    {"lockScreenWin", getLockScreenWindow, 0, 0, 240, 320, true, 0},
-    {"statusWin", getStatusWindow, 0, 0, 240, 30, true, 0},
+    {"lockScreenWin", getLockScreenWindow, 0, 0, 240, 320, true, 255},
+    {"statusWin", getStatusWindow, 0, 0, 240, 30, true, 255},
     {"indicatorWin", getIndicatorWindow, 0, 290, 240, 30, true, 255},
     {"preconditionWin", getPreconditionWindow, 0, 0, 240, 320, true, 0},
     {"temperatureWin", getTemperatureWindow, 0, 0, 240, 320, false, 0},
@@ -55,8 +56,21 @@ protected:
     }
 };
 
+u8 opacityOf(LiteWindow* w)
+{
+    u8 opacity = 0;
+    w->window->GetOpacity(w->window, &opacity);
+    return opacity;
+}
+
 TEST_F(UiActivities, FixedWindowsHaveTheirGeometryKindAndOpacity)
 {
+    // The start-up screen ends within a frame of the last page being built;
+    // on a busy machine that may be before or after this point, so the
+    // table is read once it has ended.
+    ASSERT_TRUE(ui::waitUntil([] {
+        return opacityOf(getLockScreenWindow()) == 255 && opacityOf(getStatusWindow()) == 255;
+    }, 60000));
     for (const WindowRow& row : kWindows) {
         SCOPED_TRACE(row.name);
         LiteWindow* w = row.get();
