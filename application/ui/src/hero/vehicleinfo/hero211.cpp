@@ -351,8 +351,11 @@ void destroy(LiteBox* box)
 
 void destroyWidgets()
 {
+    // The scroll bar goes first: taking it off lays the list's rows out
+    // again, and the rows are the labels destroyed below.
     if (detailList != nullptr) {
         stopSimpleListAnim(detailList);
+        setSimpleListScrollBar(detailList, nullptr, nullptr);
     }
     destroy(LITE_BOX(dateNumber));
     destroy(LITE_BOX(distanceNumber));
@@ -360,7 +363,6 @@ void destroyWidgets()
     destroy(LITE_BOX(distanceLabel));
     destroy(LITE_BOX(descriptionLabel));
     if (detailList != nullptr) {
-        setSimpleListScrollBar(detailList, nullptr, nullptr);
         destroy(detailList->box);
     }
     destroy(LITE_BOX(backgroundImage));
