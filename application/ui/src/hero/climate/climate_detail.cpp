@@ -12,6 +12,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "list_drag.h"
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
@@ -83,8 +84,6 @@ constexpr int kConfirmArea = 198;
 constexpr int kWhite = 1;
 constexpr int kGrey = 9;
 constexpr int kTitleColour = 10;
-constexpr int kDragThreshold = 6;
-constexpr int kMaxReleaseSpeed = 320;
 constexpr useconds_t kSendDelayUs = 300000;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
@@ -142,8 +141,7 @@ struct DetailPage {
     int resultTimeoutId = -1;
     int32_t lastErrorCode = 0;
     uint8_t confirmShown = 0;
-    uint8_t listDragging = 0;
-    int32_t lastDrag = 0;
+    ListDrag listDrag{};
     Widgets w{};
 };
 
@@ -448,7 +446,7 @@ void layoutConfirmation()
 
 void onStartNow(LiteTextButton*, void*)
 {
-    if (g.listDragging != 0) {
+    if (g.listDrag.dragging) {
         return;
     }
     layoutConfirmation();
@@ -509,7 +507,7 @@ void onCheckbox(LiteButton*, void* data)
 {
     const int i = rowOf(data);
     const ClimateTimer& t = *kRows[i].record;
-    if (g.listDragging != 0 || t.invalid != 0) {
+    if (g.listDrag.dragging || t.invalid != 0) {
         return;
     }
     g.timerResultIgnored = 0;
@@ -528,7 +526,7 @@ void onCheckbox(LiteButton*, void* data)
 
 void onRow(LiteButton*, void* data)
 {
-    if (g.listDragging != 0) {
+    if (g.listDrag.dragging) {
         return;
     }
     const int i = rowOf(data);
@@ -945,42 +943,12 @@ int onEvent(int id, void*)
     return 0;
 }
 
-void onMouse(int action, int, int y)
+void onMouse(int action, int, int)
 {
     if (g.w.list == nullptr || (g.w.cancelButton != nullptr && lite_is_box_visible(LITE_BOX(g.w.cancelButton)))) {
         return;
     }
-    if (action == ACTIVITY_MOUSE_DOWN) {
-        g.listDragging = 0;
-    }
-    if (!checkIsInListField(g.w.list, gUiCtl.downX, gUiCtl.downY)) {
-        return;
-    }
-    switch (action) {
-    case ACTIVITY_MOUSE_DOWN:
-        dragStart(g.w.list);
-        g.lastDrag = 0;
-        break;
-    case ACTIVITY_MOUSE_MOVE: {
-        const int distance = y - gUiCtl.downY;
-        if (abs(distance) > kDragThreshold) {
-            g.listDragging = 1;
-            draging(g.w.list, distance - g.lastDrag);
-            g.lastDrag = distance;
-        }
-        break;
-    }
-    case ACTIVITY_MOUSE_UP: {
-        int speed = gUiCtl.speedY;
-        if (abs(speed) > kMaxReleaseSpeed) {
-            speed = speed > 0 ? kMaxReleaseSpeed : -kMaxReleaseSpeed;
-        }
-        dragEnd(g.w.list, speed);
-        break;
-    }
-    default:
-        break;
-    }
+    listDragOnMouse(g.w.list, &g.listDrag, action);
 }
 
 }  // namespace

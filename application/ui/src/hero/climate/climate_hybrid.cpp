@@ -11,6 +11,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "list_drag.h"
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
@@ -97,8 +98,6 @@ constexpr int kConfirmArea = 198;
 constexpr int kWhite = 1;
 constexpr int kGrey = 9;
 constexpr int kTitleColour = 10;
-constexpr int kDragThreshold = 6;
-constexpr int kMaxReleaseSpeed = 320;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
 constexpr int32_t kAnswerWindowMs = 20000;
@@ -157,7 +156,7 @@ struct Widgets {
 
 struct HybridPage {
     Widgets w{};
-    uint8_t listDragging = 0;
+    ListDrag listDrag{};
     uint8_t isAirConditionOn = 0;
     int32_t eCurStatus = 0;
     uint8_t climatizeSetting = 0;
@@ -167,7 +166,6 @@ struct HybridPage {
     int resultTimeoutId = -1;
     ui_timer_t answerTimer{};
     int32_t lastErrorCode = 0;
-    int32_t lastDragY = 0;
     uint8_t lastInRange = 0;
 };
 
@@ -476,7 +474,7 @@ void requestAirCondition(uint8_t on)
 
 void onStartStopPressed(LiteTextButton*, void*)
 {
-    if (g.listDragging != 0) {
+    if (g.listDrag.dragging) {
         return;
     }
     layoutConfirmOverlay();
@@ -510,7 +508,7 @@ void onConfirmPressed(LiteTextButton*, void*)
 // byte, whichever timer fires next.
 void onClimatizeCheckboxPressed(LiteButton*, void*)
 {
-    if (g.listDragging != 0) {
+    if (g.listDrag.dragging) {
         return;
     }
     timerResultIgnored = 0;
@@ -534,7 +532,7 @@ void onClimatizeCheckboxPressed(LiteButton*, void*)
 
 void onDepartureTimePressed(LiteButton*, void*)
 {
-    if (g.listDragging != 0) {
+    if (g.listDrag.dragging) {
         return;
     }
     fadeInSubhero(&gUiCtl, kTimerOverviewState);
@@ -543,7 +541,7 @@ void onDepartureTimePressed(LiteButton*, void*)
 
 void onChargeModePressed(LiteButton*, void*)
 {
-    if (g.listDragging != 0) {
+    if (g.listDrag.dragging) {
         return;
     }
     fadeInSubhero(&gUiCtl, kChargeModeState);
@@ -955,42 +953,12 @@ int hero42OnEvent(int id, void*)
     return 0;
 }
 
-void hero42OnMouse(int action, int, int y)
+void hero42OnMouse(int action, int, int)
 {
     if (g.w.list == nullptr || (g.w.cancelButton != nullptr && lite_is_box_visible(LITE_BOX(g.w.cancelButton)))) {
         return;
     }
-    if (action == ACTIVITY_MOUSE_DOWN) {
-        g.listDragging = 0;
-    }
-    if (!checkIsInListField(g.w.list, gUiCtl.downX, gUiCtl.downY)) {
-        return;
-    }
-    switch (action) {
-    case ACTIVITY_MOUSE_DOWN:
-        dragStart(g.w.list);
-        g.lastDragY = 0;
-        break;
-    case ACTIVITY_MOUSE_MOVE: {
-        const int distance = y - gUiCtl.downY;
-        if (abs(distance) > kDragThreshold) {
-            g.listDragging = 1;
-            draging(g.w.list, distance - g.lastDragY);
-            g.lastDragY = distance;
-        }
-        break;
-    }
-    case ACTIVITY_MOUSE_UP: {
-        int speed = gUiCtl.speedY;
-        if (abs(speed) > kMaxReleaseSpeed) {
-            speed = speed > 0 ? kMaxReleaseSpeed : -kMaxReleaseSpeed;
-        }
-        dragEnd(g.w.list, speed);
-        break;
-    }
-    default:
-        break;
-    }
+    listDragOnMouse(g.w.list, &g.listDrag, action);
 }
 
 }  // namespace

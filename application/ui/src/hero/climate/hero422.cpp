@@ -12,6 +12,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "list_drag.h"
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
@@ -95,8 +96,6 @@ constexpr int kConfirmFontSize = 22;
 constexpr int kWhite = 1;
 constexpr int kGrey = 9;
 constexpr int kTitleColour = 10;
-constexpr int kDragThreshold = 6;
-constexpr int kMaxReleaseSpeed = 320;
 constexpr useconds_t kSendDelayUs = 300000;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
@@ -156,12 +155,11 @@ struct OverviewPage {
     ClimateTimer timerBackup{};
     int resultTimeoutId = -1;
     int32_t eCurStatus = 0;
-    uint8_t listDragging = 0;
+    ListDrag listDrag{};
     // Set on the UI thread, read by the result checks on it too; kept atomic
     // as on the other climate pages, whose flags other threads clear.
     std::atomic<uint8_t> acRequestPending{0};
     uint8_t confirmShown = 0;
-    int32_t lastDragY = 0;
     uint32_t changingTimerId = 255;
     // The timer-4 row is built into the list.
     uint8_t timer4Listed = 1;
@@ -476,7 +474,7 @@ void onTimerCheckBoxPressed(LiteButton*, void* data)
 {
     const int i = indexOf(data);
     const ClimateTimer& t = *kRows[i].record;
-    if (g.listDragging != 0 || t.invalid != 0) {
+    if (g.listDrag.dragging || t.invalid != 0) {
         return;
     }
     g.acRequestPending.store(1);
@@ -492,7 +490,7 @@ void onTimerCheckBoxPressed(LiteButton*, void* data)
 
 void onSetTimerPressed(LiteButton*, void* data)
 {
-    if (g.listDragging != 0) {
+    if (g.listDrag.dragging) {
         return;
     }
     const int i = indexOf(data);
@@ -503,7 +501,7 @@ void onSetTimerPressed(LiteButton*, void* data)
 
 void onTimer4Pressed(LiteButton*, void*)
 {
-    if (g.listDragging != 0) {
+    if (g.listDrag.dragging) {
         return;
     }
     showDeleteOverlay(true);
@@ -871,42 +869,12 @@ int hero422OnEvent(int id, void*)
 // The list follows only touches that began in it; a move of more than 6 px
 // makes it a drag, and the row buttons ignore their press until the next
 // touch-down.
-void hero422OnMouse(int action, int, int y)
+void hero422OnMouse(int action, int, int)
 {
     if (g.w.list == nullptr) {
         return;
     }
-    if (action == ACTIVITY_MOUSE_DOWN) {
-        g.listDragging = 0;
-    }
-    if (!checkIsInListField(g.w.list, gUiCtl.downX, gUiCtl.downY)) {
-        return;
-    }
-    switch (action) {
-    case ACTIVITY_MOUSE_DOWN:
-        dragStart(g.w.list);
-        g.lastDragY = 0;
-        break;
-    case ACTIVITY_MOUSE_MOVE: {
-        const int distance = y - gUiCtl.downY;
-        if (abs(distance) > kDragThreshold) {
-            g.listDragging = 1;
-            draging(g.w.list, distance - g.lastDragY);
-            g.lastDragY = distance;
-        }
-        break;
-    }
-    case ACTIVITY_MOUSE_UP: {
-        int speed = gUiCtl.speedY;
-        if (abs(speed) > kMaxReleaseSpeed) {
-            speed = speed > 0 ? kMaxReleaseSpeed : -kMaxReleaseSpeed;
-        }
-        dragEnd(g.w.list, speed);
-        break;
-    }
-    default:
-        break;
-    }
+    listDragOnMouse(g.w.list, &g.listDrag, action);
 }
 
 }  // namespace
