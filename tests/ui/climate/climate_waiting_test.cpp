@@ -2,6 +2,7 @@
 // process: each call as the climate pages make it on the UI thread, over
 // the vehicle's climate and power state.
 #include "climate_feedback.h"
+#include "climate_screens.h"
 #include "keyapp_inproc.h"
 #include "overlay_requests.h"
 #include "page_dump.h"
@@ -12,12 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,27 +129,7 @@ TEST(ClimateWaitingPage, ResultViewsByClimateAndPowerState)
 // key reads them.
 void reword(const std::string& from, const std::string& to)
 {
-    const std::string dir = std::string(getenv("KEY_ROOT")) + "/usr/local/share/zol/lang";
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(nullptr, d) << dir;
-    int changed = 0;
-    while (dirent* e = readdir(d)) {
-        const std::string path = dir + "/" + e->d_name;
-        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".xml") != 0) {
-            continue;
-        }
-        std::stringstream text;
-        text << std::ifstream(path).rdbuf();
-        std::string content = text.str();
-        const size_t at = content.find(">" + from + "<");
-        if (at != std::string::npos) {
-            content.replace(at + 1, from.size(), to);
-            std::ofstream(path, std::ios::trunc) << content;
-            ++changed;
-        }
-    }
-    closedir(d);
-    ASSERT_GT(changed, 0);
+    climatetest::rewordText(getenv("KEY_ROOT"), from, to);
 }
 
 // The wait view opened as the detail page opens it; the offset after its
