@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ftw.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
@@ -70,14 +74,22 @@ std::string binDir()
     return b != nullptr ? b : "";
 }
 
+// Removed in this process, deepest entries first, links never followed:
+// a forked "rm" from a test's threads now and then never reaches its exec
+// under the target's emulator.
 void removeTree(const std::string& dir)
 {
     if (dir.size() < 6 || dir[0] != '/') {
         return;
     }
-    const std::string cmd = "rm -rf '" + dir + "'";
-    const int rc = system(cmd.c_str());
-    (void)rc;
+    // An entry that cannot be removed is left; the walk goes on.
+    nftw(
+        dir.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) {
+            remove(path);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 }  // namespace keytest

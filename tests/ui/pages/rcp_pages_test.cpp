@@ -365,5 +365,9 @@ TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
         }
         ASSERT_NE(std::string::npos, waitMain(left));
     }
-    EXPECT_TRUE(std::includes(seen.begin(), seen.end(), every.begin(), every.end()));
+    std::string shown;
+    for (int state : seen) {
+        shown += " " + std::to_string(state);
+    }
+    EXPECT_TRUE(std::includes(seen.begin(), seen.end(), every.begin(), every.end())) << "states seen:" << shown;
 }
