@@ -5,6 +5,7 @@
 #include "climate_feedback.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
@@ -26,6 +27,8 @@
 activity_t hero421Act;
 
 namespace {
+
+using climate_widgets::newLabel;
 
 constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
 constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
@@ -134,12 +137,6 @@ LiteImage* newImage(LiteBox* box, const DFBRectangle& rect, const char* path)
     }
     lite_load_image(image, path);
     return image;
-}
-
-LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
-{
-    LiteLabel* label = nullptr;
-    return lite_new_label(box, &rect, nullptr, size, &label) == DFB_OK ? label : nullptr;
 }
 
 void redrawPage()

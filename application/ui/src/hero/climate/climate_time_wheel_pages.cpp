@@ -5,6 +5,7 @@
 #include "climate_feedback.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_widgets.h"
 #include "climate_timer_setting.h"
 #include "fade.h"
 #include "font_by_tag.h"
@@ -33,6 +34,8 @@
 activity_t hero412Act, hero4222Act;
 
 namespace {
+
+using climate_widgets::newLabel;
 
 constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
 constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
@@ -384,12 +387,6 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 }
 
 // --- Widgets --------------------------------------------------------------------
-
-LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
-{
-    LiteLabel* label = nullptr;
-    return lite_new_label(box, &rect, nullptr, size, &label) == DFB_OK ? label : nullptr;
-}
 
 LiteLabel* newAmPmLabel(LiteBox* box, const DFBRectangle& rect, const char* text)
 {

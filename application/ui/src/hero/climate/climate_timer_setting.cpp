@@ -5,6 +5,7 @@
 #include "climate_feedback.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
@@ -35,6 +36,8 @@
 activity_t hero411Act, hero4221Act;
 
 namespace {
+
+using climate_widgets::newLabel;
 
 constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
 constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
@@ -432,12 +435,6 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 }
 
 // --- Widgets --------------------------------------------------------------------
-
-LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
-{
-    LiteLabel* label = nullptr;
-    return lite_new_label(box, &rect, nullptr, size, &label) == DFB_OK ? label : nullptr;
-}
 
 template <int P>
 void build(activity_t* activity)

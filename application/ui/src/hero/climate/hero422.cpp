@@ -5,6 +5,7 @@
 #include "climate_feedback.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
@@ -39,6 +40,9 @@
 activity_t hero422Act;
 
 namespace {
+
+using climate_widgets::newTextButton;
+using climate_widgets::newLabel;
 
 constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
 constexpr const char* kOverlayImage = "/usr/local/share/zol/image/background_overlay.png";
@@ -636,26 +640,6 @@ void onCoding(intptr_t)
 }
 
 // --- Widgets ------------------------------------------------------------------
-
-LiteTextButton* newTextButton(LiteBox* box, const DFBRectangle& rect, const char* normal, const char* pressed)
-{
-    LiteTextButton* button = nullptr;
-    if (lite_new_text_button(box, &rect, nullptr, nullptr, &button) != DFB_OK) {
-        return nullptr;
-    }
-    // The normal picture last: its name is the one the dump reads back.
-    vek_lite_set_text_button_image(button, LITE_BS_PRESSED, pressed);
-    vek_lite_set_text_button_image(button, LITE_BS_HILITE, normal);
-    vek_lite_set_text_button_image(button, LITE_BS_NORMAL, normal);
-    lite_set_text_button_color(button, &Colors[kWhite]);
-    return button;
-}
-
-LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
-{
-    LiteLabel* label = nullptr;
-    return lite_new_label(box, &rect, nullptr, size, &label) == DFB_OK ? label : nullptr;
-}
 
 LiteLabel* newTagLabel(LiteBox* box, const DFBRectangle& rect, const char* tag, int colour)
 {

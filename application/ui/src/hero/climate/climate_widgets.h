@@ -1,0 +1,15 @@
+// The widgets every climate page makes alike.
+#pragma once
+
+#include <lite/label.h>
+#include <lite/text_button.h>
+
+namespace climate_widgets {
+
+// A label of the given text size, or null when the toolkit refuses.
+LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size);
+// A white-captioned text button with its normal and pressed pictures, or
+// null when the toolkit refuses.
+LiteTextButton* newTextButton(LiteBox* box, const DFBRectangle& rect, const char* normal, const char* pressed);
+
+}  // namespace climate_widgets
