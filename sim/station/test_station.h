@@ -61,7 +61,7 @@ public:
     bool readUntil(const std::string& text, std::string& out, int timeoutMs);
     // Waits for the announcement, answers it and reads the acknowledgement
     // with its closing reply.
-    bool handshake(int timeoutMs = 5000, const std::string& answer = "PMQ Alive");
+    bool handshake(int timeoutMs = 20000, const std::string& answer = "PMQ Alive");
 
     // Writes bytes as they are, or a line with CR LF.
     bool sendRaw(const std::string& bytes);

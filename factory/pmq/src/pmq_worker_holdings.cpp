@@ -2,6 +2,8 @@
 
 #include "pmq_rke_state.h"
 
+#include <unistd.h>
+
 namespace {
 
 thread_local PmqWorkerHoldings* t_holdings = nullptr;
@@ -25,4 +27,8 @@ void pmq_give_back(PmqWorkerHoldings& holdings)
         holdings.rkeStateSet = false;
     }
     holdings.port.reset();
+    if (holdings.touchFd >= 0) {
+        close(holdings.touchFd);
+        holdings.touchFd = -1;
+    }
 }

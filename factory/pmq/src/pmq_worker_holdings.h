@@ -16,6 +16,8 @@ struct PmqWorkerHoldings {
     std::shared_ptr<const void> port;
     // A radio wait put pmq_rke_state out of idle.
     bool rkeStateSet = false;
+    // The touch node a touch panel test reads; -1 when none is open.
+    int touchFd = -1;
 };
 
 // The holdings of the calling thread's command; null on any other thread.
@@ -23,5 +25,5 @@ PmqWorkerHoldings* pmq_worker_holdings();
 // Called by the worker as it starts (the supervisor's holdings) and ends.
 void pmq_set_worker_holdings(PmqWorkerHoldings* holdings);
 // After the join of a cancelled worker: the radio state back to idle, the
-// port released.
+// port released, the touch node closed.
 void pmq_give_back(PmqWorkerHoldings& holdings);

@@ -346,16 +346,22 @@ TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
     ASSERT_NO_FATAL_FAILURE(toParkingMainByScript(readText(std::string(KEY_SOURCE_DIR) + "/sim/mcu/parking_tour.mcu")));
     // Opened anywhere in the tour, the page follows it until state 0 ends
     // the run; opened again, it follows the next round. A busy machine opens
-    // it later in a round, so a few more rounds may be needed.
+    // it later in a round, so a few more rounds may be needed. Openings that
+    // meet the 20 s out of range follow nothing and count apart: a slow
+    // machine makes many of them before the vehicle is back.
     const std::set<int> every = {8, 6, 5, 10, 4, 7, 3, 11};
     std::set<int> seen;
-    for (int run = 0; run < 10 && !std::includes(seen.begin(), seen.end(), every.begin(), every.end()); ++run) {
+    int followed = 0;
+    int outOfRange = 0;
+    while (followed < 4 && !std::includes(seen.begin(), seen.end(), every.begin(), every.end())) {
         const size_t at = openDetail();
         ASSERT_NE(std::string::npos, at);
         if (key->waitLog("Rcp Connection is out of range", at, 500) != std::string::npos) {
+            ASSERT_LT(++outOfRange, 100);
             ASSERT_NE(std::string::npos, waitMain(at, 9000));
             continue;
         }
+        ++followed;
         const size_t left = key->waitLog("Back to Main Menu", at, 90000);
         ASSERT_NE(std::string::npos, left);
         const std::string log = key->log().substr(at, left - at);

@@ -3,6 +3,7 @@
 #include "cancel_guard.h"
 #include "device_requests.h"
 #include "key_root.h"
+#include "pmq_worker_holdings.h"
 #include "tp_modes.h"
 
 #include <errno.h>
@@ -29,6 +30,9 @@ void tp_sample_closer::operator()(tp_touch_sample* sample) const
     if (sample != nullptr) {
         CancelGuard guard;
         close(sample->fd);
+        if (PmqWorkerHoldings* held = pmq_worker_holdings(); held != nullptr && held->touchFd == sample->fd) {
+            held->touchFd = -1;
+        }
         delete sample;
     }
 }
@@ -36,9 +40,16 @@ void tp_sample_closer::operator()(tp_touch_sample* sample) const
 tp_sample_ptr open_cnd_fd(const char* path)
 {
     const std::string resolved = keyroot::resolve(path);
+    // Filed with the command's holdings before a cancel can land: a worker
+    // cancelled in its wait may end without closing it, and the next test
+    // must find the node free.
+    CancelGuard guard;
     const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return tp_sample_ptr();
+    }
+    if (PmqWorkerHoldings* held = pmq_worker_holdings()) {
+        held->touchFd = fd;
     }
     tp_sample_ptr sample(new tp_touch_sample{fd, 0, 0, 0});
     return sample;
