@@ -336,38 +336,40 @@ void clickCallback(int buttonType);
 void closeCallback(int buttonType);
 
 // When the vehicle no longer allows a direction, a move of it ends.
+// One direction of travel whose permission may be withdrawn under a held
+// or latched move.
+struct Withdrawable {
+    uint8_t enable;
+    uint8_t& latch;
+    uint8_t& moving;
+    LiteButton* button;
+    const char* direction;
+};
+
+void dropWithdrawnMove(const Withdrawable& side)
+{
+    if (side.enable == 1) {
+        return;
+    }
+    if (side.latch != 0) {
+        side.latch = 0;
+        if (pressed(view.slider)) {
+            UI_LOG_DEBUG("[%s][%d]:Going to reset the car slider, car not move %s", side.direction);
+            resetCar();
+        }
+    }
+    if (side.moving != 0) {
+        resetCar();
+        release(side.button);
+        UI_LOG_DEBUG("[%s][%d]:Going to reset the car slider");
+        side.moving = 0;
+    }
+}
+
 void dropWithdrawnMoves()
 {
-    if (view.forwardEnable != 1) {
-        if (view.forwardLatch != 0) {
-            view.forwardLatch = 0;
-            if (pressed(view.slider)) {
-                UI_LOG_DEBUG("[%s][%d]:Going to reset the car slider, car not move forward");
-                resetCar();
-            }
-        }
-        if (view.forwardMoving != 0) {
-            resetCar();
-            release(view.forwardButton);
-            UI_LOG_DEBUG("[%s][%d]:Going to reset the car slider");
-            view.forwardMoving = 0;
-        }
-    }
-    if (view.backwardEnable != 1) {
-        if (view.backwardLatch != 0) {
-            view.backwardLatch = 0;
-            if (pressed(view.slider)) {
-                UI_LOG_DEBUG("[%s][%d]:Going to reset the car slider, car not move backward");
-                resetCar();
-            }
-        }
-        if (view.backwardMoving != 0) {
-            resetCar();
-            release(view.backwardButton);
-            UI_LOG_DEBUG("[%s][%d]:Going to reset the car slider");
-            view.backwardMoving = 0;
-        }
-    }
+    dropWithdrawnMove({view.forwardEnable, view.forwardLatch, view.forwardMoving, view.forwardButton, "forward"});
+    dropWithdrawnMove({view.backwardEnable, view.backwardLatch, view.backwardMoving, view.backwardButton, "backward"});
 }
 
 void signalUpdate()
