@@ -3,6 +3,7 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_feedback.h"
+#include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_widgets.h"
@@ -28,16 +29,17 @@ activity_t hero421Act;
 
 namespace {
 
+using climate_images::kButton;
+using climate_images::kButtonPressed;
+using climate_images::kPlug;
+using climate_images::kPlugTimer;
+using climate_images::kSeparator;
+using climate_images::kSubheroBackground;
+
 using climate_widgets::newLabel;
 
-constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
 constexpr const char* kRadioActive = "/usr/local/share/zol/image/climate_radiobutton_active.png";
 constexpr const char* kRadioInactive = "/usr/local/share/zol/image/climate_radiobutton_inactive.png";
-constexpr const char* kPlugImage = "/usr/local/share/zol/image/climate_planning_plug.png";
-constexpr const char* kPlugTimerImage = "/usr/local/share/zol/image/climate_planning_plug_timer.png";
-constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
-constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
 
 constexpr const char* kTitleTag = "LS_AC_LABEL_PHEV_CHARGEMODE_TITLE";
 constexpr const char* kChargeNowTag = "LS_AC_LABEL_PHEV_CHARGEMODE_CHARGENOW";
@@ -75,7 +77,7 @@ struct OptionPlace {
     uint8_t mode;
 };
 const OptionPlace kOptions[] = {
-    {{0, 87, 64, 39}, {44, 90, 64, 38}, {0, 84, 228, 50}, 96, 25, 84, 50, kChargeNowTag, kPlugImage, kChargeNow},
+    {{0, 87, 64, 39}, {44, 90, 64, 38}, {0, 84, 228, 50}, 96, 25, 84, 50, kChargeNowTag, kPlug, kChargeNow},
     {{0, 169, 64, 39},
      {44, 172, 64, 38},
      {0, 166, 228, 50},
@@ -84,7 +86,7 @@ const OptionPlace kOptions[] = {
      166,
      50,
      kChargeForDepartureTag,
-     kPlugTimerImage,
+     kPlugTimer,
      kChargeForDeparture},
 };
 constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
@@ -285,7 +287,7 @@ void createHero421Widgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
     add_hero_title_seperator(activity, 0, true);
-    g.w.background = newImage(box, kScreenRect, kBackgroundImage);
+    g.w.background = newImage(box, kScreenRect, kSubheroBackground);
     g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
     setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
     LiteButtonPressFunc presses[kOptionCount] = {onChargeNowPressed, onChargeForDeparturePressed};
@@ -306,14 +308,14 @@ void createHero421Widgets(activity_t* activity)
             w.button = nullptr;
         }
         if (i == 0) {
-            g.w.separatorMiddle = newImage(box, kSeparatorMiddleRect, kSeparatorImage);
-            g.w.separatorTop = newImage(box, kSeparatorTopRect, kSeparatorImage);
+            g.w.separatorMiddle = newImage(box, kSeparatorMiddleRect, kSeparator);
+            g.w.separatorTop = newImage(box, kSeparatorTopRect, kSeparator);
         }
     }
     if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &g.w.okButton) == DFB_OK) {
-        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_PRESSED, kButtonPressedImage);
-        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_HILITE, kButtonImage);
-        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_NORMAL, kButtonImage);
+        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_PRESSED, kButtonPressed);
+        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_HILITE, kButton);
+        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_NORMAL, kButton);
         lite_set_text_button_color(g.w.okButton, &Colors[kWhite]);
         setChargeModeOkCaption();
         lite_on_text_button_press(g.w.okButton, onChargeModeOkPressed, nullptr);

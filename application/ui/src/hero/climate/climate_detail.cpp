@@ -3,6 +3,7 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_feedback.h"
+#include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_widgets.h"
@@ -43,24 +44,21 @@ activity_t hero41Act;
 
 namespace {
 
+using climate_images::kButton;
+using climate_images::kButtonPressed;
+using climate_images::kCancelButton;
+using climate_images::kCancelButtonPressed;
+using climate_images::kCheckActive;
+using climate_images::kCheckActiveGrey;
+using climate_images::kCheckInactive;
+using climate_images::kOverlayBackground;
+using climate_images::kScrollBar;
+using climate_images::kSeparator;
+using climate_images::kSubheroBackground;
+
 using climate_widgets::newTextButton;
 using climate_widgets::newLabel;
 
-constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kOverlayImage = "/usr/local/share/zol/image/background_overlay.png";
-constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
-constexpr const char* kCheckInactive = "/usr/local/share/zol/image/climate_checkbox_inactive.png";
-constexpr const char* kCheckActive = "/usr/local/share/zol/image/climate_checkbox_active.png";
-constexpr const char* kCheckActiveGrey = "/usr/local/share/zol/image/climate_checkbox_active_grey.png";
-constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
-constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
-constexpr const char* kCancelImage = "/usr/local/share/zol/image/button_cancel.png";
-constexpr const char* kCancelPressedImage = "/usr/local/share/zol/image/button_cancel_pressed.png";
-constexpr const char* kScrollBar[3] = {
-    "/usr/local/share/zol/image/scrollbar_top.png",
-    "/usr/local/share/zol/image/scrollbar_middle.png",
-    "/usr/local/share/zol/image/scrollbar_bottom.png",
-};
 
 constexpr const char* kTitleTag = "LS_AC_LABEL_SUBHERO_CLIMATE";
 constexpr const char* kAdditionalTag = "LS_AC_LABEL_ADDITIONAL";
@@ -751,7 +749,7 @@ void buildRow(int i)
     }
     if (i == ROW_ADDITIONAL) {
         vek_lite_set_label_text_by_id(r.weekday, kAdditionalTag);
-        r.separator = vek_lite_new_image(r.item->box, kRowSeparatorRect, kSeparatorImage);
+        r.separator = vek_lite_new_image(r.item->box, kRowSeparatorRect, kSeparator);
     }
     addSimpleListItem(g.w.list, r.item);
 }
@@ -759,7 +757,7 @@ void buildRow(int i)
 void build(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
-    g.w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    g.w.background = vek_lite_new_image(box, kScreenRect, kSubheroBackground);
     g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
     setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
     g.w.titleSeparator = add_hero_title_seperator(activity, kSeparatorY, false);
@@ -773,23 +771,23 @@ void build(activity_t* activity)
         setSimpleListScrollBar(g.w.list, kScrollBar, rects);
     }
 
-    g.w.cover = vek_lite_new_image(box, kStartNowRect, kCancelImage);
+    g.w.cover = vek_lite_new_image(box, kStartNowRect, kCancelButton);
     setVisible(LITE_BOX(g.w.cover), 0);
-    g.w.startButton = newTextButton(box, kStartNowRect, kButtonImage, kButtonPressedImage);
+    g.w.startButton = newTextButton(box, kStartNowRect, kButton, kButtonPressed);
     if (g.w.startButton != nullptr) {
         setStartCaption(kStartNowTag);
         lite_on_text_button_press(g.w.startButton, onStartNow, nullptr);
     }
 
-    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayImage);
+    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayBackground);
     g.w.primary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
     g.w.secondary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
-    g.w.confirmButton = newTextButton(box, kConfirmRect, kButtonImage, kButtonPressedImage);
+    g.w.confirmButton = newTextButton(box, kConfirmRect, kButton, kButtonPressed);
     if (g.w.confirmButton != nullptr) {
         updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
         lite_on_text_button_press(g.w.confirmButton, onConfirm, nullptr);
     }
-    g.w.cancelButton = newTextButton(box, kCancelRect, kCancelImage, kCancelPressedImage);
+    g.w.cancelButton = newTextButton(box, kCancelRect, kCancelButton, kCancelButtonPressed);
     if (g.w.cancelButton != nullptr) {
         vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
         updateTextFontTypeByTag(LITE_BOX(g.w.cancelButton), kCancelTag);

@@ -2,6 +2,7 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
+#include "climate_images.h"
 #include "climate_timer_ops.h"
 #include "font_by_tag.h"
 #include "info_manager_slots.h"
@@ -31,11 +32,12 @@ activity_t climatefeedbackAct;
 
 namespace {
 
+using climate_images::kButton;
+using climate_images::kButtonPressed;
+
 constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_overlay.png";
 constexpr const char* kCheckImage = "/usr/local/share/zol/image/overlay_check_ok.png";
 constexpr const char* kWarningImage = "/usr/local/share/zol/image/overlay_triangle_white.png";
-constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
-constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
 constexpr const char* kSpinnerImage = "/usr/local/share/zol/image/overlay_donut_%02d.png";
 constexpr const char* kProcessingTag = "LS_AC_LABEL_PROCESSING_WAIT";
 constexpr const char* kTimerErrorTag = "LS_AC_LABEL_TIMER_ERROR";
@@ -393,9 +395,9 @@ void build(activity_t* activity)
         vek_lite_set_text_button_caption_by_id(g.w.doneButton, kDoneTag);
         updateTextFontTypeByTag(LITE_BOX(g.w.doneButton), kDoneTag);
         // The normal picture last: its name is the one the dump reads back.
-        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_PRESSED, kButtonPressedImage);
-        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_HILITE, kButtonImage);
-        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_NORMAL, kButtonImage);
+        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_PRESSED, kButtonPressed);
+        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_HILITE, kButton);
+        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_NORMAL, kButton);
         lite_set_text_button_color(g.w.doneButton, &Colors[kWhite]);
         lite_set_text_button_font_position(g.w.doneButton, get_lang_Xpos_by_tag(kDonePlaceTag) - 30,
                                            get_lang_Ypos_by_tag(kDonePlaceTag) - kDoneRect.y, 1);

@@ -3,6 +3,7 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_feedback.h"
+#include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_widgets.h"
@@ -40,27 +41,24 @@ activity_t hero42Act;
 
 namespace {
 
+using climate_images::kButton;
+using climate_images::kButtonPressed;
+using climate_images::kCancelButton;
+using climate_images::kCancelButtonPressed;
+using climate_images::kCheckActive;
+using climate_images::kCheckActiveGrey;
+using climate_images::kCheckInactive;
+using climate_images::kOverlayBackground;
+using climate_images::kPlug;
+using climate_images::kPlugTimer;
+using climate_images::kScrollBar;
+using climate_images::kSeparator;
+using climate_images::kSubheroBackground;
+
 using climate_widgets::newTextButton;
 using climate_widgets::newLabel;
 
-constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kOverlayImage = "/usr/local/share/zol/image/background_overlay.png";
-constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
 constexpr const char* kClockImage = "/usr/local/share/zol/image/climate_planning_clock.png";
-constexpr const char* kPlugImage = "/usr/local/share/zol/image/climate_planning_plug.png";
-constexpr const char* kPlugTimerImage = "/usr/local/share/zol/image/climate_planning_plug_timer.png";
-constexpr const char* kCheckInactive = "/usr/local/share/zol/image/climate_checkbox_inactive.png";
-constexpr const char* kCheckActive = "/usr/local/share/zol/image/climate_checkbox_active.png";
-constexpr const char* kCheckActiveGrey = "/usr/local/share/zol/image/climate_checkbox_active_grey.png";
-constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
-constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
-constexpr const char* kCancelImage = "/usr/local/share/zol/image/button_cancel.png";
-constexpr const char* kCancelPressedImage = "/usr/local/share/zol/image/button_cancel_pressed.png";
-constexpr const char* kScrollBar[3] = {
-    "/usr/local/share/zol/image/scrollbar_top.png",
-    "/usr/local/share/zol/image/scrollbar_middle.png",
-    "/usr/local/share/zol/image/scrollbar_bottom.png",
-};
 
 constexpr const char* kTitleTag = "LS_AC_LABEL_PHEV_TITLE";
 constexpr const char* kNextDepartureTag = "LS_AC_LABEL_PHEV_NEXT_DEPARTURE";
@@ -359,7 +357,7 @@ void setStartStopEnabled(bool enabled)
 void paintChargeModeRow(bool inRange)
 {
     const bool forDeparture = im_slot<288>(im())() == 1;
-    loadImage(g.w.chargeModeImage, forDeparture ? kPlugTimerImage : kPlugImage);
+    loadImage(g.w.chargeModeImage, forDeparture ? kPlugTimer : kPlug);
     vek_lite_set_label_text_by_id(g.w.chargeModeLabel, forDeparture ? kChargeForDepartureTag : kChargeNowTag);
     setColour(g.w.chargeModeTitle, inRange ? kTitleColour : kGrey);
     setColour(g.w.chargeModeLabel, inRange ? kWhite : kGrey);
@@ -742,7 +740,7 @@ void buildChargeModeRow()
     if (item == nullptr) {
         return;
     }
-    g.w.chargeModeImage = vek_lite_new_image(item->box, kRowIconRect, kPlugImage);
+    g.w.chargeModeImage = vek_lite_new_image(item->box, kRowIconRect, kPlug);
     g.w.chargeModeTitle = newLabel(item->box, kRowRect, kTitleFontSize);
     setupRowLabel(g.w.chargeModeTitle, kChargeModeTitleTag, kTitleColour);
     g.w.chargeModeLabel = newLabel(item->box, kRowRect, kTitleFontSize);
@@ -764,10 +762,10 @@ void createHero42Widgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
     add_hero_title_seperator(activity, 0, false);
-    g.w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    g.w.background = vek_lite_new_image(box, kScreenRect, kSubheroBackground);
     g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
     setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
-    g.w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparatorImage);
+    g.w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparator);
 
     g.w.list = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (g.w.list != nullptr) {
@@ -783,26 +781,26 @@ void createHero42Widgets(activity_t* activity)
         setSimpleListScrollBar(g.w.list, kScrollBar, rects);
     }
 
-    g.w.startStopButton = newTextButton(box, kStartStopRect, kButtonImage, kButtonPressedImage);
+    g.w.startStopButton = newTextButton(box, kStartStopRect, kButton, kButtonPressed);
     if (g.w.startStopButton != nullptr) {
-        vek_lite_set_text_button_image(g.w.startStopButton, LITE_BS_DISABLED, kCancelImage);
-        vek_lite_set_text_button_image(g.w.startStopButton, LITE_BS_NORMAL, kButtonImage);
+        vek_lite_set_text_button_image(g.w.startStopButton, LITE_BS_DISABLED, kCancelButton);
+        vek_lite_set_text_button_image(g.w.startStopButton, LITE_BS_NORMAL, kButton);
         vek_lite_set_text_button_caption_by_id(g.w.startStopButton, kStartCaptionTag);
         updateTextFontTypeByTag(LITE_BOX(g.w.startStopButton), kStartCaptionTag);
         lite_on_text_button_press(g.w.startStopButton, onStartStopPressed, nullptr);
     }
 
-    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayImage);
+    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayBackground);
     g.w.overlayPrimary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
     g.w.overlaySecondary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
-    g.w.confirmButton = newTextButton(box, kConfirmRect, kButtonImage, kButtonPressedImage);
+    g.w.confirmButton = newTextButton(box, kConfirmRect, kButton, kButtonPressed);
     if (g.w.confirmButton != nullptr) {
         // The caption is chosen when the confirmation is laid out.
         vek_lite_set_text_button_caption_by_str(g.w.confirmButton, " ");
         updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
         lite_on_text_button_press(g.w.confirmButton, onConfirmPressed, nullptr);
     }
-    g.w.cancelButton = newTextButton(box, kCancelRect, kCancelImage, kCancelPressedImage);
+    g.w.cancelButton = newTextButton(box, kCancelRect, kCancelButton, kCancelButtonPressed);
     if (g.w.cancelButton != nullptr) {
         vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
         updateTextFontTypeByTag(LITE_BOX(g.w.cancelButton), kCancelTag);

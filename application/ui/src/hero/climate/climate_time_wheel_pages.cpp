@@ -3,10 +3,11 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_feedback.h"
+#include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
-#include "climate_widgets.h"
 #include "climate_timer_setting.h"
+#include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
@@ -35,11 +36,12 @@ activity_t hero412Act, hero4222Act;
 
 namespace {
 
+using climate_images::kButton;
+using climate_images::kButtonPressed;
+using climate_images::kSubheroBackground;
+
 using climate_widgets::newLabel;
 
-constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
-constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
 constexpr const char* kDisabledImage = "/usr/local/share/zol/image/button_cancel.png";
 constexpr const char* kWheels12h = "/usr/local/share/zol/image/background_climate_set_time_12h.png";
 constexpr const char* kWheels24h = "/usr/local/share/zol/image/background_climate_set_time_24h.png";
@@ -404,16 +406,16 @@ void build(activity_t* activity)
 {
     Widgets& w = g[P].w;
     LiteBox* box = activity->window->box;
-    w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    w.background = vek_lite_new_image(box, kScreenRect, kSubheroBackground);
     w.title = newLabel(box, kScreenRect, kTitleSize);
     setup_label_by_tag_color(w.title, kTitleTag, &Colors[kTitleColour]);
     setVisible(LITE_BOX(w.title), 0);
     if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &w.ok) == DFB_OK) {
         // The normal picture last: its name is the one the dump reads back.
-        vek_lite_set_text_button_image(w.ok, LITE_BS_PRESSED, kButtonPressedImage);
+        vek_lite_set_text_button_image(w.ok, LITE_BS_PRESSED, kButtonPressed);
         vek_lite_set_text_button_image(w.ok, LITE_BS_DISABLED, kDisabledImage);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_HILITE, kButtonImage);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_NORMAL, kButtonImage);
+        vek_lite_set_text_button_image(w.ok, LITE_BS_HILITE, kButton);
+        vek_lite_set_text_button_image(w.ok, LITE_BS_NORMAL, kButton);
         vek_lite_set_text_button_caption_by_id(w.ok, kDoneTag);
         updateTextFontTypeByTag(LITE_BOX(w.ok), kDoneTag);
         lite_set_text_button_color(w.ok, &Colors[kWhite]);

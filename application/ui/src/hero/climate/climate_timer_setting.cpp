@@ -3,6 +3,7 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_feedback.h"
+#include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_widgets.h"
@@ -37,12 +38,13 @@ activity_t hero411Act, hero4221Act;
 
 namespace {
 
+using climate_images::kButton;
+using climate_images::kButtonPressed;
+using climate_images::kSeparator;
+using climate_images::kSubheroBackground;
+
 using climate_widgets::newLabel;
 
-constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
-constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
-constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
 constexpr const char* kDisabledImage = "/usr/local/share/zol/image/button_cancel.png";
 constexpr const char* kTitleTag = "LS_AC_LABEL_SUBSETTIMER";
 constexpr const char* kAmTag = "LS_AC_LABEL_AM";
@@ -441,7 +443,7 @@ void build(activity_t* activity)
 {
     Widgets& w = g[P].w;
     LiteBox* box = activity->window->box;
-    w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    w.background = vek_lite_new_image(box, kScreenRect, kSubheroBackground);
     setVisible(LITE_BOX(w.background), 0);
     if (kVariants[P].departure) {
         w.title = newLabel(box, kFixedTitleRect, kTitleSize);
@@ -449,7 +451,7 @@ void build(activity_t* activity)
             lite_set_label_alignment(w.title, LITE_LABEL_CENTER);
             setLabelColour(w.title, kTitleColour);
         }
-        w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparatorImage);
+        w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparator);
     } else {
         w.title = newLabel(box, kScreenRect, kTitleSize);
         setup_label_by_tag_color(w.title, kTitleTag, &Colors[kTitleColour]);
@@ -483,10 +485,10 @@ void build(activity_t* activity)
     }
     if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &w.ok) == DFB_OK) {
         // The normal picture last: its name is the one the dump reads back.
-        vek_lite_set_text_button_image(w.ok, LITE_BS_PRESSED, kButtonPressedImage);
+        vek_lite_set_text_button_image(w.ok, LITE_BS_PRESSED, kButtonPressed);
         vek_lite_set_text_button_image(w.ok, LITE_BS_DISABLED, kDisabledImage);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_HILITE, kButtonImage);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_NORMAL, kButtonImage);
+        vek_lite_set_text_button_image(w.ok, LITE_BS_HILITE, kButton);
+        vek_lite_set_text_button_image(w.ok, LITE_BS_NORMAL, kButton);
         vek_lite_set_text_button_caption_by_id(w.ok, kOkTag);
         updateTextFontTypeByTag(LITE_BOX(w.ok), kOkTag);
         setButtonColour(w.ok, kWhite);

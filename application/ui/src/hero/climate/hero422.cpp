@@ -3,6 +3,7 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_feedback.h"
+#include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_widgets.h"
@@ -41,25 +42,22 @@ activity_t hero422Act;
 
 namespace {
 
+using climate_images::kButton;
+using climate_images::kButtonPressed;
+using climate_images::kCancelButton;
+using climate_images::kCancelButtonPressed;
+using climate_images::kCheckActive;
+using climate_images::kCheckActiveGrey;
+using climate_images::kCheckInactive;
+using climate_images::kOverlayBackground;
+using climate_images::kScrollBar;
+using climate_images::kSeparator;
+using climate_images::kSubheroBackground;
+
 using climate_widgets::newTextButton;
 using climate_widgets::newLabel;
 
-constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kOverlayImage = "/usr/local/share/zol/image/background_overlay.png";
-constexpr const char* kSeparatorImage = "/usr/local/share/zol/image/separator.png";
 constexpr const char* kTimer4Image = "/usr/local/share/zol/image/climate_add_timer_02.png";
-constexpr const char* kCheckInactive = "/usr/local/share/zol/image/climate_checkbox_inactive.png";
-constexpr const char* kCheckActive = "/usr/local/share/zol/image/climate_checkbox_active.png";
-constexpr const char* kCheckActiveGrey = "/usr/local/share/zol/image/climate_checkbox_active_grey.png";
-constexpr const char* kButtonImage = "/usr/local/share/zol/image/button_standard.png";
-constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/button_standard_pressed.png";
-constexpr const char* kCancelImage = "/usr/local/share/zol/image/button_cancel.png";
-constexpr const char* kCancelPressedImage = "/usr/local/share/zol/image/button_cancel_pressed.png";
-constexpr const char* kScrollBar[3] = {
-    "/usr/local/share/zol/image/scrollbar_top.png",
-    "/usr/local/share/zol/image/scrollbar_middle.png",
-    "/usr/local/share/zol/image/scrollbar_bottom.png",
-};
 
 constexpr const char* kTitleTag = "LS_AC_LABEL_PHEV_CLIMATE";
 constexpr const char* kTimeTag = "LS_AC_LABEL_SETTIMER_NUM";
@@ -702,13 +700,13 @@ void buildTimer4Row()
 void createHero422Widgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
-    g.w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    g.w.background = vek_lite_new_image(box, kScreenRect, kSubheroBackground);
     g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
     setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
 
     g.w.list = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (g.w.list != nullptr) {
-        setSimpleListSeparator(g.w.list, kSeparatorImage, kListSeparatorRect.x, kListSeparatorRect.y,
+        setSimpleListSeparator(g.w.list, kSeparator, kListSeparatorRect.x, kListSeparatorRect.y,
                                kListSeparatorRect.w, kListSeparatorRect.h);
         buildTimer4Row();
         for (int i = 0; i < 3; ++i) {
@@ -723,16 +721,16 @@ void createHero422Widgets(activity_t* activity)
         DFBRectangle rects[3] = {{226, 0, 4, 4}, {226, 4, 4, 16}, {226, 20, 4, 4}};
         setSimpleListScrollBar(g.w.list, kScrollBar, rects);
     }
-    g.w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparatorImage);
+    g.w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparator);
 
-    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayImage);
+    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayBackground);
     g.w.confirmLabel = newLabel(box, kConfirmTextRect, kConfirmFontSize);
-    g.w.deleteButton = newTextButton(box, kDeleteRect, kButtonImage, kButtonPressedImage);
+    g.w.deleteButton = newTextButton(box, kDeleteRect, kButton, kButtonPressed);
     setCaption(g.w.deleteButton, kDeleteTag);
     if (g.w.deleteButton != nullptr) {
         lite_on_text_button_press(g.w.deleteButton, onDeleteConfirmed, nullptr);
     }
-    g.w.CancelButton = newTextButton(box, kCancelRect, kCancelImage, kCancelPressedImage);
+    g.w.CancelButton = newTextButton(box, kCancelRect, kCancelButton, kCancelButtonPressed);
     setCaption(g.w.CancelButton, kCancelTag);
     if (g.w.CancelButton != nullptr) {
         lite_on_text_button_press(g.w.CancelButton, onDeleteCancelled, nullptr);
