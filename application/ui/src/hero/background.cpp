@@ -11,6 +11,7 @@
 #include "ui_log.h"
 #include "ui_state_class.h"
 #include "vehicle_update_record.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/event_loop.h>
@@ -122,13 +123,6 @@ void applyParallax()
         snprintf(path, sizeof path, "%s/background_streamline_parallax_short_%03d.png", kImageDir, pictureOf(type));
     }
     vek_lite_load_image(backgroundParallax, path);
-}
-
-void setVisible(LiteImage* image, int visible)
-{
-    if (image != nullptr) {
-        lite_set_box_visible(LITE_BOX(image), visible);
-    }
 }
 
 void setFrame(LiteImage* image, int visible)

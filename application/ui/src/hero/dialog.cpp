@@ -6,6 +6,7 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "ui_log.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/button.h>
@@ -67,13 +68,6 @@ void setOpacity(u8 opacity)
 {
     if (dialogWindow() != nullptr) {
         lite_set_window_opacity(dialogWindow(), opacity);
-    }
-}
-
-void setVisible(LiteBox* box, int visible)
-{
-    if (box != nullptr) {
-        lite_set_box_visible(box, visible);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui_services.h"
 #include "ui_state_class.h"
 #include "vehicle_update_record.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/event_loop.h>
@@ -60,13 +61,6 @@ pthread_mutex_t indicatorMutex = PTHREAD_MUTEX_INITIALIZER;
 InfoManager* im()
 {
     return getInfoManager();
-}
-
-void setVisible(LiteImage* image, int visible)
-{
-    if (image != nullptr) {
-        lite_set_box_visible(LITE_BOX(image), visible);
-    }
 }
 
 // The footer's box lies at y 290 on the screen, inside the redraw region

@@ -23,6 +23,7 @@
 #include "ui_log.h"
 #include "ui_state_class.h"
 #include "vehicle_predicates.h"
+#include "widget_ops.h"
 #include "window_ops.h"
 
 #include <lite/box.h>
@@ -146,13 +147,6 @@ bool isPluginHybrid()
     return im_slot<307>(im())() == kPluginHybrid;
 }
 
-void show(LiteLabel* label, bool visible)
-{
-    if (label != nullptr) {
-        lite_set_box_visible(LITE_BOX(label), visible ? 1 : 0);
-    }
-}
-
 void redrawLockWindow()
 {
     if (lockScreenWindow != nullptr) {
@@ -223,8 +217,8 @@ void writeChargingLines(int state)
 
 void hideChargingLines()
 {
-    show(chargingLine1, false);
-    show(chargingLine2, false);
+    setVisible(chargingLine1, false);
+    setVisible(chargingLine2, false);
 }
 
 // The lock screen's part of a ring update (the ring has shown or hidden the
@@ -250,8 +244,8 @@ void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
     case CHARGING_STATE_FINISHED:
     case CHARGING_STATE_ERROR:
         writeChargingLines(state);
-        show(chargingLine1, true);
-        show(chargingLine2, state == CHARGING_STATE_ACTIVE);
+        setVisible(chargingLine1, true);
+        setVisible(chargingLine2, state == CHARGING_STATE_ACTIVE);
         setLockScreenBackground(1);
         break;
     default:

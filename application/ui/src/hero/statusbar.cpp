@@ -20,6 +20,7 @@
 #include "ui_state_class.h"
 #include "vehicle_predicates.h"
 #include "vehicle_update_record.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
@@ -99,13 +100,6 @@ void setLockIcon()
     }
     vek_lite_load_image(vehicleLockIcon, is_vehicle_complete_secure() ? kLockedImage : kUnlockedImage);
     redrawBoxInParent(LITE_BOX(vehicleLockIcon));
-}
-
-void setVisible(LiteImage* image, int visible)
-{
-    if (image != nullptr) {
-        lite_set_box_visible(LITE_BOX(image), visible);
-    }
 }
 
 void redrawBar()

@@ -5,6 +5,7 @@
 // CLOCK_MONOTONIC, moves by speed x time and queues the next step, so the
 // motion keeps its speed however often the loop gets round.
 #include "simple_list.h"
+#include "widget_ops.h"
 
 #include "numbers.h"
 #include "time_stamp.h"
@@ -71,13 +72,6 @@ void destroyImage(LiteImage*& image)
     if (image != nullptr) {
         lite_destroy_box(LITE_BOX(image));
         image = nullptr;
-    }
-}
-
-void setVisible(LiteImage* image, bool visible)
-{
-    if (image != nullptr) {
-        lite_set_box_visible(LITE_BOX(image), visible ? 1 : 0);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "ui_log.h"
 #include "ui_timer.h"
 #include "vehicle_predicates.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/button.h>
@@ -166,20 +167,6 @@ const PageHandler kHandlers[] = {
     {EC_CONNECTION, 1, PAGE_ALWAYS, onConnection},
 };
 PageBase page = makePageBase("Hero41", kRegistrations, kHandlers, hero_event_notify);
-
-void setVisible(LiteBox* box, int visible)
-{
-    if (box != nullptr) {
-        lite_set_box_visible(box, visible);
-    }
-}
-
-void enableButton(LiteButton* button, int enabled)
-{
-    if (button != nullptr) {
-        lite_enable_button(button, enabled);
-    }
-}
 
 void setColour(LiteLabel* label, int colour)
 {

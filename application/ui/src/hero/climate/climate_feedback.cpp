@@ -16,6 +16,7 @@
 #include "state.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/event_loop.h>
@@ -160,13 +161,6 @@ const ErrorText& errorOf(uint32_t code)
         }
     }
     return kUnknownError;
-}
-
-void setVisible(LiteBox* box, int visible)
-{
-    if (box != nullptr) {
-        lite_set_box_visible(box, visible);
-    }
 }
 
 void showSpinnerImages(int visible)

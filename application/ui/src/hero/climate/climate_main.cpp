@@ -18,6 +18,7 @@
 #include "time_format.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/button.h>
@@ -138,20 +139,6 @@ bool onClimatePage()
 bool climateOn()
 {
     return is_cooling_on() || is_heating_on() || is_ventilation_on();
-}
-
-void setVisible(LiteImage* image, int visible)
-{
-    if (image != nullptr) {
-        lite_set_box_visible(LITE_BOX(image), visible);
-    }
-}
-
-void setLabelVisible(LiteLabel* label, int visible)
-{
-    if (label != nullptr) {
-        lite_set_box_visible(LITE_BOX(label), visible);
-    }
 }
 
 void staticPicture()
@@ -344,27 +331,27 @@ void showTimer(const ClimateTimer* timer, int day)
             const hour12_t h12 = convertHourTo12h(timer->hour);
             hour = h12.hour;
             vek_lite_set_label_text_by_id(g.w.amPm, h12.pm != 0 ? "LS_AC_LABEL_PM" : "LS_AC_LABEL_AM");
-            setLabelVisible(g.w.amPm, 1);
+            setVisible(g.w.amPm, 1);
         } else {
-            setLabelVisible(g.w.amPm, 0);
+            setVisible(g.w.amPm, 0);
         }
         snprintf(text, sizeof text, "%02d:%02d", hour, static_cast<int>(timer->minute));
     } else {
         snprintf(text, sizeof text, " --:--");
     }
     vek_lite_set_label_text_by_str(g.w.time, text);
-    setLabelVisible(g.w.setTimer, 0);
-    setLabelVisible(g.w.weekday, 1);
-    setLabelVisible(g.w.time, 1);
+    setVisible(g.w.setTimer, 0);
+    setVisible(g.w.weekday, 1);
+    setVisible(g.w.time, 1);
 }
 
 void showNoTimer()
 {
     vek_lite_set_label_text_by_id(g.w.setTimer, "LS_AC_LABEL_CLIMATE_SETTIMER");
-    setLabelVisible(g.w.setTimer, 1);
-    setLabelVisible(g.w.weekday, 0);
-    setLabelVisible(g.w.time, 0);
-    setLabelVisible(g.w.amPm, 0);
+    setVisible(g.w.setTimer, 1);
+    setVisible(g.w.weekday, 0);
+    setVisible(g.w.time, 0);
+    setVisible(g.w.amPm, 0);
     setVisible(g.w.fanIcon, 0);
 }
 
@@ -507,8 +494,8 @@ void build(activity_t* activity)
     if (g.w.amPm != nullptr) {
         utilSetLiteBoxSize(LITE_BOX(g.w.amPm), kAmPmWidth, kAmPmRect.h);
     }
-    setLabelVisible(g.w.setTimer, 0);
-    setLabelVisible(g.w.amPm, 0);
+    setVisible(g.w.setTimer, 0);
+    setVisible(g.w.amPm, 0);
     if (lite_new_button(box, &kButtonRect, nullptr, &g.w.pageButton) == DFB_OK) {
         lite_on_button_press(g.w.pageButton, onPagePressed, nullptr);
     }

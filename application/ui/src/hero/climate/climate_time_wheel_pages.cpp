@@ -23,6 +23,7 @@
 #include "time_wheel.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/event_loop.h>
@@ -130,13 +131,6 @@ PageBase pages[PAGE_COUNT] = {
     makePageBase("Hero412", kClimateRegistrations, kClimateHandlers, hero_event_notify<CLIMATE_PAGE>),
     makePageBase("Hero4222", kDepartureRegistrations, kDepartureHandlers, hero_event_notify<DEPARTURE_PAGE>),
 };
-
-void setVisible(LiteBox* box, int visible)
-{
-    if (box != nullptr) {
-        lite_set_box_visible(box, visible);
-    }
-}
 
 void setLabelColour(LiteLabel* label, int colour)
 {

@@ -22,6 +22,7 @@
 #include "time_format.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
+#include "widget_ops.h"
 #include "widget_state.h"
 
 #include <lite/box.h>
@@ -150,13 +151,6 @@ PageBase pages[PAGE_COUNT] = {
     makePageBase("Hero411", kRegistrations, kHandlers<CLIMATE_PAGE>, hero_event_notify<CLIMATE_PAGE>),
     makePageBase("Hero4221", kRegistrations, kHandlers<DEPARTURE_PAGE>, hero_event_notify<DEPARTURE_PAGE>),
 };
-
-void setVisible(LiteBox* box, int visible)
-{
-    if (box != nullptr) {
-        lite_set_box_visible(box, visible);
-    }
-}
 
 void setLabelColour(LiteLabel* label, int colour)
 {

@@ -22,6 +22,7 @@
 #include "simple_list.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
+#include "widget_ops.h"
 #include "widget_state.h"
 
 #include <lite/box.h>
@@ -182,20 +183,6 @@ const PageHandler kHandlers[] = {
     {EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, onCoding},
 };
 PageBase page = makePageBase("Hero422", kRegistrations, kHandlers, hero_event_notify);
-
-void setVisible(LiteBox* box, int visible)
-{
-    if (box != nullptr) {
-        lite_set_box_visible(box, visible);
-    }
-}
-
-void enableButton(LiteButton* button, bool enabled)
-{
-    if (button != nullptr) {
-        lite_enable_button(button, enabled ? 1 : 0);
-    }
-}
 
 void setColour(LiteLabel* label, int colour)
 {

@@ -5,6 +5,7 @@
 #include "thread_alive.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 
@@ -47,13 +48,6 @@ const Animation* animationOf(int state)
 InfoManager* im()
 {
     return getInfoManager();
-}
-
-void show(LiteImage* image, bool visible)
-{
-    if (image != nullptr) {
-        lite_set_box_visible(LITE_BOX(image), visible ? 1 : 0);
-    }
 }
 
 LiteImage* newHidden(LiteBox* parent, const DFBRectangle& box, const char* path)
@@ -170,14 +164,14 @@ void animate(ChargingRing* ring, int kind, const Step* cycle, size_t steps, int 
         for (size_t i = 0; i < steps && running; ++i) {
             LiteImage* next = frameOf(ring, cycle[i]);
             if (next != shown) {
-                show(shown, false);
-                show(next, true);
+                setVisible(shown, false);
+                setVisible(next, true);
                 shown = next;
             }
             running = rest(ring, cycle[i].ms);
         }
     }
-    show(shown, false);
+    setVisible(shown, false);
     ring->animationKind.store(CHARGING_ANIMATION_NONE);
     pthread_mutex_unlock(&ring->animationMutex);
 }
@@ -235,7 +229,7 @@ void cancelLocked(ChargingRing* ring)
 
 void startAnimation(ChargingRing* ring, const Animation& wanted)
 {
-    show(ring->plug, ring->imageSetMode == CHARGING_SET_CONDUCTIVE);
+    setVisible(ring->plug, ring->imageSetMode == CHARGING_SET_CONDUCTIVE);
     if (isThreadAlive(ring->chargingThreadId) && ring->runningKind == wanted.kind) {
         UI_LOG_DEBUG("[%s][%d]:animation %d runs already on %s", wanted.kind, ring->page->name);
         return;
@@ -360,9 +354,9 @@ void loadChargingRingImages(ChargingRing* ring, int mode)
 
 void hideStaticRingImages(ChargingRing* ring)
 {
-    show(ring->green, false);
-    show(ring->white, false);
-    show(ring->blue[kBlue100], false);
+    setVisible(ring->green, false);
+    setVisible(ring->white, false);
+    setVisible(ring->blue[kBlue100], false);
 }
 
 void cancelChargingAnimation(ChargingRing* ring)
@@ -376,7 +370,7 @@ void stopChargingRing(ChargingRing* ring)
 {
     pthread_mutex_lock(&ring->lock);
     cancelLocked(ring);
-    show(ring->plug, false);
+    setVisible(ring->plug, false);
     if (ring->page->afterStop != nullptr) {
         ring->page->afterStop(ring);
     }
@@ -404,19 +398,19 @@ void updateChargingRing(ChargingRing* ring)
     } else if (state == CHARGING_STATE_NONE) {
         cancelLocked(ring);
         const bool plugged = rawMode == kRawModePlugged;
-        show(ring->plug, plugged);
-        show(ring->white, plugged);
+        setVisible(ring->plug, plugged);
+        setVisible(ring->white, plugged);
     } else if (state == CHARGING_STATE_PAUSED) {
         cancelLocked(ring);
-        show(ring->plug, plugShown);
-        show(ring->blue[kBlue100], true);
+        setVisible(ring->plug, plugShown);
+        setVisible(ring->blue[kBlue100], true);
     } else if (state == CHARGING_STATE_FINISHED) {
         cancelLocked(ring);
-        show(ring->plug, plugShown);
-        show(ring->green, true);
+        setVisible(ring->plug, plugShown);
+        setVisible(ring->green, true);
     } else {
         cancelLocked(ring);
-        show(ring->plug, false);
+        setVisible(ring->plug, false);
     }
     if (ring->page->afterUpdate != nullptr) {
         ring->page->afterUpdate(ring, state, rawMode);

@@ -9,6 +9,7 @@
 #include "qas_message.h"
 #include "rcp_context.h"
 #include "ui_log.h"
+#include "widget_ops.h"
 #include "widget_state.h"
 
 #include <lite/box.h>
@@ -123,13 +124,6 @@ constexpr long kDonutFrameMs = 71;
 
 RcpPopupView view;
 bool built;
-
-void setVisible(LiteBox* box, bool on)
-{
-    if (box != nullptr) {
-        lite_set_box_visible(box, on ? 1 : 0);
-    }
-}
 
 void imagePath(const char* name, char* out)
 {

@@ -1,6 +1,7 @@
 #include "rcp_state5.h"
 
 #include "rcp_states.h"
+#include "widget_ops.h"
 
 #include "box_geometry.h"
 #include "devctrl.h"
@@ -105,13 +106,6 @@ int forwardAllowed = 1;
 int backwardAllowed = 1;
 
 // --- Widgets ---------------------------------------------------------------------
-
-void setVisible(LiteImage* image, bool on)
-{
-    if (image != nullptr) {
-        lite_set_box_visible(LITE_BOX(image), on ? 1 : 0);
-    }
-}
 
 void setButton(LiteButton* button, bool visible, bool enabled)
 {

@@ -16,6 +16,7 @@
 #include "security/security_page_parts.h"
 #include "simple_list.h"
 #include "state.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
@@ -392,13 +393,6 @@ void textRefresh()
     updateFontTypeByTag(descriptionLabel, kDescriptionTag);
 }
 
-void show(LiteLabel* label, bool shown)
-{
-    if (label != nullptr) {
-        lite_set_box_visible(LITE_BOX(label), shown ? 1 : 0);
-    }
-}
-
 void fillLines(int id, int unit)
 {
     if (unit == CBS_UNIT_DATE || unit == CBS_UNIT_BOTH) {
@@ -424,8 +418,8 @@ void valueRefresh()
     vek_lite_load_image(statusIcon, shown().icons[iconColour(getCBSStatus(id))]);
     lite_update_box(LITE_BOX(statusIcon), nullptr);
     const int unit = getCBSUnit(id);
-    show(dateLabel, unit == CBS_UNIT_DATE || unit == CBS_UNIT_BOTH);
-    show(distanceLabel, unit == CBS_UNIT_DISTANCE || unit == CBS_UNIT_BOTH);
+    setVisible(dateLabel, unit == CBS_UNIT_DATE || unit == CBS_UNIT_BOTH);
+    setVisible(distanceLabel, unit == CBS_UNIT_DISTANCE || unit == CBS_UNIT_BOTH);
     fillLines(id, unit);
     describe(id);
     adjustCBSList(id, detailList, lineItems);
