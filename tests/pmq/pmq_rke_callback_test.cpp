@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <pthread.h>
 #include <string.h>
 #include <unistd.h>
@@ -188,7 +190,10 @@ namespace {
 // the worker's thread without unwinding its stack.
 int waitWithoutUnwinding(char*, std::atomic<int>*)
 {
-    new PmqRkeStateScope(PMQ_RKE_PING_SENT);
+    // Made in static room rather than on the heap: never destroyed, and no
+    // leak for the sanitizer to report either.
+    alignas(PmqRkeStateScope) static unsigned char room[sizeof(PmqRkeStateScope)];
+    new (room) PmqRkeStateScope(PMQ_RKE_PING_SENT);
     for (;;) {
         usleep(1000);
     }

@@ -43,6 +43,16 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libdirectfb-1.7.so\n";
 }
 
+// A cancelled worker's unwinding (pmq's command time-outs) makes the
+// sanitizer's own stack clean-up query the alternate signal stack through
+// its interceptor while the unwound frames are still marked, which it then
+// reports as an overflow of its own variable. The key's code never calls
+// sigaltstack, so no finding of its own hides behind this.
+extern "C" const char* __asan_default_suppressions()
+{
+    return "interceptor_name:sigaltstack\n";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -69,6 +79,16 @@ int main(int argc, char** argv)
             fputs(__tsan_default_suppressions(), f);
             fclose(f);
             setenv("TSAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
+        }
+    }
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+    if (getenv("ASAN_OPTIONS") == nullptr) {
+        const std::string supp = std::string(getenv("KEY_ROOT")) + "/tmp/asan.supp";
+        if (FILE* f = fopen(supp.c_str(), "w")) {
+            fputs(__asan_default_suppressions(), f);
+            fclose(f);
+            setenv("ASAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
         }
     }
 #endif
