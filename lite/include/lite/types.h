@@ -114,10 +114,19 @@ struct LiteWindow {
     void* priv;
 };
 
-#define LITE_BOX(widget) (&(widget)->box)
-
 #ifdef __cplusplus
 }
+
+/* The widget's box, or null for no widget: pages keep a null pointer for a
+ * widget the toolkit refused and pass it on as a box. */
+template <typename Widget>
+inline auto lite_box_of(Widget* widget) -> decltype(&widget->box)
+{
+    return widget != nullptr ? &widget->box : nullptr;
+}
+#define LITE_BOX(widget) lite_box_of(widget)
+#else
+#define LITE_BOX(widget) (&(widget)->box)
 #endif
 
 #endif
