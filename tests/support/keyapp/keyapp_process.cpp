@@ -106,7 +106,10 @@ int KeyappProcess::terminate()
 
 bool KeyappProcess::screenshot(const std::string& file, Picture& out) const
 {
-    return input(std::vector<std::string>{"screenshot", file}) == 0 && readPng(file, out);
+    // Tests side by side share their working folder: a relative name is a
+    // file of this board's, or one test would read another's screen.
+    const std::string path = !file.empty() && file[0] == '/' ? file : _board + "/tmp/" + file;
+    return input(std::vector<std::string>{"screenshot", path}) == 0 && readPng(path, out);
 }
 
 std::vector<std::string> keyFrames(const std::string& mcusimLog, int id)

@@ -30,7 +30,8 @@ public:
     // status, -1 when it did not run.
     int input(const std::string& args) const;
     int input(const std::vector<std::string>& args) const;
-    // "keyinput screenshot FILE" read back; false when either fails.
+    // "keyinput screenshot FILE" read back, a relative FILE in the board's
+    // /tmp; false when either fails.
     bool screenshot(const std::string& file, Picture& out) const;
     // Waits for the process to end by itself; its wait status, or -1.
     int waitExit(int timeoutMs);
