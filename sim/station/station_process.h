@@ -2,6 +2,8 @@
 // its KEY_ROOT, its standard output and error appended to a file.
 #pragma once
 
+#include "program_start.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -26,14 +28,13 @@ public:
     void stop();
     // True while the program runs; once it has ended, exitStatus holds its
     // wait status.
-    bool running();
-    int exitStatus() const { return status_; }
-    pid_t pid() const { return pid_; }
+    bool running() { return program_.running(); }
+    int exitStatus() const { return program_.status(); }
+    pid_t pid() const { return program_.pid(); }
 
 private:
     std::vector<std::string> extraEnv_;
-    pid_t pid_ = -1;
-    int status_ = -1;
+    keytest::Program program_;
 };
 
 }  // namespace simstation

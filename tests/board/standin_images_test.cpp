@@ -1,5 +1,6 @@
 // The board's stand-in page images: every picture of the table at its size
 // and in its own opaque colour, and no picture of the product without one.
+#include "program_start.h"
 #include "standin_images.h"
 #include "temp_board.h"
 
@@ -157,8 +158,11 @@ std::string bytesOf(const std::string& file)
 // Lays a board in a process of its own, its temporary files under tmp.
 int layBoardInAProcess(const std::string& tmp, const std::string& dir)
 {
-    const std::string cmd = "TMPDIR='" + tmp + "' '" + keytest::binDir() + "/mkboard' '" + dir + "'";
-    return system(cmd.c_str());
+    keytest::ProgramSpec spec;
+    spec.program = keytest::binDir() + "/mkboard";
+    spec.argv = {"mkboard", dir};
+    spec.env = {"TMPDIR=" + tmp};
+    return keytest::runProgram(spec);
 }
 
 // Every test process lays a board, so the encoded pictures are shared

@@ -1,4 +1,5 @@
 #include "key_root.h"
+#include "program_start.h"
 #include "temp_board.h"
 
 #include <gtest/gtest.h>
@@ -113,48 +114,24 @@ TEST(StandIns, ProgramsNamedByTheirDevicePathAreOnTheBoard)
 }
 
 // A program started with the given board as its KEY_ROOT, from the
-// executable at program (a name the restart may look at).
-pid_t startProgram(const std::string& root, const std::string& program = "/bin/sleep")
+// executable at program (a name the restart may look at). The start returns
+// once the child runs it: the restart tells programs apart by what they run
+// and under which board.
+void startProgram(keytest::Program& child, const std::string& root, const std::string& program = "/bin/sleep")
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("KEY_ROOT", root.c_str(), 1);
-        execl(program.c_str(), "sleep", "30", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits up to ten seconds until the child runs the sleep program (the
-// restart tells programs apart by what they run and under which board).
-bool reachedExec(pid_t pid)
-{
-    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
-    for (int i = 0; i < 2000; ++i) {
-        char target[256];
-        const ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
-        if (n > 0) {
-            target[n] = '\0';
-            const char* base = strrchr(target, '/');
-            if (base != nullptr && strcmp(base + 1, "sleep") == 0) {
-                return true;
-            }
-        }
-        usleep(5 * 1000);
-    }
-    return false;
+    keytest::ProgramSpec spec;
+    spec.program = program;
+    spec.argv = {"sleep", "30"};
+    spec.env = {"KEY_ROOT=" + root};
+    ASSERT_EQ(0, child.start(spec)) << program;
 }
 
 // Ends the program with SIGTERM and tells which signal ended it: SIGKILL
 // when the restart had ended it already, SIGTERM when it was still running.
-int endingSignal(pid_t pid)
+int endingSignal(keytest::Program& child)
 {
-    kill(pid, SIGTERM);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFSIGNALED(status)) {
-        return 0;
-    }
-    return WTERMSIG(status);
+    const int status = child.stop(SIGTERM, -1);
+    return status != -1 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 TEST(StandIns, RebootEndsEveryProgramOfThisBoardOnly)
@@ -167,18 +144,12 @@ TEST(StandIns, RebootEndsEveryProgramOfThisBoardOnly)
     const std::string gauge = board.path("/tmp/gaugesim");
     ASSERT_EQ(0, symlink("/bin/sleep", mcu.c_str()));
     ASSERT_EQ(0, symlink("/bin/sleep", gauge.c_str()));
-    const pid_t mine = startProgram(board.dir());
-    const pid_t mineSpelledWithSlash = startProgram(board.dir() + "/");
-    const pid_t theirs = startProgram(other.dir());
-    const pid_t mcuSim = startProgram(board.dir(), mcu);
-    const pid_t gaugeSim = startProgram(board.dir(), gauge);
-    for (pid_t p : {mine, mineSpelledWithSlash, theirs, mcuSim, gaugeSim}) {
-        ASSERT_GT(p, 0);
-    }
-    // The programs must have reached exec before the restart looks for them.
-    for (pid_t p : {mine, mineSpelledWithSlash, theirs, mcuSim, gaugeSim}) {
-        ASSERT_TRUE(reachedExec(p));
-    }
+    keytest::Program mine, mineSpelledWithSlash, theirs, mcuSim, gaugeSim;
+    ASSERT_NO_FATAL_FAILURE(startProgram(mine, board.dir()));
+    ASSERT_NO_FATAL_FAILURE(startProgram(mineSpelledWithSlash, board.dir() + "/"));
+    ASSERT_NO_FATAL_FAILURE(startProgram(theirs, other.dir()));
+    ASSERT_NO_FATAL_FAILURE(startProgram(mcuSim, board.dir(), mcu));
+    ASSERT_NO_FATAL_FAILURE(startProgram(gaugeSim, board.dir(), gauge));
 
     keyroot::runCommand("/sbin/reboot");
 

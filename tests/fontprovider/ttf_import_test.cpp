@@ -4,6 +4,7 @@
 // and the writer tool makes such a font from its command line.
 #include "glyph_request.h"
 #include "pac_font.h"
+#include "program_start.h"
 #include "standin_fonts.h"
 #include "temp_board.h"
 #include "ttf_import.h"
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <math.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -158,8 +161,18 @@ TEST(TrueTypeImport, WriterToolMakesAFontOfTheGivenCodes)
     keytest::TempBoard board;
     const std::string out = board.path("/tmp/LATIN.pac");
     // Codes in any order: the encoding's ranges are written sorted.
-    const std::string cmd = keytest::binDir() + "/pacwriter --ttf " + pacw::kStandInSource + " --codes 43,3F,41-42 " + out;
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    const auto pacwriter = [](const std::vector<std::string>& args) {
+        keytest::ProgramSpec spec;
+        spec.program = keytest::binDir() + "/pacwriter";
+        spec.argv = {"pacwriter"};
+        spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        spec.stderrFd = null;
+        const int code = keytest::runProgram(spec);
+        close(null);
+        return code;
+    };
+    ASSERT_EQ(pacwriter({"--ttf", pacw::kStandInSource, "--codes", "43,3F,41-42", out}), 0);
     std::ifstream in(out, std::ios::binary);
     const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     uint32_t glyphs = 0;
@@ -176,9 +189,9 @@ TEST(TrueTypeImport, WriterToolMakesAFontOfTheGivenCodes)
     run.req.fallbackCode = 'Z';
     EXPECT_EQ(run.run('D'), ZEF_ERR_REQUEST);
 
-    const std::string bad = keytest::binDir() + "/pacwriter --ttf " + pacw::kStandInSource + " --codes 41-ZZ " + out +
-                            " 2>/dev/null";
-    EXPECT_NE(system(bad.c_str()), 0);
-    const std::string missing = keytest::binDir() + "/pacwriter --ttf /no/such.ttf " + out + " 2>/dev/null";
-    EXPECT_NE(system(missing.c_str()), 0);
+    // Refusals are errors, neither crashes nor a start that failed.
+    const int bad = pacwriter({"--ttf", pacw::kStandInSource, "--codes", "41-ZZ", out});
+    EXPECT_TRUE(bad > 0 && bad < 128) << bad;
+    const int missing = pacwriter({"--ttf", "/no/such.ttf", out});
+    EXPECT_TRUE(missing > 0 && missing < 128) << missing;
 }

@@ -7,10 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace gaugetest {
 
@@ -34,84 +31,56 @@ GaugeRig::GaugeRig(bool serve)
 
 GaugeRig::~GaugeRig()
 {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        finish();
-    }
+    tool_.kill();
     server.stop();
 }
 
-pid_t spawnOnBoard(const std::string& boardDir, const std::string& program, const std::vector<std::string>& args,
-                   const std::string& outPath)
+int spawnOnBoard(keytest::Program& child, const std::string& boardDir, const std::string& program,
+                 const std::vector<std::string>& args, const std::string& outPath)
 {
     if (boardDir.empty()) {
         ADD_FAILURE() << "no board";
-        return -1;
+        return EINVAL;
     }
-    std::vector<std::string> argStore;
-    argStore.push_back(program);
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStore) {
-        argv.push_back(&a[0]);
-    }
-    argv.push_back(nullptr);
-
-    // The child's board, never the host: KEY_ROOT is replaced, not inherited.
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (strncmp(*e, "KEY_ROOT=", 9) != 0) {
-            envStore.push_back(*e);
-        }
-    }
-    envStore.push_back("KEY_ROOT=" + boardDir);
-    std::vector<char*> envp;
-    for (std::string& e : envStore) {
-        envp.push_back(&e[0]);
-    }
-    envp.push_back(nullptr);
-
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) {
         ADD_FAILURE() << outPath << ": " << strerror(errno);
-        return -1;
+        return errno;
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out, STDOUT_FILENO);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
+    keytest::ProgramSpec spec;
+    spec.program = program;
+    spec.argv.push_back(program);
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    // The child's board, never the host: KEY_ROOT is replaced, not inherited.
+    spec.env = {"KEY_ROOT=" + boardDir};
+    spec.stdoutFd = out;
+    const int rc = child.start(spec);
     close(out);
-    if (pid < 0) {
-        ADD_FAILURE() << "fork: " << strerror(errno);
+    if (rc != 0) {
+        ADD_FAILURE() << program << ": " << strerror(rc);
     }
-    return pid;
+    return rc;
 }
 
-int waitExit(pid_t pid)
+int waitExit(keytest::Program& child)
 {
-    int ws = 0;
-    while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+    return keytest::exitCode(child.wait());
 }
 
 void GaugeRig::start(const std::vector<std::string>& args)
 {
-    ASSERT_EQ(-1, pid_) << "tool already running";
-    pid_ = spawnOnBoard(board.dir(), toolPath(), args, board.path(kOutput));
+    ASSERT_EQ(-1, tool_.pid()) << "tool already running";
+    spawnOnBoard(tool_, board.dir(), toolPath(), args, board.path(kOutput));
 }
 
 ToolRun GaugeRig::finish()
 {
     ToolRun r;
-    if (pid_ <= 0) {
+    if (tool_.pid() <= 0) {
         ADD_FAILURE() << "tool not started";
         return r;
     }
-    r.status = waitExit(pid_);
-    pid_ = -1;
+    r.status = waitExit(tool_);
     r.out = board.read(kOutput);
     return r;
 }

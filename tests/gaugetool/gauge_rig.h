@@ -5,9 +5,8 @@
 
 #include "gauge_model.h"
 #include "gauge_server.h"
+#include "program_start.h"
 #include "temp_board.h"
-
-#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -41,7 +40,7 @@ public:
     gaugesim::GaugeServer server{gauge};
 
 private:
-    pid_t pid_ = -1;
+    keytest::Program tool_;
 };
 
 // Rigs that run side by side in one test. They go in reverse order of
@@ -62,11 +61,11 @@ private:
 };
 
 // Starts program with args on the board at boardDir (as its KEY_ROOT), its
-// standard output going to outPath. Returns the child's pid or -1.
-pid_t spawnOnBoard(const std::string& boardDir, const std::string& program, const std::vector<std::string>& args,
-                   const std::string& outPath);
+// standard output going to outPath. 0 or an errno.
+int spawnOnBoard(keytest::Program& child, const std::string& boardDir, const std::string& program,
+                 const std::vector<std::string>& args, const std::string& outPath);
 // Waits for a child; its exit status, or 128 + signal.
-int waitExit(pid_t pid);
+int waitExit(keytest::Program& child);
 
 // Path of the built program, as argv[0] shows it in the usage line.
 std::string toolPath();

@@ -24,10 +24,10 @@ bool waitForSocket(const std::string& path)
 TEST(Gaugesim, ServesTheBoardAndWritesTheTranscript)
 {
     gaugetest::GaugeRig rig(false);
-    const pid_t sim = gaugetest::spawnOnBoard(rig.board.dir(), keytest::binDir() + "/gaugesim",
-                                              {"-s", "full", "-l", "01", "-h", "80", "-r", "0b:0:16"},
-                                              rig.board.path("/tmp/gaugesim.out"));
-    ASSERT_GT(sim, 0);
+    keytest::Program sim;
+    ASSERT_EQ(0, gaugetest::spawnOnBoard(sim, rig.board.dir(), keytest::binDir() + "/gaugesim",
+                                         {"-s", "full", "-l", "01", "-h", "80", "-r", "0b:0:16"},
+                                         rig.board.path("/tmp/gaugesim.out")));
     ASSERT_TRUE(waitForSocket(rig.board.path("/dev/i2c-1")));
 
     const gaugetest::ToolRun a = rig.run({"-a"});
@@ -39,8 +39,7 @@ TEST(Gaugesim, ServesTheBoardAndWritesTheTranscript)
     EXPECT_EQ(1, f.status);
     EXPECT_NE(std::string::npos, f.out.find("ioctl failed 16 at 240\n")) << f.out;
 
-    kill(sim, SIGTERM);
-    EXPECT_EQ(0, gaugetest::waitExit(sim));
+    EXPECT_EQ(0, keytest::exitCode(sim.stop(SIGTERM, -1)));
     const std::string transcript = rig.board.read("/var/log/gauge-transfers.log");
     EXPECT_EQ(0u, transcript.find("s 55 01 - 0\nw 55 00 0001 0\n")) << transcript;
     EXPECT_NE(std::string::npos, transcript.find("r 55 00 8001 0\n")) << transcript;

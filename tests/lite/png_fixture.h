@@ -8,7 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace keytest {
@@ -29,8 +31,9 @@ inline std::string boardFile(const std::string& devicePath)
 inline std::string imageFile(const std::string& name)
 {
     const std::string file = boardFile(imagePath(name));
-    const std::string mk = "mkdir -p '" + file.substr(0, file.rfind('/')) + "'";
-    return system(mk.c_str()) == 0 ? file : std::string();
+    std::error_code error;
+    std::filesystem::create_directories(file.substr(0, file.rfind('/')), error);
+    return error ? std::string() : file;
 }
 
 // A w x h PNG of the given pixels (0xAARRGGBB, row by row) at the board

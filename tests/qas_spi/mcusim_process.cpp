@@ -19,12 +19,12 @@ McusimProcess::McusimProcess(const std::string& boardDir, const std::string& scr
 {
     const std::string scriptPath = boardDir + "/tmp/mcusim.script";
     std::ofstream(scriptPath) << script;
-    const std::string program = keytest::binDir() + "/mcusim";
-    _pid = fork();
-    if (_pid == 0) {
-        setenv("KEY_ROOT", boardDir.c_str(), 1);
-        execl(program.c_str(), "mcusim", "--script", scriptPath.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    keytest::ProgramSpec spec;
+    spec.program = keytest::binDir() + "/mcusim";
+    spec.argv = {"mcusim", "--script", scriptPath};
+    spec.env = {"KEY_ROOT=" + boardDir};
+    if (_program.start(spec) != 0) {
+        return;
     }
     const auto t0 = std::chrono::steady_clock::now();
     struct stat st;
@@ -33,39 +33,27 @@ McusimProcess::McusimProcess(const std::string& boardDir, const std::string& scr
             _serving = true;
             break;
         }
-        int status = 0;
-        if (waitpid(_pid, &status, WNOHANG) == _pid) {
-            _pid = -1;
+        if (!_program.running()) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-McusimProcess::~McusimProcess()
-{
-    kill();
-}
+McusimProcess::~McusimProcess() = default;
 
 void McusimProcess::kill()
 {
-    if (_pid > 0) {
-        ::kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-        _pid = -1;
-    }
+    _program.kill();
 }
 
 int McusimProcess::terminate()
 {
-    if (_pid <= 0) {
+    if (_program.pid() <= 0) {
         return -1;
     }
-    ::kill(_pid, SIGTERM);
-    int status = 0;
-    const pid_t r = waitpid(_pid, &status, 0);
-    _pid = -1;
-    return r > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = _program.stop(SIGTERM, -1);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string McusimProcess::log() const

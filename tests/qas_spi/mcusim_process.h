@@ -1,7 +1,7 @@
 // Runs the mcusim program as its own process on a board.
 #pragma once
 
-#include <sys/types.h>
+#include "program_start.h"
 
 #include <string>
 
@@ -25,7 +25,7 @@ public:
 
 private:
     std::string _board;
-    pid_t _pid = -1;
+    keytest::Program _program;
     bool _serving = false;
 };
 

@@ -317,17 +317,11 @@ TEST_F(McusimProgram, AProgramOnTheLinkTalksToMcusimAcrossProcesses)
                          "frame 0x11 1 01 02 03 04 05 06 07 08\n"
                          "frame 0x7a 1 01 02 03 04 05 06 07 08\n");
     ASSERT_TRUE(mcusim.serving());
-    const pid_t probe = fork();
-    if (probe == 0) {
-        setenv("KEY_ROOT", board.dir().c_str(), 1);
-        const std::string program = keytest::binDir() + "/qas_link_probe";
-        execl(program.c_str(), "qas_link_probe", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(probe, waitpid(probe, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status));
+    keytest::ProgramSpec probe;
+    probe.program = keytest::binDir() + "/qas_link_probe";
+    probe.argv = {"qas_link_probe"};
+    probe.env = {"KEY_ROOT=" + board.dir()};
+    EXPECT_EQ(0, keytest::runProgram(probe));
     EXPECT_EQ(0, mcusim.terminate());
     const std::string log = mcusim.log();
     // The request, the acknowledgements of both data frames (the power-off

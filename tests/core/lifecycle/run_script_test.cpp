@@ -3,6 +3,7 @@
 // virtual X server here) the key's window shows what the screenshot shows.
 #include "picture.h"
 #include "keyapp_process.h"
+#include "program_start.h"
 #include "temp_board.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,22 @@ bool readXwd(const std::string& path, keytest::Picture& out)
     return true;
 }
 
+// The shell's program on cmd, started as tests start programs; see
+// program_start.h.
+keytest::ProgramSpec shell(const std::string& cmd)
+{
+    keytest::ProgramSpec spec;
+    spec.program = "/bin/sh";
+    spec.argv = {"sh", "-c", cmd};
+    return spec;
+}
+
+// The shell's exit code on cmd, its output into out when given.
+int runShell(const std::string& cmd, std::string* out = nullptr)
+{
+    return keytest::runProgram(shell(cmd), out);
+}
+
 bool fileHasText(const std::string& path)
 {
     struct stat st;
@@ -92,12 +109,11 @@ class XServer {
 public:
     XServer(const std::string& command, const std::string& numberFile)
     {
-        const std::string cmd = "exec " + command + " -displayfd 3 3>'" + numberFile + "' >/dev/null 2>&1";
-        pid_ = fork();
-        if (pid_ == 0) {
-            setsid();
-            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+        // A session of its own, apart from the test's terminal signals.
+        const std::string cmd =
+            "exec setsid " + command + " -displayfd 3 3>'" + numberFile + "' >/dev/null 2>&1";
+        if (server_.start(shell(cmd)) != 0) {
+            return;
         }
         for (int i = 0; i < 400 && !fileHasText(numberFile); ++i) {
             usleep(50 * 1000);
@@ -106,19 +122,13 @@ public:
             display_ = ":" + firstLine(numberFile);
         }
     }
-    ~XServer()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
+    ~XServer() { server_.stop(SIGTERM, -1); }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     const std::string& display() const { return display_; }
 
 private:
-    pid_t pid_ = -1;
+    keytest::Program server_;
     std::string display_;
 };
 
@@ -135,8 +145,8 @@ TEST(RunScript, TheWindowOnADesktopWithoutGlxShowsWhatTheScreenshotShows)
     const std::string out = build + "/run-script-test.out";
     const std::string cmd = "DISPLAY=" + desktop.display() + " '" + KEY_SOURCE_DIR + "/scripts/run' --window --no-build --build '" +
                             build + "' --for 40 --shot 10 > '" + out + "' 2>&1";
-    FILE* run = popen(cmd.c_str(), "r");
-    ASSERT_NE(nullptr, run);
+    keytest::Program run;
+    ASSERT_EQ(0, run.start(shell(cmd)));
     const std::string shot = build + "/run/screens/10.png";
     for (int i = 0; i < 600 && !fileHasText(shot); ++i) {
         usleep(50 * 1000);
@@ -145,10 +155,8 @@ TEST(RunScript, TheWindowOnADesktopWithoutGlxShowsWhatTheScreenshotShows)
     // screenshot.
     const std::string nested = ":" + firstLine(build + "/run/nested-display");
     const std::string dump = build + "/window.xwd";
-    const int dumped = system(("xwd -root -silent -display " + nested + " > '" + dump + "' 2>/dev/null").c_str());
-    const int status = pclose(run);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status)) << out;
+    const int dumped = runShell("xwd -root -silent -display " + nested + " > '" + dump + "' 2>/dev/null");
+    EXPECT_EQ(0, keytest::exitCode(run.wait())) << out;
     ASSERT_EQ(0, dumped) << "no X dump of " << nested;
     keytest::Picture headless;
     ASSERT_TRUE(keytest::readPng(shot, headless));
@@ -166,7 +174,7 @@ TEST(RunScript, TheWindowOnADesktopWithoutGlxShowsWhatTheScreenshotShows)
     }
     EXPECT_GE(same * 100, window.pixels.size() * 95) << same << " of " << window.pixels.size() << " pixels agree";
     // The nested server ended with the run.
-    EXPECT_NE(0, system(("xwd -root -silent -display " + nested + " > /dev/null 2>&1").c_str()));
+    EXPECT_NE(0, runShell("xwd -root -silent -display " + nested + " > /dev/null 2>&1"));
 }
 
 TEST(RunScript, RunsTheKeyForTheGivenTimeAndLeavesANonBlankScreenshot)
@@ -174,9 +182,7 @@ TEST(RunScript, RunsTheKeyForTheGivenTimeAndLeavesANonBlankScreenshot)
     const std::string build = keytest::binDir() + "/..";
     const std::string cmd = std::string("'") + KEY_SOURCE_DIR + "/scripts/run' --no-build --build '" + build +
                             "' --for 12 --shot 10 > '" + build + "/run-script-test.out' 2>&1";
-    const int status = system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status));
+    ASSERT_EQ(0, runShell(cmd));
     keytest::Picture shot;
     ASSERT_TRUE(keytest::readPng(build + "/run/screens/10.png", shot));
     EXPECT_EQ(240, shot.width);
@@ -190,14 +196,9 @@ TEST(RunScript, RunsTheKeyForTheGivenTimeAndLeavesANonBlankScreenshot)
 TEST(RunScript, ABadOptionIsNamedAndNothingStarts)
 {
     const std::string cmd = std::string("'") + KEY_SOURCE_DIR + "/scripts/run' --no-build --frobnicate 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(nullptr, p);
-    char buf[256] = {};
-    const size_t n = fread(buf, 1, sizeof buf - 1, p);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(2, WEXITSTATUS(status));
-    EXPECT_EQ("scripts/run: unknown option: --frobnicate\n", std::string(buf, n));
+    std::string out;
+    EXPECT_EQ(2, runShell(cmd, &out));
+    EXPECT_EQ("scripts/run: unknown option: --frobnicate\n", out);
 }
 
 // A build folder of its own whose programs are this build's: its run folder
@@ -205,26 +206,16 @@ TEST(RunScript, ABadOptionIsNamedAndNothingStarts)
 std::string ownBuild(const keytest::TempBoard& dir)
 {
     const std::string build = dir.dir() + "/build";
-    const std::string cmd = "mkdir -p '" + build + "' && ln -s '" + keytest::binDir() + "' '" + build + "/bin'";
-    return system(cmd.c_str()) == 0 ? build : "";
+    const bool made = mkdir(build.c_str(), 0755) == 0 && symlink(keytest::binDir().c_str(), (build + "/bin").c_str()) == 0;
+    return made ? build : "";
 }
 
 // scripts/run's exit status and what it wrote.
 int runScript(const std::string& args, std::string& out)
 {
     const std::string cmd = std::string("'") + KEY_SOURCE_DIR + "/scripts/run' --no-build " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) {
-        return -1;
-    }
-    char buf[512];
-    size_t n = 0;
-    out.clear();
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-        out.append(buf, n);
-    }
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = runShell(cmd, &out);
+    return code >= 0 && code < 128 ? code : -1;
 }
 
 TEST(RunScript, ABoardFileOutsideTheBoardIsNamedAndNothingStarts)

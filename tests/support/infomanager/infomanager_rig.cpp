@@ -84,11 +84,12 @@ bool InfoManagerRig::start()
             std::ofstream out(script, std::ios::trunc);
             out << options_.script;
         }
-        mcusimPid_ = fork();
-        if (mcusimPid_ == 0) {
-            const std::string program = binDir() + "/mcusim";
-            execl(program.c_str(), program.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+        ProgramSpec spec;
+        spec.program = binDir() + "/mcusim";
+        spec.argv = {spec.program, "--script", script};
+        spec.env = {"KEY_ROOT=" + dir};
+        if (mcusim_.start(spec) != 0) {
+            return false;
         }
         struct stat st;
         if (!waitUntil([&] { return stat((dir + "/dev/spidev1.0").c_str(), &st) == 0 && S_ISSOCK(st.st_mode); },
@@ -163,11 +164,8 @@ void InfoManagerRig::stop()
         mcu_->stop();
         mcu_.reset();
     }
-    if (mcusimPid_ > 0) {
-        kill(mcusimPid_, SIGTERM);
-        int status = 0;
-        waitpid(mcusimPid_, &status, 0);
-        mcusimPid_ = -1;
+    if (mcusim_.pid() > 0) {
+        mcusim_.stop(SIGTERM, -1);
     }
 }
 

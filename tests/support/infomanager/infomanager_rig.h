@@ -9,6 +9,7 @@
 #pragma once
 
 #include "mcu_simulator.h"
+#include "program_start.h"
 
 #include <pthread.h>
 #include <stdint.h>
@@ -67,7 +68,7 @@ private:
 
     Options options_;
     std::unique_ptr<mcusim::McuSimulator> mcu_;
-    pid_t mcusimPid_ = -1;
+    keytest::Program mcusim_;
     std::string controlPath_;
     bool linkUp_ = false;
     std::thread ui_;

@@ -3,9 +3,11 @@
 #include "board_display.h"
 #include "temp_board.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,30 +20,25 @@ namespace keytest {
 
 KeyappProcess::KeyappProcess(const std::string& boardDir) : _board(boardDir)
 {
-    const std::string program = binDir() + "/keyapp";
-    const std::string logFile = boardDir + "/tmp/keyapp.log";
-    _pid = fork();
-    if (_pid == 0) {
-        setenv("KEY_ROOT", boardDir.c_str(), 1);
-        setenv("KEY_LOG", logFile.c_str(), 1);
-        setenv("KEY_LOG_LEVEL", "debug,threadHandler=info", 1);
-        setenv("DFBARGS", keyroot::headlessDfbArgs().c_str(), 1);
-        // DirectFB's banner and notes (and a sanitizer's report) apart from
-        // the key's log.
-        const std::string err = boardDir + "/tmp/keyapp.err";
-        (void)freopen(err.c_str(), "w", stderr);
-        execl(program.c_str(), "keyapp", static_cast<char*>(nullptr));
-        _exit(127);
+    // DirectFB's banner and notes (and a sanitizer's report) apart from the
+    // key's log.
+    const std::string err = boardDir + "/tmp/keyapp.err";
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ProgramSpec spec;
+    spec.program = binDir() + "/keyapp";
+    spec.argv = {"keyapp"};
+    spec.env = {"KEY_ROOT=" + boardDir, "KEY_LOG=" + boardDir + "/tmp/keyapp.log",
+                "KEY_LOG_LEVEL=debug,threadHandler=info", "DFBARGS=" + keyroot::headlessDfbArgs()};
+    spec.stderrFd = errFd;
+    if (const int rc = _program.start(spec)) {
+        fprintf(stderr, "keyapp: %s\n", strerror(rc));
+    }
+    if (errFd >= 0) {
+        close(errFd);
     }
 }
 
-KeyappProcess::~KeyappProcess()
-{
-    if (_pid > 0) {
-        ::kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-    }
-}
+KeyappProcess::~KeyappProcess() = default;
 
 std::string readText(const std::string& path)
 {
@@ -79,43 +76,40 @@ size_t KeyappProcess::waitLog(const std::string& text, size_t from, int timeoutM
 
 int KeyappProcess::input(const std::string& args) const
 {
-    const std::string cmd = "KEY_ROOT='" + _board + "' '" + binDir() + "/keyinput' " + args;
-    const int status = system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string w; in >> w;) {
+        words.push_back(w);
+    }
+    return input(words);
+}
+
+int KeyappProcess::input(const std::vector<std::string>& args) const
+{
+    ProgramSpec spec;
+    spec.program = binDir() + "/keyinput";
+    spec.argv = {"keyinput"};
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    spec.env = {"KEY_ROOT=" + _board};
+    return runProgram(spec);
 }
 
 int KeyappProcess::waitExit(int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (_pid > 0) {
-        int status = 0;
-        if (waitpid(_pid, &status, WNOHANG) == _pid) {
-            _pid = -1;
-            return status;
-        }
-        if (std::chrono::steady_clock::now() > end) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
+    return _program.wait(timeoutMs);
 }
 
 int KeyappProcess::terminate()
 {
-    if (_pid <= 0) {
-        return -1;
-    }
-    ::kill(_pid, SIGTERM);
-    int status = 0;
-    waitpid(_pid, &status, 0);
-    _pid = -1;
-    return status;
+    return _program.pid() > 0 ? _program.stop(SIGTERM, -1) : -1;
 }
 
 bool KeyappProcess::screenshot(const std::string& file, Picture& out) const
 {
-    return input("screenshot '" + file + "'") == 0 && readPng(file, out);
+    // Tests side by side share their working folder: a relative name is a
+    // file of this board's, or one test would read another's screen.
+    const std::string path = !file.empty() && file[0] == '/' ? file : _board + "/tmp/" + file;
+    return input(std::vector<std::string>{"screenshot", path}) == 0 && readPng(path, out);
 }
 
 std::vector<std::string> keyFrames(const std::string& mcusimLog, int id)

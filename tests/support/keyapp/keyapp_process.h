@@ -4,6 +4,7 @@
 #pragma once
 
 #include "picture.h"
+#include "program_start.h"
 
 #include <stdint.h>
 #include <sys/types.h>
@@ -25,21 +26,24 @@ public:
     // Waits until the log holds text at or after the byte offset from;
     // returns the offset just after it, or std::string::npos.
     size_t waitLog(const std::string& text, size_t from = 0, int timeoutMs = 20000) const;
-    // Runs "keyinput ARGS..." on the board; its exit status.
+    // Runs "keyinput ARGS..." on the board, args split at spaces; its exit
+    // status, -1 when it did not run.
     int input(const std::string& args) const;
-    // "keyinput screenshot FILE" read back; false when either fails.
+    int input(const std::vector<std::string>& args) const;
+    // "keyinput screenshot FILE" read back, a relative FILE in the board's
+    // /tmp; false when either fails.
     bool screenshot(const std::string& file, Picture& out) const;
     // Waits for the process to end by itself; its wait status, or -1.
     int waitExit(int timeoutMs);
     // SIGTERM and the wait status.
     int terminate();
-    bool running() const { return _pid > 0; }
+    bool running() const { return _program.pid() > 0; }
     // The program's process id, -1 when not running.
-    pid_t pid() const { return _pid; }
+    pid_t pid() const { return _program.pid(); }
 
 private:
     std::string _board;
-    pid_t _pid = -1;
+    Program _program;
 };
 
 // The payloads of the frames the key sent with this id, in order, from

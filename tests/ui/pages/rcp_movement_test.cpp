@@ -19,8 +19,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace keytest;
@@ -43,6 +48,46 @@ vehicle::Frame movement(unsigned slot, unsigned front, unsigned rear, unsigned t
     return vehicle::rcpStatus(s);
 }
 
+// The vehicle's side of a run while a test holds the screen's state: the
+// status again every second, as the vehicle keeps sending it, so that the
+// key's parking time-out (a run without a status for 10 s ends) does not
+// end the run while a busy machine works through the test.
+class StatusHeartbeat {
+public:
+    StatusHeartbeat(const std::string& control, const vehicle::Frame& status)
+        : thread_([this, control, line = status.line()] { beat(control, line.substr(0, line.size() - 1)); })
+    {
+    }
+    ~StatusHeartbeat()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    StatusHeartbeat(const StatusHeartbeat&) = delete;
+    StatusHeartbeat& operator=(const StatusHeartbeat&) = delete;
+
+private:
+    void beat(const std::string& control, const std::string& line)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; })) {
+            lock.unlock();
+            std::string reply;
+            mcusim::controlRequest(control, line, reply);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 class Movement : public ParkingFixture {
 protected:
     // Opens the parking page and enters the movement screen from the
@@ -53,12 +98,20 @@ protected:
         ASSERT_NE(std::string::npos, waitState(1, opened)) << key->log();
         const size_t sent = key->log().size();
         // The splash waits for a change of the stored status.
-        ASSERT_TRUE(sendSection(movement(2, 4, 4)) || sendSection(movement(0, 4, 4)));
+        status = movement(2, 4, 4);
+        if (!sendSection(status)) {
+            status = movement(0, 4, 4);
+            ASSERT_TRUE(sendSection(status));
+        }
         ASSERT_NE(std::string::npos, waitState(6, sent)) << key->log().substr(sent);
         ASSERT_NE(std::string::npos, key->waitLog("Hero51_state5: rcp_state5_vehicle_004.png y:99", sent))
             << key->log().substr(sent);
         entered = sent;
     }
+
+    // For a test that sends no status of its own after enter(): the
+    // vehicle keeps sending the one it entered with.
+    void keepStatus() { heartbeat = std::make_unique<StatusHeartbeat>(board.path("/run/mcusim.ctl"), status); }
 
     // The codes sent since mark.
     std::vector<std::string> codesSince(size_t mark)
@@ -98,16 +151,37 @@ protected:
     // Waits until the screen shows colour at (x, y).
     bool waitPixel(int x, int y, uint32_t colour)
     {
-        return waitFor([&] {
-            Picture shot;
-            return key->screenshot("wait.png", shot) && shot.at(x, y) == (colour & 0xFFFFFF);
-        });
+        return waitFor(
+            [&] {
+                Picture shot;
+                return key->screenshot("wait.png", shot) && shot.at(x, y) == (colour & 0xFFFFFF);
+            },
+            kPatienceMs);
     }
 
     // Waits until a code went out since mark.
-    bool waitCode(size_t mark, const char* code, int timeoutMs = 10000)
+    bool waitCode(size_t mark, const char* code, int timeoutMs = kPatienceMs)
     {
         return waitFor([&] { return count(codesSince(mark), code) > 0; }, timeoutMs);
+    }
+
+    // Waits until a stop of the screen after the log's offset from is over:
+    // the stop empties the touch queue, so a touch sent before that is lost.
+    // Every way through the stop logs one of these lines after the emptying.
+    void waitStopDone(size_t from)
+    {
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const std::string log = key->log();
+                for (const char* after : {"Go to stop moving car", "Reset all states", "Wrong Status"}) {
+                    if (log.find(after, from) != std::string::npos) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kPatienceMs))
+            << key->log().substr(from);
     }
 
     // Holds the finger down at (x, y) until its move code is on the wire.
@@ -129,7 +203,12 @@ protected:
                   })) << frameLog();
     }
 
+    // Under emulation beside other tests a touch, its frame and a
+    // screenshot each take seconds.
+    static constexpr int kPatienceMs = 40000;
     size_t entered = 0;
+    vehicle::Frame status{};
+    std::unique_ptr<StatusHeartbeat> heartbeat;
 };
 
 }  // namespace
@@ -138,12 +217,11 @@ TEST_F(Movement, APressMovesOnceAndTheLiftStops)
 {
     ASSERT_NO_FATAL_FAILURE(toParkingMain());
     ASSERT_NO_FATAL_FAILURE(enter());
+    keepStatus();
     const long after = logStampOf(key->log(), "Next State will be: 0x06", entered) -
                        logStampOf(key->log(), "New State received, to change next state", entered);
     EXPECT_GE(after, 740);
-    Picture shot;
-    ASSERT_TRUE(key->screenshot("rest.png", shot));
-    EXPECT_EQ(standin::colourOf("rcp_state5_vehicle_004.png") & 0xFFFFFF, shot.at(120, 120));
+    EXPECT_TRUE(waitPixel(120, 120, standin::colourOf("rcp_state5_vehicle_004.png")));
 
     struct Case {
         int x, y;
@@ -163,10 +241,12 @@ TEST_F(Movement, APressMovesOnceAndTheLiftStops)
         EXPECT_TRUE(waitPixel(10, arrowY, standin::colourOf(c.drive)));
         // A move back to the touch-down point sends nothing.
         ASSERT_EQ(0, key->input("move " + std::to_string(c.x) + " " + std::to_string(c.y)));
+        const size_t lift = key->log().size();
         ASSERT_EQ(0, key->input("up"));
         // onMouse's stop and its second for the latched code (the stop
         // released the button, whose click then does not come).
-        ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), kStop) >= 2; })) << frameLog();
+        ASSERT_TRUE(waitFor([&] { return count(codesSince(mark), kStop) >= 2; }, kPatienceMs)) << frameLog();
+        ASSERT_NO_FATAL_FAILURE(waitStopDone(lift));
         const std::vector<std::string> codes = codesSince(mark);
         EXPECT_EQ(1u, moves(codes, c.code)) << frameLog();
         EXPECT_EQ(c.code, codes.front());
@@ -277,29 +357,35 @@ TEST_F(Movement, DragsOffTheArrowStopAndDoNotStartAgain)
 {
     ASSERT_NO_FATAL_FAILURE(toParkingMain());
     ASSERT_NO_FATAL_FAILURE(enter());
+    keepStatus();
     ASSERT_NO_FATAL_FAILURE(hold(120, 100, kForward));
     size_t mark = buttonCodes().size();
     size_t at = key->log().size();
     ASSERT_EQ(0, key->input("move 120 130"));
-    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:130", at));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:130", at, kPatienceMs));
     at = key->log().size();
     ASSERT_EQ(0, key->input("move 120 131"));
     ASSERT_TRUE(waitCode(mark, kStop));
+    ASSERT_NO_FATAL_FAILURE(waitStopDone(at));
     // 30 px sent nothing before the stop.
     EXPECT_EQ(kStop, firstNew(mark));
+    at = key->log().size();
     ASSERT_EQ(0, key->input("up"));
+    ASSERT_NO_FATAL_FAILURE(waitStopDone(at));
 
     ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
     mark = buttonCodes().size();
+    at = key->log().size();
     ASSERT_EQ(0, key->input("move 120 170"));
     ASSERT_TRUE(waitCode(mark, kStop));
+    ASSERT_NO_FATAL_FAILURE(waitStopDone(at));
     at = key->log().size();
     ASSERT_EQ(0, key->input("move 120 50"));
-    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50", at));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50", at, kPatienceMs));
     const size_t lift = key->log().size();
     ASSERT_EQ(0, key->input("up"));
-    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
-    ASSERT_NE(std::string::npos, key->waitLog("Reset all states", lift));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift, kPatienceMs));
+    ASSERT_NE(std::string::npos, key->waitLog("Reset all states", lift, kPatienceMs));
     expectStopsOnly(mark);
 }
 
@@ -455,16 +541,25 @@ TEST_F(Movement, ASecondTouchDownStopsTheMove)
 {
     ASSERT_NO_FATAL_FAILURE(toParkingMain());
     ASSERT_NO_FATAL_FAILURE(enter());
+    keepStatus();
     ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
     const size_t mark = buttonCodes().size();
     const size_t at = key->log().size();
     ASSERT_EQ(0, key->input("down 120 290"));
     ASSERT_TRUE(waitCode(mark, kStop)) << key->log().substr(at);
+    ASSERT_NO_FATAL_FAILURE(waitStopDone(at));
+    // Off the arrow: a stop of its own.
+    size_t step = key->log().size();
     ASSERT_EQ(0, key->input("move 120 300"));
+    ASSERT_NO_FATAL_FAILURE(waitStopDone(step));
+    // Back on the arrow: nothing moves.
+    step = key->log().size();
     ASSERT_EQ(0, key->input("move 120 50"));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50 event:1", step, kPatienceMs));
     const size_t lift = key->log().size();
     ASSERT_EQ(0, key->input("up"));
-    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift));
+    ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift, kPatienceMs));
+    ASSERT_NO_FATAL_FAILURE(waitStopDone(lift));
     expectStopsOnly(mark);
     ASSERT_NO_FATAL_FAILURE(hold(120, 290, kBackward));
     ASSERT_EQ(0, key->input("up"));
