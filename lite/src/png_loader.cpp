@@ -1,6 +1,7 @@
 #include "png_loader.h"
 
 #include "picture.h"
+#include "picture_share.h"
 #include "toolkit.h"
 
 #include "key_root.h"
@@ -10,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <mutex>
 #include <set>
@@ -52,6 +54,15 @@ IDirectFBSurface* loadPng(const char* path, DFBResult* result)
         return nullptr;
     }
     const std::string file = keyroot::resolve(path);
+    struct stat st;
+    const bool known = stat(file.c_str(), &st) == 0;
+    if (known) {
+        IDirectFBSurface* shared = sharedPicture(st);
+        if (shared != nullptr) {
+            *result = DFB_OK;
+            return shared;
+        }
+    }
     png_image image;
     memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
@@ -101,6 +112,9 @@ IDirectFBSurface* loadPng(const char* path, DFBResult* result)
     }
     surface->Unlock(surface);
     notePicture(surface, pixels.data(), width, height);
+    if (known) {
+        sharePicture(surface, st);
+    }
     *result = DFB_OK;
     return surface;
 }
