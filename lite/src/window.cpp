@@ -25,7 +25,8 @@ DFBResult drawWindowBackground(LiteBox* box)
         const long pixels = static_cast<long>(clip.x2 - clip.x1 + 1) * (clip.y2 - clip.y1 + 1);
         const DFBRegion area{clip.x1 + box->rect.x, clip.y1 + box->rect.y, clip.x2 + box->rect.x,
                              clip.y2 + box->rect.y};
-        if (pixels * 4 >= kSparingClearBytes && clearSparingly(box->window->surface, area)) {
+        if (pixels * 4 >= kSparingClearBytes &&
+            clearSparingly(box->window->surface, area, implOf(box->window)->surfaceMemory)) {
             return DFB_OK;
         }
     }
@@ -173,7 +174,8 @@ DFBResult lite_set_window_opacity(LiteWindow* window, u8 opacity)
         int w = 0;
         int h = 0;
         window->surface->GetSize(window->surface, &w, &h);
-        if (!treeCoversSurface(window) && !clearSparingly(window->surface, DFBRegion{0, 0, w - 1, h - 1})) {
+        if (!treeCoversSurface(window) &&
+            !clearSparingly(window->surface, DFBRegion{0, 0, w - 1, h - 1}, impl->surfaceMemory)) {
             window->surface->Clear(window->surface, 0, 0, 0, 0);
         }
         redrawWindow(window);

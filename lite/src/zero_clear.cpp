@@ -95,9 +95,6 @@ std::vector<bool> untouchedPages(uintptr_t lo, uintptr_t hi, uintptr_t pageSize)
 {
     const uintptr_t first = lo / pageSize;
     const uintptr_t count = (hi + pageSize - 1) / pageSize - first;
-    if (!privateAnonymous(lo, hi)) {
-        return {};
-    }
     const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return {};
@@ -118,7 +115,7 @@ std::vector<bool> untouchedPages(uintptr_t lo, uintptr_t hi, uintptr_t pageSize)
 
 }  // namespace
 
-bool clearSparingly(IDirectFBSurface* surface, const DFBRegion& area)
+bool clearSparingly(IDirectFBSurface* surface, const DFBRegion& area, SurfaceMemory& memory)
 {
     DFBSurfacePixelFormat format = DSPF_UNKNOWN;
     int w = 0;
@@ -150,7 +147,13 @@ bool clearSparingly(IDirectFBSurface* surface, const DFBRegion& area)
     const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t lo = reinterpret_cast<uintptr_t>(rowAt(y1));
     const uintptr_t hi = reinterpret_cast<uintptr_t>(rowAt(y2)) + length;
-    const std::vector<bool> untouched = pitch > 0 ? untouchedPages(lo, hi, pageSize) : std::vector<bool>();
+    if (memory.base != data) {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(data);
+        memory.base = data;
+        memory.privateAnonymous = pitch > 0 && privateAnonymous(start, start + static_cast<uintptr_t>(pitch) * h);
+    }
+    const std::vector<bool> untouched =
+        memory.privateAnonymous ? untouchedPages(lo, hi, pageSize) : std::vector<bool>();
     auto neverTouched = [&](const uint8_t* p) {
         return !untouched.empty() && untouched[reinterpret_cast<uintptr_t>(p) / pageSize - lo / pageSize];
     };
