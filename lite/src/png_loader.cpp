@@ -87,31 +87,42 @@ IDirectFBSurface* loadPng(const char* path, DFBResult* result)
     }
     const int width = static_cast<int>(image.width);
     const int height = static_cast<int>(image.height);
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        *result = DFB_FAILURE;
-        logOnce(file, image.message);
-        png_image_free(&image);
-        return nullptr;
-    }
     IDirectFBSurface* surface = newPictureSurface(width, height, result);
     if (surface == nullptr) {
+        png_image_free(&image);
         return nullptr;
     }
     void* data = nullptr;
     int pitch = 0;
     *result = surface->Lock(surface, DSLF_WRITE, &data, &pitch);
     if (*result != DFB_OK) {
+        png_image_free(&image);
         surface->Release(surface);
         return nullptr;
     }
+    // The rows are decoded straight into the picture's surface when they lie
+    // packed there, as in system memory: no second copy of the pixels is
+    // made and freed again.
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        memcpy(static_cast<u8*>(data) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
-               pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+    const bool packed = static_cast<size_t>(pitch) == rowBytes;
+    std::vector<png_byte> pixels(packed ? 0 : PNG_IMAGE_SIZE(image));
+    png_byte* decoded = packed ? static_cast<png_byte*>(data) : pixels.data();
+    if (!png_image_finish_read(&image, nullptr, decoded, 0, nullptr)) {
+        *result = DFB_FAILURE;
+        logOnce(file, image.message);
+        png_image_free(&image);
+        surface->Unlock(surface);
+        surface->Release(surface);
+        return nullptr;
     }
+    if (!packed) {
+        for (int y = 0; y < height; ++y) {
+            memcpy(static_cast<u8*>(data) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+                   pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+        }
+    }
+    notePicture(surface, decoded, width, height);
     surface->Unlock(surface);
-    notePicture(surface, pixels.data(), width, height);
     if (known) {
         sharePicture(surface, st);
     }
