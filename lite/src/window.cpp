@@ -19,6 +19,8 @@ namespace {
 DFBResult drawWindowBackground(LiteBox* box)
 {
     const DFBColor& c = box->window->bg_color;
+    // A large transparent clear leaves the memory the window never touched
+    // uncommitted.
     if (c.a == 0 && c.r == 0 && c.g == 0 && c.b == 0) {
         DFBRegion clip{};
         box->surface->GetClip(box->surface, &clip);
