@@ -5,6 +5,7 @@
 // the lock screen against the thread runner alone with the same two cycles.
 // Each case runs real processes on a fresh board under TMPDIR (or /tmp).
 #include "keyapp_process.h"
+#include "page_dump.h"
 #include "thread_handler_api.h"
 
 #include <benchmark/benchmark.h>
@@ -178,25 +179,43 @@ Memory memoryOf(pid_t pid)
     return m;
 }
 
-// Unlocks to the first main page and swipes on to the last, a swipe every
-// 1.5 s so that none comes while the strip still moves; false when the lock
-// screen did not go.
-bool visitEveryMainPage(const keytest::KeyappProcess& key)
+// Unlocks to the first main page ("Hero1") and swipes on to the last
+// ("Hero5"), each swipe made again until the page it leads to has dumped
+// its content; false when a page was not reached.
+bool visitEveryMainPage(const keytest::KeyappProcess& key, const std::string& board)
 {
-    for (int i = 0; i < 5 && key.log().find("Dismiss LockScreen") == std::string::npos; ++i) {
-        key.input("drag 120 250 120 100");
-        key.waitLog("Dismiss LockScreen", 0, 2000);
+    size_t unlocked = std::string::npos;
+    for (int attempt = 0; attempt < 5 && unlocked == std::string::npos; ++attempt) {
+        const size_t from = key.log().size();
+        if (key.input("drag 120 250 120 100") != 0) {
+            return false;
+        }
+        unlocked = key.waitLog("Dismiss LockScreen", from, 5000);
     }
-    for (int page = 1; page < 5; ++page) {
-        usleep(1500000);
-        key.input("drag 200 160 40 160");
+    if (unlocked == std::string::npos ||
+        keytest::page::waitDump(board, "Hero1", unlocked, 15000) == std::string::npos) {
+        return false;
     }
-    usleep(1500000);
-    return key.log().find("Dismiss LockScreen") != std::string::npos;
+    for (int page = 2; page <= 5; ++page) {
+        const std::string tag = "Hero" + std::to_string(page);
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            const size_t from = key.log().size();
+            if (key.input("drag 200 160 40 160") != 0) {
+                return false;
+            }
+            shown = keytest::page::waitDump(board, tag, from, 15000) != std::string::npos;
+        }
+        if (!shown) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // keyapp's memory six seconds after its start, on the lock screen before the
-// inactivity time-out, and once every main page was shown.
+// inactivity time-out, and once every main page was shown, beside the demo
+// vehicle of the run script (remote parking fitted: five main pages).
 void BM_KeyappMemory(benchmark::State& state)
 {
     setenv("KEY_TEST_BIN_DIR", binDir().c_str(), 1);
@@ -204,7 +223,7 @@ void BM_KeyappMemory(benchmark::State& state)
     Memory pages;
     for (auto _ : state) {
         const std::string board = freshBoard();
-        const pid_t mcu = spawn(board, "mcusim", nullptr);
+        const pid_t mcu = spawn(board, "mcusim", nullptr, KEY_DEMO_SCRIPT);
         usleep(200000);
         const double start = now();
         keytest::KeyappProcess key(board);
@@ -215,12 +234,12 @@ void BM_KeyappMemory(benchmark::State& state)
         }
         usleep(static_cast<useconds_t>(std::max(0.0, start + 6 - now()) * 1e6));
         bringUp = memoryOf(key.pid());
-        const bool visited = visitEveryMainPage(key);
+        const bool visited = visitEveryMainPage(key, board);
         pages = memoryOf(key.pid());
         key.terminate();
         stop(mcu);
         if (!visited) {
-            state.SkipWithError("keyapp did not leave the lock screen");
+            state.SkipWithError("keyapp did not show every main page");
             return;
         }
     }

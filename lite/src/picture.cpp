@@ -13,6 +13,7 @@
 // of the one blend, only reached faster.
 #include "picture.h"
 
+#include "picture_share.h"
 #include "toolkit.h"
 
 #include <string.h>
@@ -244,6 +245,10 @@ void drawPicture(IDirectFBSurface* dst, IDirectFBSurface* pic, int x, int y, int
 void releasePicture(IDirectFBSurface** pic)
 {
     if (*pic == nullptr) {
+        return;
+    }
+    if (!lastUserOf(*pic)) {
+        *pic = nullptr;
         return;
     }
     {

@@ -1,6 +1,7 @@
 #include "png_loader.h"
 
 #include "picture.h"
+#include "picture_share.h"
 #include "toolkit.h"
 
 #include "key_root.h"
@@ -10,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <mutex>
 #include <set>
@@ -52,6 +54,15 @@ IDirectFBSurface* loadPng(const char* path, DFBResult* result)
         return nullptr;
     }
     const std::string file = keyroot::resolve(path);
+    struct stat st;
+    const bool known = stat(file.c_str(), &st) == 0;
+    if (known) {
+        IDirectFBSurface* shared = sharedPicture(st);
+        if (shared != nullptr) {
+            *result = DFB_OK;
+            return shared;
+        }
+    }
     png_image image;
     memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
@@ -76,31 +87,45 @@ IDirectFBSurface* loadPng(const char* path, DFBResult* result)
     }
     const int width = static_cast<int>(image.width);
     const int height = static_cast<int>(image.height);
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        *result = DFB_FAILURE;
-        logOnce(file, image.message);
-        png_image_free(&image);
-        return nullptr;
-    }
     IDirectFBSurface* surface = newPictureSurface(width, height, result);
     if (surface == nullptr) {
+        png_image_free(&image);
         return nullptr;
     }
     void* data = nullptr;
     int pitch = 0;
     *result = surface->Lock(surface, DSLF_WRITE, &data, &pitch);
     if (*result != DFB_OK) {
+        png_image_free(&image);
         surface->Release(surface);
         return nullptr;
     }
+    // The rows are decoded straight into the picture's surface when they lie
+    // packed there, as in system memory: no second copy of the pixels is
+    // made and freed again.
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        memcpy(static_cast<u8*>(data) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
-               pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+    const bool packed = static_cast<size_t>(pitch) == rowBytes;
+    std::vector<png_byte> pixels(packed ? 0 : PNG_IMAGE_SIZE(image));
+    png_byte* decoded = packed ? static_cast<png_byte*>(data) : pixels.data();
+    if (!png_image_finish_read(&image, nullptr, decoded, 0, nullptr)) {
+        *result = DFB_FAILURE;
+        logOnce(file, image.message);
+        png_image_free(&image);
+        surface->Unlock(surface);
+        surface->Release(surface);
+        return nullptr;
     }
+    if (!packed) {
+        for (int y = 0; y < height; ++y) {
+            memcpy(static_cast<u8*>(data) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+                   pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+        }
+    }
+    notePicture(surface, decoded, width, height);
     surface->Unlock(surface);
-    notePicture(surface, pixels.data(), width, height);
+    if (known) {
+        sharePicture(surface, st);
+    }
     *result = DFB_OK;
     return surface;
 }

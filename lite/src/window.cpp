@@ -5,6 +5,7 @@
 #include "box_tree.h"
 #include "toolkit.h"
 #include "window_impl.h"
+#include "zero_clear.h"
 
 #include <algorithm>
 #include <new>
@@ -18,6 +19,19 @@ namespace {
 DFBResult drawWindowBackground(LiteBox* box)
 {
     const DFBColor& c = box->window->bg_color;
+    // A large transparent clear leaves the memory the window never touched
+    // uncommitted.
+    if (c.a == 0 && c.r == 0 && c.g == 0 && c.b == 0) {
+        DFBRegion clip{};
+        box->surface->GetClip(box->surface, &clip);
+        const long pixels = static_cast<long>(clip.x2 - clip.x1 + 1) * (clip.y2 - clip.y1 + 1);
+        const DFBRegion area{clip.x1 + box->rect.x, clip.y1 + box->rect.y, clip.x2 + box->rect.x,
+                             clip.y2 + box->rect.y};
+        if (pixels * 4 >= kSparingClearBytes &&
+            clearSparingly(box->window->surface, area, implOf(box->window)->surfaceMemory)) {
+            return DFB_OK;
+        }
+    }
     return box->surface->Clear(box->surface, c.r, c.g, c.b, c.a);
 }
 
@@ -159,7 +173,11 @@ DFBResult lite_set_window_opacity(LiteWindow* window, u8 opacity)
     if (opacity > 0 && !impl->everShown) {
         impl->everShown = true;
         const DFBWindowID id = window->id;
-        if (!treeCoversSurface(window)) {
+        int w = 0;
+        int h = 0;
+        window->surface->GetSize(window->surface, &w, &h);
+        if (!treeCoversSurface(window) &&
+            !clearSparingly(window->surface, DFBRegion{0, 0, w - 1, h - 1}, impl->surfaceMemory)) {
             window->surface->Clear(window->surface, 0, 0, 0, 0);
         }
         redrawWindow(window);

@@ -3,6 +3,8 @@
 
 #include <lite/types.h>
 
+#include "zero_clear.h"
+
 #include <stdint.h>
 
 namespace lite {
@@ -12,6 +14,7 @@ struct WindowImpl {
     bool everShown = false;
     bool focusRequested = false;
     int64_t nextFocusTryMs = 0;
+    SurfaceMemory surfaceMemory;
 };
 
 inline WindowImpl* implOf(LiteWindow* w)

@@ -5,9 +5,12 @@
 
 #include "log_output.h"
 
+#include <lite/button.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace keytest::ui;
@@ -78,6 +81,54 @@ TEST_F(Images, BrokenOrMissingPictureLeavesTheBoxEmptyAndKeepsTheName)
     EXPECT_NE(DFB_OK, lite_load_image(img, imagePath("no_such_picture.png").c_str()));
     EXPECT_NE(DFB_OK, lite_load_image(img, nullptr));
     EXPECT_STREQ("broken.png", lite_get_image_name(img));
+}
+
+// Widgets that show one file share its decoded pixels: the last of them to
+// go frees them, and a file changed on disk is decoded afresh for the next
+// widget while the earlier ones keep what they show.
+TEST_F(Images, WidgetsOfOneFileShareItsPictureUntilTheLastGoes)
+{
+    ASSERT_TRUE(writeSolidPng("shared.png", 20, 20, kRed));
+    LiteImage* first = image(win_->box, 0, 0, 20, 20);
+    LiteImage* second = image(win_->box, 30, 0, 20, 20);
+    ASSERT_EQ(DFB_OK, lite_load_image(first, imagePath("shared.png").c_str()));
+    ASSERT_EQ(DFB_OK, lite_load_image(second, "/usr/local/share/zol/image//shared.png"));
+    lite_destroy_box(LITE_BOX(first));
+    lite_update_box(win_->box, nullptr);
+    EXPECT_EQ(kBlack, pixel(10, 10));
+    EXPECT_EQ(kRed, pixel(40, 10));
+
+    // Loaded again over itself: the one user lets go of the picture it
+    // takes back.
+    ASSERT_EQ(DFB_OK, lite_load_image(second, imagePath("shared.png").c_str()));
+    lite_update_box(win_->box, nullptr);
+    EXPECT_EQ(kRed, pixel(40, 10));
+
+    // A different size, so that the file differs on disk even within one
+    // tick of its change time.
+    const std::string file = imageFile("shared.png");
+    struct stat before;
+    ASSERT_EQ(0, stat(file.c_str(), &before));
+    ASSERT_TRUE(writeSolidPng("shared.png", 24, 24, kGreen));
+    struct stat after;
+    ASSERT_EQ(0, stat(file.c_str(), &after));
+    ASSERT_NE(before.st_size, after.st_size);
+    LiteImage* third = image(win_->box, 60, 0, 20, 20);
+    ASSERT_EQ(DFB_OK, lite_load_image(third, imagePath("shared.png").c_str()));
+    lite_update_box(win_->box, nullptr);
+    EXPECT_EQ(kRed, pixel(40, 10));
+    EXPECT_EQ(kGreen, pixel(70, 10));
+
+    // Buttons and images share one picture and each draws it whole.
+    LiteButton* button = nullptr;
+    const DFBRectangle rect{90, 0, 20, 20};
+    ASSERT_EQ(DFB_OK, lite_new_button(win_->box, &rect, nullptr, &button));
+    ASSERT_EQ(DFB_OK, lite_set_button_image(button, LITE_BS_NORMAL, imagePath("shared.png").c_str()));
+    lite_destroy_box(LITE_BOX(third));
+    lite_destroy_box(LITE_BOX(second));
+    lite_update_box(win_->box, nullptr);
+    EXPECT_EQ(kBlack, pixel(70, 10));
+    EXPECT_EQ(kGreen, pixel(100, 10));
 }
 
 TEST_F(Images, BrokenPictureIsLoggedOnce)

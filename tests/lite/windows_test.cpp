@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace keytest::ui;
@@ -246,6 +247,50 @@ TEST_F(Windows, FirstShowNeverRevealsWhatTheSurfaceHeld)
         EXPECT_EQ(kBlue, pixel(120, 280)) << c.name;
         lite_set_window_opacity(w, 0);
     }
+}
+
+// The main-page strip's size: its clear passes by the memory it never
+// touched, and must still leave no pixel of what the surface held, whether
+// the allocator handed it over dirty or a child drew there before.
+TEST_F(Windows, LargeTransparentWindowHoldsOnlyWhatItsTreeDraws)
+{
+    constexpr int kW = 1240;
+    constexpr int kH = 839;
+    LiteWindow* strip = window(-40, 0, kW, kH, true, 0);
+    void* data = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(DFB_OK, strip->surface->Lock(strip->surface, DSLF_WRITE, &data, &pitch));
+    for (int y : {0, 100, 101, 700, 838}) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data) + static_cast<ptrdiff_t>(y) * pitch);
+        std::fill(row + (y % 7) * 100, row + kW, 0xFFFF0000u);
+    }
+    strip->surface->Unlock(strip->surface);
+    LiteBox* box = solidBox(strip->box, 300, 700, 100, 50, 0x00FF00);
+
+    auto strayPixels = [&](bool withBox) {
+        int stray = 0;
+        void* p = nullptr;
+        int stride = 0;
+        if (strip->surface->Lock(strip->surface, DSLF_READ, &p, &stride) != DFB_OK) {
+            return -1;
+        }
+        for (int y = 0; y < kH; ++y) {
+            const uint32_t* row =
+                reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(p) + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = 0; x < kW; ++x) {
+                const bool inBox = withBox && x >= 300 && x < 400 && y >= 700 && y < 750;
+                stray += row[x] != (inBox ? kGreen : 0u) ? 1 : 0;
+            }
+        }
+        strip->surface->Unlock(strip->surface);
+        return stray;
+    };
+    lite_set_window_opacity(strip, 255);
+    EXPECT_EQ(0, strayPixels(true));
+
+    lite_set_box_visible(box, 0);
+    lite_update_window(strip);
+    EXPECT_EQ(0, strayPixels(false));
 }
 
 TEST_F(Windows, CallTraceCountsToolkitCalls)
