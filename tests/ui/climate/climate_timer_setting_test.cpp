@@ -214,7 +214,7 @@ TEST_F(TimerPages, AReleaseWhileOutOfRangeLeavesNoDragBehind)
     ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from, kPageWaitMs));
     from = logSize();
     ASSERT_EQ(0, key->input("key 104"));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), kSetting, from, kPageWaitMs));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), kSetting, from, kPageWaitMs)) << key->log().substr(from);
     from = tapFor(kTimeX, kTimeY, kWheels);
     ASSERT_NE(std::string::npos, from);
     shown = page::lastDump(dir(), 0, kWheels);
