@@ -17,6 +17,8 @@ constexpr const char* kLog = "/tmp/keyapp.log";
 constexpr const char* kInfoUi = " INFO  vek_ui: ";
 constexpr const char* kStatusBar = "statusbar";
 constexpr const char* kFooter = "footer";
+// The line a button's state logs when a dump reads it.
+constexpr const char* kButtonState = " INFO  vek_ui: Current bEnable:";
 constexpr int kPollMs = 20;
 
 // One whole line of the log: where it starts and ends (before the newline).
@@ -42,6 +44,12 @@ std::vector<Line> linesAfter(const std::string& log, size_t from)
         lines.push_back(Line{at, eol});
     }
     return lines;
+}
+
+bool holds(const std::string& log, const Line& line, const char* text)
+{
+    const size_t at = log.find(text, line.begin);
+    return at != std::string::npos && at < line.end;
 }
 
 bool isUiLine(const std::string& log, const Line& line)
@@ -107,9 +115,10 @@ size_t waitDump(const std::string& board, const std::string& tag, size_t from, i
     for (;;) {
         const std::string log = readLog(board);
         // A footer line, the tag's lines after it, and then another line of
-        // the UI: the UI thread writes a dump in one go, so its next line
-        // closes it (the status bar logs the clock every second). Lines of
-        // the link's threads may come between.
+        // the UI: a dump is written in one go, so its next line closes it
+        // (the status bar logs the clock every second). Lines of the link's
+        // threads may come between, and so may the line a button's state
+        // logs while the dump reads it.
         bool footer = false;
         size_t tagEnd = std::string::npos;
         std::string value;
@@ -118,7 +127,7 @@ size_t waitDump(const std::string& board, const std::string& tag, size_t from, i
             if (tagEnd != std::string::npos) {
                 if (tagLine) {
                     tagEnd = line.end + 1;
-                } else if (isUiLine(log, line)) {
+                } else if (isUiLine(log, line) && !holds(log, line, kButtonState)) {
                     return tagEnd;
                 }
             } else if (valueOf(log, line, kStatusBar, value)) {

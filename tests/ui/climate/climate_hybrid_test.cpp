@@ -89,12 +89,7 @@ protected:
         ASSERT_NE(std::string::npos, toHybridPage()) << key->log();
     }
 
-    size_t toHybridPage()
-    {
-        const size_t from = logSize();
-        tap(120, 200);
-        return page::waitDump(dir(), kHybrid, from, kPageWaitMs);
-    }
+    size_t toHybridPage() { return openFromMainPage(120, 200, kHybrid); }
 
     std::vector<std::string> hybridDump(size_t from = 0) const { return page::lastDump(dir(), from, kHybrid); }
 

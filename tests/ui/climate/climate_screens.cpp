@@ -6,12 +6,21 @@
 #include <dirent.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
 namespace climatetest {
 
 using namespace keytest;
+
+namespace {
+
+// How long the UI may take to handle a tap's press and release before the
+// tap counts as dropped.
+constexpr int kTapTakenMs = 5000;
+
+}  // namespace
 
 vehicle::Frame timer(unsigned id, unsigned mask, unsigned hour, unsigned minute, bool active)
 {
@@ -101,9 +110,31 @@ size_t ClimateScreens::toMainPage()
 
 size_t ClimateScreens::toDetailPage()
 {
+    return openFromMainPage(120, 200, "Hero41");
+}
+
+// A main page takes a tap only when the UI handles its press and release
+// within a tap's time; on a loaded machine the UI thread may handle them
+// further apart and drop the tap, silently. The tap is made again until the
+// key logs the sub page's fade in. A repeated tap cannot reach the sub page:
+// the fade starts after the log line, drops touches while it runs and
+// clears the ones queued meanwhile.
+size_t ClimateScreens::openFromMainPage(int x, int y, const char* tag)
+{
     const size_t from = logSize();
-    tap(120, 200);
-    return page::waitDump(board.dir(), "Hero41", from, kPageWaitMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPageWaitMs);
+    for (;;) {
+        if (key->input("tap " + std::to_string(x) + " " + std::to_string(y)) != 0) {
+            return std::string::npos;
+        }
+        if (key->waitLog(":Fade in from state ", from, kTapTakenMs) != std::string::npos) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            return std::string::npos;
+        }
+    }
+    return page::waitDump(board.dir(), tag, from, kPageWaitMs);
 }
 
 size_t ClimateScreens::logSize() const

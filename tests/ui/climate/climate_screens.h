@@ -53,6 +53,9 @@ public:
     size_t toMainPage();
     // From the main page: the detail page's dump offset.
     size_t toDetailPage();
+    // Taps a main page at x, y until the sub page it opens starts to fade
+    // in; the offset after the sub page's (tag's) dump.
+    size_t openFromMainPage(int x, int y, const char* tag);
     size_t logSize() const;
     void tap(int x, int y) const;
     // The payloads of the key's frames of id, oldest first.

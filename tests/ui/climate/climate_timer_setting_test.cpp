@@ -197,17 +197,24 @@ TEST_F(TimerPages, AReleaseWhileOutOfRangeLeavesNoDragBehind)
     away.inRange = 0;
     size_t from = logSize();
     ASSERT_TRUE(sendSection(vehicle::connection(away)));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from, kPageWaitMs));
-    std::vector<std::string> shown = page::lastDump(dir(), from, kWheels);
-    ASSERT_EQ(18u, shown.size());
-    EXPECT_EQ("OkButton:disabled", shown[5]) << "Done disabled while out of range";
+    // The held drag dumps the wheels as well: the dump that counts is the
+    // one the vehicle's leaving brought.
+    std::vector<std::string> shown;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            shown = page::lastDump(dir(), from, kWheels);
+            return shown.size() == 18u && shown[5] == "OkButton:disabled";
+        },
+        kPageWaitMs))
+        << "Done disabled while out of range\n"
+        << key->log().substr(from);
     ASSERT_EQ(0, key->input("up"));
     from = logSize();
     ASSERT_TRUE(sendSection(vehicle::connection({})));
     ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from, kPageWaitMs));
     from = logSize();
     ASSERT_EQ(0, key->input("key 104"));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), kSetting, from, kPageWaitMs));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), kSetting, from, kPageWaitMs)) << key->log().substr(from);
     from = tapFor(kTimeX, kTimeY, kWheels);
     ASSERT_NE(std::string::npos, from);
     shown = page::lastDump(dir(), 0, kWheels);

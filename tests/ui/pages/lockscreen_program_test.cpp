@@ -30,13 +30,14 @@ TEST_F(LockScreenProgram, AConfigurationFrameOfAPluginHybridBringsTheChargingDis
     config.vehicleType = 75;
     ASSERT_TRUE(sendSection(vehicle::config(config)));
     ASSERT_NE(std::string::npos, page::waitDump(board.dir(), kTag, from)) << key->log().substr(from);
-    // A dump the key wrote for another reason may come before the one the
-    // configuration brings.
-    const std::vector<std::string> expected = {"unlock_arrow.png", standin::standInSid("LS_SLIDEDOWN"), "", "", "",
-                                               "vehicle_charging_plug_slider.png",
-                                               "vehicle_charging_ring_slider_white.png"};
-    waitFor([&] { return page::lastDump(board.dir(), from, kTag) == expected; });
-    EXPECT_EQ(expected, page::lastDump(board.dir(), from, kTag));
+    // The lock screen dumps on other events as well; a dump before the
+    // ring's picture is set is no fault.
+    const std::vector<std::string> expected{"unlock_arrow.png", standin::standInSid("LS_SLIDEDOWN"), "", "", "",
+                                            "vehicle_charging_plug_slider.png",
+                                            "vehicle_charging_ring_slider_white.png"};
+    EXPECT_TRUE(waitFor([&] { return page::lastDump(board.dir(), from, kTag) == expected; }))
+        << ::testing::PrintToString(page::lastDump(board.dir(), from, kTag)) << "\n"
+        << key->log().substr(from);
 }
 
 // The vehicle speaks as soon as the key has asked for the connection, while

@@ -84,7 +84,7 @@ void willAppear(activity_t* activity)
 
 void onStart(activity_t*)
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, image);
     pageDumpLabel(&page, label);
     pageDumpButton(&page, button, "detail");

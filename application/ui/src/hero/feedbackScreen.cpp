@@ -224,6 +224,7 @@ int dismiss_handler(int)
 
 void feedbackDumpContent(void)
 {
+    const PageDumpLock dumping;
     pageDumpImage(&page, feedbackImage);
     pageDumpImage(&page, backgroundImage);
     pageDumpLabel(&page, outOfRangeLabel);

@@ -276,7 +276,7 @@ void refreshTexts()
 
 void dump()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, unlockArrow);
     pageDumpLabel(&page, slideLabel);
     if (isPluginHybrid()) {

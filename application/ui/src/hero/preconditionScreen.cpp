@@ -80,6 +80,7 @@ void logStep(const char* step)
 
 void dump()
 {
+    const PageDumpLock dumping;
     pageDumpLabel(&page, w.headline);
     pageDumpLabel(&page, w.first);
     pageDumpLabel(&page, w.second);

@@ -124,6 +124,7 @@ void fadeInSubhero(uiCtl_t* ctl, int to)
     }
     uiStateEntry_t* current = ctl->current;
     const int from = current->state;
+    UI_LOG_DEBUG("[%s][%d]:Fade in from state %d to state %d", from, to);
     if (from == UI_STATE_LOCKSCREEN || from == UI_STATE_RCP_DETAIL) {
         UI_LOG_DEBUG("[%s][%d]:State %d does not need fade in, do nothing\n", from);
         pthread_mutex_unlock(&uiTransitionMutex);

@@ -360,7 +360,7 @@ void dumpTextButton(LiteTextButton* b)
 
 void dump()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, g.w.background);
     pageDumpImage(&page, g.w.cover);
     for (const RowWidgets& r : g.w.rows) {

@@ -418,7 +418,7 @@ void dumpTextButtonState(LiteTextButton* button, const char* name)
 
 void hero42DumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, g.w.clockImage);
     pageDumpImage(&page, g.w.checkboxImage);
     pageDumpImage(&page, g.w.overlayBackground);

@@ -382,7 +382,7 @@ void nextTimerDisplay()
 
 void dump()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, g.w.fanIcon);
     pageDumpLabel(&page, g.w.headline);
     pageDumpLabel(&page, g.w.setTimer);

@@ -209,7 +209,7 @@ void dump(int p)
 {
     PageBase* page = &pages[p];
     const Widgets& w = g[p].w;
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpLabel(page, w.am);
     pageDumpLabel(page, w.pm);
     pageDumpLabel(page, w.title);

@@ -315,7 +315,7 @@ void dump(int p)
 {
     PageBase* page = &pages[p];
     Widgets& w = g[p].w;
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(page, w.background);
     pageDumpLabel(page, w.title);
     pageDumpLabel(page, w.time);

@@ -361,7 +361,7 @@ void dumpEnabled(LiteTextButton* button, const char* name)
 
 void hero422DumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, g.w.background);
     for (const RowWidgets& r : g.w.rows) {
         pageDumpImage(&page, r.checkImage);

@@ -13,19 +13,30 @@ const char* orEmpty(const char* text)
     return text != nullptr ? text : "";
 }
 
+std::recursive_mutex& dumpMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 }  // namespace
+
+PageDumpLock::PageDumpLock() : held_(dumpMutex()) {}
 
 void pageLog(const PageBase* page, const char* value)
 {
+    const PageDumpLock line;
     log_info(LOG_MODULE_VEK_UI, "%s: %s", page->tag, orEmpty(value));
 }
 
-void pageDumpStart(void)
+PageDumpLock pageDumpStart(void)
 {
+    PageDumpLock dump;
     activity_t* status = getStatusAct();
     if (status != nullptr && status->onEvent != nullptr) {
         status->onEvent(kEventDump, nullptr);
     }
+    return dump;
 }
 
 void pageDumpImage(const PageBase* page, LiteImage* image)

@@ -3,7 +3,7 @@
 // status bar's (and the footer's) own, then the page's widgets in the page's
 // fixed order:
 //
-//     pageDumpStart();
+//     const PageDumpLock dumping = pageDumpStart();
 //     pageDumpImage(&page, arrow);
 //     pageDumpLabel(&page, slideLabel);
 //     pageDumpButton(&page, detailButton, "detail");
@@ -16,13 +16,32 @@
 #include <lite/label.h>
 #include <lite/text_button.h>
 
+#include <mutex>
+
 // A button's dump line: "<name>:enabled" and the like.
 constexpr size_t kPageButtonStateSize = 64;
 
 // One line "<tag>: <value>" at info level of the UI's module.
 void pageLog(const PageBase* page, const char* value);
-// The status bar's dump (event 60), which brings the footer's.
-void pageDumpStart(void);
+// One dump at a time: pages dump on the UI thread and on the info manager's
+// dispatch thread, and two dumps written at once would mix their lines. The
+// lock is held from the status bar's lines to the page's last one; it is
+// taken outside every toolkit call and no lock is taken under it but the
+// toolkit's own, so it cannot meet a page mutex or the toolkit's the other
+// way round. A single page line outside a dump takes it as well.
+class [[nodiscard]] PageDumpLock {
+public:
+    PageDumpLock();
+    PageDumpLock(PageDumpLock&&) = default;
+    PageDumpLock& operator=(PageDumpLock&&) = delete;
+
+private:
+    std::unique_lock<std::recursive_mutex> held_;
+};
+
+// The status bar's dump (event 60), which brings the footer's; the page's
+// lines follow while the returned lock is held.
+PageDumpLock pageDumpStart(void);
 // The image's stored base name; "" for no image.
 void pageDumpImage(const PageBase* page, LiteImage* image);
 // The label's string identifier; "" for no label or none stored.

@@ -390,7 +390,7 @@ void dumpScale(LiteImage* const (&images)[kRangeLevels + 1])
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     LiteImage* fuelSymbol;
     if (hybridLayout()) {
         pageDumpImage(&page, hybrid.chargingPlaceIcon);

@@ -306,7 +306,7 @@ void dumpScale(LiteImage* const (&images)[kRangeLevels + 1])
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, background);
     pageDumpImage(&page, separators[0]);
     pageDumpImage(&page, separators[1]);

@@ -138,7 +138,7 @@ void mainStart(activity_t*)
 {
     lite_set_button_state(parkingButton, LITE_BS_NORMAL);
     update_ui_info_request(UR_CODING);
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpButton(&mainPage, parkingButton, "parkingButton");
     pageDumpLabel(&mainPage, titleLabel);
 }

@@ -202,7 +202,7 @@ void retext(intptr_t)
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, lockImage);
     pageDumpImage(&page, windowImage);
     pageDumpLabel(&page, headlineLabel);

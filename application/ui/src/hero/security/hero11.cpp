@@ -335,7 +335,7 @@ void updateStatus()
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, backgroundImage);
     pageDumpImage(&page, vehicleImage);
     pageDumpLabel(&page, statusLabel);

@@ -145,7 +145,7 @@ void setupLabelsLocked()
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, backgroundImage);
     pageDumpImage(&page, vehicleImage);
     pageDumpLabel(&page, headlineLabel);

@@ -233,7 +233,7 @@ void updateLocked()
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, backImg);
     pageDumpImage(&page, windowImage);
     pageDumpLabel(&page, statusLabel);

@@ -217,7 +217,7 @@ void textRefresh(intptr_t)
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, serviceIcon);
     pageDumpImage(&page, lightIcon);
     pageDumpLabel(&page, serviceLabel);

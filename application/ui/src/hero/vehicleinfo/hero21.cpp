@@ -383,7 +383,7 @@ void retextRows()
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, backgroundImage);
     pageDumpLabel(&page, titleLabel);
     if (serviceList == nullptr) {

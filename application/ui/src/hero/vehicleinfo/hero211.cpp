@@ -427,7 +427,7 @@ void valueRefresh()
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, backgroundImage);
     pageDumpImage(&page, statusIcon);
     pageDumpLabel(&page, titleLabel);

@@ -181,7 +181,7 @@ void valueRefresh()
 
 void dumpContent()
 {
-    pageDumpStart();
+    const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, lightIcon);
     pageDumpLabel(&page, titleLabel);
     pageDumpLabel(&page, hintLabel);
