@@ -29,12 +29,7 @@ activity_t hero421Act;
 
 namespace {
 
-using climate_images::kButton;
-using climate_images::kButtonPressed;
-using climate_images::kPlug;
-using climate_images::kPlugTimer;
-using climate_images::kSeparator;
-using climate_images::kSubheroBackground;
+using namespace climate_images;
 
 using climate_widgets::newLabel;
 

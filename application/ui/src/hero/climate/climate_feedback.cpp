@@ -33,8 +33,7 @@ activity_t climatefeedbackAct;
 
 namespace {
 
-using climate_images::kButton;
-using climate_images::kButtonPressed;
+using namespace climate_images;
 
 constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_overlay.png";
 constexpr const char* kCheckImage = "/usr/local/share/zol/image/overlay_check_ok.png";

@@ -42,19 +42,7 @@ activity_t hero42Act;
 
 namespace {
 
-using climate_images::kButton;
-using climate_images::kButtonPressed;
-using climate_images::kCancelButton;
-using climate_images::kCancelButtonPressed;
-using climate_images::kCheckActive;
-using climate_images::kCheckActiveGrey;
-using climate_images::kCheckInactive;
-using climate_images::kOverlayBackground;
-using climate_images::kPlug;
-using climate_images::kPlugTimer;
-using climate_images::kScrollBar;
-using climate_images::kSeparator;
-using climate_images::kSubheroBackground;
+using namespace climate_images;
 
 using climate_widgets::newTextButton;
 using climate_widgets::newLabel;

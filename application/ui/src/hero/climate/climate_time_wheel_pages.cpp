@@ -37,9 +37,7 @@ activity_t hero412Act, hero4222Act;
 
 namespace {
 
-using climate_images::kButton;
-using climate_images::kButtonPressed;
-using climate_images::kSubheroBackground;
+using namespace climate_images;
 
 using climate_widgets::newLabel;
 

@@ -39,10 +39,7 @@ activity_t hero411Act, hero4221Act;
 
 namespace {
 
-using climate_images::kButton;
-using climate_images::kButtonPressed;
-using climate_images::kSeparator;
-using climate_images::kSubheroBackground;
+using namespace climate_images;
 
 using climate_widgets::newLabel;
 
