@@ -353,7 +353,7 @@ TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
     std::set<int> seen;
     int followed = 0;
     int outOfRange = 0;
-    while (followed < 4 && !std::includes(seen.begin(), seen.end(), every.begin(), every.end())) {
+    while (followed < 3 && !std::includes(seen.begin(), seen.end(), every.begin(), every.end())) {
         const size_t at = openDetail();
         ASSERT_NE(std::string::npos, at);
         if (key->waitLog("Rcp Connection is out of range", at, 500) != std::string::npos) {
@@ -362,7 +362,9 @@ TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
             continue;
         }
         ++followed;
-        const size_t left = key->waitLog("Back to Main Menu", at, 90000);
+        // Opened just before the 20 s out of range, the page stays through
+        // it and follows the next round: up to a whole round of about 100 s.
+        const size_t left = key->waitLog("Back to Main Menu", at, 150000);
         ASSERT_NE(std::string::npos, left);
         const std::string log = key->log().substr(at, left - at);
         for (size_t p = log.find("Next State will be: 0x"); p != std::string::npos;
