@@ -10,6 +10,7 @@
 #include "zero_clear.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -89,21 +90,48 @@ bool privateAnonymous(uintptr_t lo, uintptr_t hi)
     return found;
 }
 
+bool readEntries(uintptr_t first, uintptr_t count, uint64_t* entries)
+{
+    const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const size_t bytes = count * sizeof(uint64_t);
+    const ssize_t got = pread(fd, entries, bytes, static_cast<off_t>(first * sizeof(uint64_t)));
+    close(fd);
+    return got == static_cast<ssize_t>(bytes);
+}
+
+// Whether the page map tells this process's pages as they are: a probe of
+// two fresh pages, one touched, must read present and absent. An emulator
+// or a kernel that answers for other memory would otherwise have pages
+// holding pixels passed by.
+bool pageMapTruthful(uintptr_t pageSize)
+{
+    void* probe = mmap(nullptr, 2 * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED) {
+        return false;
+    }
+    *static_cast<volatile uint8_t*>(probe) = 1;
+    uint64_t entries[2] = {};
+    const bool truthful = readEntries(reinterpret_cast<uintptr_t>(probe) / pageSize, 2, entries) &&
+                          (entries[0] & kPresent) != 0 && (entries[1] & (kPresent | kSwapped)) == 0;
+    munmap(probe, 2 * pageSize);
+    return truthful;
+}
+
 // For each page of [lo, hi), whether the process never touched it; empty
 // when that cannot be known.
 std::vector<bool> untouchedPages(uintptr_t lo, uintptr_t hi, uintptr_t pageSize)
 {
-    const uintptr_t first = lo / pageSize;
-    const uintptr_t count = (hi + pageSize - 1) / pageSize - first;
-    const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    static const bool truthful = pageMapTruthful(pageSize);
+    if (!truthful) {
         return {};
     }
+    const uintptr_t first = lo / pageSize;
+    const uintptr_t count = (hi + pageSize - 1) / pageSize - first;
     std::vector<uint64_t> entries(count);
-    const size_t bytes = count * sizeof(uint64_t);
-    const ssize_t got = pread(fd, entries.data(), bytes, static_cast<off_t>(first * sizeof(uint64_t)));
-    close(fd);
-    if (got != static_cast<ssize_t>(bytes)) {
+    if (!readEntries(first, count, entries.data())) {
         return {};
     }
     std::vector<bool> untouched(count);
