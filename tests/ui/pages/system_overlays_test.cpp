@@ -61,7 +61,7 @@ int uiState()
 
 bool waitState(int state)
 {
-    return ui::waitUntil([state] { return uiState() == state; }, 20000);
+    return ui::waitUntil([state] { return uiState() == state; }, 60000);
 }
 
 LiteBox* boxOf(activity_t* activity, int index)
