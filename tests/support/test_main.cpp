@@ -53,6 +53,23 @@ extern "C" const char* __asan_default_suppressions()
     return "interceptor_name:sigaltstack\n";
 }
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// The suppressions written to the board and named in the sanitizer's
+// options variable, unless the caller set that variable.
+static void passSuppressions(const char* variable, const char* file, const char* suppressions)
+{
+    if (getenv(variable) != nullptr) {
+        return;
+    }
+    const std::string supp = std::string(getenv("KEY_ROOT")) + "/tmp/" + file;
+    if (FILE* f = fopen(supp.c_str(), "w")) {
+        fputs(suppressions, f);
+        fclose(f);
+        setenv(variable, ("suppressions=" + supp).c_str(), 1);
+    }
+}
+#endif
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -70,27 +87,13 @@ int main(int argc, char** argv)
         processBoard = tmpl.data();
         setenv("KEY_ROOT", processBoard.c_str(), 1);
     }
-#if defined(__SANITIZE_THREAD__)
     // Programs the tests start (keyapp, burnin, pmq beside a rig) are built
     // the same way and accept the same findings.
-    if (getenv("TSAN_OPTIONS") == nullptr) {
-        const std::string supp = std::string(getenv("KEY_ROOT")) + "/tmp/tsan.supp";
-        if (FILE* f = fopen(supp.c_str(), "w")) {
-            fputs(__tsan_default_suppressions(), f);
-            fclose(f);
-            setenv("TSAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
-        }
-    }
+#if defined(__SANITIZE_THREAD__)
+    passSuppressions("TSAN_OPTIONS", "tsan.supp", __tsan_default_suppressions());
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-    if (getenv("ASAN_OPTIONS") == nullptr) {
-        const std::string supp = std::string(getenv("KEY_ROOT")) + "/tmp/asan.supp";
-        if (FILE* f = fopen(supp.c_str(), "w")) {
-            fputs(__asan_default_suppressions(), f);
-            fclose(f);
-            setenv("ASAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
-        }
-    }
+    passSuppressions("ASAN_OPTIONS", "asan.supp", __asan_default_suppressions());
 #endif
     const int rc = RUN_ALL_TESTS();
     if (!processBoard.empty()) {
