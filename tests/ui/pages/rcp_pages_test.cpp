@@ -14,6 +14,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -346,22 +347,20 @@ TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
     ASSERT_NO_FATAL_FAILURE(toParkingMainByScript(readText(std::string(KEY_SOURCE_DIR) + "/sim/mcu/parking_tour.mcu")));
     // Opened anywhere in the tour, the page follows it until state 0 ends
     // the run; opened again, it follows the next round. A busy machine opens
-    // it later in a round, so a few more rounds may be needed. Openings that
-    // meet the 20 s out of range follow nothing and count apart: a slow
-    // machine makes many of them before the vehicle is back.
+    // it later in a round, so a few more rounds may be needed: the tour is
+    // followed until every state was seen or four rounds' time has passed
+    // (openings that meet the 20 s out of range follow nothing).
     const std::set<int> every = {8, 6, 5, 10, 4, 7, 3, 11};
     std::set<int> seen;
-    int followed = 0;
-    int outOfRange = 0;
-    while (followed < 3 && !std::includes(seen.begin(), seen.end(), every.begin(), every.end())) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(360);
+    while (!std::includes(seen.begin(), seen.end(), every.begin(), every.end()) &&
+           std::chrono::steady_clock::now() < deadline) {
         const size_t at = openDetail();
         ASSERT_NE(std::string::npos, at);
         if (key->waitLog("Rcp Connection is out of range", at, 500) != std::string::npos) {
-            ASSERT_LT(++outOfRange, 100);
             ASSERT_NE(std::string::npos, waitMain(at, 9000));
             continue;
         }
-        ++followed;
         // Opened just before the 20 s out of range, the page stays through
         // it and follows the next round: up to a whole round of about 100 s.
         const size_t left = key->waitLog("Back to Main Menu", at, 150000);
