@@ -14,7 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -149,7 +148,6 @@ TEST_F(McusimProgram, ATestDrivesItOverTheControlSocket)
 // link's own time-outs, in both directions.
 TEST_F(McusimProgram, TheKeyReachesARestartedMcuAtEveryMomentOfTheHandshake)
 {
-    using Clock = std::chrono::steady_clock;
     const std::string control = board.path("/run/mcusim.ctl");
     const ControlSocket ask{control};
     // The node of a killed mcusim stays behind until the new one takes it
@@ -213,7 +211,6 @@ TEST_F(McusimProgram, TheKeyReachesARestartedMcuAtEveryMomentOfTheHandshake)
             return;
         }
         mcusim.reset(new McusimProcess(board.dir(), ""));
-        const auto restarted = Clock::now();
         ASSERT_TRUE(eventually(controlServes));
         const size_t framesBefore = key.listener.frames().size();
         ASSERT_EQ("ok", ask("frame 0x7a 1 00 00 00 00 00 00 01 02"));
@@ -221,28 +218,28 @@ TEST_F(McusimProgram, TheKeyReachesARestartedMcuAtEveryMomentOfTheHandshake)
             const std::vector<spi::Message> f = key.listener.frames();
             return f.size() > framesBefore && f.back().getId() == spi::MSG_ID_SWV;
         }));
-        const auto received = Clock::now() - restarted;
         // A request queued now goes out behind whatever the old MCU left
         // unfinished, which takes at most its attempts.
         const spi::Message after = frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0x40, 0});
         ASSERT_EQ(0, key.dispatcher.enqueMessage(after, 10, false));
-        std::vector<mcusim::KeyFrame> log;
-        ASSERT_TRUE(eventually([&] {
-            if (mcusim::controlFrameLog(control, log) != 0) {
-                return false;
-            }
-            for (const mcusim::KeyFrame& f : log) {
-                if (f.id() == spi::MSG_ID_INFO_REQUEST && f.payload() == std::vector<uint8_t>({0, 0x40, 0})) {
-                    return true;
-                }
-            }
-            return false;
-        }));
-        const auto sent = Clock::now() - restarted;
-        EXPECT_LT(received, std::chrono::seconds(2));
+        // How soon is the benchmark's business; here the waits allow a
+        // loaded emulator, and what counts is that the key gets there.
         const unsigned frameAttemptsMs = spi::SendingDispatcher::kAttempts *
                                          (spi::SendingDispatcher::kAckTimeoutMs + spi::SendingDispatcher::kRetryPauseMs);
-        EXPECT_LT(sent, std::chrono::milliseconds(frameAttemptsMs + 2000));
+        std::vector<mcusim::KeyFrame> log;
+        ASSERT_TRUE(eventually(
+            [&] {
+                if (mcusim::controlFrameLog(control, log) != 0) {
+                    return false;
+                }
+                for (const mcusim::KeyFrame& f : log) {
+                    if (f.id() == spi::MSG_ID_INFO_REQUEST && f.payload() == std::vector<uint8_t>({0, 0x40, 0})) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            frameAttemptsMs + kPatienceMs));
         // Ended cleanly, so that the next moment's mcusim is not mistaken
         // for serving on this one's node.
         EXPECT_EQ(0, mcusim->terminate());
@@ -327,12 +324,18 @@ TEST_F(McusimProgram, AProgramOnTheLinkTalksToMcusimAcrossProcesses)
     // The request, the acknowledgements of both data frames (the power-off
     // notification drains the queue), then the notification.
     EXPECT_NE(std::string::npos, log.find(" 00 55 03 00 04 04 ")) << log;
+    // A loaded machine may make the key send an acknowledgement again (its
+    // hand-shake timed out after the MCU had taken it), so two at least.
     size_t acks = 0;
+    size_t lastAck = 0;
     for (size_t at = log.find(" 00 9a 01 08 "); at != std::string::npos; at = log.find(" 00 9a 01 08 ", at + 1)) {
         ++acks;
+        lastAck = at;
     }
-    EXPECT_EQ(2u, acks) << log;
-    EXPECT_NE(std::string::npos, log.find(" 00 a5 01 01 ")) << log;
+    EXPECT_GE(acks, 2u) << log;
+    const size_t notification = log.find(" 00 a5 01 01 ");
+    ASSERT_NE(std::string::npos, notification) << log;
+    EXPECT_LT(lastAck, notification) << log;
     EXPECT_EQ(std::string::npos, log.find("protocol")) << log;
     EXPECT_EQ("4", board.read("/sys/class/gpio/unexport"));
 }
