@@ -36,6 +36,16 @@ extern "C" const char* __tsan_default_suppressions()
            "thread:libdirect-1.7.so\n";
 }
 
+// DirectFB takes surface locks on the drawing thread and lets its rendering
+// thread release them, so the thread sanitizer's deadlock detector sees the
+// drawing thread hold ever more locks until its own table overflows and it
+// stops the program. Lock-order inversions of the key's own code still show
+// as a test that hangs.
+extern "C" const char* __tsan_default_options()
+{
+    return "detect_deadlocks=0";
+}
+
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdirect-1.7.so\n"
@@ -55,8 +65,10 @@ extern "C" const char* __asan_default_suppressions()
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 // The suppressions written to the board and named in the sanitizer's
-// options variable, unless the caller set that variable.
-static void passSuppressions(const char* variable, const char* file, const char* suppressions)
+// options variable with the other options, unless the caller set that
+// variable.
+static void passSuppressions(const char* variable, const char* file, const char* suppressions,
+                             const char* options = "")
 {
     if (getenv(variable) != nullptr) {
         return;
@@ -65,7 +77,7 @@ static void passSuppressions(const char* variable, const char* file, const char*
     if (FILE* f = fopen(supp.c_str(), "w")) {
         fputs(suppressions, f);
         fclose(f);
-        setenv(variable, ("suppressions=" + supp).c_str(), 1);
+        setenv(variable, ("suppressions=" + supp + " " + options).c_str(), 1);
     }
 }
 #endif
@@ -90,7 +102,7 @@ int main(int argc, char** argv)
     // Programs the tests start (keyapp, burnin, pmq beside a rig) are built
     // the same way and accept the same findings.
 #if defined(__SANITIZE_THREAD__)
-    passSuppressions("TSAN_OPTIONS", "tsan.supp", __tsan_default_suppressions());
+    passSuppressions("TSAN_OPTIONS", "tsan.supp", __tsan_default_suppressions(), __tsan_default_options());
 #endif
 #if defined(__SANITIZE_ADDRESS__)
     passSuppressions("ASAN_OPTIONS", "asan.supp", __asan_default_suppressions());
