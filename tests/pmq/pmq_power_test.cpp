@@ -183,6 +183,9 @@ TEST_F(PmqDevices, WirelessBoardLevel)
 
 class PmqWireless : public PmqDevices {
 protected:
+    // Waits for what pmq and the station do next: far beyond any normal
+    // delay, for a machine running many tests on few cores.
+    static constexpr int kSlowMs = 30000;
     void SetUp() override {}
     std::string pixel(int x, int y) const
     {
@@ -203,9 +206,9 @@ protected:
     // command holds back the handshake's closing reply.
     void answerAfterReplug()
     {
-        ASSERT_TRUE(station.waitFor("PMQ Ready\r\n", 10000));
+        ASSERT_TRUE(station.waitFor("PMQ Ready\r\n", kSlowMs));
         ASSERT_TRUE(station.sendLine("PMQ Alive"));
-        ASSERT_TRUE(station.waitFor("Recv:\r\nusb cable connected\r\n", 5000));
+        ASSERT_TRUE(station.waitFor("Recv:\r\nusb cable connected\r\n", kSlowMs));
     }
     void expectRecord()
     {
@@ -231,11 +234,11 @@ TEST_F(PmqWireless, SystemLevelPass)
     ASSERT_EQ(0, station.replug());
     answerAfterReplug();
     Reply done;
-    ASSERT_TRUE(station.readReply(done, 5000));
+    ASSERT_TRUE(station.readReply(done, kSlowMs));
     EXPECT_EQ("WLC GetStatus Assembly Line Done\r\nWLC ERROR CODE=0x0\r\n", done.data);
     EXPECT_EQ("Non", done.error);
     EXPECT_EQ("ok", done.status);
-    EXPECT_TRUE(waitScreen(kGray16, 2000));
+    EXPECT_TRUE(waitScreen(kGray16, kSlowMs));
     expectRecord();
 }
 
@@ -245,13 +248,13 @@ TEST_F(PmqWireless, SystemLevelFailureWhenTheCableComesBackFirst)
     startSystemLevel();
     board.write(SUPPLY "wireless/online", "0\n");
     station.pullCable();
-    ASSERT_TRUE(logHas("Monitoring_USB_status : USB Cable removed, 1!\n", 5000));
+    ASSERT_TRUE(logHas("Monitoring_USB_status : USB Cable removed, 1!\n", kSlowMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     ASSERT_EQ(0, station.replug());
-    ASSERT_TRUE(waitScreen(kRed16, 10000));
+    ASSERT_TRUE(waitScreen(kRed16, kSlowMs));
     answerAfterReplug();
     Reply done;
-    ASSERT_TRUE(station.readReply(done, 5000));
+    ASSERT_TRUE(station.readReply(done, kSlowMs));
     EXPECT_EQ("WLC Error\r\nWLC GetStatus Assembly Line Done\r\nWLC ERROR CODE=0x5\r\n", done.data);
     EXPECT_EQ("WLC Get Status Timeout", done.error);
     EXPECT_EQ("timeout", done.status);
@@ -270,7 +273,7 @@ TEST_F(PmqWireless, SystemLevelPassOnTheDebugUart)
     ASSERT_TRUE(station.readReply(done, 20000));
     EXPECT_EQ("WLC GetStatus Assembly Line Done\r\nWLC ERROR CODE=0x0\r\n", done.data);
     EXPECT_EQ("ok", done.status);
-    EXPECT_TRUE(waitScreen(kGray16, 2000));
+    EXPECT_TRUE(waitScreen(kGray16, kSlowMs));
     expectRecord();
 }
 

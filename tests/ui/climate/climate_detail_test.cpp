@@ -221,7 +221,17 @@ protected:
         return static_cast<size_t>(std::count(requests.begin(), requests.end(), kClimaUpdate));
     }
 
-    std::vector<std::string> waitingDump(size_t from) const { return page::dumpLines(dir(), from, kWaiting); }
+    // The waiting page's lines after from, once the dump that holds the
+    // line ending at shown is written whole: the log's writer may not have
+    // written the lines after shown yet.
+    std::vector<std::string> waitingDump(size_t from, size_t shown) const
+    {
+        const std::string log = key->log();
+        const size_t footer = log.rfind(" vek_ui: footer: ", shown);
+        const size_t lineStart = footer == std::string::npos ? from : log.rfind('\n', footer) + 1;
+        page::waitDump(dir(), kWaiting, lineStart);
+        return page::dumpLines(dir(), from, kWaiting);
+    }
 };
 
 TEST_F(RoundTrips, StartAnsweredWithHeatingOnSucceedsAndClosesByItself)
@@ -232,7 +242,7 @@ TEST_F(RoundTrips, StartAnsweredWithHeatingOnSucceedsAndClosesByItself)
     ASSERT_NO_FATAL_FAILURE(confirmStart(*this));
     const size_t shown = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_START_SUCCESS", from);
     ASSERT_NE(std::string::npos, shown) << key->log().substr(from);
-    const std::vector<std::string> dump = waitingDump(from);
+    const std::vector<std::string> dump = waitingDump(from, shown);
     ASSERT_GE(dump.size(), 5u);
     EXPECT_EQ("overlay_check_ok.png", dump[dump.size() - 5]);
     // The dump is written before the screen is drawn.
@@ -250,7 +260,7 @@ TEST_F(RoundTrips, RefusedStartShowsTheErrorCodeUntilDone)
     ASSERT_NO_FATAL_FAILURE(confirmStart(*this));
     const size_t shown = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_ERROR_04", from);
     ASSERT_NE(std::string::npos, shown) << key->log().substr(from);
-    const std::vector<std::string> dump = waitingDump(from);
+    const std::vector<std::string> dump = waitingDump(from, shown);
     ASSERT_GE(dump.size(), 5u);
     EXPECT_EQ("overlay_triangle_white.png", dump[dump.size() - 5]);
     EXPECT_EQ("SID_AC_LABEL_ERROR_HEADLINE_ERROR", dump[dump.size() - 4]);
@@ -299,9 +309,9 @@ TEST_F(RoundTrips, NothingOnInAnotherPowerStateShowsThePowerStateError)
     ASSERT_NO_FATAL_FAILURE(open(vehicle::reply(start, climate(0)), 9));
     const size_t from = logSize();
     ASSERT_NO_FATAL_FAILURE(confirmStart(*this));
-    ASSERT_NE(std::string::npos, page::waitLine(dir(), kWaiting, "SID_AC_LABEL_ERROR_ST_PWF", from))
-        << key->log().substr(from);
-    const std::vector<std::string> dump = waitingDump(from);
+    const size_t shown = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_ERROR_ST_PWF", from);
+    ASSERT_NE(std::string::npos, shown) << key->log().substr(from);
+    const std::vector<std::string> dump = waitingDump(from, shown);
     EXPECT_EQ("SID_AC_LABEL_ERROR_HEADLINE_ERROR", dump[dump.size() - 4]);
 }
 
@@ -334,7 +344,7 @@ TEST_F(RoundTrips, NoAnswerShowsTheTimerErrorAfter20sAndClosesAfter5More)
     // waits are for the state, with room to spare.
     const size_t shown = page::waitLine(dir(), kWaiting, "SID_AC_LABEL_TIMER_ERROR", from, 90000);
     ASSERT_NE(std::string::npos, shown) << key->log().substr(from);
-    const std::vector<std::string> dump = waitingDump(from);
+    const std::vector<std::string> dump = waitingDump(from, shown);
     ASSERT_GE(dump.size(), 5u);
     EXPECT_EQ("overlay_triangle_white.png", dump[dump.size() - 5]);
     // The dump is written before the screen is drawn. The overlay closes by
