@@ -181,7 +181,8 @@ std::vector<std::string> KeyappPages::dumpWhere(const char* tag,
             dump = lastDump(tag);
             return done(dump);
         },
-        20000);
+        // An emulated key beside many other tests may take this long.
+        60000);
     return dump;
 }
 

@@ -49,10 +49,13 @@ uint8_t opacityOf(LiteWindow* w)
 // A time-out posted without waiting for it: where and whether it ran.
 std::atomic<bool> postedRan{false};
 std::atomic<pthread_t> postedThread{};
+// The UI thread's id as the key knew it while the time-out ran.
+std::atomic<unsigned long> postedUiThread{0};
 
 int notePosted(int)
 {
     postedThread.store(pthread_self());
+    postedUiThread.store(uiMainThreadId());
     postedRan.store(true);
     return 0;
 }
@@ -146,7 +149,9 @@ TEST(KeyappBringUp, ASuspendStopsTheUiThreadUntilTheKeyWakesWithTheLockScreenKep
     powerState.release();
     ASSERT_NE(std::string::npos, keyapp::waitLifecycle(kRunMain, mark)) << keyapp::log().substr(mark);
     ASSERT_TRUE(ui::waitUntil([] { return postedRan.load(); })) << "the waiting time-out runs after the wake-up";
-    const unsigned long after = uiMainThreadId();
+    // Read as the time-out ran: a slow machine may let the key go back to
+    // sleep before the test looks again.
+    const unsigned long after = postedUiThread.load();
     EXPECT_NE(0u, after);
     EXPECT_TRUE(pthread_equal(static_cast<pthread_t>(after), postedThread.load()));
     EXPECT_EQ("mem", powerState.written());
