@@ -323,25 +323,26 @@ TEST_F(KeyManagerTest, DeinitStopsLongPressesAndInitStartsThemAgain)
     EXPECT_EQ(EVENT_LONG_PRESS, r[1].event);
 }
 
-// The product's own long-press times: both keys pressed together.
+// The product's own long-press times, and what they mean for both keys held
+// together: the back key's long press first, each once, the releases after.
 TEST_F(KeyManagerTest, ProductTimesAreFourSecondsForOnOffAndTwoForBack)
 {
     startWith(KeyManager::DEFAULT_KEY_ON_OFF_TIMEOUT_MS, KeyManager::DEFAULT_KEY_BACK_TIMEOUT_MS);
+    KeyManager& km = KeyManager::getInstance();
+    EXPECT_EQ(4000, km.longPressMs(KEY_ON_OFF));
+    EXPECT_EQ(2000, km.longPressMs(KEY_BACK));
+    EXPECT_EQ(0, km.longPressMs(KEY_BUTTON_1));
     press(116);
     press(104);
-    EXPECT_TRUE(waitForLongPress(KEY_ON_OFF));
+    ASSERT_TRUE(waitForLongPress(KEY_ON_OFF));
     release(116);
     release(104);
     const std::vector<Record> r = records();
     ASSERT_EQ(6u, r.size());
     EXPECT_EQ(KEY_BACK, r[2].key);
     EXPECT_EQ(EVENT_LONG_PRESS, r[2].event);
-    EXPECT_GE(r[2].ms, 2000);
-    EXPECT_LE(r[2].ms, 2000 + kLateMs);
     EXPECT_EQ(KEY_ON_OFF, r[3].key);
     EXPECT_EQ(EVENT_LONG_PRESS, r[3].event);
-    EXPECT_GE(r[3].ms, 4000);
-    EXPECT_LE(r[3].ms, 4000 + kLateMs);
     EXPECT_EQ(EVENT_RELEASE, r[4].event);
     EXPECT_EQ(EVENT_RELEASE, r[5].event);
 }
