@@ -56,8 +56,8 @@ public:
     // Taps at x, y until the key logs effect (a tap the UI dropped is made
     // again); the offset after effect, npos on time-out.
     size_t tapUntil(int x, int y, const std::string& effect);
-    // Taps a main page at x, y until the sub page it opens starts to fade
-    // in; the offset after the sub page's (tag's) dump.
+    // Taps a page at x, y until the sub page it opens starts to fade in;
+    // the offset after the sub page's (tag's) dump.
     size_t openFromMainPage(int x, int y, const char* tag);
     size_t logSize() const;
     void tap(int x, int y) const;

@@ -173,7 +173,8 @@ TEST_F(TimerPages, AdditionalTimerIsSentFromItsWheels)
     ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero41", success, kPageWaitMs)) << key->log().substr(success);
 
     ASSERT_TRUE(sendSection(timer(7, 0x7F, 8, 0, false)));
-    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    // The waiting page dropped the touches queued while it closed.
+    ASSERT_NE(std::string::npos, openFromMainPage(kRowX, kTimer1RowY, kSetting)) << key->log();
     ASSERT_NE(std::string::npos, tapFor(kTimeX, kTimeY, kWheels));
     from = logSize();
     tap(120, kOkY);
