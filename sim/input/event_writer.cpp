@@ -46,11 +46,10 @@ void EventWriter::close()
     }
 }
 
-int EventWriter::event(int type, int code, int value)
+namespace {
+
+struct input_event record(int type, int code, int value)
 {
-    if (fd_ < 0) {
-        return error_ != 0 ? error_ : EBADF;
-    }
     struct input_event ev;
     memset(&ev, 0, sizeof(ev));
     struct timeval tv;
@@ -60,10 +59,22 @@ int EventWriter::event(int type, int code, int value)
     ev.type = static_cast<__u16>(type);
     ev.code = static_cast<__u16>(code);
     ev.value = value;
-    // One record is far below PIPE_BUF, so it arrives whole.
+    return ev;
+}
+
+}  // namespace
+
+int EventWriter::write(const struct input_event* records, size_t count)
+{
+    if (fd_ < 0) {
+        return error_ != 0 ? error_ : EBADF;
+    }
+    // A few records are far below PIPE_BUF, so they arrive whole and
+    // together.
+    const size_t size = count * sizeof(records[0]);
     for (;;) {
-        const ssize_t n = write(fd_, &ev, sizeof(ev));
-        if (n == static_cast<ssize_t>(sizeof(ev))) {
+        const ssize_t n = ::write(fd_, records, size);
+        if (n == static_cast<ssize_t>(size)) {
             return 0;
         }
         if (n < 0 && errno == EINTR) {
@@ -71,6 +82,12 @@ int EventWriter::event(int type, int code, int value)
         }
         return n < 0 ? errno : EIO;
     }
+}
+
+int EventWriter::event(int type, int code, int value)
+{
+    const struct input_event ev = record(type, code, value);
+    return write(&ev, 1);
 }
 
 int EventWriter::sync()
@@ -183,6 +200,13 @@ int EventWriter::keyUp(int code)
 
 int EventWriter::key(int code, int holdMs)
 {
+    if (holdMs <= 0) {
+        // Press and release in one write: a busy machine cannot hold the
+        // release back long enough for the key to read a long press.
+        const struct input_event press[] = {record(EV_KEY, code, 1), record(EV_SYN, SYN_REPORT, 0),
+                                            record(EV_KEY, code, 0), record(EV_SYN, SYN_REPORT, 0)};
+        return write(press, sizeof press / sizeof press[0]);
+    }
     if (int rc = keyDown(code)) {
         return rc;
     }

@@ -3,7 +3,11 @@
 // them: ABS_X, ABS_Y, BTN_TOUCH and SYN_REPORT for a touch, EV_KEY for keys.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
+
+struct input_event;
 
 namespace keyinput {
 
@@ -47,8 +51,9 @@ public:
     int drag(int x1, int y1, int x2, int y2, int ms = 300, int steps = 10);
     int keyDown(int code);
     int keyUp(int code);
-    // Down, held for holdMs, up.
-    int key(int code, int holdMs = 100);
+    // Down, held for holdMs, up; a hold of 0 is a short press, both
+    // records written at once.
+    int key(int code, int holdMs = 0);
     // The touch controller's frames as the factory's touch tests read
     // them: a press is ABS_X, ABS_Y, ABS_PRESSURE (above 0) and SYN; a lift
     // is a frame of ABS_PRESSURE 0 and SYN at the last position, then
@@ -62,6 +67,7 @@ public:
     void close();
 
 private:
+    int write(const struct input_event* records, size_t count);
 
     int fd_ = -1;
     int error_ = 0;

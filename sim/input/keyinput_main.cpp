@@ -3,7 +3,8 @@
 //
 //   keyinput tap X Y [HOLD_MS]
 //   keyinput drag X1 Y1 X2 Y2 [MS [STEPS]]
-//   keyinput key CODE [HOLD_MS]        (116 on/off, 104 back)
+//   keyinput key CODE [HOLD_MS]        (116 on/off, 104 back; without a
+//                                       hold a short press)
 //   keyinput down X Y | move X Y | up
 //   keyinput screenshot [FILE.png]     (DirectFB writes $KEY_ROOT/var/screens;
 //                                       with FILE, that dump as a PNG)
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
         rc = w.drag(arg(argc, argv, 2, 0), arg(argc, argv, 3, 0), arg(argc, argv, 4, 0), arg(argc, argv, 5, 0),
                     arg(argc, argv, 6, 300), arg(argc, argv, 7, 10));
     } else if (strcmp(cmd, "key") == 0 && argc >= 3) {
-        rc = w.key(arg(argc, argv, 2, 0), arg(argc, argv, 3, 100));
+        rc = w.key(arg(argc, argv, 2, 0), arg(argc, argv, 3, 0));
     } else if (strcmp(cmd, "down") == 0 && argc >= 4) {
         rc = w.touchDown(arg(argc, argv, 2, 0), arg(argc, argv, 3, 0));
     } else if (strcmp(cmd, "move") == 0 && argc >= 4) {

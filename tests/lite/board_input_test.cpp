@@ -116,13 +116,16 @@ TEST_F(BoardInput, HardwareKeysReachTheFocusedWindowsKeyHook)
     keyinput::EventWriter writer;
     ASSERT_TRUE(writer.ok());
     ASSERT_EQ(0, writer.key(keyinput::kOnOffKey, 10));
-    ASSERT_EQ(0, writer.key(keyinput::kBackKey, 10));
+    // A short press: press and release written at once.
+    ASSERT_EQ(0, writer.key(keyinput::kBackKey));
     ASSERT_TRUE(pumpUntil(main_, [&] { return gSeen.size() >= 4; }));
     ASSERT_EQ(4u, gSeen.size());
     EXPECT_EQ(3, gSeen[0].kind);
     EXPECT_EQ(116, gSeen[0].x);
     EXPECT_EQ(4, gSeen[1].kind);
+    EXPECT_EQ(3, gSeen[2].kind);
     EXPECT_EQ(104, gSeen[2].x);
+    EXPECT_EQ(4, gSeen[3].kind);
 }
 
 int screenshots()

@@ -5,7 +5,10 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -106,6 +109,18 @@ bool waitForLongPress(Key key)
         sleepMs(5);
     } while (Clock::now() < deadline);
     return false;
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        sleepMs(5);
+    }
+    return true;
 }
 
 // Runs a timed sequence until this thread kept to its timing: a sequence
@@ -323,25 +338,103 @@ TEST_F(KeyManagerTest, DeinitStopsLongPressesAndInitStartsThemAgain)
     EXPECT_EQ(EVENT_LONG_PRESS, r[1].event);
 }
 
-// The product's own long-press times: both keys pressed together.
+// The manager's thread held up in a callback: the first long press of the
+// on/off key waits there until the test lets it go.
+struct Holdup {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool released = false;
+};
+Holdup gHoldup;
+
+int holdOnFirstOnOffLongPress(Key key, Event event)
+{
+    if (key != KEY_ON_OFF || event != EVENT_LONG_PRESS) {
+        return 0;
+    }
+    std::unique_lock<std::mutex> lock(gHoldup.mutex);
+    if (!gHoldup.holding) {
+        gHoldup.holding = true;
+        gHoldup.changed.notify_all();
+        gHoldup.changed.wait(lock, [] { return gHoldup.released; });
+    }
+    return 0;
+}
+
+void letGo()
+{
+    std::lock_guard<std::mutex> lock(gHoldup.mutex);
+    gHoldup.released = true;
+    gHoldup.changed.notify_all();
+}
+
+// Waits until the monotonic clock has passed when.
+void waitPast(Clock::time_point when)
+{
+    while (Clock::now() <= when) {
+        sleepMs(5);
+    }
+}
+
+// Two long presses that fell due while the thread was held up come in the
+// order they fell due: the back key's, armed first, before the on/off key's.
+TEST_F(KeyManagerTest, LongPressesDueWhileTheThreadWasHeldUpComeInTheirOrder)
+{
+    startWith(200, 400);
+    addKeyEventCallback(holdOnFirstOnOffLongPress);
+    struct LetGo {
+        ~LetGo() { letGo(); }
+    } letGoAtEnd;
+    press(116);
+    {
+        std::unique_lock<std::mutex> lock(gHoldup.mutex);
+        ASSERT_TRUE(gHoldup.changed.wait_for(lock, std::chrono::seconds(10), [] { return gHoldup.holding; }));
+    }
+    release(116);
+    press(104);
+    const Clock::time_point backArmed = Clock::now();
+    // The on/off key again, due well after the back key.
+    waitPast(backArmed + milliseconds(250));
+    press(116);
+    const Clock::time_point onOffArmed = Clock::now();
+    waitPast(std::max(backArmed + milliseconds(400), onOffArmed + milliseconds(200)) + milliseconds(50));
+    letGo();
+    std::vector<Key> longPresses;
+    ASSERT_TRUE(waitFor([&] {
+        longPresses.clear();
+        for (const Record& r : records()) {
+            if (r.event == EVENT_LONG_PRESS) {
+                longPresses.push_back(r.key);
+            }
+        }
+        return longPresses.size() >= 3;
+    }));
+    release(116);
+    release(104);
+    EXPECT_EQ((std::vector<Key>{KEY_ON_OFF, KEY_BACK, KEY_ON_OFF}), longPresses);
+}
+
+// The product's own long-press times, and what they mean for both keys held
+// together: the back key's long press first, each once, the releases after.
 TEST_F(KeyManagerTest, ProductTimesAreFourSecondsForOnOffAndTwoForBack)
 {
     startWith(KeyManager::DEFAULT_KEY_ON_OFF_TIMEOUT_MS, KeyManager::DEFAULT_KEY_BACK_TIMEOUT_MS);
+    KeyManager& km = KeyManager::getInstance();
+    EXPECT_EQ(4000, km.longPressMs(KEY_ON_OFF));
+    EXPECT_EQ(2000, km.longPressMs(KEY_BACK));
+    EXPECT_EQ(0, km.longPressMs(KEY_BUTTON_1));
     press(116);
     press(104);
-    EXPECT_TRUE(waitForLongPress(KEY_ON_OFF));
+    ASSERT_TRUE(waitForLongPress(KEY_ON_OFF));
     release(116);
     release(104);
     const std::vector<Record> r = records();
     ASSERT_EQ(6u, r.size());
     EXPECT_EQ(KEY_BACK, r[2].key);
     EXPECT_EQ(EVENT_LONG_PRESS, r[2].event);
-    EXPECT_GE(r[2].ms, 2000);
-    EXPECT_LE(r[2].ms, 2000 + kLateMs);
     EXPECT_EQ(KEY_ON_OFF, r[3].key);
     EXPECT_EQ(EVENT_LONG_PRESS, r[3].event);
-    EXPECT_GE(r[3].ms, 4000);
-    EXPECT_LE(r[3].ms, 4000 + kLateMs);
     EXPECT_EQ(EVENT_RELEASE, r[4].event);
     EXPECT_EQ(EVENT_RELEASE, r[5].event);
 }

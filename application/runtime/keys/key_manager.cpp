@@ -4,6 +4,7 @@
 
 #include <directfb.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -190,6 +191,13 @@ std::size_t KeyManager::longPressTimerCount() const
     return longPressTimers_.size();
 }
 
+long KeyManager::longPressMs(Key key) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto it = longPressTimers_.find(key);
+    return it == longPressTimers_.end() ? 0 : it->second->timeoutMs();
+}
+
 void KeyManager::fireLongPresses(Timer* expired)
 {
     Key keys[sizeof kKeyCodes / sizeof kKeyCodes[0]];
@@ -219,7 +227,12 @@ void* KeyManager::run(void* self)
     while (km->running_.load()) {
         // The group's timer set is filled before this thread starts and
         // never changes afterwards, so it is read here without the lock.
-        for (Timer* t : km->timerGroup_.expired(kThreadWaitMs)) {
+        // A thread held up past several expiries reports them in the
+        // order they fell due.
+        const std::set<Timer*>& expired = km->timerGroup_.expired(kThreadWaitMs);
+        std::vector<Timer*> due(expired.begin(), expired.end());
+        std::sort(due.begin(), due.end(), [](const Timer* a, const Timer* b) { return a->dueNs() < b->dueNs(); });
+        for (Timer* t : due) {
             km->fireLongPresses(t);
         }
     }

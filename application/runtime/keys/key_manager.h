@@ -48,6 +48,8 @@ public:
     std::size_t keyCodeCount() const;
     std::size_t eventTypeCount() const;
     std::size_t longPressTimerCount() const;
+    // The key's long-press time in milliseconds; 0 for a key without one.
+    long longPressMs(Key key) const;
     bool isRunning() const { return running_.load(); }
 
     static void* run(void* self);

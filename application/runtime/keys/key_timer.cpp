@@ -29,6 +29,10 @@ int Timer::start()
     if (fd < 0) {
         return -1;
     }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    dueNs_.store((static_cast<int64_t>(now.tv_sec) + value_.it_value.tv_sec) * 1000000000LL + now.tv_nsec +
+                 value_.it_value.tv_nsec);
     return timerfd_settime(fd, 0, &value_, nullptr);
 }
 

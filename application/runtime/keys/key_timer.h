@@ -2,6 +2,7 @@
 // it stays readable from expiry until the timer is re-armed or disarmed.
 #pragma once
 
+#include <stdint.h>
 #include <sys/select.h>
 #include <time.h>
 
@@ -21,9 +22,14 @@ public:
     bool isExpired(int ms);
     static bool isExpired(int maxFd, fd_set* set, int ms);
     int getTimer() const { return timer_.load(); }
+    // The time-out init set, in milliseconds.
+    long timeoutMs() const { return value_.it_value.tv_sec * 1000 + value_.it_value.tv_nsec / 1000000L; }
+    // When the last start falls due, on the monotonic clock (ns).
+    int64_t dueNs() const { return dueNs_.load(); }
 
 private:
     // Written once by init, read by the key manager's thread in select.
     std::atomic<int> timer_{-1};
     itimerspec value_{};
+    std::atomic<int64_t> dueNs_{0};
 };

@@ -145,7 +145,7 @@ std::string KeyappFixture::powerState() const
 
 void KeyappFixture::pressOnOff() const
 {
-    ASSERT_EQ(0, key->input("key " + std::to_string(kOnOffKey) + " 100"));
+    ASSERT_EQ(0, key->input("key " + std::to_string(kOnOffKey)));
 }
 
 }  // namespace keytest

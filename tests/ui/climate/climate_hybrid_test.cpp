@@ -122,9 +122,10 @@ protected:
     void toChargeMode()
     {
         const size_t from = logSize();
-        tap(120, kChargeModeRowY);
+        ASSERT_NE(std::string::npos, tapUntil(120, kChargeModeRowY, ":Fade in from state ")) << key->log().substr(from);
         ASSERT_NE(std::string::npos, key->waitLog("hero421 start", from, kPageWaitMs)) << key->log().substr(from);
     }
+
 };
 
 // --- Climatise at departure ----------------------------------------------------
@@ -496,9 +497,8 @@ TEST_F(HybridScreens, DemoHybridCheckBoxRoundTripSucceedsUnaided)
     tap(kCheckX, kCheckY);
     EXPECT_TRUE(waitWaiting("SID_AC_LABEL_CLIMATIZEDEPARTURE_DEACTIVATE_SUCCESS", from)) << key->log().substr(from);
     ASSERT_NE(std::string::npos, key->waitLog("stop Waiting page", from));
-    const size_t row = logSize();
-    tap(120, kChargeModeRowY);
-    EXPECT_NE(std::string::npos, key->waitLog("hero421 start", row, kPageWaitMs));
+    // The closing page drops the touches queued meanwhile.
+    ASSERT_NO_FATAL_FAILURE(toChargeMode());
 }
 
 }  // namespace

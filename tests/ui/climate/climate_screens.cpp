@@ -19,6 +19,7 @@ namespace {
 // How long the UI may take to handle a tap's press and release before the
 // tap counts as dropped.
 constexpr int kTapTakenMs = 5000;
+constexpr const char* kFadeIn = ":Fade in from state ";
 
 }  // namespace
 
@@ -115,11 +116,12 @@ size_t ClimateScreens::toDetailPage()
 
 // A main page takes a tap only when the UI handles its press and release
 // within a tap's time; on a loaded machine the UI thread may handle them
-// further apart and drop the tap, silently. The tap is made again until the
-// key logs the sub page's fade in. A repeated tap cannot reach the sub page:
-// the fade starts after the log line, drops touches while it runs and
-// clears the ones queued meanwhile.
-size_t ClimateScreens::openFromMainPage(int x, int y, const char* tag)
+// further apart and drop the tap, silently. A page that closes an overlay
+// drops the touches queued meanwhile as well. The tap is made again until
+// the key logs its effect. A repeated tap cannot reach the page a fade
+// opens: the fade starts after the log line, drops touches while it runs
+// and clears the ones queued meanwhile.
+size_t ClimateScreens::tapUntil(int x, int y, const std::string& effect)
 {
     const size_t from = logSize();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPageWaitMs);
@@ -127,12 +129,21 @@ size_t ClimateScreens::openFromMainPage(int x, int y, const char* tag)
         if (key->input("tap " + std::to_string(x) + " " + std::to_string(y)) != 0) {
             return std::string::npos;
         }
-        if (key->waitLog(":Fade in from state ", from, kTapTakenMs) != std::string::npos) {
-            break;
+        const size_t at = key->waitLog(effect, from, kTapTakenMs);
+        if (at != std::string::npos) {
+            return at;
         }
         if (std::chrono::steady_clock::now() > end) {
             return std::string::npos;
         }
+    }
+}
+
+size_t ClimateScreens::openFromMainPage(int x, int y, const char* tag)
+{
+    const size_t from = logSize();
+    if (tapUntil(x, y, kFadeIn) == std::string::npos) {
+        return std::string::npos;
     }
     return page::waitDump(board.dir(), tag, from, kPageWaitMs);
 }

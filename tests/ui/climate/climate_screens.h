@@ -53,8 +53,11 @@ public:
     size_t toMainPage();
     // From the main page: the detail page's dump offset.
     size_t toDetailPage();
-    // Taps a main page at x, y until the sub page it opens starts to fade
-    // in; the offset after the sub page's (tag's) dump.
+    // Taps at x, y until the key logs effect (a tap the UI dropped is made
+    // again); the offset after effect, npos on time-out.
+    size_t tapUntil(int x, int y, const std::string& effect);
+    // Taps a page at x, y until the sub page it opens starts to fade in;
+    // the offset after the sub page's (tag's) dump.
     size_t openFromMainPage(int x, int y, const char* tag);
     size_t logSize() const;
     void tap(int x, int y) const;

@@ -173,7 +173,8 @@ TEST_F(TimerPages, AdditionalTimerIsSentFromItsWheels)
     ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero41", success, kPageWaitMs)) << key->log().substr(success);
 
     ASSERT_TRUE(sendSection(timer(7, 0x7F, 8, 0, false)));
-    ASSERT_NE(std::string::npos, tapFor(kRowX, kTimer1RowY, kSetting)) << key->log();
+    // The waiting page dropped the touches queued while it closed.
+    ASSERT_NE(std::string::npos, openFromMainPage(kRowX, kTimer1RowY, kSetting)) << key->log();
     ASSERT_NE(std::string::npos, tapFor(kTimeX, kTimeY, kWheels));
     from = logSize();
     tap(120, kOkY);
@@ -195,6 +196,9 @@ TEST_F(TimerPages, AReleaseWhileOutOfRangeLeavesNoDragBehind)
     ASSERT_NE(std::string::npos, key->waitLog("deltaY:-105", 0, kPageWaitMs)) << "the drag reached the wheel";
     vehicle::Connection away;
     away.inRange = 0;
+    // The key asks the vehicle again when it leaves: mcusim's answer must
+    // agree, or the vehicle is back before the page shows it gone.
+    ASSERT_TRUE(mcuLine("on 0x85 reply 0x8A 1 00 04"));
     size_t from = logSize();
     ASSERT_TRUE(sendSection(vehicle::connection(away)));
     // The held drag dumps the wheels as well: the dump that counts is the
@@ -209,6 +213,7 @@ TEST_F(TimerPages, AReleaseWhileOutOfRangeLeavesNoDragBehind)
         << "Done disabled while out of range\n"
         << key->log().substr(from);
     ASSERT_EQ(0, key->input("up"));
+    ASSERT_TRUE(mcuLine("on 0x85 reply 0x8A 1 00 05"));
     from = logSize();
     ASSERT_TRUE(sendSection(vehicle::connection({})));
     ASSERT_NE(std::string::npos, page::waitDump(dir(), kWheels, from, kPageWaitMs));

@@ -287,6 +287,23 @@ TEST_F(Transitions, TouchesQueuedDuringAFadeAreDropped)
     onUi([] { lite_on_window_event(getMainWindow(), nullptr); });
 }
 
+// A touch made once the page shows, while it still starts, reaches it: the
+// fade drops only what came while the pages moved.
+TEST_F(Transitions, TouchesMadeOnceThePageStartsAreKept)
+{
+    bringUp(true);
+    onUi([] { lite_on_window_event(getMainWindow(), countTouches); });
+    pages::holdIn(16, "onStart");
+    lite_enqueue_window_timeout(0, [](int) { fadeInSubhero(getUiControlObj(), 16); return 0; }, 0, nullptr);
+    ASSERT_TRUE(pages::waitHolding());
+    ASSERT_TRUE(ui::touch(getMainWindow(), ui::Touch::Down, 100, 100));
+    ASSERT_TRUE(ui::touch(getMainWindow(), ui::Touch::Up, 100, 100));
+    ASSERT_TRUE(ui::settle(getMainWindow()));
+    pages::releaseHold();
+    EXPECT_TRUE(ui::waitUntil([] { return mainWindowTouches.load() >= 2; }));
+    onUi([] { lite_on_window_event(getMainWindow(), nullptr); });
+}
+
 // Regression: a page the list had evicted after the creator finished was
 // waited for forever, since nobody was left to build it.
 TEST_F(Transitions, EvictedPageIsRebuiltOnDemandAfterTheCreatorFinished)

@@ -127,6 +127,41 @@ protected:
         return 0;
     }
 
+    // Waits for the display to go off: the screen stays on for a count of
+    // the lifecycle's steps (1500 of 10 ms), which a busy machine stretches,
+    // so the wait follows the steps the key logs rather than the clock. The
+    // offset after "onEnterSoftSuspendCharging", or npos once the key took
+    // well over its steps (or four minutes) without it.
+    size_t waitSoftSuspend()
+    {
+        constexpr size_t kStepsOn = 1500;
+        constexpr size_t kStepsSlack = 300;
+        constexpr const char* kOff = "onEnterSoftSuspendCharging";
+        constexpr const char* kStep = "lifecycleManager: cyclicFunc";
+        const size_t on = key->waitLog("onEnterRunCharging", 0, kSlowMs);
+        if (on == std::string::npos) {
+            return std::string::npos;
+        }
+        size_t steps = 0;
+        size_t scanned = on;
+        size_t off = std::string::npos;
+        waitFor(
+            [&] {
+                const std::string log = key->log();
+                off = log.find(kOff, on);
+                if (off != std::string::npos) {
+                    off += strlen(kOff);
+                    return true;
+                }
+                for (size_t at; (at = log.find(kStep, scanned)) != std::string::npos; scanned = at + 1) {
+                    ++steps;
+                }
+                return steps > kStepsOn + kStepsSlack;
+            },
+            4 * kSlowMs);
+        return off;
+    }
+
     int waitFrame(const std::function<bool(int)>& wanted)
     {
         Picture shot;
@@ -197,8 +232,9 @@ TEST_F(ChargingScreenProgram, InSoftSuspendTheFramesAreHiddenAndTheOnOffKeyResta
 {
     ASSERT_NO_FATAL_FAILURE(start());
     // Without input the display goes off after 15 s.
-    size_t at = key->waitLog("onEnterSoftSuspendCharging", 0, kSlowMs);
-    ASSERT_NE(std::string::npos, at) << key->log();
+    size_t at = waitSoftSuspend();
+    const std::string log = key->log();
+    ASSERT_NE(std::string::npos, at) << log.substr(log.size() > 8000 ? log.size() - 8000 : 0);
     EXPECT_EQ(0, waitFrame([](int f) { return f == 0; }));
     ASSERT_EQ(0, key->input("key 116"));
     at = key->waitLog("onEnterRunCharging", at, kSlowMs);

@@ -154,10 +154,12 @@ void fadeInSubhero(uiCtl_t* ctl, int to)
     newfadeInImpl(windowOf(current), windowOf(toRow), FADE_MODE_SLIDE_UP);
     winSetOpacity(getBackgroundWindow(), 0);
     winSetOpacity(getVehicleImgWindow(), 0);
+    // Touches made while the pages moved go; those made once the target
+    // shows (it says so from its start, within the state change) count.
+    clear_touch_events();
     changeToNextState(ctl, to);
     clearUiFlag(ctl, UI_FLAG_FADE_IN);
     pthread_mutex_unlock(&uiTransitionMutex);
-    clear_touch_events();
 }
 
 void fadeOutSubhero(uiCtl_t* ctl)
@@ -202,10 +204,12 @@ void fadeOutSubhero(uiCtl_t* ctl)
         winMoveTo(getBackgroundWindow(), backgroundParallaxX(back), -320);
         winSetOpacity(getBackgroundWindow(), 255);
     }
+    // Touches made while the pages moved go; those made once the target
+    // shows (it says so from its start, within the state change) count.
+    clear_touch_events();
     changeToNextState(ctl, back);
     clearUiFlag(ctl, UI_FLAG_FADE_OUT);
     pthread_mutex_unlock(&uiTransitionMutex);
-    clear_touch_events();
     if (back == UI_STATE_RCP) {
         removeRcpHeroIfAbsent(ctl);
     }
@@ -242,8 +246,10 @@ void fadeOutMainHero(uiCtl_t* ctl)
         slideDown(windowOf(current), strip);
     }
     winMoveTo(getBackgroundWindow(), backgroundParallaxX(UI_STATE_SECURITY), -320);
+    // Touches made while the pages moved go; those made once the target
+    // shows (it says so from its start, within the state change) count.
+    clear_touch_events();
     changeToNextState(ctl, UI_STATE_SECURITY);
     clearUiFlag(ctl, UI_FLAG_FADE_OUT);
     pthread_mutex_unlock(&uiTransitionMutex);
-    clear_touch_events();
 }
