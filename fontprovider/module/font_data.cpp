@@ -1,14 +1,130 @@
 // The font's record: buffers allocated once per font, the file read whole,
 // and the one glyph request that DirectFB's font core ever needs.
+//
+// The pages make several fonts (sizes, styles) from one .pac file: the
+// fonts of a file share one read-only copy of its image. A copy is known by
+// the file's device and inode and taken by a new font only while the file's
+// size and times are those it was read with; it is freed with the last font
+// that holds it. DirectFB may make and release fonts from several threads:
+// the table of copies has a lock of its own, and no file is read under it.
 #include "font_data.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
+
+using FileId = std::pair<dev_t, ino_t>;
+
+struct SharedImage {
+    FileId id;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    unsigned users = 0;
+};
+
+struct ImageTable {
+    std::mutex mutex;
+    std::map<uint8_t*, SharedImage> byImage;
+    // The copy new fonts of a file take: the one read last.
+    std::map<FileId, uint8_t*> byFile;
+};
+
+// A font released while the process exits still finds the table: it is
+// never destroyed.
+ImageTable& imageTable()
+{
+    static auto* table = new ImageTable;
+    return *table;
+}
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameFile(const SharedImage& s, const struct stat& st)
+{
+    return s.size == st.st_size && sameTime(s.modified, st.st_mtim) && sameTime(s.changed, st.st_ctim);
+}
+
+// Under the table's lock: the copy of the file as st describes it, taken
+// for one more font; null when there is none.
+uint8_t* takeLocked(ImageTable& t, const struct stat& st)
+{
+    const auto latest = t.byFile.find(FileId{st.st_dev, st.st_ino});
+    if (latest == t.byFile.end()) {
+        return nullptr;
+    }
+    SharedImage& s = t.byImage[latest->second];
+    if (!sameFile(s, st)) {
+        return nullptr;
+    }
+    ++s.users;
+    return latest->second;
+}
+
+uint8_t* takeShared(const struct stat& st)
+{
+    ImageTable& t = imageTable();
+    std::lock_guard<std::mutex> g(t.mutex);
+    return takeLocked(t, st);
+}
+
+// Offers a copy just read from the file st describes: another font's copy
+// of the same file read meanwhile is taken instead and the offered one
+// freed, so a file has one copy however many threads read it at once.
+uint8_t* shareImage(uint8_t* image, const struct stat& st)
+{
+    ImageTable& t = imageTable();
+    std::lock_guard<std::mutex> g(t.mutex);
+    if (uint8_t* other = takeLocked(t, st)) {
+        free(image);
+        return other;
+    }
+    SharedImage& s = t.byImage[image];
+    s.id = FileId{st.st_dev, st.st_ino};
+    s.size = st.st_size;
+    s.modified = st.st_mtim;
+    s.changed = st.st_ctim;
+    s.users = 1;
+    t.byFile[s.id] = image;
+    return image;
+}
+
+// One font lets go of its image; the last one frees it. An image the table
+// does not know (set by hand, or read from a file that changed while it was
+// read) is the font's own.
+void releaseImage(uint8_t* image)
+{
+    if (image == nullptr) {
+        return;
+    }
+    {
+        ImageTable& t = imageTable();
+        std::lock_guard<std::mutex> g(t.mutex);
+        const auto it = t.byImage.find(image);
+        if (it != t.byImage.end()) {
+            if (--it->second.users > 0) {
+                return;
+            }
+            const auto latest = t.byFile.find(it->second.id);
+            if (latest != t.byFile.end() && latest->second == image) {
+                t.byFile.erase(latest);
+            }
+            t.byImage.erase(it);
+        }
+    }
+    free(image);
+}
 
 struct FileCloser {
     void operator()(FILE* f) const
@@ -40,6 +156,34 @@ uint8_t* readWhole(FILE* f, uint32_t& size)
     }
     size = static_cast<uint32_t>(length);
     return image;
+}
+
+bool unchanged(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+}
+
+// The file's image: the copy the fonts of the file share, or the font's own
+// when the file is no plain file or changed while it was read; null when it
+// cannot be read whole.
+uint8_t* imageOf(FILE* f, uint32_t& size)
+{
+    struct stat before;
+    if (fstat(fileno(f), &before) != 0 || !S_ISREG(before.st_mode)) {
+        return readWhole(f, size);
+    }
+    if (uint8_t* shared = takeShared(before)) {
+        size = static_cast<uint32_t>(before.st_size);
+        return shared;
+    }
+    uint8_t* image = readWhole(f, size);
+    struct stat after;
+    if (image == nullptr || fstat(fileno(f), &after) != 0 || !unchanged(before, after) ||
+        static_cast<off_t>(size) != before.st_size) {
+        return image;
+    }
+    return shareImage(image, before);
 }
 
 // A glyph may advance up to twice its cell (wide symbols); its height and
@@ -96,14 +240,14 @@ extern "C" int init_font_data(FontDataBlock* block, const char* path)
         block->bitmapBufferSize = block->bitmapBuffer != nullptr ? static_cast<uint32_t>(bytes) : 0;
     }
     std::unique_ptr<FILE, FileCloser> file(path != nullptr ? fopen(path, "rb") : nullptr);
+    releaseImage(block->image);
+    block->image = nullptr;
+    block->imageSize = 0;
     if (!file) {
-        block->image = nullptr;
-        block->imageSize = 0;
         ZefParseFont(nullptr, 0, &block->parsed);
         return 0;
     }
-    free(block->image);
-    block->image = readWhole(file.get(), block->imageSize);
+    block->image = imageOf(file.get(), block->imageSize);
     ZefParseFont(block->image, block->imageSize, &block->parsed);
     return fclose(file.release());
 }
@@ -114,7 +258,7 @@ extern "C" void uninit_font_data(FontDataBlock* block)
         return;
     }
     block->lastValid = 0;
-    free(block->image);
+    releaseImage(block->image);
     free(block->bitmapBuffer);
     free(block->workBuffer);
     block->image = nullptr;
@@ -123,6 +267,13 @@ extern "C" void uninit_font_data(FontDataBlock* block)
     block->workBuffer = nullptr;
     block->imageSize = 0;
     ZefParseFont(nullptr, 0, &block->parsed);
+}
+
+extern "C" int zef_font_images(void)
+{
+    ImageTable& t = imageTable();
+    std::lock_guard<std::mutex> g(t.mutex);
+    return static_cast<int>(t.byImage.size());
 }
 
 extern "C" int zef_standard_pitch(int height)

@@ -1,5 +1,5 @@
 /* The per-font record of the DirectFB module: the whole .pac file in
- * memory, the engine's work buffer and the glyph bitmap buffer, and the
+ * memory (one copy for all fonts of a file), the engine's work buffer and the glyph bitmap buffer, and the
  * standard glyph request that both glyph hooks make. */
 #ifndef ZEF_FONT_DATA_H
 #define ZEF_FONT_DATA_H
@@ -48,13 +48,19 @@ typedef struct FontDataBlock {
 FontDataBlock* clear_ZEF(FontDataBlock* block);
 
 /* Allocates the buffers that are missing (the bitmap buffer for the
- * block's fontHeight when set) and reads the whole file. 0 when
+ * block's fontHeight when set) and takes the whole file's image: the one
+ * other fonts of the unchanged file hold, or a new read-only copy. 0 when
  * the file could not be opened, otherwise the result of closing it. A file
  * that cannot be read whole leaves the block without image. */
 int init_font_data(FontDataBlock* block, const char* path);
 
-/* Frees the image and buffers and nulls them. */
+/* Frees the buffers and lets go of the image (freed with the last font of
+ * its file), and nulls them. */
 void uninit_font_data(FontDataBlock* block);
+
+/* The number of file images the fonts hold, each shared by the fonts made
+ * from its file. */
+int zef_font_images(void);
 
 /* Renders glyph index at the font height into the block's bitmap with the
  * module's standard request; the engine's result (ZEF_ERR_REQUEST when the

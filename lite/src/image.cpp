@@ -1,5 +1,6 @@
 // Image boxes.
 #include <lite/image.h>
+#include <lite/test_hooks.h>
 
 #include "box_drawing.h"
 #include "picture.h"
@@ -84,6 +85,13 @@ const char* lite_get_image_name(LiteImage* image)
     CallLock lock(__func__);
     ImageImpl* i = imageOf(image);
     return i != nullptr ? i->name.get() : "";
+}
+
+int lite_test_image_has_picture(LiteImage* image)
+{
+    CallLock lock(__func__);
+    ImageImpl* i = imageOf(image);
+    return i != nullptr && i->picture != nullptr ? 1 : 0;
 }
 
 }  // extern "C"

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,6 +54,49 @@ bool sameRendering(const GlyphRequest& a, const GlyphRequest& b)
         same = same && a.corners[i].x == b.corners[i].x && a.corners[i].y == b.corners[i].y;
     }
     return same;
+}
+
+// A font made from the file at path at a height.
+struct Font {
+    Font(const std::string& path, int height)
+    {
+        clear_ZEF(&block);
+        block.fontHeight = height;
+        init_font_data(&block, path.c_str());
+    }
+    ~Font() { uninit_font_data(&block); }
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    FontDataBlock block;
+};
+
+// The glyph bitmaps a font renders for a few characters at its height.
+std::vector<uint8_t> renderings(FontDataBlock& block, int height)
+{
+    std::vector<uint8_t> all;
+    for (unsigned code : {'H', 'g', '@', '?'}) {
+        GlyphRequest q;
+        if (zef_render_standard(&block, code, height, &q) != 0) {
+            return {};
+        }
+        all.insert(all.end(), block.bitmapBuffer, block.bitmapBuffer + q.pitch * height);
+        all.push_back(static_cast<uint8_t>(q.glyphWidth));
+    }
+    return all;
+}
+
+// The same from an image of its own, set by hand.
+std::vector<uint8_t> privateRenderings(std::vector<uint8_t> image, int height)
+{
+    std::vector<uint8_t> work(ZEF_WORK_BUFFER_BYTES);
+    std::vector<uint8_t> bitmap(ZEF_BITMAP_BUFFER_BYTES);
+    FontDataBlock block;
+    clear_ZEF(&block);
+    block.image = image.data();
+    block.imageSize = static_cast<uint32_t>(image.size());
+    block.workBuffer = work.data();
+    block.bitmapBuffer = bitmap.data();
+    return renderings(block, height);
 }
 
 }  // namespace
@@ -266,4 +313,130 @@ TEST(FontData, GlyphRenderedForItsDataIsTakenOnceByTheRenderHook)
     ASSERT_EQ(init_font_data(&block, board.path(std::string(pacw::kFontFolder) + "/LATIN.pac").c_str()), 0);
     EXPECT_EQ(block.lastValid, 0);
     uninit_font_data(&block);
+}
+
+// Fonts of one file, by whichever path, hold one copy of its image and
+// draw as a font with a copy of its own; the copy lives until the last of
+// them goes.
+TEST(FontData, FontsOfOneFileShareItsImage)
+{
+    keytest::TempBoard board;
+    const std::string latin = board.path(std::string(pacw::kFontFolder) + "/LATIN.pac");
+    const std::string linked = board.path("/tmp/LINKED-LATIN.pac");
+    ASSERT_EQ(link(latin.c_str(), linked.c_str()), 0);
+    const int before = zef_font_images();
+    auto small = std::make_unique<Font>(latin, 16);
+    auto large = std::make_unique<Font>(linked, 32);
+    ASSERT_NE(small->block.image, nullptr);
+    EXPECT_EQ(large->block.image, small->block.image);
+    EXPECT_EQ(large->block.imageSize, pacw::standInImage().size());
+    EXPECT_EQ(zef_font_images(), before + 1);
+    // Every other buffer stays the font's own.
+    EXPECT_NE(large->block.bitmapBuffer, small->block.bitmapBuffer);
+    EXPECT_NE(large->block.workBuffer, small->block.workBuffer);
+
+    const std::vector<uint8_t> want16 = privateRenderings(pacw::standInImage(), 16);
+    const std::vector<uint8_t> want32 = privateRenderings(pacw::standInImage(), 32);
+    ASSERT_FALSE(want16.empty());
+    EXPECT_EQ(renderings(small->block, 16), want16);
+    EXPECT_EQ(renderings(large->block, 32), want32);
+
+    small.reset();
+    EXPECT_EQ(zef_font_images(), before + 1);
+    EXPECT_EQ(renderings(large->block, 32), want32);
+    {
+        // A font made again of the file while one still holds it takes it.
+        Font again(latin, 16);
+        EXPECT_EQ(again.block.image, large->block.image);
+        EXPECT_EQ(renderings(again.block, 16), want16);
+    }
+    large.reset();
+    EXPECT_EQ(zef_font_images(), before);
+
+    // A font made anew of a file no font holds reads it again; a font that
+    // takes another file lets go of the first.
+    Font font(latin, 24);
+    EXPECT_EQ(zef_font_images(), before + 1);
+    board.write("/tmp/OTHER-LATIN.pac", std::string(pacw::standInImage().begin(), pacw::standInImage().end()));
+    ASSERT_EQ(init_font_data(&font.block, board.path("/tmp/OTHER-LATIN.pac").c_str()), 0);
+    EXPECT_EQ(zef_font_images(), before + 1);
+    ASSERT_EQ(init_font_data(&font.block, board.path("/no/LATIN.pac").c_str()), 0);
+    EXPECT_EQ(font.block.image, nullptr);
+    EXPECT_EQ(zef_font_images(), before);
+}
+
+// A file changed since a font read it (in its size, or rewritten at the
+// same size) gives the next font a fresh image of what it holds now; the
+// earlier fonts keep theirs whole.
+TEST(FontData, ChangedFileGetsAFreshImage)
+{
+    keytest::TempBoard board;
+    const std::string path = board.path("/tmp/CHANGING-LATIN.pac");
+    const std::vector<uint8_t>& original = pacw::standInImage();
+    const std::string bytes(original.begin(), original.end());
+    board.write("/tmp/CHANGING-LATIN.pac", bytes);
+    const int before = zef_font_images();
+    Font first(path, 24);
+    ASSERT_NE(first.block.image, nullptr);
+
+    // Longer: the stand-in with trailing bytes the font never reads.
+    board.write("/tmp/CHANGING-LATIN.pac", bytes + std::string(64, '\0'));
+    Font longer(path, 24);
+    ASSERT_NE(longer.block.image, nullptr);
+    EXPECT_NE(longer.block.image, first.block.image);
+    EXPECT_EQ(longer.block.imageSize, original.size() + 64);
+
+    // Same size, written again: the file's times tell.
+    board.write("/tmp/CHANGING-LATIN.pac", bytes + std::string(64, '\1'));
+    const timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    Font rewritten(path, 24);
+    ASSERT_NE(rewritten.block.image, nullptr);
+    EXPECT_NE(rewritten.block.image, longer.block.image);
+    EXPECT_EQ(rewritten.block.image[original.size()], 1);
+    EXPECT_EQ(longer.block.image[original.size()], 0);
+    EXPECT_EQ(zef_font_images(), before + 3);
+
+    const std::vector<uint8_t> want = privateRenderings(original, 24);
+    EXPECT_EQ(0, memcmp(first.block.image, original.data(), original.size()));
+    EXPECT_EQ(renderings(first.block, 24), want);
+    EXPECT_EQ(renderings(rewritten.block, 24), want);
+    // The newest copy is the one a new font takes.
+    Font fourth(path, 16);
+    EXPECT_EQ(fourth.block.image, rewritten.block.image);
+}
+
+// Fonts made from one file by several threads at once end with one copy,
+// and all of it goes with the last of them.
+TEST(FontData, FontsMadeAtOnceFromSeveralThreadsShareOneImage)
+{
+    keytest::TempBoard board;
+    const std::string latin = board.path(std::string(pacw::kFontFolder) + "/LATIN.pac");
+    const int before = zef_font_images();
+    constexpr int kThreads = 8;
+    std::vector<std::unique_ptr<Font>> fonts(kThreads);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&fonts, &latin, i] { fonts[i] = std::make_unique<Font>(latin, 16 + i); });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    }
+    ASSERT_NE(fonts[0]->block.image, nullptr);
+    for (const auto& font : fonts) {
+        EXPECT_EQ(font->block.image, fonts[0]->block.image);
+    }
+    EXPECT_EQ(zef_font_images(), before + 1);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&fonts, i] { fonts[i].reset(); });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    }
+    EXPECT_EQ(zef_font_images(), before);
 }

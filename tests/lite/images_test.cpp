@@ -6,6 +6,7 @@
 #include "log_output.h"
 
 #include <lite/button.h>
+#include <lite/test_hooks.h>
 
 #include <algorithm>
 #include <fstream>
@@ -100,6 +101,19 @@ TEST_F(Images, WidgetsOfOneFileShareItsPictureUntilTheLastGoes)
 
     // Loaded again over itself: the one user lets go of the picture it
     // takes back.
+    ASSERT_EQ(DFB_OK, lite_load_image(second, imagePath("shared.png").c_str()));
+    lite_update_box(win_->box, nullptr);
+    EXPECT_EQ(kRed, pixel(40, 10));
+
+    // Emptied and loaded again (an animation's frame between two runs):
+    // empty, it draws nothing and keeps its name; loaded, it shows the file.
+    lite_set_image_name(second, "shared.png");
+    EXPECT_EQ(1, lite_test_image_has_picture(second));
+    EXPECT_NE(DFB_OK, lite_load_image(second, nullptr));
+    EXPECT_EQ(0, lite_test_image_has_picture(second));
+    EXPECT_STREQ("shared.png", lite_get_image_name(second));
+    lite_update_box(win_->box, nullptr);
+    EXPECT_EQ(kBlack, pixel(40, 10));
     ASSERT_EQ(DFB_OK, lite_load_image(second, imagePath("shared.png").c_str()));
     lite_update_box(win_->box, nullptr);
     EXPECT_EQ(kRed, pixel(40, 10));

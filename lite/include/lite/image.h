@@ -19,7 +19,9 @@ DFBResult lite_new_image(LiteBox* parent, const DFBRectangle* rect, LiteImageThe
 
 /* Loads the PNG at path (under the board's root), scaled to the box when
  * the sizes differ. A missing or broken file leaves the box empty, is
- * logged once, and gives an error the caller may ignore. */
+ * logged once, and gives an error the caller may ignore. A null path
+ * empties the box, without a log line: its picture's memory goes with the
+ * last box that shows the picture. */
 DFBResult lite_load_image(LiteImage* image, const char* path);
 
 /* The stored image name; "" when none was stored. Kept whether or not the

@@ -3,6 +3,7 @@
 #ifndef LITE_TEST_HOOKS_H
 #define LITE_TEST_HOOKS_H
 
+#include <lite/image.h>
 #include <lite/types.h>
 
 #ifdef __cplusplus
@@ -18,6 +19,9 @@ DFBResult lite_test_send_window_event(LiteWindow* window, const DFBWindowEvent* 
  * pixels into argb, pitch in pixels. The area copied is the smaller of the
  * screen and width x height. */
 DFBResult lite_test_read_screen(u32* argb, int width, int height, int pitch);
+
+/* 1 when the image box holds a decoded picture, 0 when it is empty. */
+int lite_test_image_has_picture(LiteImage* image);
 
 /* Counting of the toolkit's public calls by function name. */
 void lite_test_trace_enable(int enable);

@@ -5,6 +5,7 @@
 #include "local_time.h"
 #include "page_dump.h"
 #include "picture.h"
+#include "standin_images.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,8 @@ uint32_t pictureColour(const ClimateScreens& t, int shot)
     return screen.at(120, 230);
 }
 
-// The frames advance while the page is the current one; a finger dragging
-// the carousel holds them.
+// The frames advance while the page is the current one, each with its
+// picture; a finger dragging the carousel holds them.
 TEST_F(ClimateScreens, FramesAdvanceOnThePageButNotWhileASwipeIsDragged)
 {
     vehicle::Clima ventilation;
@@ -92,14 +93,25 @@ TEST_F(ClimateScreens, FramesAdvanceOnThePageButNotWhileASwipeIsDragged)
     ASSERT_NO_FATAL_FAILURE(startWith(localTime(2026, 12, 16, 10, 0, 0), {vehicle::clima(ventilation)}));
     ASSERT_NE(std::string::npos, toMainPage()) << key->log();
     int shot = 0;
+    std::set<uint32_t> seen;
     const auto advances = [&] {
-        std::set<uint32_t> seen{pictureColour(*this, shot++)};
+        seen = {pictureColour(*this, shot++)};
         for (int i = 0; i < 200 && seen.size() < 3; ++i) {
             seen.insert(pictureColour(*this, shot++));
         }
         return seen.size() >= 3;
     };
     ASSERT_TRUE(advances()) << "the frames run on the page";
+    // The frames are decoded as the animation starts: none shows empty.
+    std::set<uint32_t> frames;
+    for (int n = 1; n <= 5; ++n) {
+        char name[48];
+        snprintf(name, sizeof name, "climate_ventilation_large_%02d.png", n);
+        frames.insert(standin::colourOf(name) & 0xFFFFFF);
+    }
+    for (uint32_t colour : seen) {
+        EXPECT_EQ(1u, frames.count(colour)) << std::hex << colour << " is no frame's colour";
+    }
 
     size_t from = logSize();
     ASSERT_EQ(0, key->input("down 120 230"));
@@ -118,11 +130,11 @@ TEST_F(ClimateScreens, FramesAdvanceOnThePageButNotWhileASwipeIsDragged)
             since = std::chrono::steady_clock::now();
         }
     }
-    std::set<uint32_t> seen{held};
+    std::set<uint32_t> whileDragged{held};
     for (int i = 0; i < 20; ++i) {
-        seen.insert(pictureColour(*this, shot++));
+        whileDragged.insert(pictureColour(*this, shot++));
     }
-    EXPECT_EQ(1u, seen.size()) << "frames shown while dragging";
+    EXPECT_EQ(1u, whileDragged.size()) << "frames shown while dragging";
 
     // The finger lets go short of a swipe: the page stays and its frames
     // run again.

@@ -9,6 +9,7 @@
 #include "ui_harness.h"
 
 #include <lite/box.h>
+#include <lite/test_hooks.h>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -92,12 +93,17 @@ std::mutex stepMutex;
 std::vector<std::pair<std::string, int>> steps;
 constexpr size_t kStepsKept = 40;
 
+// The pictures shown, each marked "(empty)" when it shows without its
+// picture decoded.
 std::string shownFrame(const ChargingRing* ring)
 {
     std::string shown;
     auto add = [&](LiteImage* image, const std::string& name) {
         if (image != nullptr && lite_is_box_visible(LITE_BOX(image))) {
             shown += shown.empty() ? name : "+" + name;
+            if (lite_test_image_has_picture(image) == 0) {
+                shown += "(empty)";
+            }
         }
     };
     static const char* const kFrames[] = {"040", "055", "070", "085", "100"};
@@ -309,24 +315,85 @@ TEST_F(ChargingRingTest, TheSetFollowsTheRawModeAndTheWhiteRingStaysConductive)
     make(&kPlainPage);
     update(4, 0);
     EXPECT_EQ("vehicle_charging_inductive_slider_green.png", imageOf(ring_->green));
-    EXPECT_EQ("vehicle_charging_inductive_slider_red.png", imageOf(ring_->red));
-    EXPECT_EQ("vehicle_charging_inductive_slider_blue_085.png", imageOf(ring_->blue[3]));
-    EXPECT_EQ("vehicle_charging_inductive_slider_yellow_040.png", imageOf(ring_->yellow[0]));
+    EXPECT_EQ("vehicle_charging_inductive_slider_blue_100.png", imageOf(ring_->blue[4]));
     EXPECT_EQ("vehicle_charging_ring_slider_white.png", imageOf(ring_->white));
     EXPECT_EQ(CHARGING_SET_INDUCTIVE, ring_->imageSetMode);
     EXPECT_FALSE(visible(ring_->plug)) << "inductive: no plug";
 
+    // An animation's frames come from the set in use when it starts.
     for (uint32_t mode : {2u, 3u}) {
         update(1, mode);
         EXPECT_EQ(CHARGING_SET_INDUCTIVE, ring_->imageSetMode) << "mode " << mode << " keeps the last set";
         EXPECT_FALSE(visible(ring_->plug));
+        EXPECT_EQ("vehicle_charging_inductive_slider_yellow_040.png", imageOf(ring_->yellow[0]));
     }
+    update(5, 0);
+    EXPECT_EQ("vehicle_charging_inductive_slider_red.png", imageOf(ring_->red));
+    update(2, 0);
+    EXPECT_EQ("vehicle_charging_inductive_slider_blue_085.png", imageOf(ring_->blue[3]));
+    // A change of the set while an animation runs brings its frames along.
     update(2, 1);
+    EXPECT_EQ("vehicle_charging_ring_slider_blue_085.png", imageOf(ring_->blue[3]));
+    EXPECT_EQ(1, lite_test_image_has_picture(ring_->blue[3]));
     EXPECT_EQ("vehicle_charging_ring_slider_green.png", imageOf(ring_->green));
     EXPECT_TRUE(visible(ring_->plug));
     update(5, 3);
     EXPECT_EQ(CHARGING_SET_CONDUCTIVE, ring_->imageSetMode);
     EXPECT_TRUE(visible(ring_->plug)) << "mode 3 keeps the conductive set and its plug";
+}
+
+// The frames of an animation are decoded while it runs and only then;
+// the rings that stand still keep theirs.
+TEST_F(ChargingRingTest, AnAnimationsFramesAreDecodedOnlyWhileItRuns)
+{
+    make(&kPlainPage);
+    auto decoded = [this] {
+        std::string names;
+        auto add = [&](LiteImage* image, const std::string& name) {
+            if (lite_test_image_has_picture(image) != 0) {
+                names += names.empty() ? name : "+" + name;
+            }
+        };
+        static const char* const kFrames[] = {"040", "055", "070", "085", "100"};
+        add(ring_->red, "red");
+        for (int i = 0; i < kChargingRingFrames; ++i) {
+            add(ring_->blue[i], std::string("blue") + kFrames[i]);
+            add(ring_->yellow[i], std::string("yellow") + kFrames[i]);
+        }
+        return names;
+    };
+    const std::string standing = "blue100";
+    EXPECT_EQ(standing, decoded()) << "made";
+    EXPECT_EQ(1, lite_test_image_has_picture(ring_->white));
+    EXPECT_EQ(1, lite_test_image_has_picture(ring_->green));
+    EXPECT_EQ(1, lite_test_image_has_picture(ring_->plug));
+    struct Case {
+        int state;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {1, "yellow040+yellow055+yellow070+yellow085+blue100+yellow100"},
+        {2, "blue040+blue055+blue070+blue085+blue100"},
+        {5, "red+blue100"},
+        {3, "blue100"},
+        {1, "yellow040+yellow055+yellow070+yellow085+blue100+yellow100"},
+        {4, "blue100"},
+        {2, "blue040+blue055+blue070+blue085+blue100"},
+        {0, "blue100"},
+        {5, "red+blue100"},
+        {15, "blue100"},
+    };
+    for (const Case& c : cases) {
+        update(c.state, 1);
+        EXPECT_EQ(c.decoded, decoded()) << "state " << c.state;
+    }
+    update(2, 1);
+    ASSERT_TRUE(kindBecomes(CHARGING_ANIMATION_ACTIVE));
+    stopChargingRing(ring_);
+    EXPECT_EQ(standing, decoded()) << "stopped";
+    update(1, 1);
+    cancelChargingAnimation(ring_);
+    EXPECT_EQ(standing, decoded()) << "cancelled";
 }
 
 using Steps = std::vector<std::pair<std::string, int>>;

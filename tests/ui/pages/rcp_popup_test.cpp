@@ -12,6 +12,7 @@
 
 #include <lite/box.h>
 #include <lite/label.h>
+#include <lite/test_hooks.h>
 #include <lite/text_button.h>
 
 #include <gtest/gtest.h>
@@ -191,12 +192,22 @@ TEST(RcpPopupView, EachKindOfRowIsLaidOutByTheHeightsOfItsTexts)
     EXPECT_LE(std::abs(t.y - (320 - (s.y + s.h - 2))), 1);
     EXPECT_EQ("0", reportFlag());
 
-    // The waiting animation takes the triangle's place; reports off.
+    // The waiting animation takes the triangle's place; reports off. Its
+    // frames are decoded while it runs, and only then.
+    const auto decodedFrames = [view] {
+        int n = 0;
+        for (LiteImage* frame : view->donuts) {
+            n += lite_test_image_has_picture(frame);
+        }
+        return n;
+    };
+    EXPECT_EQ(0, decodedFrames());
     setup(15);
     EXPECT_FALSE(visible(LITE_BOX(view->triangle)));
     p = rectOf(LITE_BOX(view->primary));
     EXPECT_EQ(rectOf(LITE_BOX(view->donuts[0])).y + 70, p.y);
     EXPECT_EQ("0", reportFlag());
+    EXPECT_EQ(RCP_DONUT_FRAME_COUNT, decodedFrames());
 
     // A button: the list ends above it; the caption by its tag.
     setup(2);
@@ -206,11 +217,12 @@ TEST(RcpPopupView, EachKindOfRowIsLaidOutByTheHeightsOfItsTexts)
     uicore::onUi([&] { caption = lite_get_text_button_sid(view->button); });
     EXPECT_EQ(standin::standInSid("LS_RCP_BUTTON_OK"), caption);
 
-    // Closing puts the reports back on.
+    // Closing puts the reports back on and lets the frames go.
     ASSERT_TRUE(uicore::onUi([] { disablePopup(); }));
     EXPECT_EQ("1", reportFlag());
     EXPECT_FALSE(visible(LITE_BOX(view->background)));
     EXPECT_FALSE(visible(rcpOverlayList->box));
+    EXPECT_EQ(0, decodedFrames());
 }
 
 TEST(RcpPopupView, RepeatsForceAndCloseCallbacksAndTheStateTwoVariant)

@@ -134,6 +134,7 @@ struct WaitingPage {
     uint8_t feedbackMode = 0;
     uint8_t okButton = 0;
     uint8_t spinnerRunning = 0;
+    bool spinnerLoaded = false;
     pthread_t spinnerThread{};
     Widgets w{};
 };
@@ -162,10 +163,31 @@ const ErrorText& errorOf(uint32_t code)
     return kUnknownError;
 }
 
+// The spinner's frames are decoded when it starts and emptied once it is
+// stopped and hidden: a page that shows no spinner holds none of them.
+void loadSpinner()
+{
+    if (g.spinnerLoaded) {
+        return;
+    }
+    for (int i = 0; i < kSpinnerFrames; ++i) {
+        char path[64];
+        snprintf(path, sizeof path, kSpinnerImage, i);
+        vek_lite_load_image(g.w.spinner[i], path);
+    }
+    g.spinnerLoaded = true;
+}
+
 void showSpinnerImages(int visible)
 {
     for (LiteImage* image : g.w.spinner) {
         setVisible(LITE_BOX(image), visible);
+    }
+    if (visible == 0 && g.spinnerRunning == 0 && g.spinnerLoaded) {
+        for (LiteImage* image : g.w.spinner) {
+            lite_load_image(image, nullptr);
+        }
+        g.spinnerLoaded = false;
     }
 }
 
@@ -218,6 +240,7 @@ void* spinner(void*)
 
 void startSpinner()
 {
+    loadSpinner();
     if (g.spinnerRunning != 0) {
         return;
     }
@@ -381,7 +404,8 @@ void build(activity_t* activity)
     for (int i = 0; i < kSpinnerFrames; ++i) {
         char path[64];
         snprintf(path, sizeof path, kSpinnerImage, i);
-        g.w.spinner[i] = vek_lite_new_image(box, kSpinnerRect, path);
+        g.w.spinner[i] = vek_lite_new_image(box, kSpinnerRect, nullptr);
+        lite_set_image_name(g.w.spinner[i], get_image_name(path));
         setVisible(LITE_BOX(g.w.spinner[i]), 0);
     }
     if (lite_new_text_button(box, &kDoneRect, nullptr, nullptr, &g.w.doneButton) == DFB_OK) {

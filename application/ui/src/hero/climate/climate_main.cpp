@@ -105,6 +105,9 @@ struct MainPage {
     Animation animation;
     // Read by the frame thread: the set it draws from.
     std::atomic<uint8_t> coolingOrHeating{0};
+    // Whether each set's frames (ventilation, cooling or heating) are
+    // decoded.
+    std::atomic<bool> framesLoaded[2]{{false}, {false}};
     uint8_t blinkPhase = 0;
     Widgets w{};
 };
@@ -139,6 +142,51 @@ bool onClimatePage()
 bool climateOn()
 {
     return is_cooling_on() || is_heating_on() || is_ventilation_on();
+}
+
+// The file of picture i.
+void picturePath(int i, char* path, size_t size)
+{
+    if (i < kSetFrames) {
+        snprintf(path, size, kVentilationFrames, kImageDir, i + 1);
+    } else if (i < kPlanningIndex) {
+        snprintf(path, size, kCoolingHeatingFrames, kImageDir, i - kSetFrames + 1);
+    } else {
+        snprintf(path, size, "%s", kPlanningImage);
+    }
+}
+
+// The still pictures (each set's first frame, the planning picture) are
+// decoded with the page; the other frames of a set when an animation that
+// draws from it starts or turns to it, and they are emptied when it ends:
+// a page without animation holds none.
+bool isStill(int i)
+{
+    return i == 0 || i == kCoolingHeatingBase || i == kPlanningIndex;
+}
+
+void loadFrames(uint8_t coolingOrHeating)
+{
+    if (g.framesLoaded[coolingOrHeating].exchange(true)) {
+        return;
+    }
+    const int base = coolingOrHeating != 0 ? kCoolingHeatingBase : 0;
+    for (int i = base + 1; i < base + kSetFrames; ++i) {
+        char path[96];
+        picturePath(i, path, sizeof path);
+        vek_lite_load_image(g.w.pictures[i], path);
+    }
+}
+
+void emptyFrames()
+{
+    for (int i = 0; i < kPlanningIndex; ++i) {
+        if (!isStill(i)) {
+            lite_load_image(g.w.pictures[i], nullptr);
+        }
+    }
+    g.framesLoaded[0].store(false);
+    g.framesLoaded[1].store(false);
 }
 
 void staticPicture()
@@ -177,6 +225,7 @@ void cancellableSleep(useconds_t us)
 void threadEnded()
 {
     resetPicture();
+    emptyFrames();
     pthread_mutex_lock(&g.animation.lock);
     g.animation.running = false;
     pthread_mutex_unlock(&g.animation.lock);
@@ -243,6 +292,7 @@ void stopAnimation()
     }
     pthread_join(thread, nullptr);
     resetPicture();
+    emptyFrames();
 }
 
 void startOrRefreshAnimation()
@@ -259,6 +309,9 @@ void startOrRefreshAnimation()
         stopAnimation();
     }
     if (!running && climateOn()) {
+        if (!hybrid) {
+            loadFrames(coolingOrHeating);
+        }
         g.coolingOrHeating.store(coolingOrHeating);
         pthread_t thread{};
         if (pthread_create(&thread, nullptr, hybrid ? blinkThread : frameThread, nullptr) == 0) {
@@ -269,6 +322,7 @@ void startOrRefreshAnimation()
             pthread_mutex_unlock(&g.animation.lock);
         }
     } else if (running && !hybrid && coolingOrHeating != g.coolingOrHeating.load()) {
+        loadFrames(coolingOrHeating);
         for (LiteImage* image : g.w.pictures) {
             setVisible(image, 0);
         }
@@ -469,14 +523,8 @@ void build(activity_t* activity)
     }
     for (int i = 0; i < kPictureCount; ++i) {
         char path[96];
-        if (i < kSetFrames) {
-            snprintf(path, sizeof path, kVentilationFrames, kImageDir, i + 1);
-        } else if (i < kPlanningIndex) {
-            snprintf(path, sizeof path, kCoolingHeatingFrames, kImageDir, i - kSetFrames + 1);
-        } else {
-            snprintf(path, sizeof path, "%s", kPlanningImage);
-        }
-        g.w.pictures[i] = vek_lite_new_image(box, kPictureRect, path);
+        picturePath(i, path, sizeof path);
+        g.w.pictures[i] = vek_lite_new_image(box, kPictureRect, isStill(i) ? path : nullptr);
         setVisible(g.w.pictures[i], 0);
     }
     g.w.fanIcon = vek_lite_new_image(box, kFanRect, kFanImage);
@@ -570,7 +618,11 @@ int onEvent(int, void*)
 
 void climate_main_show_frame(int i)
 {
-    const int base = g.coolingOrHeating.load() != 0 ? kCoolingHeatingBase : 0;
+    const uint8_t set = g.coolingOrHeating.load() != 0 ? 1 : 0;
+    // Decoded before the animation starts; a step made without one is
+    // never drawn empty.
+    loadFrames(set);
+    const int base = set != 0 ? kCoolingHeatingBase : 0;
     setVisible(g.w.pictures[base + i], 1);
     setVisible(g.w.pictures[i == 0 ? base + kSetFrames - 1 : base + i - 1], 0);
 }

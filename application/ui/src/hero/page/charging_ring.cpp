@@ -22,17 +22,24 @@ void* chargingInitThread(void* arg);
 void* chargingThread(void* arg);
 void* chargingErrorThread(void* arg);
 
+enum Colour { NO_FRAME, YELLOW, BLUE, RED };
+
+// An animation and the frames only it shows: colour's pictures 040 up to
+// (not including) framesEnd. Blue 100 stays loaded for the paused ring.
 struct Animation {
     int state;
     int kind;
     void* (*body)(void*);
     const char* word;
+    Colour colour;
+    int framesEnd;
 };
 
 constexpr Animation kAnimations[] = {
-    {CHARGING_STATE_INIT, CHARGING_ANIMATION_INIT, chargingInitThread, "chargingAnimation:init"},
-    {CHARGING_STATE_ACTIVE, CHARGING_ANIMATION_ACTIVE, chargingThread, "chargingAnimation:active"},
-    {CHARGING_STATE_ERROR, CHARGING_ANIMATION_ERROR, chargingErrorThread, "chargingAnimation:error"},
+    {CHARGING_STATE_INIT, CHARGING_ANIMATION_INIT, chargingInitThread, "chargingAnimation:init", YELLOW,
+     kChargingRingFrames},
+    {CHARGING_STATE_ACTIVE, CHARGING_ANIMATION_ACTIVE, chargingThread, "chargingAnimation:active", BLUE, kBlue100},
+    {CHARGING_STATE_ERROR, CHARGING_ANIMATION_ERROR, chargingErrorThread, "chargingAnimation:error", RED, 1},
 };
 
 const Animation* animationOf(int state)
@@ -43,6 +50,23 @@ const Animation* animationOf(int state)
         }
     }
     return nullptr;
+}
+
+const Animation* animationOfKind(int kind)
+{
+    for (const Animation& a : kAnimations) {
+        if (a.kind == kind) {
+            return &a;
+        }
+    }
+    return nullptr;
+}
+
+const ChargingRingImages* imagesOf(const ChargingRing* ring, int mode)
+{
+    return mode == CHARGING_SET_CONDUCTIVE  ? ring->page->conductive
+           : mode == CHARGING_SET_INDUCTIVE ? ring->page->inductive
+                                            : nullptr;
 }
 
 InfoManager* im()
@@ -87,8 +111,6 @@ void load(LiteImage* image, const char* path)
 // completes; the thread then hides its frames, sets the kind back to none
 // and gives the mutex back.
 
-enum Colour { NO_FRAME, YELLOW, BLUE, RED };
-
 struct Step {
     Colour colour;
     int frame;  // 0 = 040 ... 4 = 100
@@ -127,6 +149,38 @@ LiteImage* frameOf(const ChargingRing* ring, const Step& step)
         break;
     }
     return nullptr;
+}
+
+// The frames of an animation are decoded when it starts and let go when it
+// ends, so a ring that shows no animation holds none of them; the rings
+// that stand still (white, green, blue 100) stay loaded. Loading
+// (the set's files) or emptying (no set) the kind's frames:
+const char* fileOf(const ChargingRingImages& set, Colour colour, int frame)
+{
+    switch (colour) {
+    case YELLOW:
+        return set.yellow[frame];
+    case BLUE:
+        return set.blue[frame];
+    case RED:
+        return set.red;
+    case NO_FRAME:
+        break;
+    }
+    return nullptr;
+}
+
+void loadFrames(ChargingRing* ring, int kind, const ChargingRingImages* set)
+{
+    const Animation* a = animationOfKind(kind);
+    for (int i = 0; a != nullptr && i < a->framesEnd; ++i) {
+        LiteImage* frame = frameOf(ring, Step{a->colour, i, 0});
+        if (set != nullptr) {
+            load(frame, fileOf(*set, a->colour, i));
+        } else if (frame != nullptr) {
+            lite_load_image(frame, nullptr);
+        }
+    }
 }
 
 // Waits ms or until a stop; false when stopped. The monotonic clock: a
@@ -222,9 +276,12 @@ bool endThread(ChargingRing* ring)
 
 void cancelLocked(ChargingRing* ring)
 {
+    const int kind = ring->runningKind;
     if (!endThread(ring)) {
         hideStaticRingImages(ring);
     }
+    loadFrames(ring, kind, nullptr);
+    ring->runningKind = CHARGING_ANIMATION_NONE;
 }
 
 void startAnimation(ChargingRing* ring, const Animation& wanted)
@@ -235,9 +292,11 @@ void startAnimation(ChargingRing* ring, const Animation& wanted)
         return;
     }
     cancelLocked(ring);
+    loadFrames(ring, wanted.kind, imagesOf(ring, ring->imageSetMode));
     pthread_t thread{};
     if (pthread_create(&thread, nullptr, wanted.body, ring) != 0) {
         UI_LOG_WARN("[%s][%d]:no animation thread on %s", ring->page->name);
+        loadFrames(ring, wanted.kind, nullptr);
         return;
     }
     ring->chargingThreadId = thread;
@@ -337,18 +396,15 @@ void destroyChargingRing(ChargingRing* ring)
 
 void loadChargingRingImages(ChargingRing* ring, int mode)
 {
-    const ChargingRingImages* set = mode == CHARGING_SET_CONDUCTIVE  ? ring->page->conductive
-                                    : mode == CHARGING_SET_INDUCTIVE ? ring->page->inductive
-                                                                     : nullptr;
+    const ChargingRingImages* set = imagesOf(ring, mode);
     if (set == nullptr) {
         UI_LOG_WARN("[%s][%d]:error mode = %d", mode);
         return;
     }
     load(ring->green, set->green);
-    load(ring->red, set->red);
-    for (int i = 0; i < kChargingRingFrames; ++i) {
-        load(ring->blue[i], set->blue[i]);
-        load(ring->yellow[i], set->yellow[i]);
+    load(ring->blue[kBlue100], set->blue[kBlue100]);
+    if (isThreadAlive(ring->chargingThreadId)) {
+        loadFrames(ring, ring->runningKind, set);
     }
 }
 

@@ -136,8 +136,10 @@ void stopChargingRing(ChargingRing* ring);
 // Stops the animation (its frames hidden); with none running, hides the
 // static rings.
 void cancelChargingAnimation(ChargingRing* ring);
-// Loads the set of mode (1 or 2) into the green, red, blue and yellow
-// pictures; any other mode loads nothing.
+// Loads the set of mode (1 or 2) into the standing rings (green, blue 100)
+// and the running animation's frames; any other mode loads nothing. The
+// other frames are loaded when their animation starts and emptied when it
+// ends.
 void loadChargingRingImages(ChargingRing* ring, int mode);
 void hideStaticRingImages(ChargingRing* ring);
 

@@ -83,25 +83,27 @@ constexpr const char* kFuelImage = RANGE_IMAGE("range_fuel.png");
 constexpr const char* kSocImage = RANGE_IMAGE("range_soc.png");
 #undef RANGE_IMAGE
 
-// A gauge: the image of each level (index = level; null where a level has
-// none) and the level shown last, 0 when none was chosen since the layout
-// was built.
-struct Gauge {
+// A scale: the image of each level (index = level; null where a level has
+// none), the files' pattern, and which levels' pictures are decoded. A
+// level's picture is decoded only while the level shows: the scale holds
+// one or two of its pictures, not all of them.
+struct Scale {
     LiteImage* images[kRangeLevels + 1];
-    int* level;
+    const char* pattern;
+    unsigned loaded;
 };
 
 struct CombustionWidgets {
     LiteImage* lowRangeIcon;
-    LiteImage* fuelScale[kRangeLevels + 1];
+    Scale fuelScale;
     LiteImage* fuelSymbol;
 };
 
 struct HybridWidgets {
     LiteImage* chargingPlaceIcon;
-    LiteImage* fuelScale[kRangeLevels + 1];
+    Scale fuelScale;
     // Level 1 of the battery has no image.
-    LiteImage* batteryScale[kRangeLevels + 1];
+    Scale batteryScale;
     LiteImage* fuelSymbol;
     LiteImage* socSymbol;
     LiteButton* detailButton;
@@ -178,15 +180,43 @@ void redrawArea()
 
 // --- Layouts -----------------------------------------------------------------
 
-// Images first to last of a numbered series, hidden but the first when
-// firstShown.
-void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, int first, bool firstShown,
-              LiteImage* (&images)[kRangeLevels + 1])
+// A level shown with its picture decoded first, or hidden and its picture
+// let go.
+void showLevel(Scale& scale, int level, bool visible)
 {
+    LiteImage* image = scale.images[level];
+    if (image == nullptr) {
+        return;
+    }
+    const unsigned bit = 1u << level;
+    if (visible && (scale.loaded & bit) == 0) {
+        char path[128];
+        snprintf(path, sizeof path, scale.pattern, level);
+        lite_load_image(image, path);
+        scale.loaded |= bit;
+    }
+    show(image, visible);
+    if (!visible && (scale.loaded & bit) != 0) {
+        lite_load_image(image, nullptr);
+        scale.loaded &= ~bit;
+    }
+}
+
+// Images first to last of a numbered series, each named after its file,
+// hidden but the first when firstShown.
+void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, int first, bool firstShown, Scale& scale)
+{
+    scale.pattern = pattern;
+    scale.loaded = 0;
     for (int level = first; level <= kRangeLevels; ++level) {
         char path[128];
         snprintf(path, sizeof path, pattern, level);
-        images[level] = newRangeImage(parent, rect, path, firstShown && level == first);
+        scale.images[level] = vek_lite_new_image(parent, rect, nullptr);
+        lite_set_image_name(scale.images[level], get_image_name(path));
+        show(scale.images[level], false);
+    }
+    if (firstShown) {
+        showLevel(scale, first, true);
     }
 }
 
@@ -197,12 +227,13 @@ void destroy(LiteBox* box)
     }
 }
 
-void destroyScale(LiteImage* (&images)[kRangeLevels + 1])
+void destroyScale(Scale& scale)
 {
-    for (LiteImage*& image : images) {
+    for (LiteImage*& image : scale.images) {
         destroy(LITE_BOX(image));
         image = nullptr;
     }
+    scale.loaded = 0;
 }
 
 void buildCombustion(LiteBox* box)
@@ -336,13 +367,13 @@ void refreshRange()
 
 // A gauge's next level: the old one's image hidden (none before the first
 // choice), the new one's shown.
-void stepGauge(LiteImage* const (&images)[kRangeLevels + 1], int& stored, int level)
+void stepGauge(Scale& scale, int& stored, int level)
 {
     if (stored == 0) {
-        show(images[level], true);
+        showLevel(scale, level, true);
     } else if (stored != level) {
-        show(images[stored], false);
-        show(images[level], true);
+        showLevel(scale, stored, false);
+        showLevel(scale, level, true);
     }
     stored = level;
 }
@@ -379,9 +410,9 @@ void updateRing()
     }
 }
 
-void dumpScale(LiteImage* const (&images)[kRangeLevels + 1])
+void dumpScale(const Scale& scale)
 {
-    for (LiteImage* image : images) {
+    for (LiteImage* image : scale.images) {
         if (image != nullptr) {
             pageDumpImage(&page, image);
         }

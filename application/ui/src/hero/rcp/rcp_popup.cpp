@@ -165,8 +165,47 @@ void* donutAnimation(void*)
     return nullptr;
 }
 
+// The waiting animation's frames are decoded as it starts and emptied once
+// it has ended and none of them shows: a pop-up without it holds none.
+bool donutsLoaded;
+
+void donutName(int i, char* name, size_t size)
+{
+    snprintf(name, size, "overlay_donut_%02d.png", i);
+}
+
+void loadDonuts()
+{
+    if (donutsLoaded) {
+        return;
+    }
+    for (int i = 0; i < RCP_DONUT_FRAME_COUNT; ++i) {
+        char name[32];
+        donutName(i, name, sizeof name);
+        loadImage(view.donuts[i], name);
+    }
+    donutsLoaded = true;
+}
+
+void emptyDonutsWhenDone()
+{
+    if (!donutsLoaded || rcpThreadRunning(&rcpContext()->donutThread)) {
+        return;
+    }
+    for (LiteImage* frame : view.donuts) {
+        if (frame != nullptr && lite_is_box_visible(LITE_BOX(frame)) != 0) {
+            return;
+        }
+    }
+    for (LiteImage* frame : view.donuts) {
+        lite_load_image(frame, nullptr);
+    }
+    donutsLoaded = false;
+}
+
 void startDonuts()
 {
+    loadDonuts();
     if (!rcpThreadRunning(&rcpContext()->donutThread)) {
         rcpThreadStart(&rcpContext()->donutThread, donutAnimation, nullptr);
     }
@@ -183,6 +222,7 @@ void hideDonuts()
     for (LiteImage* frame : view.donuts) {
         setVisible(LITE_BOX(frame), false);
     }
+    emptyDonutsWhenDone();
 }
 
 void placeDonuts(int y)
@@ -497,9 +537,9 @@ void rcpLoadPopupWindow(activity_t* activity)
     lite_new_image(parent, &kVehicleRect, nullptr, &view.vehicle);
     for (int i = 0; i < RCP_DONUT_FRAME_COUNT; ++i) {
         char name[32];
-        snprintf(name, sizeof name, "overlay_donut_%02d.png", i);
-        imagePath(name, path);
-        view.donuts[i] = vek_lite_new_image(parent, kTriangleRect, path);
+        donutName(i, name, sizeof name);
+        view.donuts[i] = vek_lite_new_image(parent, kTriangleRect, nullptr);
+        lite_set_image_name(view.donuts[i], name);
     }
     lite_new_box(&view.spareBox, parent, kFullRect.x, kFullRect.y, kFullRect.w, kFullRect.h);
 
@@ -612,5 +652,7 @@ void rcpPopupViewForget(void)
     free(rcpOverlayList);
     rcpOverlayList = nullptr;
     view = RcpPopupView{};
+    // The frames go with the window's widgets.
+    donutsLoaded = false;
     built = false;
 }
