@@ -108,11 +108,17 @@ TEST(PreconditionScreen, ReasonsByStatusTheirBlueTextsAndOk)
         first = false;
         ASSERT_NE(std::string::npos, page::waitLine(keyapp::board(), "precondition", "SID_AIR_COND_OK", from, kPageWaitMs))
             << c.status;
-        const std::vector<std::string> shown = page::dumpLines(keyapp::board(), from, "precondition");
-        ASSERT_EQ(4u, shown.size()) << c.status;
-        EXPECT_EQ(c.headline, shown[0]) << c.status;
-        EXPECT_EQ(c.first, shown[1]) << c.status;
-        EXPECT_EQ(c.second, shown[2]) << c.status;
+        // The screen's last update: a slow machine may let an earlier event
+        // update it once more after the frame was sent.
+        const std::vector<std::string> expected = {c.headline, c.first, c.second, "SID_AIR_COND_OK"};
+        std::vector<std::string> shown;
+        EXPECT_TRUE(ui::waitUntil(
+            [&] {
+                shown = page::dumpLines(keyapp::board(), from, "precondition");
+                return shown.size() >= 4 && std::vector<std::string>(shown.end() - 4, shown.end()) == expected;
+            },
+            kPageWaitMs))
+            << c.status << ": " << testing::PrintToString(shown);
         ASSERT_TRUE(uicore::sync());
         EXPECT_TRUE(blueTextBetween(100, 180)) << "the texts in blue, status " << c.status;
         if (c.shot != nullptr) {

@@ -38,7 +38,9 @@ void setupLabel(LiteLabel* label, const char* tag, const Setup& s)
     if (r == nullptr) {
         return;
     }
-    DFBRectangle& rect = label->box.rect;
+    // Placed through the toolkit, under its lock: an animation thread may
+    // be drawing the page's tree at this moment.
+    DFBRectangle rect = label->box.rect;
     if (s.move) {
         rect.x = r->x;
         rect.y = r->y;
@@ -50,6 +52,7 @@ void setupLabel(LiteLabel* label, const char* tag, const Setup& s)
         rect.w = s.width != 0 ? s.width : kScreenWidth;
     }
     rect.h = kLabelHeight;
+    lite_set_box_rect(&label->box, &rect);
     lite_set_label_text(label, r->text);
     lite_set_label_color(label, s.colour);
     if (s.colour2 != nullptr && memcmp(s.colour2, &Colors[0], sizeof(DFBColor)) != 0) {

@@ -333,14 +333,17 @@ void placeUnit(bool valid)
     if (unitLabel == nullptr || numberLabel == nullptr) {
         return;
     }
+    // Placed under the toolkit's lock: the charging ring's thread may be
+    // drawing the strip's tree meanwhile.
     LiteBox* unit = LITE_BOX(unitLabel);
+    DFBRectangle rect = unit->rect;
     if (!valid || rangeValue > kMostShownDigits) {
-        unit->rect.x = kUnitRect.x;
-        unit->rect.y = kUnitRect.y;
+        rect.x = kUnitRect.x;
+        rect.y = kUnitRect.y;
     } else {
-        unit->rect.x = LITE_BOX(numberLabel)->rect.x + digits(rangeValue) * kDigitWidth + kUnitGap;
+        rect.x = LITE_BOX(numberLabel)->rect.x + digits(rangeValue) * kDigitWidth + kUnitGap;
     }
-    lite_reinit_box_and_children(unit);
+    lite_set_box_rect(unit, &rect);
 }
 
 void refreshRange()

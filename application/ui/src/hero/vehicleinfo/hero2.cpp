@@ -177,12 +177,16 @@ void placeServiceLabel()
     LiteBox* box = LITE_BOX(serviceLabel);
     const DFBRectangle before = box->rect;
     const int lines = lite_get_label_total_lines(serviceLabel);
+    // Placed under the toolkit's lock: the range page's charging ring may be
+    // drawing the strip's tree meanwhile.
+    DFBRectangle rect = before;
     if (lines <= 1) {
-        box->rect.y = kOriginY + SERVICELABEL_1LINE_Y;
+        rect.y = kOriginY + SERVICELABEL_1LINE_Y;
     } else {
-        box->rect.y = kOriginY + SERVICELABEL_2LINES_Y;
-        box->rect.h = lines * get_lang_font_size_by_tag(kServiceLineTag);
+        rect.y = kOriginY + SERVICELABEL_2LINES_Y;
+        rect.h = lines * get_lang_font_size_by_tag(kServiceLineTag);
     }
+    lite_set_box_rect(box, &rect);
     redrawMovedBox(box, before);
     lite_update_box(box, nullptr);
 }
