@@ -246,7 +246,8 @@ TEST_F(SecurityPages, TheAlarmShowsItsTimeWhenTodayElseItsDate)
         vehicle.cl.b5Bit6 ^= 1;
         send(v::cl(vehicle.cl));
         const std::vector<std::string> dump = dumpWith("Hero1", 7, 3, filled(c.tag, {c.when}));
-        ASSERT_EQ(7u, dump.size());
+        const std::string log = keyapp::log();
+        ASSERT_EQ(7u, dump.size()) << log.substr(log.size() > 8000 ? log.size() - 8000 : 0);
         EXPECT_EQ(filled(c.tag, {c.when}), dump[3]);
     }
 }
