@@ -358,7 +358,18 @@ TEST_F(ParkingPages, TheParkingTourWalksThroughEveryState)
         const size_t at = openDetail();
         ASSERT_NE(std::string::npos, at);
         if (key->waitLog("Rcp Connection is out of range", at, 500) != std::string::npos) {
+            // Left at once by a tap, and opened again only once the tour's
+            // vehicle is back in range: the round's first state comes 5 s
+            // later, and only a page already open follows it.
+            ASSERT_EQ(0, key->input("tap 201 301"));
             ASSERT_NE(std::string::npos, waitMain(at, 9000));
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    const std::string log = frameLog();
+                    const size_t last = log.rfind("frame 0x8A 1 00 0");
+                    return last != std::string::npos && log.compare(last + 17, 1, "5") == 0;
+                },
+                60000));
             continue;
         }
         // Opened just before the 20 s out of range, the page stays through
