@@ -12,13 +12,23 @@ function(key_library name)
   target_link_libraries(${name} PUBLIC ${K_DEPS})
 endfunction()
 
-# key_test(<name> SOURCES <files...> DEPS <libs...> [TIMEOUT <s>] [UNITY])
+# key_test(<name> SOURCES <files...> DEPS <libs...> [TIMEOUT <s>] [UNITY]
+#          [ON_TARGET])
 # A GoogleTest program run through CTest; the shared test main makes sure every
 # test runs on a simulated board (KEY_ROOT is never left unset). A program of
 # many sources says UNITY to be compiled as one (a unity build): names in
 # unnamed namespaces must then differ between its files.
+# A program of a folder that sets KEY_PAGE_TEST_DIR tests the UI's states,
+# pages and screens; without KEY_PAGE_TESTS (the target build's default,
+# see scripts/test-arm) it is neither built nor run, unless it says
+# ON_TARGET.
 function(key_test name)
-  cmake_parse_arguments(K "UNITY" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(K "UNITY;ON_TARGET" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(KEY_PAGE_TEST_DIR AND NOT K_ON_TARGET AND NOT KEY_PAGE_TESTS)
+    key_left_out_test(${name} ${K_SOURCES})
+    target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_main)
+    return()
+  endif()
   add_executable(${name} ${K_SOURCES})
   target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_main)
   key_test_build_settings(${name})
@@ -44,6 +54,11 @@ endfunction()
 # up in process. Labelled "gallery"; natively only (scripts/test-arm says why).
 function(key_gallery_test name)
   cmake_parse_arguments(K "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT KEY_PAGE_TESTS)
+    key_left_out_test(${name} ${K_SOURCES})
+    target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_keyapp keytest_gallery keytest_main)
+    return()
+  endif()
   add_executable(${name} ${K_SOURCES})
   target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_keyapp keytest_gallery keytest_main)
   key_test_build_settings(${name})
@@ -51,6 +66,29 @@ function(key_gallery_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 300 LABELS gallery
     ENVIRONMENT "KEY_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# A test program left out of this build: its target exists, so that the
+# folder's own settings for it still apply, but nothing builds or runs it.
+function(key_left_out_test name)
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
+  target_compile_definitions(${name} PRIVATE _REENTRANT)
+endfunction()
+
+# Without the page tests, the test support libraries are built only for the
+# programs that link them.
+function(key_support_only_as_needed dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    get_target_property(_type ${_t} TYPE)
+    if(_type MATCHES "LIBRARY$" AND NOT _type STREQUAL "INTERFACE_LIBRARY")
+      set_target_properties(${_t} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_d ${_subdirs})
+    key_support_only_as_needed(${_d})
+  endforeach()
 endfunction()
 
 # How every test program is compiled. Its own sources are built without
