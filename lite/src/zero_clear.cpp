@@ -185,17 +185,25 @@ bool clearSparingly(IDirectFBSurface* surface, const DFBRegion& area, SurfaceMem
     auto neverTouched = [&](const uint8_t* p) {
         return !untouched.empty() && untouched[reinterpret_cast<uintptr_t>(p) / pageSize - lo / pageSize];
     };
+    // A run never crosses a page boundary: reading the untouched page
+    // beside a touched one would commit it (some kernels back a read of
+    // fresh memory with a page of its own), and the next clear would then
+    // read on into the page after it, until the whole window was resident.
     for (int y = y1; y <= y2; ++y) {
         uint8_t* row = rowAt(y);
-        for (size_t at = 0; at < length; at += kRun) {
+        size_t at = 0;
+        while (at < length) {
             uint8_t* run = row + at;
-            const size_t n = std::min(kRun, length - at);
-            if (neverTouched(run) && neverTouched(run + n - 1)) {
+            const size_t toPageEnd = pageSize - reinterpret_cast<uintptr_t>(run) % pageSize;
+            if (neverTouched(run)) {
+                at += std::min(length - at, toPageEnd);
                 continue;
             }
+            const size_t n = std::min({kRun, length - at, toPageEnd});
             if (!allZero(run, n)) {
                 memset(run, 0, n);
             }
+            at += n;
         }
     }
     surface->Unlock(surface);

@@ -6,12 +6,16 @@
 
 #include <lite/test_hooks.h>
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace keytest::ui;
 
@@ -291,6 +295,74 @@ TEST_F(Windows, LargeTransparentWindowHoldsOnlyWhatItsTreeDraws)
     lite_set_box_visible(box, 0);
     lite_update_window(strip);
     EXPECT_EQ(0, strayPixels(false));
+}
+
+// For each page of [data, data + bytes), whether the process holds it, from
+// the kernel's page map; empty when the page map cannot tell (under an
+// emulator it describes the emulator's own memory).
+std::vector<bool> heldPages(const void* data, size_t bytes)
+{
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto read = [&](uintptr_t first, size_t count) {
+        std::vector<uint64_t> entries(count);
+        const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+        const ssize_t want = static_cast<ssize_t>(count * sizeof(uint64_t));
+        const bool ok = fd >= 0 && pread(fd, entries.data(), static_cast<size_t>(want),
+                                         static_cast<off_t>(first * sizeof(uint64_t))) == want;
+        if (fd >= 0) {
+            close(fd);
+        }
+        std::vector<bool> held;
+        for (size_t i = 0; ok && i < count; ++i) {
+            held.push_back((entries[i] >> 63) != 0);
+        }
+        return held;
+    };
+    void* probe = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED) {
+        return {};
+    }
+    *static_cast<volatile uint8_t*>(probe) = 1;
+    const std::vector<bool> probed = read(reinterpret_cast<uintptr_t>(probe) / page, 2);
+    munmap(probe, 2 * page);
+    if (probed != std::vector<bool>{true, false}) {
+        return {};
+    }
+    const uintptr_t first = reinterpret_cast<uintptr_t>(data) / page;
+    return read(first, (reinterpret_cast<uintptr_t>(data) + bytes - 1) / page - first + 1);
+}
+
+// The strip is drawn again each time one of its pages changes. Its clear
+// reads only memory the window already holds, so the memory beside what it
+// draws and shows stays untouched however often it is drawn.
+TEST_F(Windows, RedrawsOfALargeTransparentWindowTakeNoMoreMemory)
+{
+    constexpr int kW = 1240;
+    constexpr int kH = 839;
+    LiteWindow* strip = window(-40, 0, kW, kH, true, 255);
+    solidBox(strip->box, 100, 100, 100, 50, 0x00FF00);  // screen (60, 100)
+    lite_update_window(strip);
+    void* data = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(DFB_OK, strip->surface->Lock(strip->surface, DSLF_READ, &data, &pitch));
+    strip->surface->Unlock(strip->surface);
+    const size_t bytes = static_cast<size_t>(pitch) * kH;
+    const std::vector<bool> before = heldPages(data, bytes);
+    if (before.empty()) {
+        GTEST_SKIP() << "the page map does not tell this process's pages";
+    }
+    for (int i = 0; i < 40; ++i) {
+        lite_update_window(strip);
+    }
+    const std::vector<bool> after = heldPages(data, bytes);
+    ASSERT_EQ(before.size(), after.size());
+    int taken = 0;
+    for (size_t i = 0; i < after.size(); ++i) {
+        taken += after[i] && !before[i] ? 1 : 0;
+    }
+    EXPECT_EQ(0, taken) << "of " << after.size() << " pages, "
+                        << std::count(before.begin(), before.end(), true) << " held after the first draw";
+    EXPECT_EQ(kGreen, pixel(60, 100));
 }
 
 TEST_F(Windows, CallTraceCountsToolkitCalls)
