@@ -9,10 +9,14 @@ namespace keyroot {
 std::string headlessDfbArgs()
 {
     const char* root = getenv("KEY_ROOT");
-    if (root == nullptr || root[0] == '\0') {
+    return root == nullptr ? std::string() : headlessDfbArgs(std::string(root));
+}
+
+std::string headlessDfbArgs(const std::string& r)
+{
+    if (r.empty()) {
         return std::string();
     }
-    const std::string r = root;
     return "system=dummy,mode=240x320,no-cursor-updates,module-dir=" + r + "/usr/lib/directfb,screenshot-dir=" + r +
            "/var/screens";
 }

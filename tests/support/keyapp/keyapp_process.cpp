@@ -28,7 +28,7 @@ KeyappProcess::KeyappProcess(const std::string& boardDir) : _board(boardDir)
     spec.program = binDir() + "/keyapp";
     spec.argv = {"keyapp"};
     spec.env = {"KEY_ROOT=" + boardDir, "KEY_LOG=" + boardDir + "/tmp/keyapp.log",
-                "KEY_LOG_LEVEL=debug,threadHandler=info", "DFBARGS=" + keyroot::headlessDfbArgs()};
+                "KEY_LOG_LEVEL=debug,threadHandler=info", "DFBARGS=" + keyroot::headlessDfbArgs(boardDir)};
     spec.stderrFd = errFd;
     if (const int rc = _program.start(spec)) {
         fprintf(stderr, "keyapp: %s\n", strerror(rc));
