@@ -19,7 +19,9 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KEY_SYSROOT)
 # Unwind tables let the crash handler's backtrace walk past the signal frame
 # into the faulting function and its callers; without them GCC marks every
 # function that cannot throw as not unwindable.
-set(_arch "-march=armv4t -marm -funwind-tables -D_FILE_OFFSET_BITS=64")
+# GCC notes each place where it passes an argument differently since GCC
+# 7.1; every target library and program is built by this one compiler.
+set(_arch "-march=armv4t -marm -funwind-tables -D_FILE_OFFSET_BITS=64 -Wno-psabi")
 set(_inc "-isystem ${KEY_SYSROOT}/usr/include -isystem ${KEY_SYSROOT}/usr/include/arm-linux-gnueabi")
 set(CMAKE_C_FLAGS_INIT "${_arch} ${_inc}")
 set(CMAKE_CXX_FLAGS_INIT "${_arch} ${_inc}")
