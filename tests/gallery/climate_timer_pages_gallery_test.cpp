@@ -95,7 +95,9 @@ TEST_F(TimerGallery, SettingPageOutOfRange)
     away.inRange = 0;
     const size_t from = logSize();
     ASSERT_TRUE(sendSection(vehicle::connection(away)));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero411", from, kPageWaitMs));
+    // The page may dump once more for what came before the section: the
+    // dump to read is the one whose last line shows the vehicle away.
+    ASSERT_NE(std::string::npos, page::waitLine(dir(), "Hero411", "settimerButton:disabled", from, kPageWaitMs));
     const std::vector<std::string> shown = page::lastDump(dir(), from, "Hero411");
     ASSERT_EQ(29u, shown.size());
     EXPECT_EQ("Monday:disabled", shown[8]);

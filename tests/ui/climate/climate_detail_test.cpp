@@ -180,11 +180,20 @@ TEST_F(ClimateScreens, BackWithTheConfirmationUpClosesOnlyIt)
     ASSERT_NE(std::string::npos, key->waitLog("hPrimary:", from));
     from = logSize();
     ASSERT_EQ(0, key->input("key " + std::to_string(kBackKey)));
-    vehicle::Range range;
-    range.fuel = 40;
-    ASSERT_TRUE(sendSection(vehicle::range(range)));
-    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero41", from)) << "still the detail page";
-    const std::vector<std::string> shown = page::lastDump(dir(), from, "Hero41");
+    // The key reaches the page through the key manager and the UI thread, a
+    // range section through the link: the page may dump for a section before
+    // it has the key, so sections go until a dump shows the confirmation
+    // closed.
+    std::vector<std::string> shown;
+    const auto closed = [&] { return std::find(shown.begin(), shown.end(), "cancelButton:unvisible") != shown.end(); };
+    for (int fuel = 40; fuel < 50 && !closed(); ++fuel) {
+        const size_t at = logSize();
+        vehicle::Range range;
+        range.fuel = fuel;
+        ASSERT_TRUE(sendSection(vehicle::range(range)));
+        ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero41", at)) << "still the detail page";
+        shown = page::lastDump(dir(), at, "Hero41");
+    }
     EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "cancelButton:unvisible"));
     EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), "startButton:enabled"));
     EXPECT_EQ(std::string::npos, key->log().find("to state:3", from));
