@@ -121,6 +121,8 @@ TEST_F(ClimateGallery, DetailPageLockedRows)
     ASSERT_NO_FATAL_FAILURE(toDetail());
     ASSERT_NO_FATAL_FAILURE(
         shot("detail-additional-active", kDetailState, "Additional timer active: timers 1 and 2 greyed"));
+    // The vehicle no longer answers the key's connection checks.
+    ASSERT_TRUE(mcuLine("on 0x85 none"));
     vehicle::Connection away;
     away.inRange = 0;
     const size_t from = logSize();

@@ -91,6 +91,10 @@ TEST_F(TimerGallery, SettingPageOutOfRange)
 {
     ASSERT_NO_FATAL_FAILURE(toDetail(demoTimers()));
     ASSERT_NO_FATAL_FAILURE(tapFor(kRowX, kTimer1RowY, "Hero411"));
+    // The vehicle no longer answers the key's connection checks, which
+    // would put it back in range; an answer already on its way comes before
+    // the section.
+    ASSERT_TRUE(mcuLine("on 0x85 none"));
     vehicle::Connection away;
     away.inRange = 0;
     const size_t from = logSize();
