@@ -53,7 +53,8 @@ TEST(UiThreadWatchdog, AHeldPageCallbackStopsTheFeedingUntilItReturns)
     ASSERT_NE(std::string::npos, reported) << keyapp::log().substr(mark);
     const size_t fedAtDeath = feeds();
     EXPECT_LE(fedAtDeath, fedAtHold + 1) << "at most one feed after the hold began";
-    EXPECT_NE(std::string::npos, keyapp::log().find("at least one thread is dead -> no kick of watchdog", mark));
+    // The supervisor's check writes this line just after the one above.
+    EXPECT_NE(std::string::npos, keyapp::waitLog("at least one thread is dead -> no kick of watchdog", mark, 15000));
     // Every later check reports it again and feeds nothing.
     ASSERT_NE(std::string::npos, keyapp::waitLog(dead, reported, 15000));
     EXPECT_EQ(fedAtDeath, feeds());
