@@ -71,19 +71,17 @@ TEST(KeyappBringUp, TheLockScreenStandsOverTheFirstPageBuiltOnceWithTheBarsShown
     uint8_t lockOpacity = 0;
     uint8_t statusOpacity = 0;
     // The animation's thread logs the line, then raises the two windows.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        ASSERT_TRUE(uicore::onUi([&] {
-            state = get_current_ui_state();
-            back = uiStates[UI_STATE_LOCKSCREEN].back;
-            lockOpacity = opacityOf(getLockScreenWindow());
-            statusOpacity = opacityOf(getStatusWindow());
-        }));
-        if ((lockOpacity == 255 && statusOpacity == 255) || std::chrono::steady_clock::now() > end) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ui::waitUntil(
+        [&] {
+            const bool read = uicore::onUi([&] {
+                state = get_current_ui_state();
+                back = uiStates[UI_STATE_LOCKSCREEN].back;
+                lockOpacity = opacityOf(getLockScreenWindow());
+                statusOpacity = opacityOf(getStatusWindow());
+            });
+            return !read || (lockOpacity == 255 && statusOpacity == 255);
+        },
+        20000);
     EXPECT_EQ(UI_STATE_LOCKSCREEN, state);
     EXPECT_EQ(0, back);
     EXPECT_EQ(STATEHANDLER_RUN, get_statehandler()->getState());
