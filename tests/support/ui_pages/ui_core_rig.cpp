@@ -8,11 +8,14 @@
 #include "info_manager.h"
 #include "state.h"
 #include "thread_handler_api.h"
+#include "thread_stacks.h"
 #include "ui_activity.h"
 #include "ui_bringup.h"
 #include "ui_harness.h"
 
 #include <lite/event_loop.h>
+
+#include <gtest/gtest.h>
 
 #include <stdlib.h>
 #include <string.h>
@@ -23,6 +26,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace keytest {
@@ -171,10 +175,22 @@ bool onUi(const std::function<void()>& fn, int timeoutMs)
         id = p.next++;
         p.work[id] = fn;
     }
-    lite_enqueue_window_timeout(0, runPosted, id, nullptr);
+    if (lite_enqueue_window_timeout(0, runPosted, id, nullptr) != DFB_OK) {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.work.erase(id);
+        ADD_FAILURE() << "the toolkit took no time-out for work on the UI thread";
+        return false;
+    }
     std::unique_lock<std::mutex> lock(p.mutex);
     const bool ran = p.done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return p.finished[id]; });
     p.finished.erase(id);
+    if (!ran) {
+        // Work the UI thread has not taken yet must not run on the caller's
+        // gone locals.
+        p.work.erase(id);
+        lock.unlock();
+        printThreadStacks(("the UI thread did not run work posted " + std::to_string(timeoutMs) + " ms ago").c_str());
+    }
     return ran;
 }
 
