@@ -358,13 +358,16 @@ TEST(BatteryLowWarning, ASuspendWhileItShowsBringsItBackOverTheLockScreen)
     const size_t from = keyapp::log().size();
     // As the lifecycle's thread does before the display goes off.
     prepare_lockscreen_before_suspend();
-    ASSERT_NE(std::string::npos, keyapp::waitLog("batterylow onStop", from));
-    EXPECT_EQ(UI_STATE_BATTERYLOW, uiState());
+    const size_t stopped = keyapp::waitLog("batterylow onStop", from);
+    ASSERT_NE(std::string::npos, stopped);
+    // The reopening waits for a transition still under way, so it may come
+    // a retry later.
+    ASSERT_NE(std::string::npos, keyapp::waitLog("batterylow onStart", stopped));
+    ASSERT_TRUE(waitState(UI_STATE_BATTERYLOW));
     int back = -1;
     ASSERT_TRUE(uicore::onUi([&back] { back = getUiStateRow(UI_STATE_BATTERYLOW)->back; }));
     EXPECT_EQ(UI_STATE_LOCKSCREEN, back);
     EXPECT_EQ(1, getInfoManager()->get_batterylow_show_state());
-    EXPECT_NE(std::string::npos, keyapp::log().find("batterylow onStart", keyapp::log().find("batterylow onStop", from)));
 }
 
 // --- Temperature warning ----------------------------------------------------------
