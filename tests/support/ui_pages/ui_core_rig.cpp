@@ -166,7 +166,11 @@ bool bringUp(const BringUp& how)
     return true;
 }
 
-bool onUi(const std::function<void()>& fn, int timeoutMs)
+namespace {
+
+// Posts fn as a window time-out and waits up to timeoutMs for it to run;
+// work not run by then stays queued.
+bool post(const std::function<void()>& fn, int timeoutMs)
 {
     Posted& p = posted();
     int id = 0;
@@ -184,14 +188,23 @@ bool onUi(const std::function<void()>& fn, int timeoutMs)
     std::unique_lock<std::mutex> lock(p.mutex);
     const bool ran = p.done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return p.finished[id]; });
     p.finished.erase(id);
+    return ran;
+}
+
+}  // namespace
+
+bool onUi(const std::function<void()>& fn, int timeoutMs)
+{
+    const bool ran = post(fn, timeoutMs);
     if (!ran) {
-        // Work the UI thread has not taken yet must not run on the caller's
-        // gone locals.
-        p.work.erase(id);
-        lock.unlock();
         printThreadStacks(("the UI thread did not run work posted " + std::to_string(timeoutMs) + " ms ago").c_str());
     }
     return ran;
+}
+
+bool notRunWithin(const std::function<void()>& fn, int timeoutMs)
+{
+    return !post(fn, timeoutMs);
 }
 
 bool sync()

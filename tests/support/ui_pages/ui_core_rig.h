@@ -35,7 +35,12 @@ struct BringUp {
 
 bool bringUp(const BringUp& how);
 // Runs fn on the UI thread (as a window time-out) and waits until it ran.
+// When it does not run in time, every thread's stack is printed; the work
+// stays queued.
 bool onUi(const std::function<void()>& fn, int timeoutMs = 20000);
+// Posts fn as onUi does, for a UI thread that must not run it yet: true
+// when it did not run within timeoutMs. It stays queued.
+bool notRunWithin(const std::function<void()>& fn, int timeoutMs);
 // Waits until every time-out queued so far that is due now has run.
 bool sync();
 pthread_t uiThread();

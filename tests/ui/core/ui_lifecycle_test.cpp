@@ -41,7 +41,7 @@ TEST(UiLifecycle, SuspendMainStopsTheUiThreadAndLeavingItStartsItAgainWithTheLoc
     EXPECT_EQ(STATEHANDLER_SUSPEND, get_statehandler()->getState());
     std::atomic<bool> ran{false};
     std::atomic<pthread_t> ranOn{};
-    EXPECT_FALSE(uicore::onUi(
+    EXPECT_TRUE(uicore::notRunWithin(
         [&] {
             ranOn.store(pthread_self());
             ran.store(true);
