@@ -548,20 +548,58 @@ TEST_F(Movement, ASecondTouchDownStopsTheMove)
     ASSERT_EQ(0, key->input("down 120 290"));
     ASSERT_TRUE(waitCode(mark, kStop)) << key->log().substr(at);
     ASSERT_NO_FATAL_FAILURE(waitStopDone(at));
+    // The second touch comes as a move and then a press. The stop of the
+    // move empties the touch queue, and whether the press was still in it
+    // decides where the next drag is measured from: y 50 or y 290. Between
+    // the arrows both are far enough away.
     // Off the arrow: a stop of its own.
     size_t step = key->log().size();
-    ASSERT_EQ(0, key->input("move 120 300"));
-    ASSERT_NO_FATAL_FAILURE(waitStopDone(step));
-    // Back on the arrow: nothing moves.
+    ASSERT_EQ(0, key->input("move 120 200"));
+    const size_t moved = key->waitLog("Enter: x: 120, y:200 event:1", step, kPatienceMs);
+    ASSERT_NE(std::string::npos, moved);
+    ASSERT_NO_FATAL_FAILURE(waitStopDone(moved));
+    // Back on the arrow: nothing moves (measured from y 290 the drag is one
+    // more stop).
     step = key->log().size();
     ASSERT_EQ(0, key->input("move 120 50"));
     ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50 event:1", step, kPatienceMs));
-    const size_t lift = key->log().size();
     ASSERT_EQ(0, key->input("up"));
+    const size_t lift = key->waitLog("Enter: x: 120, y:50 event:2", step, kPatienceMs);
+    ASSERT_NE(std::string::npos, lift);
     ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift, kPatienceMs));
     ASSERT_NO_FATAL_FAILURE(waitStopDone(lift));
     expectStopsOnly(mark);
     ASSERT_NO_FATAL_FAILURE(hold(120, 290, kBackward));
+    ASSERT_EQ(0, key->input("up"));
+}
+
+// The second touch's drag stopped the move before its press came: the
+// press, on an arrow, starts nothing while the first finger is down. Here
+// the drag is too short to do anything, so the press always arrives.
+TEST_F(Movement, APressWhileTheFingerIsDownStartsNoMoveBeforeTheLift)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    keepStatus();
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    size_t step = key->log().size();
+    ASSERT_EQ(0, key->input("move 120 200"));
+    const size_t moved = key->waitLog("Enter: x: 120, y:200 event:1", step, kPatienceMs);
+    ASSERT_NE(std::string::npos, moved);
+    ASSERT_NO_FATAL_FAILURE(waitStopDone(moved));
+    const size_t mark = buttonCodes().size();
+    step = key->log().size();
+    ASSERT_EQ(0, key->input("down 120 60"));
+    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:60 event:0", step, kPatienceMs));
+    ASSERT_EQ(0, key->input("up"));
+    const size_t lift = key->waitLog("Enter: x: 120, y:60 event:2", step, kPatienceMs);
+    ASSERT_NE(std::string::npos, lift);
+    ASSERT_NO_FATAL_FAILURE(waitStopDone(lift));
+    ASSERT_TRUE(waitCode(mark, kStop)) << frameLog();
+    EXPECT_EQ(0u, count(codesSince(mark), kForward)) << frameLog();
+    EXPECT_EQ(0u, count(codesSince(mark), kBackward)) << frameLog();
+    // After the lift a press moves again.
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
     ASSERT_EQ(0, key->input("up"));
 }
 

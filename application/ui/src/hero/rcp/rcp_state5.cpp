@@ -861,10 +861,12 @@ int rcpState5IsCarPressed2(void)
 
 void rcpState5SecondTouchDown(void)
 {
+    // Also when the move already stopped (the second touch reached the
+    // screen as a drag off the arrow first): its press must not start one.
+    view.heldUntilLift = 1;
     if (rcp_move_open() == 0) {
         return;
     }
-    view.heldUntilLift = 1;
     rcpOnCarStop();
 }
 

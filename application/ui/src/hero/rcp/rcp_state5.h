@@ -17,7 +17,7 @@ int rcpState5IsCarPressed(int x, int y);
 // 1 when the slider or a move button is pressed.
 int rcpState5IsCarPressed2(void);
 // A touch went down while another was still down: an open move stops, and
-// no move starts before the finger lifts.
+// no move starts before the finger lifts, whether or not one was open.
 void rcpState5SecondTouchDown(void);
 // The finger lifted: moves may start again with the next touch.
 void rcpState5TouchUp(void);
