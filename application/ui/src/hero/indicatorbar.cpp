@@ -85,10 +85,10 @@ void layOutDots(int n)
     }
     for (int i = 0; i < n && i < kMaxDots; ++i) {
         const int x = i * 12 + (kScreenWidth - (2 * n - 1) * kDotSize) / 2;
+        const DFBRectangle place{x, 0, kDotSize, kDotSize};
         for (LiteImage* dot : {indicatorDotInactive[i], indicatorDotActive[i]}) {
             if (dot != nullptr) {
-                LITE_BOX(dot)->rect = DFBRectangle{x, 0, kDotSize, kDotSize};
-                lite_reinit_box_and_children(LITE_BOX(dot));
+                lite_set_box_rect(LITE_BOX(dot), &place);
                 lite_draw_box(LITE_BOX(dot), nullptr, DFB_TRUE);
             }
         }

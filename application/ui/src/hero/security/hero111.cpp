@@ -214,7 +214,7 @@ void update_labels(void)
     char paragraph[kParagraphSize] = "";
     writeParagraph(paragraph);
     LiteBox* description = LITE_BOX(descriptionLabel);
-    description->rect = kDescriptionRect;
+    lite_set_box_rect(description, &kDescriptionRect);
     lite_set_label_alignment(descriptionLabel, LITE_LABEL_LEFT);
     vek_lite_set_label_text_by_str(descriptionLabel, paragraph);
     lite_reinit_box_and_children(description);

@@ -177,12 +177,14 @@ void updateOverall()
     lite_update_box(LITE_BOX(windowImage), nullptr);
     LiteBox* status = LITE_BOX(statusLabel);
     const DFBRectangle before = status->rect;
-    status->rect = kStatusRect;
+    lite_set_box_rect(status, &kStatusRect);
     lite_set_label_max_line(statusLabel, kStatusMaxLines);
     lite_reinit_box_and_children(status);
     if (lite_get_label_total_lines(statusLabel) == 1) {
-        status->rect.y += (kStatusRect.h - get_lang_font_size_by_tag("LS_WINDOWS_OPEN")) / 2;
-        status->rect.h = kStatusRect.h / 2;
+        DFBRectangle oneLine = kStatusRect;
+        oneLine.y += (kStatusRect.h - get_lang_font_size_by_tag("LS_WINDOWS_OPEN")) / 2;
+        oneLine.h = kStatusRect.h / 2;
+        lite_set_box_rect(status, &oneLine);
     }
     redrawMovedBox(status, before);
 }
