@@ -122,6 +122,11 @@ bool started()
     return running != nullptr;
 }
 
+void keepAwake()
+{
+    get_statehandler()->setTimeout(kAwakeSeconds);
+}
+
 bool start(const Start& how, int timeoutMs)
 {
     if (running != nullptr) {
@@ -172,7 +177,7 @@ bool start(const Start& how, int timeoutMs)
         return false;
     }
     if (how.keepAwake) {
-        get_statehandler()->setTimeout(kAwakeSeconds);
+        keepAwake();
     }
     if (how.waitAllBuilt && !uicore::waitCreatorDone(timeoutMs)) {
         return false;

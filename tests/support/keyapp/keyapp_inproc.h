@@ -66,6 +66,10 @@ struct Start {
 // pages). False when a step failed or did not come within timeoutMs.
 bool start(const Start& how = Start{}, int timeoutMs = 60000);
 bool started();
+// Sets the inactivity timer to an hour again, as start() does. The lock
+// screen sets its own time-outs when it comes and goes (30 s once left), so
+// a test that unlocks and then takes longer calls this after the unlock.
+void keepAwake();
 
 // The MCU at the other end of the link (after start()).
 mcusim::McuSimulator& mcu();

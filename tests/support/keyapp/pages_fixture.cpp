@@ -165,6 +165,7 @@ void KeyappPages::unlock()
     ASSERT_TRUE(writer_->ok()) << writer_->error();
     ASSERT_EQ(0, writer_->drag(120, 250, 120, 100));
     ASSERT_TRUE(waitState(UI_STATE_SECURITY));
+    keyapp::keepAwake();
 }
 
 std::vector<std::string> KeyappPages::lastDump(const char* tag)

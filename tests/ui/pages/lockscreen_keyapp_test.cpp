@@ -33,7 +33,6 @@ constexpr const char* kTag = "lockScreen";
 constexpr unsigned kPluginHybrid = 9;
 constexpr unsigned kVehicleType = 75;
 constexpr int kEventStopCharging = 9;
-constexpr int kAwakeSeconds = 3600;
 constexpr const char* kArrow = "unlock_arrow.png";
 constexpr const char* kPlug = "vehicle_charging_plug_slider.png";
 constexpr int kSlideX = 120;
@@ -265,7 +264,7 @@ TEST_F(LockScreenKeyapp, AWakeStartsItWithItsDumpAndItsTimeOutsAreFifteenAndThir
     touch(ui::Touch::Up, 100);
     ASSERT_TRUE(ui::waitUntil([] { return uiState() == 0; }));
     EXPECT_EQ(30000, get_statehandler()->timer.timeout.load());
-    get_statehandler()->setTimeout(kAwakeSeconds);
+    keyapp::keepAwake();
 }
 
 struct ChargingCase {

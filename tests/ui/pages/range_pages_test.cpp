@@ -198,6 +198,7 @@ protected:
             ui::waitUntil([] { return !isDoingUiAction(getUiControlObj()); }, 20000);
             const int state = uiState();
             if (state == kRangeState) {
+                keyapp::keepAwake();
                 return true;
             }
             const int rc = state == UI_STATE_LOCKSCREEN ? writer_->drag(120, 250, 120, 100)

@@ -89,6 +89,7 @@ void startOnFirstPage()
     ASSERT_TRUE(writer.ok()) << writer.error();
     ASSERT_EQ(0, writer.drag(120, 250, 120, 100));
     ASSERT_TRUE(waitState(0));
+    keyapp::keepAwake();
 }
 
 // Opens the parking page as the vehicle's parking button does; the log's
