@@ -33,6 +33,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,13 @@ using namespace keytest;
 namespace {
 
 constexpr const char* kSku = "/sys/class/power_supply/bq27500-0/sku_id";
+constexpr const char* kBattCapacity = "/sys/class/power_supply/bq27500-0/capacity";
+// The key's own battery check closes a battery-low warning at its next round
+// (every 3 s) once the battery is above 44 % or down to 38 %; the board's
+// battery has 78 %. A battery at 44 % keeps the warning the tests open, and
+// the check opens it itself only after four rounds without it.
+constexpr const char* kLowBattery = "44";
+constexpr const char* kBoardBattery = "78";
 
 // The overlays' widgets in the order their windows hold them.
 enum PowerOffBox { PO_BACKGROUND, PO_TITLE, PO_MESSAGE, PO_OK, PO_CANCEL };
@@ -108,16 +116,31 @@ void sendCoding(unsigned language, unsigned rcpFitted)
     ASSERT_TRUE(keyapp::sendSection(vehicle::coding(coding)));
 }
 
+// The UI's log lines since the offset from, for a state that did not come.
+std::string uiLines(size_t from)
+{
+    std::istringstream log(keyapp::log().substr(from));
+    std::string out;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find(" vek_ui: ") != std::string::npos && line.find("EC_CLOCK") == std::string::npos) {
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
 void open(int (*start)(int), int state)
 {
+    const size_t from = keyapp::log().size();
     ASSERT_TRUE(uicore::onUi([start] { start(0); }));
-    ASSERT_TRUE(waitState(state));
+    ASSERT_TRUE(waitState(state)) << "state " << uiState() << "\n" << uiLines(from);
 }
 
 void close(int (*stop)(int))
 {
+    const size_t from = keyapp::log().size();
     ASSERT_TRUE(uicore::onUi([stop] { stop(0); }));
-    ASSERT_TRUE(waitState(UI_STATE_LOCKSCREEN));
+    ASSERT_TRUE(waitState(UI_STATE_LOCKSCREEN)) << "state " << uiState() << "\n" << uiLines(from);
 }
 
 // --- Power-off question -----------------------------------------------------------
@@ -327,6 +350,7 @@ TEST(BatteryLowWarning, TheMessageRoomHoldsThreeLinesAndTheTextsKeepTheirLanguag
         SCOPED_TRACE(c.message);
         ASSERT_NO_FATAL_FAILURE(sendCoding(2, c.rcpFitted));
         const size_t from = keyapp::log().size();
+        writeBoard(kBattCapacity, kLowBattery);
         ASSERT_NO_FATAL_FAILURE(open(startBatteryLowActivity, UI_STATE_BATTERYLOW));
         ASSERT_NE(std::string::npos, keyapp::waitLog("batterylowScreen: " + sid(c.message), from));
         const std::string dump = keyapp::log().substr(from);
@@ -348,12 +372,14 @@ TEST(BatteryLowWarning, TheMessageRoomHoldsThreeLinesAndTheTextsKeepTheirLanguag
 
         ASSERT_NO_FATAL_FAILURE(close(stopBatteryLowActivity));
         EXPECT_EQ(0, getInfoManager()->get_batterylow_show_state());
+        writeBoard(kBattCapacity, kBoardBattery);
     }
 }
 
 TEST(BatteryLowWarning, ASuspendWhileItShowsBringsItBackOverTheLockScreen)
 {
     ASSERT_TRUE(keyapp::start());
+    writeBoard(kBattCapacity, kLowBattery);
     ASSERT_NO_FATAL_FAILURE(open(startBatteryLowActivity, UI_STATE_BATTERYLOW));
     const size_t from = keyapp::log().size();
     // As the lifecycle's thread does before the display goes off.
