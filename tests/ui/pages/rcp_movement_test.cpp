@@ -184,6 +184,20 @@ protected:
             << key->log().substr(from);
     }
 
+    // Sends a touch ("down X Y", "move X Y" or "up") and waits until the
+    // screen took it: its line names the point and the event (0 down, 1
+    // move, 2 up; a lift names the last point). The line's offset, or npos.
+    size_t touch(const std::string& input, int x, int y, int event)
+    {
+        const size_t from = key->log().size();
+        if (key->input(input) != 0) {
+            return std::string::npos;
+        }
+        return key->waitLog("Enter: x: " + std::to_string(x) + ", y:" + std::to_string(y) +
+                                " event:" + std::to_string(event),
+                            from, kPatienceMs);
+    }
+
     // Holds the finger down at (x, y) until its move code is on the wire.
     void hold(int x, int y, const char* code)
     {
@@ -553,18 +567,13 @@ TEST_F(Movement, ASecondTouchDownStopsTheMove)
     // decides where the next drag is measured from: y 50 or y 290. Between
     // the arrows both are far enough away.
     // Off the arrow: a stop of its own.
-    size_t step = key->log().size();
-    ASSERT_EQ(0, key->input("move 120 200"));
-    const size_t moved = key->waitLog("Enter: x: 120, y:200 event:1", step, kPatienceMs);
+    const size_t moved = touch("move 120 200", 120, 200, 1);
     ASSERT_NE(std::string::npos, moved);
     ASSERT_NO_FATAL_FAILURE(waitStopDone(moved));
     // Back on the arrow: nothing moves (measured from y 290 the drag is one
     // more stop).
-    step = key->log().size();
-    ASSERT_EQ(0, key->input("move 120 50"));
-    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:50 event:1", step, kPatienceMs));
-    ASSERT_EQ(0, key->input("up"));
-    const size_t lift = key->waitLog("Enter: x: 120, y:50 event:2", step, kPatienceMs);
+    ASSERT_NE(std::string::npos, touch("move 120 50", 120, 50, 1));
+    const size_t lift = touch("up", 120, 50, 2);
     ASSERT_NE(std::string::npos, lift);
     ASSERT_NE(std::string::npos, key->waitLog("Send stop", lift, kPatienceMs));
     ASSERT_NO_FATAL_FAILURE(waitStopDone(lift));
@@ -582,17 +591,12 @@ TEST_F(Movement, APressWhileTheFingerIsDownStartsNoMoveBeforeTheLift)
     ASSERT_NO_FATAL_FAILURE(enter());
     keepStatus();
     ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
-    size_t step = key->log().size();
-    ASSERT_EQ(0, key->input("move 120 200"));
-    const size_t moved = key->waitLog("Enter: x: 120, y:200 event:1", step, kPatienceMs);
+    const size_t moved = touch("move 120 200", 120, 200, 1);
     ASSERT_NE(std::string::npos, moved);
     ASSERT_NO_FATAL_FAILURE(waitStopDone(moved));
     const size_t mark = buttonCodes().size();
-    step = key->log().size();
-    ASSERT_EQ(0, key->input("down 120 60"));
-    ASSERT_NE(std::string::npos, key->waitLog("Enter: x: 120, y:60 event:0", step, kPatienceMs));
-    ASSERT_EQ(0, key->input("up"));
-    const size_t lift = key->waitLog("Enter: x: 120, y:60 event:2", step, kPatienceMs);
+    ASSERT_NE(std::string::npos, touch("down 120 60", 120, 60, 0));
+    const size_t lift = touch("up", 120, 60, 2);
     ASSERT_NE(std::string::npos, lift);
     ASSERT_NO_FATAL_FAILURE(waitStopDone(lift));
     ASSERT_TRUE(waitCode(mark, kStop)) << frameLog();

@@ -4,6 +4,7 @@
 // they do to the state handler and the info manager. The overlays open here
 // through their entry points, as the key's own callers post them; their
 // real causes are the program's tests.
+#include "devctrl_nodes.h"
 #include "info_manager.h"
 #include "info_manager_slots.h"
 #include "keyapp_inproc.h"
@@ -43,7 +44,6 @@ using namespace keytest;
 namespace {
 
 constexpr const char* kSku = "/sys/class/power_supply/bq27500-0/sku_id";
-constexpr const char* kBattCapacity = "/sys/class/power_supply/bq27500-0/capacity";
 // The key's own battery check closes a battery-low warning at its next round
 // (every 3 s) once the battery is above 44 % or down to 38 %; the board's
 // battery has 78 %. A battery at 44 % keeps the warning the tests open, and
@@ -350,7 +350,7 @@ TEST(BatteryLowWarning, TheMessageRoomHoldsThreeLinesAndTheTextsKeepTheirLanguag
         SCOPED_TRACE(c.message);
         ASSERT_NO_FATAL_FAILURE(sendCoding(2, c.rcpFitted));
         const size_t from = keyapp::log().size();
-        writeBoard(kBattCapacity, kLowBattery);
+        writeBoard(devctrl::kBattCapacity, kLowBattery);
         ASSERT_NO_FATAL_FAILURE(open(startBatteryLowActivity, UI_STATE_BATTERYLOW));
         ASSERT_NE(std::string::npos, keyapp::waitLog("batterylowScreen: " + sid(c.message), from));
         const std::string dump = keyapp::log().substr(from);
@@ -372,14 +372,14 @@ TEST(BatteryLowWarning, TheMessageRoomHoldsThreeLinesAndTheTextsKeepTheirLanguag
 
         ASSERT_NO_FATAL_FAILURE(close(stopBatteryLowActivity));
         EXPECT_EQ(0, getInfoManager()->get_batterylow_show_state());
-        writeBoard(kBattCapacity, kBoardBattery);
+        writeBoard(devctrl::kBattCapacity, kBoardBattery);
     }
 }
 
 TEST(BatteryLowWarning, ASuspendWhileItShowsBringsItBackOverTheLockScreen)
 {
     ASSERT_TRUE(keyapp::start());
-    writeBoard(kBattCapacity, kLowBattery);
+    writeBoard(devctrl::kBattCapacity, kLowBattery);
     ASSERT_NO_FATAL_FAILURE(open(startBatteryLowActivity, UI_STATE_BATTERYLOW));
     const size_t from = keyapp::log().size();
     // As the lifecycle's thread does before the display goes off.
