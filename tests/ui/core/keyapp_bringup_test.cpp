@@ -156,8 +156,13 @@ TEST(KeyappBringUp, ASuspendStopsTheUiThreadUntilTheKeyWakesWithTheLockScreenKep
     ASSERT_NE(std::string::npos, keyapp::waitLifecycle(kRunMain, mark)) << keyapp::log().substr(mark);
     ASSERT_TRUE(ui::waitUntil([] { return postedRan.load(); })) << "the waiting time-out runs after the wake-up";
     // Read as the time-out ran: a slow machine may let the key go back to
-    // sleep before the test looks again.
-    const unsigned long after = postedUiThread.load();
+    // sleep before the test looks again. The new thread can run the time-out
+    // before start_thread has returned its id; then the id is read once the
+    // lifecycle has it.
+    unsigned long after = postedUiThread.load();
+    if (after == 0) {
+        EXPECT_TRUE(ui::waitUntil([&after] { return (after = uiMainThreadId()) != 0; }));
+    }
     EXPECT_NE(0u, after);
     EXPECT_TRUE(pthread_equal(static_cast<pthread_t>(after), postedThread.load()));
     EXPECT_EQ("mem", powerState.written());
