@@ -141,14 +141,15 @@ class KeyManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { startWith(kOnOffMs, kBackMs); }
 
-    // init forgets every callback, so the releases below reach nobody; they
-    // disarm whatever a previous test left armed.
+    // The releases disarm whatever a previous test left armed, before init
+    // starts a thread that would report an expiry it finds; init then
+    // forgets every callback they reached.
     void startWith(long onOffMs, long backMs)
     {
         KeyManager& km = KeyManager::getInstance();
-        ASSERT_EQ(0, km.init(onOffMs, backMs));
         km.handleKeyEvent(KEY_ON_OFF, EVENT_RELEASE);
         km.handleKeyEvent(KEY_BACK, EVENT_RELEASE);
+        ASSERT_EQ(0, km.init(onOffMs, backMs));
         {
             std::lock_guard<std::mutex> guard(gMutex);
             gRecords.clear();
