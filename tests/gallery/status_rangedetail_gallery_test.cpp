@@ -9,6 +9,7 @@
 #include "local_time.h"
 #include "page_dump.h"
 #include "state.h"
+#include "strokes.h"
 #include "ui_activity.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
@@ -74,9 +75,9 @@ TEST(RangeDetailGallery, ChargingTodayAndAnotherDay)
     // A swipe the key dropped while it was busy is made again.
     for (int attempt = 0; attempt < 10 && !waitState(kRangeState); ++attempt) {
         const int state = uiState();
-        ASSERT_EQ(0, state == UI_STATE_LOCKSCREEN ? writer.drag(120, 250, 120, 100)
-                     : state < kRangeState        ? writer.drag(200, 160, 40, 160)
-                                                  : writer.drag(40, 160, 200, 160));
+        ASSERT_EQ(0, state == UI_STATE_LOCKSCREEN ? drag(writer, kUnlockStroke)
+                     : state < kRangeState        ? drag(writer, kNextPageStroke)
+                                                  : drag(writer, kPreviousPageStroke));
     }
     ASSERT_TRUE(waitState(kRangeState));
     const size_t from = keyapp::log().size();

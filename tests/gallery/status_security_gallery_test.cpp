@@ -3,6 +3,7 @@
 #include "event_writer.h"
 #include "gallery.h"
 #include "keyapp_fixture.h"
+#include "strokes.h"
 #include "vehicle_frames.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
         cl_.lockState = 4;
         send();
         const size_t from = key->log().size();
-        ASSERT_EQ(0, key->input("drag 120 250 120 100"));
+        ASSERT_EQ(0, key->input(dragCommand(kUnlockStroke)));
         ASSERT_NE(std::string::npos, key->waitLog("Hero1: windowsbutton", from)) << key->log();
     }
 

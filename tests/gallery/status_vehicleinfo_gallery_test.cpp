@@ -3,6 +3,7 @@
 // swipes and taps.
 #include "gallery.h"
 #include "keyapp_fixture.h"
+#include "strokes.h"
 #include "vehicle_frames.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,10 @@ protected:
         coding.language = 2;
         sendSection(v::coding(coding));
         size_t from = key->log().size();
-        ASSERT_EQ(0, key->input("drag 120 250 120 100"));
+        ASSERT_EQ(0, key->input(dragCommand(kUnlockStroke)));
         ASSERT_NE(std::string::npos, key->waitLog("Hero1: windowsbutton", from)) << key->log();
         from = key->log().size();
-        ASSERT_EQ(0, key->input("drag 200 160 40 160"));
+        ASSERT_EQ(0, key->input(dragCommand(kNextPageStroke)));
         ASSERT_NE(std::string::npos, key->waitLog("Hero2: light_button", from)) << key->log();
     }
 

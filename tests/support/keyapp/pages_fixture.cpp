@@ -6,6 +6,7 @@
 #include "standin_images.h"
 #include "standin_texts.h"
 #include "state.h"
+#include "strokes.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
 #include "ui_services.h"
@@ -163,7 +164,7 @@ void KeyappPages::unlock()
     ASSERT_NE(std::string::npos, keyapp::waitLog("show lockScreen"));
     writer_ = std::make_unique<keyinput::EventWriter>();
     ASSERT_TRUE(writer_->ok()) << writer_->error();
-    ASSERT_EQ(0, writer_->drag(120, 250, 120, 100));
+    ASSERT_EQ(0, drag(*writer_, kUnlockStroke));
     ASSERT_TRUE(waitState(UI_STATE_SECURITY));
     keyapp::keepAwake();
 }

@@ -6,6 +6,7 @@
 #include "page_dump.h"
 #include "picture.h"
 #include "standin_images.h"
+#include "strokes.h"
 
 #include <gtest/gtest.h>
 
@@ -170,10 +171,10 @@ TEST_F(ClimateScreens, TwentyVisitsWithClimateOnLeaveNoThreadBehind)
     const auto input = [&](const std::string& args) { return key->input(args); };
     const auto visit = [&] {
         const size_t from = logSize();
-        ASSERT_EQ(0, input("drag 40 160 200 160"));
+        ASSERT_EQ(0, input(dragCommand(kPreviousPageStroke)));
         ASSERT_NE(std::string::npos, key->waitLog("climate_main.cpp", from)) << "the animation ended on leaving";
         const size_t back = logSize();
-        ASSERT_EQ(0, input("drag 200 160 40 160"));
+        ASSERT_EQ(0, input(dragCommand(kNextPageStroke)));
         ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero4", back)) << key->log().substr(back);
     };
     ASSERT_NO_FATAL_FAILURE(visit());

@@ -11,6 +11,7 @@
 #include "recording_pages.h"
 #include "state.h"
 #include "statehandler.h"
+#include "strokes.h"
 #include "ui_activity.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
@@ -102,7 +103,7 @@ TEST(KeyappBringUp, TheBoardsTouchesReachTheLockScreenAndTheScreenReadsBack)
     ASSERT_NE(std::string::npos, keyapp::waitLog("show lockScreen"));
     keyinput::EventWriter writer;
     ASSERT_TRUE(writer.ok()) << "the board's input driver does not read the node: " << writer.error();
-    ASSERT_EQ(0, writer.drag(120, 250, 120, 100));
+    ASSERT_EQ(0, drag(writer, kUnlockStroke));
     ASSERT_TRUE(pages::waitForCalls(UI_STATE_LOCKSCREEN, "onLockScreenTouchUp", 1));
     const std::vector<pages::PageCall> down = pages::callsOf(UI_STATE_LOCKSCREEN, "onLockScrenTouchDown");
     ASSERT_EQ(1u, down.size());

@@ -4,6 +4,7 @@
 #include "info_manager.h"
 #include "keyapp_inproc.h"
 #include "state.h"
+#include "strokes.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
 #include "ui_services.h"
@@ -22,7 +23,7 @@ TEST(KeyappPages, TheRealPagesComeUpBehindTheLockScreenAndTheSlideLeavesIt)
 
     keyinput::EventWriter writer;
     ASSERT_TRUE(writer.ok()) << "the board's input driver does not read the node: " << writer.error();
-    ASSERT_EQ(0, writer.drag(120, 250, 120, 100));
+    ASSERT_EQ(0, drag(writer, kUnlockStroke));
     ASSERT_NE(std::string::npos, keyapp::waitLog("Dismiss LockScreen"));
     ASSERT_TRUE(ui::waitUntil([&state] {
         uicore::onUi([&state] { state = get_current_ui_state(); });

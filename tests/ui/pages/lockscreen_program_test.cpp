@@ -2,6 +2,7 @@
 #include "keyapp_fixture.h"
 #include "page_dump.h"
 #include "standin_texts.h"
+#include "strokes.h"
 #include "vehicle_frames.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST_F(LockScreenProgram, FramesSentWhileTheUiIsBuiltReachTheLockScreenAndTheSli
     EXPECT_TRUE(waitFor([&] { return page::lastDump(board.dir(), queued, kTag) == hybrid; }))
         << key->log().substr(queued);
     const size_t from = key->log().size();
-    ASSERT_EQ(0, key->input("drag 120 250 120 100"));
+    ASSERT_EQ(0, key->input(dragCommand(kUnlockStroke)));
     EXPECT_NE(std::string::npos, key->waitLog("Dismiss LockScreen", from)) << key->log().substr(from);
 }
 
@@ -79,7 +80,7 @@ TEST_F(LockScreenProgram, AnUpwardDragOfKeyinputUnlocks)
 {
     ASSERT_NO_FATAL_FAILURE(startLocked());
     const size_t from = key->log().size();
-    ASSERT_EQ(0, key->input("drag 120 250 120 100"));
+    ASSERT_EQ(0, key->input(dragCommand(kUnlockStroke)));
     EXPECT_NE(std::string::npos, key->waitLog("Dismiss LockScreen", from)) << key->log().substr(from);
 }
 

@@ -13,6 +13,7 @@
 #include "standin_images.h"
 #include "standin_texts.h"
 #include "state.h"
+#include "strokes.h"
 #include "ui_activity.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
@@ -201,9 +202,9 @@ protected:
                 keyapp::keepAwake();
                 return true;
             }
-            const int rc = state == UI_STATE_LOCKSCREEN ? writer_->drag(120, 250, 120, 100)
-                           : state < kRangeState        ? writer_->drag(200, 160, 40, 160)
-                                                        : writer_->drag(40, 160, 200, 160);
+            const int rc = state == UI_STATE_LOCKSCREEN ? drag(*writer_, kUnlockStroke)
+                           : state < kRangeState        ? drag(*writer_, kNextPageStroke)
+                                                        : drag(*writer_, kPreviousPageStroke);
             if (rc != 0) {
                 return false;
             }

@@ -8,9 +8,10 @@
 #include "keyapp_inproc.h"
 #include "pages.h"
 #include "rcp_context.h"
-#include "statehandler.h"
-#include "ui_activity.h"
 #include "state.h"
+#include "statehandler.h"
+#include "strokes.h"
+#include "ui_activity.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
 #include "ui_services.h"
@@ -87,7 +88,7 @@ void startOnFirstPage()
     ASSERT_TRUE(keyapp::sendSection(vehicle::coding(coding)));
     keyinput::EventWriter writer;
     ASSERT_TRUE(writer.ok()) << writer.error();
-    ASSERT_EQ(0, writer.drag(120, 250, 120, 100));
+    ASSERT_EQ(0, drag(writer, kUnlockStroke));
     ASSERT_TRUE(waitState(0));
     keyapp::keepAwake();
 }

@@ -13,6 +13,7 @@
 #include "standin_images.h"
 #include "standin_texts.h"
 #include "state.h"
+#include "strokes.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
 #include "vehicle_frames.h"
@@ -99,7 +100,7 @@ protected:
         }
         unlock();
         const size_t from = keyapp::log().size();
-        ASSERT_EQ(0, writer_->drag(200, 160, 40, 160));
+        ASSERT_EQ(0, drag(*writer_, kNextPageStroke));
         ASSERT_TRUE(waitState(kStatusPage));
         ASSERT_NE(std::string::npos, page::waitDump(board_, "Hero2", from));
     }
