@@ -1,6 +1,7 @@
 #include "page_dump.h"
 
 #include "keyapp_process.h"
+#include "strokes.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -79,14 +80,48 @@ std::string readLog(const std::string& board)
     return readText(board + kLog);
 }
 
+// A dump is written in one go, so the next line of the UI closes it (the
+// status bar logs the clock every second). Lines of the link's threads may
+// come between, and so may the line a button's state logs while the dump
+// reads it. From the offset just after one of the tag's lines: the offset
+// just after the dump's last line once it is closed, else npos.
+size_t closedDumpEnd(const std::string& log, const std::string& tag, size_t tagEnd)
+{
+    std::string value;
+    for (const Line& line : linesAfter(log, tagEnd)) {
+        if (valueOf(log, line, tag, value)) {
+            tagEnd = line.end + 1;
+        } else if (isUiLine(log, line) && !holds(log, line, kButtonState)) {
+            return tagEnd;
+        }
+    }
+    return std::string::npos;
+}
+
+// Reads the log until found gives an offset, or the time is up (npos).
+size_t pollLog(const std::string& board, int timeoutMs, const std::function<size_t(const std::string&)>& found)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const size_t at = found(readLog(board));
+        if (at != std::string::npos || std::chrono::steady_clock::now() > end) {
+            return at;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
 }  // namespace
 
-std::vector<std::string> dumpLines(const std::string& board, size_t from, const std::string& tag)
+std::vector<std::string> dumpLines(const std::string& board, size_t from, const std::string& tag, size_t to)
 {
     const std::string log = readLog(board);
     std::vector<std::string> values;
     std::string value;
     for (const Line& line : linesAfter(log, from)) {
+        if (line.begin >= to) {
+            break;
+        }
         if (valueOf(log, line, tag, value)) {
             values.push_back(value);
         }
@@ -111,56 +146,40 @@ std::vector<std::string> lastDump(const std::string& board, size_t from, const s
 
 size_t waitDump(const std::string& board, const std::string& tag, size_t from, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const std::string log = readLog(board);
-        // A footer line, the tag's lines after it, and then another line of
-        // the UI: a dump is written in one go, so its next line closes it
-        // (the status bar logs the clock every second). Lines of the link's
-        // threads may come between, and so may the line a button's state
-        // logs while the dump reads it.
+    return pollLog(board, timeoutMs, [&](const std::string& log) {
+        // A footer line with the tag's lines after it; a status bar's line
+        // starts another dump.
         bool footer = false;
-        size_t tagEnd = std::string::npos;
         std::string value;
         for (const Line& line : linesAfter(log, from)) {
-            const bool tagLine = valueOf(log, line, tag, value);
-            if (tagEnd != std::string::npos) {
-                if (tagLine) {
-                    tagEnd = line.end + 1;
-                } else if (isUiLine(log, line) && !holds(log, line, kButtonState)) {
-                    return tagEnd;
-                }
-            } else if (valueOf(log, line, kStatusBar, value)) {
+            if (valueOf(log, line, kStatusBar, value)) {
                 footer = false;
             } else if (valueOf(log, line, kFooter, value)) {
                 footer = true;
-            } else if (footer && tagLine) {
-                tagEnd = line.end + 1;
+            } else if (footer && valueOf(log, line, tag, value)) {
+                return closedDumpEnd(log, tag, line.end + 1);
             }
         }
-        if (std::chrono::steady_clock::now() > end) {
-            return std::string::npos;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
+        return std::string::npos;
+    });
+}
+
+size_t waitDumpEnd(const std::string& board, const std::string& tag, size_t at, int timeoutMs)
+{
+    return pollLog(board, timeoutMs, [&](const std::string& log) { return closedDumpEnd(log, tag, at); });
 }
 
 size_t waitLine(const std::string& board, const std::string& tag, const std::string& value, size_t from, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const std::string log = readLog(board);
+    return pollLog(board, timeoutMs, [&](const std::string& log) {
         std::string found;
         for (const Line& line : linesAfter(log, from)) {
             if (valueOf(log, line, tag, found) && found == value) {
                 return line.end + 1;
             }
         }
-        if (std::chrono::steady_clock::now() > end) {
-            return std::string::npos;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
+        return std::string::npos;
+    });
 }
 
 namespace {
@@ -225,7 +244,7 @@ bool goToMainPage(const std::string& board, const std::function<int(const std::s
     // A stroke that comes while the UI still moves is dropped: each step is
     // made again until the key shows its effect.
     for (size_t unlocked = from; readLog(board).find("Dismiss LockScreen", from) == std::string::npos;) {
-        if (std::chrono::steady_clock::now() > end || input("drag 120 250 120 100") != 0) {
+        if (std::chrono::steady_clock::now() > end || input(dragCommand(kUnlockStroke)) != 0) {
             return false;
         }
         waitAnyOf(board, {"Dismiss LockScreen"}, unlocked, 2000, unlocked);
@@ -245,7 +264,7 @@ bool goToMainPage(const std::string& board, const std::function<int(const std::s
         if (current == n) {
             return true;
         }
-        if (input(current < n ? "drag 200 160 40 160" : "drag 40 160 200 160") != 0) {
+        if (input(current < n ? dragCommand(kNextPageStroke) : dragCommand(kPreviousPageStroke)) != 0) {
             return false;
         }
         expected = current < n ? current + 1 : current - 1;

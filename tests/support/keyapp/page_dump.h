@@ -16,9 +16,11 @@
 namespace keytest {
 namespace page {
 
-// The values of the info lines "<tag>: <value>" of module vek_ui after the
-// log's byte offset from, in order (a widget without a name gives "").
-std::vector<std::string> dumpLines(const std::string& board, size_t from, const std::string& tag);
+// The values of the info lines "<tag>: <value>" of module vek_ui between
+// the log's byte offsets from and to, in order (a widget without a name
+// gives "").
+std::vector<std::string> dumpLines(const std::string& board, size_t from, const std::string& tag,
+                                   size_t to = std::string::npos);
 // The tag's lines after the last "footer: " line after from: the page's
 // part of its last dump.
 std::vector<std::string> lastDump(const std::string& board, size_t from, const std::string& tag);
@@ -26,6 +28,10 @@ std::vector<std::string> lastDump(const std::string& board, size_t from, const s
 // tag's lines after it, the whole of them written); the offset just after
 // its last line, or std::string::npos.
 size_t waitDump(const std::string& board, const std::string& tag, size_t from = 0, int timeoutMs = 20000);
+// Waits until the dump that holds the offset at, just after one of the
+// tag's lines, is written whole (also a dump without a footer); the offset
+// just after its last line, or std::string::npos.
+size_t waitDumpEnd(const std::string& board, const std::string& tag, size_t at, int timeoutMs = 20000);
 // Waits for the info line "<tag>: <value>" after from, also one outside a
 // dump (a page whose dump has no status bar first); the offset just after
 // it, or std::string::npos.

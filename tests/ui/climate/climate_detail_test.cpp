@@ -230,16 +230,12 @@ protected:
         return static_cast<size_t>(std::count(requests.begin(), requests.end(), kClimaUpdate));
     }
 
-    // The waiting page's lines after from, once the dump that holds the
-    // line ending at shown is written whole: the log's writer may not have
-    // written the lines after shown yet.
+    // The waiting page's lines after from, up to the end of the dump that
+    // holds the line ending at shown, once that dump is written whole. The
+    // waiting page's dumps have no footer.
     std::vector<std::string> waitingDump(size_t from, size_t shown) const
     {
-        const std::string log = key->log();
-        const size_t footer = log.rfind(" vek_ui: footer: ", shown);
-        const size_t lineStart = footer == std::string::npos ? from : log.rfind('\n', footer) + 1;
-        page::waitDump(dir(), kWaiting, lineStart);
-        return page::dumpLines(dir(), from, kWaiting);
+        return page::dumpLines(dir(), from, kWaiting, page::waitDumpEnd(dir(), kWaiting, shown));
     }
 };
 
