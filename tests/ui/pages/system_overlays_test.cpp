@@ -50,6 +50,12 @@ constexpr const char* kSku = "/sys/class/power_supply/bq27500-0/sku_id";
 // the check opens it itself only after four rounds without it.
 constexpr const char* kLowBattery = "44";
 constexpr const char* kBoardBattery = "78";
+// In the same way the check closes a temperature warning the key shows for
+// either level once the battery has cooled down to 52.9 °C; the board's
+// battery has 25.1 °C. At 54.0 °C the check neither closes a warning nor
+// counts towards opening one.
+constexpr const char* kWarmBattery = "540";
+constexpr const char* kBoardTemperature = "251";
 
 // The overlays' widgets in the order their windows hold them.
 enum PowerOffBox { PO_BACKGROUND, PO_TITLE, PO_MESSAGE, PO_OK, PO_CANCEL };
@@ -437,6 +443,10 @@ TEST(TemperatureWarningTexts, PictureAndTextsAreCentredAboveOkWhileTheyFitElseTh
 TEST(TemperatureWarning, TheHigherLevelHidesOkAndCutsTheInactivityTimeOutTheLowerShowsOk)
 {
     ASSERT_TRUE(keyapp::start());
+    writeBoard(devctrl::kBattTemp, kWarmBattery);
+    struct Cool {
+        ~Cool() { writeBoard(devctrl::kBattTemp, kBoardTemperature); }
+    } coolAtEnd;
     InfoManager* im = getInfoManager();
     // Neither level: OK as built, its caption without an identifier.
     ASSERT_NO_FATAL_FAILURE(open(startTemperatureActivity, UI_STATE_TEMPERATURE));
@@ -467,7 +477,12 @@ TEST(TemperatureWarning, TheHigherLevelHidesOkAndCutsTheInactivityTimeOutTheLowe
     EXPECT_EQ(sid("LS_TEMPERATURE_OK"), readOkSid());
     // The dump: picture, OK's picture and caption, title, message.
     ASSERT_NE(std::string::npos, keyapp::waitLog("temperatureScreen: " + sid("LS_TEMPWARM_MSG"), from));
-    const std::string dump = keyapp::log().substr(from);
+    // From the warning's start: the lock screen's dump after the last close
+    // may be written after from.
+    const std::string log = keyapp::log();
+    const size_t started = log.find("temperature onStart", from);
+    ASSERT_NE(std::string::npos, started) << log.substr(from);
+    const std::string dump = log.substr(started);
     const std::vector<std::string> expected = {"thermo_protection_03.png", "button_standard.png",
                                                sid("LS_TEMPERATURE_OK"), sid("LS_TEMPWARM"), sid("LS_TEMPWARM_MSG")};
     size_t at = 0;
