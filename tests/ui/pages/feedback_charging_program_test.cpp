@@ -60,7 +60,7 @@ TEST_F(FeedbackProgram, ACommandOutOfRangeShowsItsPictureAndTextForFiveSeconds)
     ASSERT_NE(std::string::npos, closed);
     const long shownMs = stamp(key->log(), kShown, from);
     const long closedMs = stamp(key->log(), "stopFeedbackActivity", shown);
-    EXPECT_GE(closedMs - shownMs, 4900);
+    EXPECT_GE(msBetween(shownMs, closedMs), 4900);
     EXPECT_TRUE(firstPageAgain(closed));
 }
 
@@ -78,11 +78,11 @@ TEST_F(FeedbackProgram, ASecondCommandKeepsItUpFiveSecondsLonger)
     const size_t second = key->waitLog("handle_feedback", first);
     ASSERT_NE(std::string::npos, second) << key->log().substr(first);
     const long secondMs = stamp(key->log(), "handle_feedback", first);
-    EXPECT_GE(secondMs - firstMs, 2500);
-    EXPECT_LT(secondMs - firstMs, 4900) << "the second came after the first was closed";
+    EXPECT_GE(msBetween(firstMs, secondMs), 2500);
+    EXPECT_LT(msBetween(firstMs, secondMs), 4900) << "the second came after the first was closed";
     const size_t closed = key->waitLog("stopFeedbackActivity", second);
     ASSERT_NE(std::string::npos, closed);
-    EXPECT_GE(stamp(key->log(), "stopFeedbackActivity", second) - secondMs, 4900);
+    EXPECT_GE(msBetween(secondMs, stamp(key->log(), "stopFeedbackActivity", second)), 4900);
     EXPECT_GT(key->log().find("stopFeedbackActivity", first), second) << "closed before the second command";
 }
 
@@ -98,7 +98,7 @@ TEST_F(FeedbackProgram, ATapOrTheBackKeyClosesItAtOnce)
         ASSERT_EQ(0, key->input(input));
         const size_t closed = key->waitLog("stopFeedbackActivity", shown);
         ASSERT_NE(std::string::npos, closed);
-        EXPECT_LT(stamp(key->log(), "stopFeedbackActivity", shown) - stamp(key->log(), kShown, from), 4000);
+        EXPECT_LT(msBetween(stamp(key->log(), kShown, from), stamp(key->log(), "stopFeedbackActivity", shown)), 4000);
         EXPECT_TRUE(firstPageAgain(closed));
     }
 }
@@ -194,7 +194,7 @@ TEST_F(ChargingScreenProgram, TheFramesTurnOnceASecondAndOnlyAReleasedOnOffKeySt
         stamps.push_back(logStampOf(key->log(), line, next - strlen(line)));
     }
     for (size_t i = 1; i < stamps.size(); ++i) {
-        EXPECT_GE(stamps[i] - stamps[i - 1], 900) << i;
+        EXPECT_GE(msBetween(stamps[i - 1], stamps[i]), 900) << i;
     }
     EXPECT_NE(0, waitFrame([](int f) { return f > 0; }));
     Picture shot;

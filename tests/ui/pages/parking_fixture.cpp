@@ -52,6 +52,15 @@ long logStampOf(const std::string& log, const std::string& text, size_t from)
     return ((h * 60L + m) * 60L + s) * 1000L + ms;
 }
 
+long msBetween(long earlier, long later)
+{
+    constexpr long kDayMs = 24L * 60 * 60 * 1000;
+    if (earlier < 0 || later < 0) {
+        return -1;
+    }
+    return (later - earlier + kDayMs) % kDayMs;
+}
+
 void ParkingFixture::toParkingMain(bool inRange)
 {
     ASSERT_NO_FATAL_FAILURE(start(inRange ? kInRange : kOutOfRangeAnswer));

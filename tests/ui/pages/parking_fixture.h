@@ -21,6 +21,9 @@ vehicle::Frame parkingStatus(unsigned stConn, unsigned textId);
 // Milliseconds of the day of the first log line holding text after from; -1
 // when none.
 long logStampOf(const std::string& log, const std::string& text, size_t from);
+// Milliseconds from the stamp earlier to the stamp later, also over
+// midnight; -1 when either is -1.
+long msBetween(long earlier, long later);
 
 class ParkingFixture : public KeyappFixture {
 protected:

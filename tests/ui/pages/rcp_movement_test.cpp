@@ -232,8 +232,8 @@ TEST_F(Movement, APressMovesOnceAndTheLiftStops)
     ASSERT_NO_FATAL_FAILURE(toParkingMain());
     ASSERT_NO_FATAL_FAILURE(enter());
     keepStatus();
-    const long after = logStampOf(key->log(), "Next State will be: 0x06", entered) -
-                       logStampOf(key->log(), "New State received, to change next state", entered);
+    const long after = msBetween(logStampOf(key->log(), "New State received, to change next state", entered),
+                                 logStampOf(key->log(), "Next State will be: 0x06", entered));
     EXPECT_GE(after, 740);
     EXPECT_TRUE(waitPixel(120, 120, standin::colourOf("rcp_state5_vehicle_004.png")));
 

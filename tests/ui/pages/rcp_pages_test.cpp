@@ -69,7 +69,8 @@ TEST_F(ParkingPages, OpeningSendsTheStartAndTheBatteryThenTheSplashWaitsAndTheTi
     ASSERT_NE(std::string::npos, back) << key->log().substr(opened);
     EXPECT_EQ(std::string::npos, key->log().find("Enter: x:", tapAt));
     EXPECT_NE(std::string::npos, key->log().find("EC_RCP_TIME_OUT received, quit RCP", opened));
-    const long took = logStampOf(key->log(), "Try to enter hero 4", opened) - logStampOf(key->log(), "Try to enter hero 14", 0);
+    const long took = msBetween(logStampOf(key->log(), "Try to enter hero 14", 0),
+                                logStampOf(key->log(), "Try to enter hero 4", opened));
     EXPECT_GE(took, 9500);
     // Nothing but parking requests while the page ran. A request queued just
     // before the page raised its flag may still leave after the parking
@@ -132,8 +133,8 @@ TEST_F(ParkingPages, TheConnectionStatesAsOneTable)
         ASSERT_TRUE(sendSection(status(c.stConn, c.textId)));
         const size_t entered = waitState(static_cast<int>(c.stConn), sent);
         ASSERT_NE(std::string::npos, entered) << key->log().substr(sent);
-        const long after = logStampOf(key->log(), "Next State will be", sent) -
-                           logStampOf(key->log(), "New State received, to change next state", sent);
+        const long after = msBetween(logStampOf(key->log(), "New State received, to change next state", sent),
+                                     logStampOf(key->log(), "Next State will be", sent));
         EXPECT_GE(after, 740);
         EXPECT_LE(after, 2500);
         // State 2 (ST_CONN 4) logs no pop-up lines.
@@ -242,7 +243,8 @@ TEST_F(ParkingPages, ConfirmationCodesOfTheButtons)
     ASSERT_EQ(0, key->input("tap 120 272"));
     ASSERT_NE(std::string::npos, key->waitLog("On Button Click OK", tapped));
     ASSERT_NE(std::string::npos, waitMain(tapped));
-    const long took = logStampOf(key->log(), "Try to enter hero 4", tapped) - logStampOf(key->log(), "On Button Click OK", tapped);
+    const long took = msBetween(logStampOf(key->log(), "On Button Click OK", tapped),
+                                logStampOf(key->log(), "Try to enter hero 4", tapped));
     EXPECT_GE(took, 740);
     EXPECT_EQ(codes, buttonCodes().size());
 }
@@ -258,7 +260,10 @@ TEST_F(ParkingPages, OutOfRangeShowsTheMessageSendsNothingAndLeavesAfterSixSecon
     // The key rewrites the node whole: it may be caught empty in between.
     EXPECT_TRUE(waitFor([&] { return board.read(kReportFlag).substr(0, 1) == "1"; }));
     ASSERT_NE(std::string::npos, waitMain(opened, 9000));
-    const long took = logStampOf(key->log(), "Try to enter hero 4", opened) - logStampOf(key->log(), "Try to enter hero 14", opened);
+    // openDetail's offset lies past the page's entry.
+    const std::string log = key->log();
+    const long took = msBetween(logStampOf(log, "Try to enter hero 14", log.rfind("Try to enter hero 14", opened)),
+                                logStampOf(log, "Try to enter hero 4", opened));
     EXPECT_GE(took, 5500);
 
     // A tap leaves at once; a tap and the back key together leave once.

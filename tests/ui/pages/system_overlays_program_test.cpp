@@ -214,8 +214,8 @@ TEST_F(SystemOverlaysProgram, OnUsbPowerTheHigherLevelReopensWithoutOkSuspendsSo
     ASSERT_NE(std::string::npos, request) << key->log().substr(started);
     const long startMs = logStampOf(key->log(), "temperature onStart", started);
     const long requestMs = logStampOf(key->log(), "setSuspendRequired", started);
-    EXPECT_GE(requestMs - startMs, 5500);
-    EXPECT_LT(requestMs - startMs, 12000);
+    EXPECT_GE(msBetween(startMs, requestMs), 5500);
+    EXPECT_LT(msBetween(startMs, requestMs), 12000);
 
     from = key->log().size();
     board.write(kBattTemp, "529\n");
