@@ -189,23 +189,23 @@ namespace {
 int waitAnyOf(const std::string& board, const std::vector<std::string>& texts, size_t from, int timeoutMs,
               size_t& at)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const std::string log = readLog(board);
+    int which = -1;
+    const size_t found = pollLog(board, timeoutMs, [&](const std::string& log) {
         for (const Line& line : linesAfter(log, from)) {
             for (size_t i = 0; i < texts.size(); ++i) {
                 const size_t hit = log.find(texts[i], line.begin);
                 if (hit != std::string::npos && hit < line.end) {
-                    at = line.begin;
-                    return static_cast<int>(i);
+                    which = static_cast<int>(i);
+                    return line.begin;
                 }
             }
         }
-        if (std::chrono::steady_clock::now() > end) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        return std::string::npos;
+    });
+    if (found != std::string::npos) {
+        at = found;
     }
+    return which;
 }
 
 constexpr int kBusy = -1;

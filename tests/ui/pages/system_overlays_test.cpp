@@ -122,6 +122,32 @@ void sendCoding(unsigned language, unsigned rcpFitted)
     ASSERT_TRUE(keyapp::sendSection(vehicle::coding(coding)));
 }
 
+// A board attribute set for a test and set back when it ends.
+class HeldBoardValue {
+public:
+    HeldBoardValue(const char* devicePath, const char* held, const char* after) : path_(devicePath), after_(after)
+    {
+        writeBoard(path_, held);
+    }
+    ~HeldBoardValue() { writeBoard(path_, after_); }
+    HeldBoardValue(const HeldBoardValue&) = delete;
+    HeldBoardValue& operator=(const HeldBoardValue&) = delete;
+
+private:
+    const char* path_;
+    const char* after_;
+};
+
+// The log from the overlay's start (its line onStart) after from, where its
+// dump is: the lock screen's dump after an earlier close may be written
+// after from. Empty when the overlay did not start.
+std::string logSinceStart(size_t from, const char* onStart)
+{
+    const std::string log = keyapp::log();
+    const size_t started = log.find(onStart, from);
+    return started == std::string::npos ? std::string() : log.substr(started);
+}
+
 // The UI's log lines since the offset from, for a state that did not come.
 std::string uiLines(size_t from)
 {
@@ -356,10 +382,11 @@ TEST(BatteryLowWarning, TheMessageRoomHoldsThreeLinesAndTheTextsKeepTheirLanguag
         SCOPED_TRACE(c.message);
         ASSERT_NO_FATAL_FAILURE(sendCoding(2, c.rcpFitted));
         const size_t from = keyapp::log().size();
-        writeBoard(devctrl::kBattCapacity, kLowBattery);
+        const HeldBoardValue low(devctrl::kBattCapacity, kLowBattery, kBoardBattery);
         ASSERT_NO_FATAL_FAILURE(open(startBatteryLowActivity, UI_STATE_BATTERYLOW));
         ASSERT_NE(std::string::npos, keyapp::waitLog("batterylowScreen: " + sid(c.message), from));
-        const std::string dump = keyapp::log().substr(from);
+        const std::string dump = logSinceStart(from, "batterylow onStart");
+        ASSERT_FALSE(dump.empty()) << keyapp::log().substr(from);
         EXPECT_NE(std::string::npos, dump.find("batterylowScreen: overlay_battery.png\n")) << dump;
         EXPECT_NE(std::string::npos, dump.find("batterylowScreen: " + sid("LS_BATTERYLOW") + "\n")) << dump;
         EXPECT_EQ(std::string::npos, dump.find("statusbar: ")) << dump;
@@ -378,14 +405,13 @@ TEST(BatteryLowWarning, TheMessageRoomHoldsThreeLinesAndTheTextsKeepTheirLanguag
 
         ASSERT_NO_FATAL_FAILURE(close(stopBatteryLowActivity));
         EXPECT_EQ(0, getInfoManager()->get_batterylow_show_state());
-        writeBoard(devctrl::kBattCapacity, kBoardBattery);
     }
 }
 
 TEST(BatteryLowWarning, ASuspendWhileItShowsBringsItBackOverTheLockScreen)
 {
     ASSERT_TRUE(keyapp::start());
-    writeBoard(devctrl::kBattCapacity, kLowBattery);
+    const HeldBoardValue low(devctrl::kBattCapacity, kLowBattery, kBoardBattery);
     ASSERT_NO_FATAL_FAILURE(open(startBatteryLowActivity, UI_STATE_BATTERYLOW));
     const size_t from = keyapp::log().size();
     // As the lifecycle's thread does before the display goes off.
@@ -443,10 +469,7 @@ TEST(TemperatureWarningTexts, PictureAndTextsAreCentredAboveOkWhileTheyFitElseTh
 TEST(TemperatureWarning, TheHigherLevelHidesOkAndCutsTheInactivityTimeOutTheLowerShowsOk)
 {
     ASSERT_TRUE(keyapp::start());
-    writeBoard(devctrl::kBattTemp, kWarmBattery);
-    struct Cool {
-        ~Cool() { writeBoard(devctrl::kBattTemp, kBoardTemperature); }
-    } coolAtEnd;
+    const HeldBoardValue warm(devctrl::kBattTemp, kWarmBattery, kBoardTemperature);
     InfoManager* im = getInfoManager();
     // Neither level: OK as built, its caption without an identifier.
     ASSERT_NO_FATAL_FAILURE(open(startTemperatureActivity, UI_STATE_TEMPERATURE));
@@ -477,12 +500,8 @@ TEST(TemperatureWarning, TheHigherLevelHidesOkAndCutsTheInactivityTimeOutTheLowe
     EXPECT_EQ(sid("LS_TEMPERATURE_OK"), readOkSid());
     // The dump: picture, OK's picture and caption, title, message.
     ASSERT_NE(std::string::npos, keyapp::waitLog("temperatureScreen: " + sid("LS_TEMPWARM_MSG"), from));
-    // From the warning's start: the lock screen's dump after the last close
-    // may be written after from.
-    const std::string log = keyapp::log();
-    const size_t started = log.find("temperature onStart", from);
-    ASSERT_NE(std::string::npos, started) << log.substr(from);
-    const std::string dump = log.substr(started);
+    const std::string dump = logSinceStart(from, "temperature onStart");
+    ASSERT_FALSE(dump.empty()) << keyapp::log().substr(from);
     const std::vector<std::string> expected = {"thermo_protection_03.png", "button_standard.png",
                                                sid("LS_TEMPERATURE_OK"), sid("LS_TEMPWARM"), sid("LS_TEMPWARM_MSG")};
     size_t at = 0;
