@@ -4,6 +4,9 @@
 #include "link_fixture.h"
 #include "transport/urgent_frame.h"
 
+#include "log_levels.h"
+#include "log_output.h"
+
 #include "transport/PriorityQueue.h"
 #include "transport/message_ids.h"
 
@@ -323,8 +326,8 @@ TEST_F(SendPath, FrameDroppedAfterItsLastAttemptNeverAnswersALaterPoll)
 
 // The safety stop's frame, armed before and handed over without a lock,
 // takes the next attempt: ahead of the frame whose attempts go on and of
-// every queued frame, even a priority-1 one. A hand-over with nothing armed
-// is refused.
+// every queued frame, even a priority-1 one; the move queued behind it never
+// goes out. A hand-over with nothing armed is refused.
 TEST_F(SendPath, AHandedUrgentFrameGoesOutAheadOfTheQueuedFrames)
 {
     mcu->setPolling(false);
@@ -336,19 +339,170 @@ TEST_F(SendPath, AHandedUrgentFrameGoesOutAheadOfTheQueuedFrames)
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 3, {0, 0, 1}), 10, false));
     ASSERT_TRUE(eventually([&] { return mcu->lineLowCount() >= 1; }));
     ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_INFO_REQUEST, 2, {0xA}), 10, false));
-    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x22}), 1, false));
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x22}), 1, true));
     ASSERT_EQ(0, spi::handUrgentFrame());
     EXPECT_EQ(spi::kUrgentHanded, spi::urgentFrameState());
     mcu->setPolling(true);
     ASSERT_TRUE(eventually([&] { return spi::urgentFrameState() == spi::kUrgentSent; }));
     ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
-    ASSERT_TRUE(mcuLogged(4));
+    ASSERT_TRUE(mcuLogged(3));
     std::vector<uint8_t> firstBytes;
     for (const mcusim::KeyFrame& f : mcusim::withoutRetries(mcu->framesReceived())) {
         firstBytes.push_back(f.payload().at(0));
     }
-    EXPECT_EQ(std::vector<uint8_t>({0x20, 0, 0x22, 0xA}), firstBytes);
+    EXPECT_EQ(std::vector<uint8_t>({0x20, 0, 0xA}), firstBytes);
+    // Barred until the movement screen allows moves again.
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x24}), 1, true));
+    EXPECT_EQ(0u, dispatcher->queueSize());
+    ASSERT_EQ(0, dispatcher->allowParkingMoves());
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x24}), 1, true));
+    ASSERT_TRUE(mcu->waitForFrames(4, kPatienceMs));
+    EXPECT_EQ(0x24, mcu->framesReceived().back().payload().at(0));
 }
+
+// The parking codes on the wire since the frame at index from, each attempt
+// with its time.
+std::vector<std::pair<uint8_t, int64_t>> parkingAttempts(const std::vector<mcusim::KeyFrame>& frames, size_t from)
+{
+    std::vector<std::pair<uint8_t, int64_t>> out;
+    for (size_t i = from; i < frames.size(); ++i) {
+        if (frames[i].id() == spi::MSG_ID_RCP_BUTTON) {
+            out.emplace_back(frames[i].payload().at(0), frames[i].atNs);
+        }
+    }
+    return out;
+}
+
+bool isMove(uint8_t code)
+{
+    return code == 0x22 || code == 0x24;
+}
+
+// A move in its attempts, the MCU not acknowledging it: whatever ends the
+// move takes the very next attempt, the move's acknowledgement wait cut
+// short, and the move never goes out again.
+struct Supersede {
+    const char* name;
+    uint8_t move;
+    int code;  // queued by the request interface; -1: the urgent hand-over
+};
+
+class StopSupersedes : public SendPath, public ::testing::WithParamInterface<Supersede> {};
+
+TEST_P(StopSupersedes, AMoveInItsAttempts)
+{
+    const Supersede& c = GetParam();
+    mcu->setAckFault(mcusim::AckFault::Missing);
+    startSending();
+    ASSERT_EQ(0, dispatcher->armUrgentFrame(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x20})));
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {c.move}), 1, true));
+    // In the acknowledgement wait of its first attempt.
+    ASSERT_TRUE(mcu->waitForFrames(1, kPatienceMs));
+    mcu->setAckFault(mcusim::AckFault::None);
+    const int64_t t0 = mcusim::monotonicNs();
+    if (c.code < 0) {
+        ASSERT_EQ(0, spi::handUrgentFrame());
+    } else {
+        ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {static_cast<uint8_t>(c.code)}), 1,
+                                              true));
+    }
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    ASSERT_TRUE(eventually([&] { return parkingAttempts(mcu->framesReceived(), 1).size() >= 1; }));
+    // The move's ten attempts would take eight seconds; give it one more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const auto codes = parkingAttempts(mcu->framesReceived(), 0);
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(c.move, codes[0].first);
+    const uint8_t stop = static_cast<uint8_t>(c.code < 0 ? 0x20 : c.code);
+    EXPECT_EQ(stop, codes[1].first);
+    // Not the rest of a 500 ms acknowledgement wait and a 300 ms pause.
+    EXPECT_LT(codes[1].second - t0, 200000000LL);
+    for (size_t i = 1; i < codes.size(); ++i) {
+        EXPECT_FALSE(isMove(codes[i].first)) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, StopSupersedes,
+                         ::testing::Values(Supersede{"Stop", 0x22, 0x20}, Supersede{"Confirmation", 0x24, 0x30},
+                                           Supersede{"Leave", 0x22, 0x01}, Supersede{"Zero", 0x24, 0x00},
+                                           Supersede{"Urgent", 0x22, -1}),
+                         [](const ::testing::TestParamInfo<Supersede>& i) { return std::string(i.param.name); });
+
+// A stop the MCU never took while a move may be open on the vehicle's side
+// is queued again, once per drop, until one is acknowledged; once a stop
+// was acknowledged, or the vehicle ended the run, a dropped stop stays
+// dropped.
+enum class StopEnd { LinkBack, RunEnded, AcknowledgedBefore };
+
+class KeptStop : public SendPath, public ::testing::WithParamInterface<StopEnd> {
+protected:
+    void SetUp() override
+    {
+        SendPath::SetUp();
+        logPath = board.path("/var/log/send.log");
+        keylog::setLevels("warn");
+        ASSERT_EQ(0, keylog::startOutput(logPath.c_str()));
+    }
+    void TearDown() override
+    {
+        keylog::stopOutput();
+        SendPath::TearDown();
+    }
+    size_t resends()
+    {
+        keylog::drainNow();
+        const std::string log = board.read("/var/log/send.log");
+        size_t n = 0;
+        for (size_t at = log.find(kResend); at != std::string::npos; at = log.find(kResend, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+    static constexpr const char* kResend = "not acknowledged while a move may be open, sending it again";
+    std::string logPath;
+};
+
+TEST_P(KeptStop, UntilAcknowledgedOrTheRunEnds)
+{
+    const StopEnd end = GetParam();
+    startSending();
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x22}), 1, true));
+    if (end == StopEnd::AcknowledgedBefore) {
+        ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x20}), 1, true));
+    }
+    ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+    mcu->setPolling(false);
+    ASSERT_EQ(0, dispatcher->enqueMessage(frame(spi::MSG_ID_RCP_BUTTON, 1, {0x20}), 1, true));
+    // Ten attempts of a 100 ms poll wait and a 300 ms pause.
+    if (end == StopEnd::AcknowledgedBefore) {
+        ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }, 20000));
+        EXPECT_EQ(0u, resends());
+        return;
+    }
+    ASSERT_TRUE(eventually([&] { return resends() >= 1; }, 20000));
+    EXPECT_EQ(1u, dispatcher->queueSize());
+    const size_t before = mcu->framesReceived().size();
+    if (end == StopEnd::LinkBack) {
+        mcu->setPolling(true);
+        ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }));
+        ASSERT_TRUE(mcu->waitForFrames(before + 1, kPatienceMs));
+        EXPECT_EQ(0x20, mcu->framesReceived().back().payload().at(0));
+    } else {
+        ASSERT_EQ(0, dispatcher->parkingRunEnded());
+        ASSERT_TRUE(eventually([&] { return dispatcher->queueSize() == 0; }, 20000));
+    }
+    // Nothing more: the stop was taken, or no move is open any more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(0u, dispatcher->queueSize());
+    EXPECT_EQ(1u, resends());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, KeptStop,
+                         ::testing::Values(StopEnd::LinkBack, StopEnd::RunEnded, StopEnd::AcknowledgedBefore),
+                         [](const ::testing::TestParamInfo<StopEnd>& i) {
+                             constexpr const char* kNames[] = {"LinkBack", "RunEnded", "AcknowledgedBefore"};
+                             return std::string(kNames[static_cast<int>(i.param)]);
+                         });
 
 }  // namespace
 }  // namespace linktest

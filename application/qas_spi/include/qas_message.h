@@ -57,10 +57,12 @@ int rcp_button(uint8_t code);
 int rcp_move_open(void);
 // The parking dead-man stop for when the UI thread cannot send it (a crash,
 // a hung UI thread); async-signal-safe, takes no lock and allocates
-// nothing. Only with a move open: bars move codes until rcp_moves_allow,
-// hands the stop frame armed with the move to the link ahead of the queued
-// frames and waits at most 300 ms for it to go out. 0 with no move open, 1
-// when the stop went out, -1 otherwise.
+// nothing. Only with a move open (here, or on the link: a move code went
+// out and no stop was acknowledged since): bars move codes until
+// rcp_moves_allow, hands the stop frame armed with the move to the link
+// ahead of the queued frames, giving up a move in its attempts, and waits
+// at most 1 s for it to go out. 0 with no move open, 1 when the stop went
+// out, -1 otherwise.
 int rcp_safety_stop(void);
 // The movement screen was entered anew: move codes may go out again.
 void rcp_moves_allow(void);

@@ -8,6 +8,7 @@
 #include "spi_message.h"
 #include "transport/ISendingDispatcher.h"
 #include "transport/message_ids.h"
+#include "transport/parking_frames.h"
 #include "transport/urgent_frame.h"
 
 #include <pthread.h>
@@ -23,7 +24,7 @@ namespace {
 using spi::lifecycle::ISpiSystem;
 using spi::lifecycle::SpiSystemUse;
 
-constexpr uint8_t kPriorityUrgent = 1;
+constexpr uint8_t kPriorityUrgent = spi::kParkingPriority;
 constexpr uint8_t kPriorityClimate = 3;
 constexpr uint8_t kPriorityNormal = 10;
 
@@ -68,11 +69,11 @@ constexpr uint16_t kNoId = 0xFFFF;
 
 std::atomic<uint8_t> g_rcpHeroPage{0};
 
-// A parking move code carries a direction bit; every other code (the stop
-// 0x20, the confirmations, the leave and release codes) closes the move.
-constexpr uint8_t kRcpDirectionBits = 0x06;
-constexpr uint8_t kRcpStopCode = 0x20;
-constexpr long kSafetyStopWaitMs = 300;
+// Long enough for the send thread to leave an acknowledgement wait or a
+// hand-shake in progress and put the stop through a hand-shake of its own
+// (a few hundred ms at worst); short enough that a crash still resets the
+// key promptly.
+constexpr long kSafetyStopWaitMs = 1000;
 constexpr long kSafetyStopPollMs = 5;
 std::atomic<bool> g_rcpMoveOpen{false};
 // After a safety stop no move code goes out until the movement screen is
@@ -269,7 +270,7 @@ int soc_and_soh_of_key_battery(uint8_t soc, uint8_t soh)
 int rcp_button(uint8_t code)
 {
     log_info(LOG_MODULE_SPI, "%s(): Action: %04x", __func__, code);
-    const bool move = (code & kRcpDirectionBits) != 0;
+    const bool move = spi::isParkingMoveCode(code);
     if (move && g_rcpMovesBarred.load()) {
         log_warn(LOG_MODULE_SPI, "%s(): move code %02x refused after a safety stop", __func__, code);
         return 0;
@@ -277,7 +278,7 @@ int rcp_button(uint8_t code)
     return withLink(__func__, [&](ISpiSystem& s) {
         if (move) {
             // The safety stop's frame is built now, while nothing is wrong.
-            const uint8_t stop = kRcpStopCode;
+            const uint8_t stop = spi::kParkingStopCode;
             s.getSender().armUrgentFrame(spi::Message(spi::MSG_ID_RCP_BUTTON, 1, &stop, 1, 0));
         }
         g_rcpMoveOpen.store(move);
@@ -293,7 +294,9 @@ int rcp_move_open(void)
 
 int rcp_safety_stop(void)
 {
-    if (!g_rcpMoveOpen.load()) {
+    // The link's view counts too: a stop the UI queued may not have been
+    // acknowledged yet.
+    if (!g_rcpMoveOpen.load() && spi::linkMoveOpen() == 0) {
         return 0;
     }
     g_rcpMovesBarred.store(true);
@@ -318,6 +321,10 @@ int rcp_safety_stop(void)
 void rcp_moves_allow(void)
 {
     g_rcpMovesBarred.store(false);
+    SpiSystemUse use;
+    if (use.get() != nullptr) {
+        use.get()->getSender().allowParkingMoves();
+    }
 }
 
 int rcp_ati(uint8_t on)

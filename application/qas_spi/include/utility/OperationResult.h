@@ -68,6 +68,16 @@ public:
         return _available;
     }
 
+    // Forgets the value only when it is this one.
+    void resetIf(T value)
+    {
+        ScopedLocker lock(_mutex);
+        if (_available && _value == value) {
+            _value = 0;
+            _available = false;
+        }
+    }
+
     void reset()
     {
         ScopedLocker lock(_mutex);

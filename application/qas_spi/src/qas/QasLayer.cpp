@@ -4,6 +4,7 @@
 #include "qas_message.h"
 #include "spi_message_debug.h"
 #include "transport/message_ids.h"
+#include "transport/parking_frames.h"
 #include "transport_mode.h"
 #include "utility/ScopedLocker.h"
 #include "vehicle_sections.h"
@@ -180,6 +181,10 @@ void QasLayer::forwardMessage(const Message& message)
 
     if (id == MSG_ID_CL && length > 2) {
         setTransportModeActive((payload[2] & kTransportModeBit) != 0 ? 1 : 0);
+    }
+
+    if (_sender != nullptr && endsParkingRun(message)) {
+        _sender->parkingRunEnded();
     }
 
     if (const VehicleSection* section = findVehicleSection(id)) {

@@ -17,6 +17,11 @@ public:
     // Forgets a poll notice and a sent result that are still waiting: they
     // answer an earlier hand-shake, not the one about to start.
     virtual void discardStaleResults() = 0;
+    // Ends the acknowledgement wait in progress, or the next one, at once
+    // with ECANCELED: a stop need not wait out the frame it supersedes.
+    // forgetAckWaitCut takes back a cut that no wait met.
+    virtual void cutAckWait() {}
+    virtual void forgetAckWaitCut() {}
 
 protected:
     ~IReceivingEvents() = default;

@@ -35,6 +35,12 @@ public:
     // Keeps a frame for handUrgentFrame (urgent_frame.h); the first armed
     // frame stays. 0, or -1 where the link has no such slot.
     virtual int armUrgentFrame(const Message&) { return -1; }
+    // Move codes go out again after a safety stop (the movement screen was
+    // entered anew). 0, or -1 where the link keeps no parking state.
+    virtual int allowParkingMoves() { return -1; }
+    // The vehicle ended the parking run: no move is open on its side any
+    // more, so a stop it never acknowledged need not be sent again.
+    virtual int parkingRunEnded() { return -1; }
     virtual ~ISendingDispatcher() = default;
 };
 

@@ -17,7 +17,8 @@ struct ProtocolMessage {
     bool inProgress;
 };
 
-// True when a goes before b.
+// True when a goes before b: the frame in progress, then parking stops,
+// then by priority.
 bool operator<(const ProtocolMessage& a, const ProtocolMessage& b);
 
 }  // namespace spi

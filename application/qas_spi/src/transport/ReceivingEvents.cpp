@@ -1,9 +1,12 @@
 #include "ReceivingEvents.h"
 
+#include <errno.h>
+
 namespace spi {
 
 namespace {
 constexpr unsigned kWriteStatusSliceMs = 5;
+constexpr int kAckWaitCut = -1;
 }
 
 ReceivingEvents::ReceivingEvents(os_api::OsApi& osApi) : _osApi(osApi) {}
@@ -42,9 +45,27 @@ int ReceivingEvents::waitForSentResult(unsigned ms, int& result)
 
 int ReceivingEvents::waitForAck(unsigned ms, uint8_t& value)
 {
-    const int rc = _ack.waitForResult(ms, value);
+    int got = 0;
+    const int rc = _ack.waitForResult(ms, got);
     _ack.reset();
-    return rc;
+    if (rc != 0) {
+        return rc;
+    }
+    if (got == kAckWaitCut) {
+        return ECANCELED;
+    }
+    value = static_cast<uint8_t>(got);
+    return 0;
+}
+
+void ReceivingEvents::cutAckWait()
+{
+    _ack.setResult(kAckWaitCut);
+}
+
+void ReceivingEvents::forgetAckWaitCut()
+{
+    _ack.resetIf(kAckWaitCut);
 }
 
 void ReceivingEvents::discardStaleResults()

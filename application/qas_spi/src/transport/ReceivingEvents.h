@@ -24,11 +24,14 @@ public:
     int waitForAck(unsigned ms, uint8_t& value) override;
     int waitForWriteStatusUpdate(unsigned ms) override;
     void discardStaleResults() override;
+    void cutAckWait() override;
+    void forgetAckWaitCut() override;
 
 private:
     threads::async::OperationResult<int> _sentResult;
     threads::async::OperationResult<int> _sendingRequest;
-    threads::async::OperationResult<uint8_t> _ack;
+    // The acknowledged byte, or kAckWaitCut.
+    threads::async::OperationResult<int> _ack;
     os_api::OsApi& _osApi;
 };
 

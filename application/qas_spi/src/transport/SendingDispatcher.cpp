@@ -2,6 +2,7 @@
 
 #include "logging.h"
 #include "message_ids.h"
+#include "parking_frames.h"
 #include "spi_message_debug.h"
 #include "utility/ScopedLocker.h"
 #include "urgent_frame.h"
@@ -28,6 +29,11 @@ int urgentFrameState()
     return SendingDispatcher::urgentResult();
 }
 
+int linkMoveOpen()
+{
+    return SendingDispatcher::moveOpenResult();
+}
+
 bool SendingDispatcher::FilterWrapper::operator()(const ProtocolMessage& queued) const
 {
     if (queued.inProgress || queued.message.getId() == MSG_ID_ACK) {
@@ -43,6 +49,8 @@ SendingDispatcher::SendingDispatcher(ISpiSender& sender, IReceivingEvents& recei
       _attemptCounter(0),
       _aliveCounter(0),
       _abandoning(false),
+      _moveOpen(false),
+      _movesBarred(false),
       _thread(),
       _threadRunning(false),
       _urgentArmed(false),
@@ -78,10 +86,70 @@ int SendingDispatcher::enqueMessage(const Message& message, uint8_t priority, bo
     if (_state == STATE_SUSPENDED) {
         return 0;
     }
+    if (_movesBarred.load() && isParkingMove(message)) {
+        log_warn(LOG_MODULE_SPI, "%s(): parking move %02x refused after a safety stop", __func__,
+                 message.getPayload()[0]);
+        return 0;
+    }
     log_debug(LOG_MODULE_SPI, "%s(): enqueing, current size is %d, state is %d", __func__,
               static_cast<int>(_queue.getSize()), static_cast<int>(_state));
     _queue.push(ProtocolMessage{message, needAck, priority, false});
+    if (isParkingStop(message)) {
+        supersedeMovesLocked();
+    }
     pthread_cond_broadcast(&_cond);
+    return 0;
+}
+
+void SendingDispatcher::supersedeMovesLocked()
+{
+    _queue.removeIf([](const ProtocolMessage& queued) { return !queued.inProgress && isParkingMove(queued.message); });
+    if (!_queue.isEmpty() && _queue.getTop().inProgress && isParkingMove(_queue.getTop().message)) {
+        _receivingEvents.cutAckWait();
+    }
+}
+
+bool SendingDispatcher::stopWaitingLocked() const
+{
+    // Stops go before every waiting frame: the first waiting one tells.
+    for (const ProtocolMessage& queued : _queue) {
+        if (!queued.inProgress) {
+            return isParkingStop(queued.message);
+        }
+    }
+    return false;
+}
+
+void SendingDispatcher::keepStopLocked(const Message& stop)
+{
+    if (!_moveOpen.load() || _state == STATE_STOPPED || _abandoning) {
+        return;
+    }
+    // The same code waiting already goes out next.
+    for (const ProtocolMessage& queued : _queue) {
+        if (!queued.inProgress && isParkingStop(queued.message) &&
+            queued.message.getPayload()[0] == stop.getPayload()[0]) {
+            return;
+        }
+    }
+    _queue.push(ProtocolMessage{stop, true, kParkingPriority, false});
+    log_warn(LOG_MODULE_SPI, "%s(): parking stop %02x not acknowledged while a move may be open, sending it again",
+             __func__, stop.getPayload()[0]);
+    pthread_cond_broadcast(&_cond);
+}
+
+int SendingDispatcher::allowParkingMoves()
+{
+    _movesBarred.store(false);
+    return 0;
+}
+
+int SendingDispatcher::parkingRunEnded()
+{
+    threads::ScopedLocker lock(_mutex);
+    if (_moveOpen.exchange(false)) {
+        log_info(LOG_MODULE_SPI, "%s(): the vehicle ended the parking run, no stop kept", __func__);
+    }
     return 0;
 }
 
@@ -122,6 +190,7 @@ int SendingDispatcher::handUrgent()
     if (self == nullptr || !self->_urgentArmed.load() || !self->_wakerRunning) {
         return -1;
     }
+    self->_movesBarred.store(true);
     self->_urgentState.store(kUrgentHanded);
     sem_post(&self->_urgentPost);
     return 0;
@@ -131,6 +200,12 @@ int SendingDispatcher::urgentResult()
 {
     SendingDispatcher* self = g_urgentDispatcher.load();
     return self != nullptr ? self->_urgentState.load() : kUrgentIdle;
+}
+
+int SendingDispatcher::moveOpenResult()
+{
+    SendingDispatcher* self = g_urgentDispatcher.load();
+    return self != nullptr && self->_moveOpen.load() ? 1 : 0;
 }
 
 void* SendingDispatcher::wakerEntry(void* self)
@@ -146,6 +221,9 @@ void SendingDispatcher::wakerWorker()
             continue;
         }
         threads::ScopedLocker lock(_mutex);
+        if (_urgentState.load() == kUrgentHanded) {
+            _receivingEvents.cutAckWait();
+        }
         pthread_cond_broadcast(&_cond);
     }
 }
@@ -155,22 +233,36 @@ void SendingDispatcher::sendUrgentIfHanded()
     if (_urgentState.load() != kUrgentHanded) {
         return;
     }
+    // The cut that woke this thread was meant for the frame superseded.
+    _receivingEvents.forgetAckWaitCut();
     bool sent = false;
     for (unsigned attempt = 0; attempt < kAttempts && !sent; ++attempt) {
         _urgentFrame.setAliveCounter(_aliveCounter++);
         sent = _sender.sendMessage(&_urgentFrame) == 0;
         if (!sent) {
             _sender.withdrawMessage(&_urgentFrame);
-            if (!pauseBeforeRetry()) {
+            if (!pauseBeforeRetry(false)) {
                 break;
             }
         }
     }
+    // Stored before anything that may log or allocate: a crashing thread
+    // waits for it and may hold the allocator's lock.
     _urgentState.store(sent ? kUrgentSent : kUrgentFailed);
+    bool acknowledged = false;
     if (sent) {
         debug::logFrame('T', _urgentFrame);
+        uint8_t ack = 0;
+        acknowledged = _receivingEvents.waitForAck(kAckTimeoutMs, ack) == 0;
     } else {
         log_warn(LOG_MODULE_SPI, "%s(): the urgent frame did not go out", __func__);
+    }
+    threads::ScopedLocker lock(_mutex);
+    _queue.removeIf([](const ProtocolMessage& queued) { return !queued.inProgress && isParkingMove(queued.message); });
+    if (acknowledged) {
+        _moveOpen.store(false);
+    } else {
+        keepStopLocked(_urgentFrame);
     }
 }
 
@@ -299,6 +391,8 @@ bool SendingDispatcher::takeNextMessage(Message& message, bool& needAck, bool& q
     if (_state == STATE_STOPPED) {
         return false;
     }
+    // A cut meant for the frame before.
+    _receivingEvents.forgetAckWaitCut();
     queued = !_queue.isEmpty();
     if (!queued) {
         return true;
@@ -310,11 +404,12 @@ bool SendingDispatcher::takeNextMessage(Message& message, bool& needAck, bool& q
     return true;
 }
 
-bool SendingDispatcher::pauseBeforeRetry()
+bool SendingDispatcher::pauseBeforeRetry(bool forStop)
 {
     const struct timespec deadline = utility::monotonic_deadline(kRetryPauseMs);
     threads::ScopedLocker lock(_mutex);
-    while (_state != STATE_STOPPED && !_abandoning && _urgentState.load() != kUrgentHanded) {
+    while (_state != STATE_STOPPED && !_abandoning &&
+           !(forStop && (_urgentState.load() == kUrgentHanded || stopWaitingLocked()))) {
         if (pthread_cond_timedwait(&_cond, &_mutex, &deadline) == ETIMEDOUT) {
             break;
         }
@@ -322,47 +417,90 @@ bool SendingDispatcher::pauseBeforeRetry()
     return _state != STATE_STOPPED && !_abandoning;
 }
 
-bool SendingDispatcher::transmit(Message& message, bool needAck)
+SendingDispatcher::Turn SendingDispatcher::nextTurn(bool move, bool stop)
 {
+    threads::ScopedLocker lock(_mutex);
+    if (move && (_movesBarred.load() || stopWaitingLocked())) {
+        return Turn::kGiveUp;
+    }
+    if (!stop && stopWaitingLocked()) {
+        return Turn::kStepBack;
+    }
+    if (move) {
+        // From the first attempt on the vehicle may have taken it.
+        _moveOpen.store(true);
+    }
+    return Turn::kGoOn;
+}
+
+SendingDispatcher::Outcome SendingDispatcher::transmit(Message& message, bool needAck)
+{
+    const bool move = isParkingMove(message);
+    const bool stop = isParkingStop(message);
     while (_attemptCounter < kAttempts) {
         sendUrgentIfHanded();
+        const Turn turn = nextTurn(move, stop);
+        if (turn == Turn::kGiveUp) {
+            return Outcome::kGivenUp;
+        }
+        if (turn == Turn::kStepBack) {
+            return Outcome::kSteppedBack;
+        }
         message.setAliveCounter(_aliveCounter++);
         const int rc = _sender.sendMessage(&message);
         if (rc == 0) {
             if (!needAck) {
-                return true;
+                return Outcome::kSent;
             }
             uint8_t ack = 0;
             if (_receivingEvents.waitForAck(kAckTimeoutMs, ack) == 0) {
-                return true;
+                return Outcome::kSent;
             }
         }
         ++_attemptCounter;
         // A stop, or a suspend whose drain ran out of time, gives up the
         // frame rather than keep the caller waiting through the remaining
         // attempts.
-        if (!pauseBeforeRetry()) {
-            return false;
+        if (!pauseBeforeRetry(!stop)) {
+            return Outcome::kDropped;
         }
     }
-    return false;
+    return Outcome::kDropped;
 }
 
-void SendingDispatcher::finishMessage(const Message& message, bool sent)
+void SendingDispatcher::finishMessage(const Message& message, Outcome outcome)
 {
-    if (!sent) {
+    if (outcome != Outcome::kSent) {
+        // A failed hand-shake leaves the frame in the mailbox for a late poll.
         _sender.withdrawMessage(&message);
     }
     threads::ScopedLocker lock(_mutex);
-    if (sent) {
+    ProtocolMessage top = _queue.getTop();
+    _queue.popTop();
+    switch (outcome) {
+    case Outcome::kSent:
         debug::logFrame('T', message);
         for (IListener* listener : _listeners) {
             listener->messageSent(message);
         }
-    } else {
+        if (top.needAck && isParkingStop(message)) {
+            _moveOpen.store(false);
+        }
+        break;
+    case Outcome::kDropped:
         log_warn(LOG_MODULE_SPI, "%s(): Message transmission failed, will be dropped", __func__);
+        if (isParkingStop(message)) {
+            keepStopLocked(message);
+        }
+        break;
+    case Outcome::kGivenUp:
+        log_info(LOG_MODULE_SPI, "%s(): parking move %02x given up for a stop", __func__, message.getPayload()[0]);
+        break;
+    case Outcome::kSteppedBack:
+        top.inProgress = false;
+        _queue.push(top);
+        break;
     }
-    _queue.popTop();
     _attemptCounter = 0;
     if (_queue.isEmpty()) {
         _abandoning = false;
@@ -383,8 +521,7 @@ void SendingDispatcher::threadWorker()
         if (!queued) {
             continue;
         }
-        const bool sent = transmit(message, needAck);
-        finishMessage(message, sent);
+        finishMessage(message, transmit(message, needAck));
     }
     // A suspend still waiting for the queue to drain learns that it never
     // will.

@@ -1,6 +1,15 @@
 // The send thread of the link and its priority queue. Each frame gets up to
 // ten hand-shakes, 300 ms apart, and waits for the MCU's acknowledgement
 // where it asks for one; a frame that never gets through is dropped.
+//
+// Remote parking is a dead-man: a stop must reach the vehicle, and no move
+// code after it. So a parking stop (any code but a move, parking_frames.h)
+// takes the next attempt: queued moves are removed, a move in its attempts
+// is given up at once (its acknowledgement wait cut short) and any other
+// frame in its attempts steps back behind the stop. While a move may be
+// open on the vehicle's side (a move code went out and no stop has been
+// acknowledged since), a stop dropped after its attempts is queued again,
+// until one is acknowledged or the vehicle ends the run.
 #pragma once
 
 #include "IReceivingEvents.h"
@@ -54,11 +63,14 @@ public:
     int clearQueue() override;
     int filterQueue(const MessageFilter& filter) override;
     int armUrgentFrame(const Message& message) override;
+    int allowParkingMoves() override;
+    int parkingRunEnded() override;
 
     // The armed frame's way out (urgent_frame.h), for any thread and for a
     // signal handler: no lock, no allocation.
     static int handUrgent();
     static int urgentResult();
+    static int moveOpenResult();
 
     int start() override;
     int suspend() override;
@@ -70,20 +82,33 @@ public:
     std::vector<ProtocolMessage> queuedMessages();
 
 private:
+    enum class Outcome { kSent, kDropped, kGivenUp, kSteppedBack };
+    enum class Turn { kGoOn, kGiveUp, kStepBack };
+
     static void* threadEntry(void* self);
     void threadWorker();
     // Takes the next frame (queued false: none, an urgent frame was handed);
     // false when the thread must end.
     bool takeNextMessage(Message& message, bool& needAck, bool& queued);
-    // One frame through all its attempts; true when it went out.
-    bool transmit(Message& message, bool needAck);
-    // The pause between attempts; false when a stop cut it short.
-    bool pauseBeforeRetry();
-    void finishMessage(const Message& message, bool sent);
+    // One frame through its attempts.
+    Outcome transmit(Message& message, bool needAck);
+    // Whether the frame in progress may take its next attempt.
+    Turn nextTurn(bool move, bool stop);
+    // The pause between attempts, cut short by a waiting stop where
+    // forStop; false when a stop of the link or an abandoned drain cut it.
+    bool pauseBeforeRetry(bool forStop);
+    void finishMessage(const Message& message, Outcome outcome);
+    // A parking stop waits in the queue (the frame in progress aside).
+    bool stopWaitingLocked() const;
+    // A stop was queued: queued moves go, a move in its attempts is cut.
+    void supersedeMovesLocked();
+    // Queues the stop again while a move may be open on the vehicle's side.
+    void keepStopLocked(const Message& stop);
     // The drain ran past its budget: drops what waits and has the frame in
     // progress give up after its attempt.
     void abandonDrain();
-    // The send thread sends the handed urgent frame, when one waits.
+    // The send thread sends the handed urgent frame, when one waits, and
+    // waits for its acknowledgement.
     void sendUrgentIfHanded();
     // Turns the urgent frame's semaphore post into a wake-up of the send
     // thread's condition, which a signal handler cannot signal itself.
@@ -101,6 +126,10 @@ private:
     uint8_t _aliveCounter;
     // Set by abandonDrain until the queue is empty or the link resumes.
     bool _abandoning;
+    // A parking move code went out and no stop was acknowledged since.
+    std::atomic<bool> _moveOpen;
+    // Set by the urgent frame's hand-over until allowParkingMoves.
+    std::atomic<bool> _movesBarred;
     pthread_t _thread;
     bool _threadRunning;
     std::vector<IListener*> _listeners;

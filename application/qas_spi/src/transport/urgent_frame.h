@@ -1,7 +1,9 @@
 // The safety stop's way onto the wire: a frame armed in advance
 // (ISendingDispatcher::armUrgentFrame) that a crashing or supervising
-// thread hands to the send thread without a lock or an allocation. It goes
-// out ahead of the queued frames, after the attempt in progress.
+// thread hands to the send thread without a lock or an allocation. The
+// hand-over cuts short the acknowledgement wait or the pause in progress
+// and gives up a parking move in its attempts; the frame goes out ahead of
+// the queued frames and, unacknowledged, is kept like any stop.
 #pragma once
 
 namespace spi {
@@ -13,5 +15,8 @@ enum UrgentFrameState { kUrgentIdle = 0, kUrgentHanded = 1, kUrgentSent = 2, kUr
 int handUrgentFrame();
 // Async-signal-safe. The handed frame's UrgentFrameState.
 int urgentFrameState();
+// Async-signal-safe. 1 while a parking move code went onto the link and no
+// stop was acknowledged since (nor the run ended), else 0.
+int linkMoveOpen();
 
 }  // namespace spi
