@@ -3,7 +3,9 @@
 // end: from a touch-down on the forward arrow to the move code at the
 // simulator, and from the lift to the stop, against the link's own
 // enqueue-to-wire time of a parking code sent from outside the UI in the
-// same run. Medians and 99th percentiles over a few hundred presses.
+// same run. Medians and 99th percentiles over a few hundred presses; the
+// lift also with the MCU acknowledging nothing, so that the move is in its
+// attempts when the finger lets go.
 #include "event_writer.h"
 #include "temp_board.h"
 #include "keyapp_inproc.h"
@@ -142,6 +144,62 @@ void BM_ParkingPressAndLiftToTheWire(benchmark::State& state)
     percentiles(state, lift, "lift_to_20");
 }
 BENCHMARK(BM_ParkingPressAndLiftToTheWire)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The lift while the MCU acknowledges nothing: the move is somewhere in its
+// attempts (an acknowledgement wait or the pause after it) when the finger
+// lets go. Also counts move codes on the wire after the first stop.
+constexpr int kUnacknowledgedPresses = 60;
+constexpr int kAttemptCycleMs = 800;
+
+void BM_ParkingLiftToStopWithAcksMissing(benchmark::State& state)
+{
+    if (!movementScreen()) {
+        state.SkipWithError("no movement screen");
+        return;
+    }
+    keyinput::EventWriter finger;
+    std::vector<int64_t> lift;
+    int movesAfterStop = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kUnacknowledgedPresses; ++i) {
+            if (i % (kStatusEvery / 4) == 0) {
+                keyapp::sendSection(movement(i / (kStatusEvery / 4) % 2 == 0 ? 3 : 2));
+            }
+            size_t seen = keyapp::mcu().framesReceived().size();
+            keyapp::mcu().setAckFault(mcusim::AckFault::Missing);
+            finger.touchDown(120, 50);
+            if (arrival(0x22, seen, 2000000000) < 0) {
+                state.SkipWithError("the move did not come");
+                return;
+            }
+            // Spread over the move's attempt cycle.
+            usleep(static_cast<useconds_t>(20 + i * 97 % kAttemptCycleMs) * 1000);
+            const int64_t up = nowNs();
+            finger.touchUp();
+            const int64_t stopped = arrival(0x20, seen, 2000000000);
+            if (stopped < 0) {
+                state.SkipWithError("the stop did not come");
+                return;
+            }
+            lift.push_back(stopped - up);
+            // A move still in its attempts would be retried within a cycle.
+            usleep(kAttemptCycleMs * 1000);
+            const std::vector<mcusim::KeyFrame> frames = keyapp::mcu().framesReceived();
+            for (size_t k = seen; k < frames.size(); ++k) {
+                const bool move = frames[k].id() == 0xF5 && !frames[k].payload().empty() &&
+                                  (frames[k].payload()[0] == 0x22 || frames[k].payload()[0] == 0x24);
+                movesAfterStop += move ? 1 : 0;
+            }
+            // The kept stop is taken before the next press.
+            keyapp::mcu().setAckFault(mcusim::AckFault::None);
+            uicore::sync();
+            usleep(kAttemptCycleMs * 1000);
+        }
+    }
+    percentiles(state, lift, "lift_to_20_acks_missing");
+    state.counters["moves_after_stop"] = movesAfterStop;
+}
+BENCHMARK(BM_ParkingLiftToStopWithAcksMissing)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor: a parking code handed to the link off the UI thread, to its
 // arrival at the simulator.

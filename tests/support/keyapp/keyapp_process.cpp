@@ -112,17 +112,16 @@ bool KeyappProcess::screenshot(const std::string& file, Picture& out) const
     return input(std::vector<std::string>{"screenshot", path}) == 0 && readPng(path, out);
 }
 
-std::vector<std::string> keyFrames(const std::string& mcusimLog, int id)
+std::vector<TimedKeyFrame> timedKeyFrames(const std::string& mcusimLog, int id)
 {
-    std::vector<std::string> out;
+    std::vector<TimedKeyFrame> out;
     std::istringstream in(mcusimLog);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string dir;
-        std::string ms;
-        words >> dir >> ms;
-        if (dir != "rx") {
+        long ms = 0;
+        if (!(words >> dir >> ms) || dir != "rx") {
             continue;
         }
         std::vector<std::string> bytes;
@@ -137,9 +136,39 @@ std::vector<std::string> keyFrames(const std::string& mcusimLog, int id)
         for (size_t i = 5; i + 1 < bytes.size(); ++i) {
             payload += (payload.empty() ? "" : " ") + bytes[i];
         }
-        out.push_back(payload);
+        out.push_back({ms, payload});
     }
     return out;
+}
+
+std::vector<std::string> keyFrames(const std::string& mcusimLog, int id)
+{
+    std::vector<std::string> out;
+    for (const TimedKeyFrame& f : timedKeyFrames(mcusimLog, id)) {
+        out.push_back(f.payload);
+    }
+    return out;
+}
+
+long controlStamp(const std::string& mcusimLog, const std::string& request)
+{
+    long stamp = -1;
+    std::istringstream in(mcusimLog);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string dir;
+        long ms = 0;
+        if (!(words >> dir >> ms) || dir != "ctl") {
+            continue;
+        }
+        std::string rest;
+        std::getline(words, rest);
+        if (rest.compare(0, request.size() + 1, " " + request) == 0) {
+            stamp = ms;
+        }
+    }
+    return stamp;
 }
 
 namespace {

@@ -50,6 +50,15 @@ private:
 // mcusim's frame log ("rx <ms> <length> <alive> 00 <id> <type> <payload...>
 // <crc>"), each as lower-case hex bytes joined by spaces.
 std::vector<std::string> keyFrames(const std::string& mcusimLog, int id);
+// The same with the milliseconds mcusim stamped each frame with.
+struct TimedKeyFrame {
+    long ms;
+    std::string payload;
+};
+std::vector<TimedKeyFrame> timedKeyFrames(const std::string& mcusimLog, int id);
+// mcusim's stamp of the last control request that began with request
+// ("ctl <ms> <request> -> <reply>"); -1 when none.
+long controlStamp(const std::string& mcusimLog, const std::string& request);
 
 // A file's whole text ("" when it is missing).
 std::string readText(const std::string& path);

@@ -273,6 +273,45 @@ void enterMovement()
 
 }  // namespace
 
+// The UI thread hangs while the finger holds the forward arrow and the MCU
+// acknowledges nothing, so the move is in its attempts: the supervisor's
+// stop takes the next attempt, and the move never goes out after it.
+TEST(ParkingRun, AHungUiThreadWithAcksMissingGivesUpTheMove)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
+    ASSERT_NO_FATAL_FAILURE(enterMovement());
+    keyinput::EventWriter finger;
+    ASSERT_TRUE(finger.ok()) << finger.error();
+    keyapp::mcu().setAckFault(mcusim::AckFault::Missing);
+    const size_t codes = parkingCodes().size();
+    ASSERT_EQ(0, finger.touchDown(120, 50));
+    ASSERT_TRUE(waitCode(0x22, codes)) << keyapp::log();
+    const size_t from = keyapp::log().size();
+    const int64_t hung = mcusim::monotonicNs();
+    lite_enqueue_window_timeout(0, hangUiThread, 0, nullptr);
+    ASSERT_TRUE(ui::waitUntil([] { return hanging.load(); }));
+    ASSERT_NE(std::string::npos, keyapp::waitLog("is dead", from));
+    ASSERT_TRUE(waitCode(0x20, codes, 3000)) << keyapp::log().substr(from);
+    // The move's eight seconds of attempts would show within these.
+    ASSERT_TRUE(ui::waitUntil([] { return !hanging.load(); }, 10000));
+    std::vector<mcusim::KeyFrame> sent;
+    for (const mcusim::KeyFrame& f : keyapp::mcu().framesReceived()) {
+        if (f.id() == 0xF5 && !f.payload().empty() && f.atNs > hung) {
+            sent.push_back(f);
+        }
+    }
+    const auto stop = std::find_if(sent.begin(), sent.end(), [](const mcusim::KeyFrame& f) { return f.payload()[0] == 0x20; });
+    ASSERT_NE(sent.end(), stop);
+    // The supervisor's budget, then one attempt.
+    EXPECT_LT(stop->atNs - hung, 3100000000LL);
+    for (auto f = stop; f != sent.end(); ++f) {
+        EXPECT_TRUE(f->payload()[0] != 0x22 && f->payload()[0] != 0x24) << (f->atNs - hung) / 1000000;
+    }
+    RecordProperty("first_stop_ms", static_cast<int>((stop->atNs - hung) / 1000000));
+    keyapp::mcu().setAckFault(mcusim::AckFault::None);
+    ASSERT_EQ(0, finger.touchUp());
+}
+
 // The UI thread hangs while the finger lifts off the forward arrow: the
 // supervisor puts the stop on the wire at once, the move codes stay barred
 // until the movement screen is entered anew. Without a move open a hang
