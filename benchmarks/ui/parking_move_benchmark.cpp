@@ -162,9 +162,8 @@ void BM_ParkingLiftToStopWithAcksMissing(benchmark::State& state)
     int movesAfterStop = 0;
     for (auto _ : state) {
         for (int i = 0; i < kUnacknowledgedPresses; ++i) {
-            if (i % (kStatusEvery / 4) == 0) {
-                keyapp::sendSection(movement(i / (kStatusEvery / 4) % 2 == 0 ? 3 : 2));
-            }
+            // A press takes seconds here: a status each keeps the run.
+            keyapp::sendSection(movement(i % 2 == 0 ? 3 : 2));
             size_t seen = keyapp::mcu().framesReceived().size();
             keyapp::mcu().setAckFault(mcusim::AckFault::Missing);
             finger.touchDown(120, 50);

@@ -291,6 +291,9 @@ TEST(ParkingRun, AHungUiThreadWithAcksMissingGivesUpTheMove)
     lite_enqueue_window_timeout(0, hangUiThread, 0, nullptr);
     ASSERT_TRUE(ui::waitUntil([] { return hanging.load(); }));
     ASSERT_NE(std::string::npos, keyapp::waitLog("is dead", from));
+    // At or after the supervisor's report: the time a stop may take from it
+    // is at least what is measured from here.
+    const int64_t reported = mcusim::monotonicNs();
     ASSERT_TRUE(waitCode(0x20, codes, 3000)) << keyapp::log().substr(from);
     // The move's eight seconds of attempts would show within these.
     ASSERT_TRUE(ui::waitUntil([] { return !hanging.load(); }, 10000));
@@ -302,12 +305,13 @@ TEST(ParkingRun, AHungUiThreadWithAcksMissingGivesUpTheMove)
     }
     const auto stop = std::find_if(sent.begin(), sent.end(), [](const mcusim::KeyFrame& f) { return f.payload()[0] == 0x20; });
     ASSERT_NE(sent.end(), stop);
-    // The supervisor's budget, then one attempt.
-    EXPECT_LT(stop->atNs - hung, 3100000000LL);
+    // Not the rest of the move's acknowledgement wait and pause.
+    EXPECT_LT(stop->atNs - reported, 600000000LL);
     for (auto f = stop; f != sent.end(); ++f) {
         EXPECT_TRUE(f->payload()[0] != 0x22 && f->payload()[0] != 0x24) << (f->atNs - hung) / 1000000;
     }
     RecordProperty("first_stop_ms", static_cast<int>((stop->atNs - hung) / 1000000));
+    RecordProperty("after_report_ms", static_cast<int>((stop->atNs - reported) / 1000000));
     keyapp::mcu().setAckFault(mcusim::AckFault::None);
     ASSERT_EQ(0, finger.touchUp());
 }
