@@ -10,12 +10,14 @@
 #include <dirent.h>
 #include <signal.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ namespace {
 
 // The threads that DirectFB starts for the headless display, as the kernel
 // names them.
-constexpr const char* kDirectFbThreads[] = {"Fusion Dispatch", "Genefx", "Display"};
+constexpr const char* kDirectFbThreads[] = {"Fusion Dispatch", "Genefx", "Dummy Display"};
 // A fault there must reach the crash handler, an abort the stop.
 constexpr int kUnblockedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
@@ -78,19 +80,30 @@ protected:
     }
 
     // Milliseconds from sentNs to the first stop mcusim took after it; -1
-    // when none came.
+    // when none came. The parking codes around it, each with its time from
+    // sentNs, go into the test's record.
     long stopDelayMs(int64_t sentNs)
     {
         std::vector<mcusim::KeyFrame> taken;
         if (mcusim::controlFrameLog(board.path("/run/mcusim.ctl"), taken) != 0) {
             return -1;
         }
+        long delay = -1;
+        std::string codes;
         for (const mcusim::KeyFrame& f : taken) {
-            if (f.atNs >= sentNs && f.id() == 0xF5 && f.payload() == std::vector<uint8_t>{0x20}) {
-                return static_cast<long>((f.atNs - sentNs) / 1000000);
+            if (f.id() != 0xF5 || f.payload().size() != 1) {
+                continue;
+            }
+            const long ms = static_cast<long>((f.atNs - sentNs) / 1000000);
+            char code[32];
+            snprintf(code, sizeof code, "%s%02x@%ldms", codes.empty() ? "" : " ", f.payload()[0], ms);
+            codes += code;
+            if (delay < 0 && f.atNs >= sentNs && f.payload()[0] == 0x20) {
+                delay = ms;
             }
         }
-        return -1;
+        RecordProperty("codes", codes);
+        return delay;
     }
 
     // The stop went out within the safety stop's own bound of 300 ms (and
@@ -143,6 +156,11 @@ struct Ending {
     const char* name;
 };
 
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
 class MovementEnding : public MovementSignal, public ::testing::WithParamInterface<Ending> {};
 
 }  // namespace
@@ -186,7 +204,7 @@ TEST_F(MovementSignal, AFaultOnADirectFbThreadReachesTheCrashHandler)
     ASSERT_NO_FATAL_FAILURE(enter());
     ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
     const std::vector<pid_t> threads = directFbThreads(key->pid());
-    ASSERT_FALSE(threads.empty());
+    EXPECT_EQ(sizeof kDirectFbThreads / sizeof kDirectFbThreads[0], threads.size());
     pid_t dispatch = -1;
     for (pid_t tid : threads) {
         const std::string id = std::to_string(tid);
