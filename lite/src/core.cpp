@@ -5,6 +5,8 @@
 #include "toolkit.h"
 #include "window_impl.h"
 
+#include <direct/conf.h>
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -61,6 +63,13 @@ DFBResult lite_open(int* argc, char*** argv)
     if (rc != DFB_OK) {
         return rc;
     }
+    // DirectFB's threads (dispatch, drawing, display) block every signal
+    // right after they start unless told otherwise, and a fault on one of
+    // them would then end the program past its crash handler. The option's
+    // name as documented ("no-thread-block-signals") is not the one the
+    // library parses, so the setting is made on the configuration itself,
+    // before DirectFBCreate starts the first of those threads.
+    direct_config->thread_block_signals = false;
     rc = DirectFBCreate(&tk.dfb);
     if (rc != DFB_OK) {
         tk.dfb = nullptr;

@@ -1,8 +1,8 @@
 // Powering off keyapp brought up by its own start-up, each run in a child
 // that the recorded reboot ends: the remote-parking page tells the vehicle
 // it is left before the key goes off (and the link, held for the parking
-// page, sends no state notice); from any other page the MCU hears of the
-// power-off.
+// page, sends no state notice), with a move still open the stop first; from
+// any other page the MCU hears of the power-off.
 #include "keyapp_inproc.h"
 #include "keyapp_process.h"
 #include "qas_message.h"
@@ -34,23 +34,32 @@ bool contains(const std::string& text, const std::string& part)
 TEST(KeyappPowerOff, OnTheParkingPageTheVehicleHearsItIsLeftBeforeTheRecordedReboot)
 {
     struct Case {
+        const char* name;
         bool parkingPage;
+        // A finger holds the forward arrow.
+        bool moving;
         std::vector<std::string> rcpFrames;
         // While the parking page shows, the link sends no state notice.
         bool powerOffNotice;
     };
     const Case cases[] = {
-        {true, {"01"}, false},
-        {false, {}, true},
+        {"parking page", true, false, {"01"}, false},
+        {"parking page, moving", true, true, {"22", "20", "01"}, false},
+        {"another page", false, false, {}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.parkingPage ? "parking page" : "another page");
+        SCOPED_TRACE(c.name);
         TempBoard board;
         const int status = keyapp::inChild([&c] {
             ASSERT_TRUE(keyapp::start());
             if (c.parkingPage) {
                 // As the parking page says while it shows.
                 isRCPheroPage(1);
+            }
+            if (c.moving) {
+                // As the movement screen sends it while the finger holds
+                // the forward arrow.
+                rcp_button(0x22);
             }
             get_statehandler()->setPowerOffRequired();
             std::this_thread::sleep_for(std::chrono::seconds(60));

@@ -1,6 +1,9 @@
 // The crash handler turns a fatal signal on any thread into a logged stack
 // and a self-reset of the key; a parking move still open is stopped first,
-// since no other thread may send the stop any more. It may run with any lock of the process held
+// since no other thread may send the stop any more. An abort from a library
+// and a request from outside to end (SIGTERM, SIGINT) stop an open move the
+// same way and then end the program as they would have without a handler.
+// It may run with any lock of the process held
 // by the faulting thread (the allocator's, the loader's), so it allocates
 // nothing and loads nothing: the stack walker is loaded and the self-reset
 // path resolved once at start-up, and the frames are logged as addresses
@@ -28,6 +31,12 @@ constexpr int kMaxFrames = 100;
 // The handler itself and the signal frame.
 constexpr int kSkippedFrames = 2;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+struct EndingSignal {
+    int sig;
+    const char* name;
+};
+constexpr EndingSignal kEndingSignals[] = {{SIGABRT, "SIGABRT"}, {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
 
 char g_selfResetPath[512] = "/sys/zol/self_reset";
 void* g_frames[kMaxFrames];
@@ -64,6 +73,47 @@ void crashSignalHandler(int sig, siginfo_t* info, void* context)
     _exit(1);
 }
 
+// Ends the program by the signal itself once the handler returns: the
+// default action restored, the signal raised again stays pending while the
+// handler runs (it blocks it) and takes the program down on return.
+void endingSignalHandler(int sig)
+{
+    (void)rcp_safety_stop();
+    const char* name = "";
+    for (const EndingSignal& ending : kEndingSignals) {
+        if (ending.sig == sig) {
+            name = ending.name;
+        }
+    }
+    log_error(LOG_MODULE_LIFECYCLE_MANAGER, "Signal %d (%s): ending", sig, name);
+    keylog::drainNow();
+    struct sigaction fallback;
+    memset(&fallback, 0, sizeof fallback);
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    (void)sigaction(sig, &fallback, nullptr);
+    (void)raise(sig);
+}
+
+void installEndingHandler()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = endingSignalHandler;
+    // One ending at a time: a second ending signal waits until the first
+    // handler has stopped the move.
+    sigemptyset(&action.sa_mask);
+    for (const EndingSignal& ending : kEndingSignals) {
+        sigaddset(&action.sa_mask, ending.sig);
+    }
+    for (const EndingSignal& ending : kEndingSignals) {
+        if (sigaction(ending.sig, &action, nullptr) != 0) {
+            log_error(LOG_MODULE_LIFECYCLE_MANAGER, "initCrashHandler: cannot setup signals");
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 void LifecycleManagerSystem::initCrashHandler()
@@ -88,6 +138,7 @@ void LifecycleManagerSystem::initCrashHandler()
             break;
         }
     }
+    installEndingHandler();
 }
 
 }  // namespace lifecycle_manager

@@ -28,6 +28,7 @@ constexpr unsigned kUiCycleUs = 100;
 constexpr int kElectricDriveMotor = 9;
 constexpr int kEventLockScreenMotor = 9;
 constexpr uint8_t kRcpLeave = 1;
+constexpr uint8_t kRcpStop = 0x20;
 
 std::atomic<unsigned long> g_uiThreadId{0};
 
@@ -53,6 +54,11 @@ void uiOnEnterPowerOff(void)
 {
     if (get_isRCPheroPage() != 0) {
         UI_LOG_INFO("[%s][%d]:poweroff in RCP");
+        // The leave code closes a move without stopping the vehicle: a
+        // finger still on an arrow gets its stop first.
+        if (rcp_move_open() != 0) {
+            rcp_button(kRcpStop);
+        }
         rcp_button(kRcpLeave);
     }
     UI_LOG_INFO("[%s][%d]:Battery Info before power off capacity=%d volt=%d temp=%d \n", devctrl_get_batt_capacity(),

@@ -481,6 +481,12 @@ int initHero51Act(activity_t* activity)
     return result;
 }
 
+void rcpTouchesBlocked(void)
+{
+    fingerDown = 0;
+    rcpState5TouchUp();
+}
+
 int isRcpButtonPress(int x, int y)
 {
     return rcpState5IsCarPressed(x, y);

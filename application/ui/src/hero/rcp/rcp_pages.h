@@ -12,5 +12,8 @@ int initHero51Act(activity_t* activity);
 int is_in_info_box(void);
 // Clears the information box's flag.
 void rcp_info_tap_inout_softkey(void);
+// Touches stop reaching the page (the splash takes them): the lift of a
+// finger down now may never come, so the page forgets that finger.
+void rcpTouchesBlocked(void);
 // Whether a drag step at (x, y) holds the movement screen's car.
 int isRcpButtonPress(int x, int y);

@@ -5,6 +5,7 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "qas_message.h"
+#include "rcp_pages.h"
 #include "rcp_popup.h"
 #include "state.h"
 #include "ui_log.h"
@@ -331,6 +332,7 @@ void state1Enter(activity_t* activity)
     c.state1ChangePending = 0;
     pthread_mutex_unlock(&c.state1Mutex);
     setUiFlag(getUiControlObj(), UI_FLAG_TOUCH_BLOCKED);
+    rcpTouchesBlocked();
     lite_enqueue_window_timeout(kSplashTimeoutMs, state1Timeout, 0, &c.state1TimeoutId);
     if (activity != nullptr && activity->window != nullptr) {
         lite_draw_box(activity->window->box, nullptr, DFB_TRUE);

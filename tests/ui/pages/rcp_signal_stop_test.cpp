@@ -1,0 +1,231 @@
+// keyapp ends while a finger holds the forward arrow: a fault on any thread
+// (DirectFB's own among them), an abort, a request from outside to end. Each
+// puts the stop on the wire before the program is gone, no move code after
+// it; the stop's delay from the signal is read on the monotonic clock that
+// mcusim stamps its frames with.
+#include "movement_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace keytest;
+
+namespace {
+
+// The threads that DirectFB starts for the headless display, as the kernel
+// names them.
+constexpr const char* kDirectFbThreads[] = {"Fusion Dispatch", "Genefx", "Dummy Display"};
+// A fault there must reach the crash handler, an abort the stop.
+constexpr int kUnblockedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+// A line of /proc/<pid>/task/<tid>/<file> that begins with field ("" when
+// none), or the first line for an empty field.
+std::string taskLine(pid_t pid, const std::string& tid, const char* file, const std::string& field)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + tid + "/" + file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, field.size(), field) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+
+// The ids of the process's threads whose name begins with one of
+// kDirectFbThreads.
+std::vector<pid_t> directFbThreads(pid_t pid)
+{
+    std::vector<pid_t> out;
+    DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    if (dir == nullptr) {
+        return out;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        const std::string name = taskLine(pid, entry->d_name, "comm", "");
+        for (const char* thread : kDirectFbThreads) {
+            if (name.compare(0, strlen(thread), thread) == 0) {
+                out.push_back(static_cast<pid_t>(std::stol(entry->d_name)));
+            }
+        }
+    }
+    closedir(dir);
+    return out;
+}
+
+class MovementSignal : public Movement {
+protected:
+    // Aborts write no core file here.
+    void SetUp() override
+    {
+        Movement::SetUp();
+        const struct rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
+
+    // Milliseconds from sentNs to the first stop mcusim took after it; -1
+    // when none came. The parking codes around it, each with its time from
+    // sentNs, go into the test's record.
+    long stopDelayMs(int64_t sentNs)
+    {
+        std::vector<mcusim::KeyFrame> taken;
+        if (mcusim::controlFrameLog(board.path("/run/mcusim.ctl"), taken) != 0) {
+            return -1;
+        }
+        long delay = -1;
+        std::string codes;
+        for (const mcusim::KeyFrame& f : taken) {
+            if (f.id() != 0xF5 || f.payload().size() != 1) {
+                continue;
+            }
+            const long ms = static_cast<long>((f.atNs - sentNs) / 1000000);
+            char code[32];
+            snprintf(code, sizeof code, "%s%02x@%ldms", codes.empty() ? "" : " ", f.payload()[0], ms);
+            codes += code;
+            if (delay < 0 && f.atNs >= sentNs && f.payload()[0] == 0x20) {
+                delay = ms;
+            }
+        }
+        RecordProperty("codes", codes);
+        return delay;
+    }
+
+    // The stop went out within the safety stop's own bound of 300 ms (and
+    // what a loaded machine adds to it), and no move code after it.
+    void expectStopAfter(size_t mark, int64_t sentNs)
+    {
+        ASSERT_TRUE(waitCode(mark, kStop)) << frameLog();
+        expectStopsOnly(mark);
+        const long delay = stopDelayMs(sentNs);
+        RecordProperty("stopDelayMs", static_cast<int>(delay));
+        EXPECT_GE(delay, 0) << frameLog();
+        EXPECT_LT(delay, 1000) << frameLog();
+    }
+};
+
+class MovementCrash : public MovementSignal, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// keyapp crashes: with the finger on the arrow the crash handler puts the
+// stop on the wire before the reset; at rest it sends nothing.
+TEST_P(MovementCrash, TheCrashHandlerStopsAnOpenMoveOnly)
+{
+    const bool moving = GetParam();
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    if (moving) {
+        ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    }
+    const size_t mark = buttonCodes().size();
+    const int64_t sent = mcusim::monotonicNs();
+    ASSERT_EQ(0, kill(key->pid(), SIGSEGV));
+    const int status = key->waitExit(20000);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ("2", board.read("/sys/zol/self_reset").substr(0, 1));
+    if (moving) {
+        expectStopAfter(mark, sent);
+    } else {
+        EXPECT_TRUE(codesSince(mark).empty()) << frameLog();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveOpenOrNot, MovementCrash, ::testing::Bool());
+
+namespace {
+
+struct Ending {
+    int sig;
+    const char* name;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class MovementEnding : public MovementSignal, public ::testing::WithParamInterface<Ending> {};
+
+}  // namespace
+
+// An abort from a library, a request from outside to end: the stop goes
+// out, and the program then ends by that signal as it would have without
+// the handler, without a reset.
+TEST_P(MovementEnding, TheStopGoesOutAndTheSignalEndsTheProgram)
+{
+    const Ending& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    const size_t mark = buttonCodes().size();
+    const size_t at = key->log().size();
+    const int64_t sent = mcusim::monotonicNs();
+    ASSERT_EQ(0, kill(key->pid(), c.sig));
+    const int status = key->waitExit(20000);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(c.sig, WTERMSIG(status));
+    ASSERT_NO_FATAL_FAILURE(expectStopAfter(mark, sent));
+    const std::string log = key->log().substr(at);
+    const std::string ending = "Signal " + std::to_string(c.sig) + " (" + c.name + "): ending";
+    const size_t line = log.find(ending);
+    EXPECT_NE(std::string::npos, line) << log;
+    EXPECT_EQ(std::string::npos, log.find(ending, line + 1)) << log;
+    EXPECT_NE("2", board.read("/sys/zol/self_reset").substr(0, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MovementEnding,
+                         ::testing::Values(Ending{SIGABRT, "SIGABRT"}, Ending{SIGTERM, "SIGTERM"},
+                                           Ending{SIGINT, "SIGINT"}),
+                         [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// DirectFB's own threads take the fault signals and aborts like any other
+// thread: a fault on its dispatch thread ends in the crash handler, with
+// the stop and the reset.
+TEST_F(MovementSignal, AFaultOnADirectFbThreadReachesTheCrashHandler)
+{
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    const std::vector<pid_t> threads = directFbThreads(key->pid());
+    EXPECT_EQ(sizeof kDirectFbThreads / sizeof kDirectFbThreads[0], threads.size());
+    pid_t dispatch = -1;
+    for (pid_t tid : threads) {
+        const std::string id = std::to_string(tid);
+        const std::string name = taskLine(key->pid(), id, "comm", "");
+        const unsigned long long blocked = std::stoull(taskLine(key->pid(), id, "status", "SigBlk:").substr(7), nullptr, 16);
+        for (int sig : kUnblockedSignals) {
+            EXPECT_EQ(0u, blocked & (1ULL << (sig - 1))) << name << " blocks " << sig;
+        }
+        if (name == "Fusion Dispatch") {
+            dispatch = tid;
+        }
+    }
+    ASSERT_NE(-1, dispatch);
+    const size_t mark = buttonCodes().size();
+    const size_t at = key->log().size();
+    const int64_t sent = mcusim::monotonicNs();
+    ASSERT_EQ(0, syscall(SYS_tgkill, key->pid(), dispatch, SIGSEGV));
+    const int status = key->waitExit(20000);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ("2", board.read("/sys/zol/self_reset").substr(0, 1));
+    EXPECT_NE(std::string::npos, key->log().find("Signal 11 code", at)) << key->log().substr(at);
+    expectStopAfter(mark, sent);
+}
