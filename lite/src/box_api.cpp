@@ -138,6 +138,19 @@ DFBResult lite_bring_box_to_front(LiteBox* box)
     return DFB_OK;
 }
 
+LiteBox* lite_get_box_at_point(LiteBox* box, int* x, int* y, int* active)
+{
+    if (box == nullptr || x == nullptr || y == nullptr) {
+        return nullptr;
+    }
+    CallLock lock(__func__);
+    LiteBox* hit = boxAtPoint(box, x, y);
+    if (active != nullptr) {
+        *active = hit->is_active;
+    }
+    return hit;
+}
+
 DFBResult lite_get_box_window_position(LiteBox* box, int* x, int* y)
 {
     if (box == nullptr || x == nullptr || y == nullptr) {

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -249,6 +250,100 @@ TEST_F(InfoManagerEvents, VehicleEventCarriesItsOwnCopyOfTheRecordForEveryListen
         EXPECT_EQ(sent, d.record);
     }
     EXPECT_EQ(first.got()[0].argument, second.got()[0].argument) << "one copy per event";
+}
+
+// A flood of vehicle data: what a newer event supersedes is folded into the
+// pending one, in its place, and nothing else is.
+TEST_F(InfoManagerEvents, ANewerEventFoldsOnlyIntoAPendingOneItSupersedes)
+{
+    Listener l;
+    l.listen(EC_RKE | EC_CLOCK | EC_BATT | EC_CONNECTION | EC_TIME_REFRESH, 0);
+    auto record = [](uint8_t fill) {
+        up_all_t_tag r;
+        memset(&r, fill, sizeof r);
+        return r;
+    };
+    struct Queued {
+        uint32_t type;
+        uint32_t action;
+        intptr_t argument;  // for EC_RKE the record's fill byte
+    };
+    const Queued queued[] = {
+        {EC_RKE, UR_RANGE, 1},        {EC_RKE, UR_CLIMA, 2},        {EC_TIME_REFRESH, 0, 0},
+        {EC_RKE, UR_RANGE, 3},        {EC_RKE, UR_CLIMA, 4},        {EC_CLOCK, 0, 0},
+        {EC_TIME_REFRESH, 0, 0},      {EC_CONNECTION, 1, 1},        {EC_CONNECTION, 1, 1},
+        {EC_RKE, UR_HARD_KEY, 5},     {EC_RKE, UR_HARD_KEY, 5},     {EC_BATT, 0, 50},
+        {EC_BATT, 0, 50},             {EC_RKE, UR_CL, 6},           {EC_CLOCK, 0, 0},
+        {EC_RKE, UR_CL, 7},
+    };
+    for (const Queued& q : queued) {
+        if (q.type == EC_RKE) {
+            up_all_t_tag r = record(static_cast<uint8_t>(q.argument));
+            add_event_notify(q.type, q.action, reinterpret_cast<intptr_t>(&r));
+        } else {
+            add_event_notify(q.type, q.action, q.argument);
+        }
+    }
+    // The range and the central locking are whole states: the pending event
+    // takes the newer record. Climate timers, hard-key answers, connection
+    // changes and battery readings each stay; a clock or time refresh pending
+    // already reads the state the newer one was raised for.
+    const std::vector<Queued> expected{
+        {EC_RKE, UR_RANGE, 3},    {EC_RKE, UR_CLIMA, 2},    {EC_TIME_REFRESH, 0, 0}, {EC_RKE, UR_CLIMA, 4},
+        {EC_CLOCK, 0, 0},         {EC_CONNECTION, 1, 1},    {EC_CONNECTION, 1, 1},   {EC_RKE, UR_HARD_KEY, 5},
+        {EC_RKE, UR_HARD_KEY, 5}, {EC_BATT, 0, 50},         {EC_BATT, 0, 50},        {EC_RKE, UR_CL, 7},
+    };
+    ASSERT_TRUE(pumpUntil([&] { return l.count() >= expected.size(); }));
+    pumpFor(10);
+    const std::vector<Delivered> got = l.got();
+    ASSERT_EQ(expected.size(), got.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].type, got[i].type) << i;
+        EXPECT_EQ(expected[i].action, got[i].action) << i;
+        if (expected[i].type == EC_RKE) {
+            const up_all_t_tag r = record(static_cast<uint8_t>(expected[i].argument));
+            EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&r),
+                                           reinterpret_cast<const uint8_t*>(&r) + sizeof r),
+                      got[i].record)
+                << i;
+        } else {
+            EXPECT_EQ(expected[i].argument, got[i].argument) << i;
+        }
+    }
+}
+
+int slowListener(void*, uint32_t, uint32_t, intptr_t)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    return 0;
+}
+
+// Slow listeners: one pass of the loop delivers only its share, the next
+// passes go on with the rest, each event once and in order.
+TEST_F(InfoManagerEvents, DeliveryOfASlowBacklogIsSpreadOverPassesInOrder)
+{
+    Listener l;
+    l.listen(EC_BATT, 0);
+    int slow = 0;
+    register_event_notify(&slow, EC_BATT, 0, slowListener);
+    constexpr int kEvents = 12;
+    for (int i = 0; i < kEvents; ++i) {
+        add_event_notify(EC_BATT, 0, i);
+    }
+    pumpOnce();
+    const size_t first = l.count();
+    EXPECT_GE(first, 1u);
+    EXPECT_LT(first, size_t{kEvents}) << "one pass delivered the whole backlog";
+    pumpOnce();
+    EXPECT_GT(l.count(), first) << "the next pass goes on";
+    ASSERT_TRUE(pumpUntil([&] { return l.count() >= size_t{kEvents}; }, 10000));
+    pumpFor(10);
+    const std::vector<Delivered> got = l.got();
+    ASSERT_EQ(size_t{kEvents}, got.size());
+    for (int i = 0; i < kEvents; ++i) {
+        EXPECT_EQ(i, got[i].argument);
+    }
+    unregister_event_notify(&slow, EC_BATT, 0, slowListener);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace keytest::ui;
 
@@ -92,6 +93,43 @@ TEST_F(BoxAtPoint, DescendsIntoTheTopmostVisibleChildAndStopsAtACatchAllBox)
     EXPECT_EQ(15, x);
     EXPECT_EQ(15, y);
     EXPECT_EQ(nullptr, getBoxAtPoint(nullptr, &x, &y));
+}
+
+// An animation thread shows and hides a picture while the UI thread
+// hit-tests the point under it: each test sees the picture either shown or
+// hidden, and the sanitizer build sees no unguarded read.
+TEST_F(BoxAtPoint, APictureShownAndHiddenByAnotherThreadIsHitOrPassedWhole)
+{
+    LiteWindow* win = window(0, 0, 240, 320);
+    ASSERT_NE(nullptr, win);
+    LiteBox *base = nullptr, *picture = nullptr;
+    ASSERT_EQ(DFB_OK, lite_new_box(&base, win->box, 0, 0, 240, 320));
+    ASSERT_EQ(DFB_OK, lite_new_box(&picture, win->box, 100, 100, 40, 40));
+    std::atomic<bool> stop{false};
+    std::thread animation([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            lite_set_box_visible(picture, i % 2);
+        }
+    });
+    int hits = 0, passes = 0;
+    for (int i = 0; i < 2000; ++i) {
+        int x = 110, y = 120, active = -1;
+        LiteBox* hit = getBoxAtPoint(win->box, &x, &y, &active);
+        EXPECT_EQ(1, active);
+        if (hit == picture) {
+            ++hits;
+            EXPECT_EQ(10, x);
+            EXPECT_EQ(20, y);
+        } else {
+            ++passes;
+            ASSERT_EQ(base, hit);
+            EXPECT_EQ(110, x);
+            EXPECT_EQ(120, y);
+        }
+    }
+    stop.store(true);
+    animation.join();
+    EXPECT_EQ(2000, hits + passes);
 }
 
 TEST(ThreadAlive, ZeroHandleIsNotAliveARunningThreadIs)

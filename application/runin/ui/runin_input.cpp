@@ -77,8 +77,9 @@ void dispatchToBox(const DFBWindowEvent* event)
     }
     int x = event->x;
     int y = event->y;
-    LiteBox* box = getBoxAtPoint(window->box, &x, &y);
-    if (box == nullptr || !box->is_active || !takesPresses(box)) {
+    int active = 0;
+    LiteBox* box = getBoxAtPoint(window->box, &x, &y, &active);
+    if (box == nullptr || !active || !takesPresses(box)) {
         return;
     }
     const bool down = event->type == DWET_BUTTONDOWN;

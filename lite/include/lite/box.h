@@ -44,6 +44,16 @@ int lite_is_box_visible(LiteBox* box);
  * its siblings and is hit first. */
 DFBResult lite_bring_box_to_front(LiteBox* box);
 
+/* Hit-testing: the deepest visible box under (*x, *y) (relative to box on
+ * entry, to the returned box on return), looking at the children from the
+ * topmost down and stopping at a box that catches all events. The walk and
+ * the hit box's is_active, given in *active when active is not NULL, are
+ * read under the toolkit's lock, so animation threads that show or hide
+ * boxes meanwhile are seen before or after, never half. Must not be called
+ * from inside a toolkit call's lock (a draw function); event handlers,
+ * time-outs and idle callbacks run outside it. NULL for a NULL box. */
+LiteBox* lite_get_box_at_point(LiteBox* box, int* x, int* y, int* active);
+
 /* Absolute position of the box in its window. */
 DFBResult lite_get_box_window_position(LiteBox* box, int* x, int* y);
 

@@ -7,7 +7,67 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
+
+// A flood of vehicle data must not hold the UI thread past its budget, so
+// delivery is bounded twice. Queueing folds an event into a pending one that
+// it supersedes: a refresh that reads the current state when delivered, or
+// a vehicle section whose frame is the whole of its state, whose pending
+// event then carries the newer record. And a dispatcher run delivers only
+// for its share of one pass of the UI thread's loop: the rest goes back to
+// the head of the list and a continuation, posted from inside the pass, runs
+// in the next one; until it has run, the other runs posted by queueing leave
+// the list to it, so that one pass delivers one share.
 namespace {
+
+// Of the UI thread's 2 s budget a pass.
+constexpr std::chrono::milliseconds kDeliveryShare{250};
+// The data of the dispatcher run that goes on with a delivery cut short;
+// runs posted by queueing carry 0.
+constexpr int kContinuation = 1;
+
+// Sections of which a frame carries the whole state: a newer one makes an
+// older one pending for the same listeners worthless. Sections whose frames
+// are items of a list (service items, check-control messages, climate
+// timers by id) or answers and status steps (hard key, parking, connection,
+// acknowledgements) are never folded.
+constexpr update_request_action_t kWholeStateSections[] = {UR_CL,    UR_RANGE, UR_TIRE, UR_CONFIG,
+                                                           UR_COORD, UR_VV,    UR_SWV};
+
+bool isWholeStateSection(uint32_t action)
+{
+    for (update_request_action_t section : kWholeStateSections) {
+        if (section == action) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Folds the event into one still pending that it supersedes; false when it
+// has to be queued. Under the pending-list mutex.
+bool foldIntoPending(InfoManager& im, uint32_t type, uint32_t action, intptr_t argument)
+{
+    const bool refresh = (type == EC_CLOCK || type == EC_TIME_REFRESH) && argument == 0;
+    const bool section = type == EC_RKE && argument != 0 && isWholeStateSection(action);
+    if (!refresh && !section) {
+        return false;
+    }
+    for (PendingEvent* e = im.pending; e != nullptr; e = e->next) {
+        if (e->type != type || e->action != action) {
+            continue;
+        }
+        if (refresh && e->argument == 0) {
+            return true;
+        }
+        if (section && e->argument != 0) {
+            memcpy(reinterpret_cast<void*>(e->argument), reinterpret_cast<const void*>(argument),
+                   sizeof(up_all_t_tag));
+            return true;
+        }
+    }
+    return false;
+}
 
 // Delivery rounds in progress on the delivering thread; only touched under
 // the registration mutex.
@@ -127,6 +187,13 @@ int unregister_event_notify(void* owner, uint32_t types, uint32_t actions, event
 void add_event_notify(uint32_t type, uint32_t action, intptr_t argument)
 {
     log_warn(LOG_MODULE_INFO_MANAGER, "[%s]event_type = %x action = %x ", __func__, type, action);
+    InfoManager& im = *getInfoManager();
+    {
+        std::lock_guard<std::mutex> lock(im.pending_mutex);
+        if (foldIntoPending(im, type, action, argument)) {
+            return;
+        }
+    }
     if (type == EC_RKE && argument != 0) {
         void* copy = malloc(sizeof(up_all_t_tag));
         if (copy == nullptr) {
@@ -137,9 +204,13 @@ void add_event_notify(uint32_t type, uint32_t action, intptr_t argument)
         argument = reinterpret_cast<intptr_t>(copy);
     }
     PendingEvent* e = new PendingEvent{type, action, argument, nullptr};
-    InfoManager& im = *getInfoManager();
     {
         std::lock_guard<std::mutex> lock(im.pending_mutex);
+        // Another producer may have queued the same kind meanwhile.
+        if (foldIntoPending(im, type, action, argument)) {
+            freeEvent(e);
+            return;
+        }
         PendingEvent** tail = &im.pending;
         while (*tail != nullptr) {
             tail = &(*tail)->next;
@@ -149,9 +220,15 @@ void add_event_notify(uint32_t type, uint32_t action, intptr_t argument)
     dispatch_pending_events();
 }
 
-int eventLoopDispatcher(int /*data*/)
+int eventLoopDispatcher(int data)
 {
     InfoManager& im = *getInfoManager();
+    if (data == kContinuation) {
+        im.delivery_continues.store(0);
+    } else if (im.delivery_continues.load() != 0) {
+        return 0;
+    }
+    const auto shareEnds = std::chrono::steady_clock::now() + kDeliveryShare;
     PendingEvent* taken = nullptr;
     {
         std::lock_guard<std::mutex> lock(im.pending_mutex);
@@ -167,6 +244,15 @@ int eventLoopDispatcher(int /*data*/)
         taken = e->next;
         deliver(im, *e);
         freeEvent(e);
+        if (taken != nullptr && std::chrono::steady_clock::now() >= shareEnds) {
+            requeueAtHead(im, taken);
+            im.delivery_continues.store(1);
+            int id = 0;
+            if (lite_enqueue_window_timeout(0, eventLoopDispatcher, kContinuation, &id) != DFB_OK) {
+                im.delivery_continues.store(0);
+            }
+            break;
+        }
     }
     return 0;
 }

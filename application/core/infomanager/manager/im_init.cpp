@@ -40,6 +40,7 @@ void resetLocalState(InfoManager& im)
     im.rcp_hero_state = 0;
     im_clear_sku();
     im.delivery_paused = 0;
+    im.delivery_continues = 0;
 }
 
 }  // namespace

@@ -73,6 +73,9 @@ struct InfoManager {
     // (im_connection_status, im_set_connection_status).
     int32_t connection_status;
     std::atomic<uint8_t> delivery_paused;
+    // Set while a delivery that used up its share of a UI-thread pass has
+    // posted its continuation: other dispatcher runs leave the list to it.
+    std::atomic<uint8_t> delivery_continues;
     char sku[IM_SKU_SIZE];  // NUL-terminated, empty until first read; under the SKU lock
 
     // Method slots 137 to 224.

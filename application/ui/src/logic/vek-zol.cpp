@@ -395,10 +395,11 @@ void dispatchTouchToBox(int type, int x, int y, DFBInputDeviceButtonIdentifier b
     }
     int keyX = x, keyY = y;
     windowRelative(window, &keyX, &keyY);
-    LiteBox* box = getBoxAtPoint(window->box, &keyX, &keyY);
-    if (box == nullptr || !box->is_active || !isPressable(box)) {
+    int active = 0;
+    LiteBox* box = getBoxAtPoint(window->box, &keyX, &keyY, &active);
+    if (box == nullptr || !active || !isPressable(box)) {
         UI_LOG_DEBUG("[%s][%d]:box->is_active = %d, box->type = %x x:%d, y:%d, keyX:%d, keyY:%d\n",
-                     box != nullptr ? box->is_active : 0, box != nullptr ? static_cast<unsigned>(box->type) : 0u, x, y,
+                     active, box != nullptr ? static_cast<unsigned>(box->type) : 0u, x, y,
                      keyX, keyY);
         return;
     }
