@@ -3,9 +3,7 @@
 #include <errno.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 namespace mcusim {
 
@@ -42,13 +40,13 @@ bool parseBytes(const std::vector<std::string>& words, size_t from, std::vector<
 
 using Handler = int (*)(McuSimulator&, const std::vector<std::string>&);
 
-int onWait(McuSimulator&, const std::vector<std::string>& w)
+int onWait(McuSimulator& mcu, const std::vector<std::string>& w)
 {
     unsigned long ms = 0;
     if (w.size() != 2 || !parseNumber(w[1], 3600000UL, ms)) {
         return EINVAL;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    mcu.pause(static_cast<unsigned>(ms));
     return 0;
 }
 

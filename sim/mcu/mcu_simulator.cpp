@@ -205,7 +205,21 @@ void McuSimulator::stop()
 bool McuSimulator::waitForKey(unsigned timeoutMs)
 {
     std::unique_lock<std::mutex> lock(_mutex);
-    return _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return _keyFd >= 0; });
+    _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return _keyFd >= 0 || _waitsCancelled; });
+    return _keyFd >= 0;
+}
+
+bool McuSimulator::pause(unsigned ms)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return !_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _waitsCancelled; });
+}
+
+void McuSimulator::cancelWaits()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _waitsCancelled = true;
+    _changed.notify_all();
 }
 
 char McuSimulator::readLine()
@@ -410,8 +424,9 @@ void McuSimulator::clearFramesReceived()
 bool McuSimulator::waitForFrames(size_t count, unsigned timeoutMs)
 {
     std::unique_lock<std::mutex> lock(_mutex);
-    return _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [this, count] { return _received.size() >= count; });
+    _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                      [this, count] { return _received.size() >= count || _waitsCancelled; });
+    return _received.size() >= count;
 }
 
 bool McuSimulator::waitForKeyToRead(unsigned timeoutMs)
@@ -443,9 +458,11 @@ bool McuSimulator::waitForKeyToRead(unsigned timeoutMs)
 bool McuSimulator::waitForFrameWithId(uint16_t id, unsigned timeoutMs)
 {
     std::unique_lock<std::mutex> lock(_mutex);
-    return _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this, id] {
+    const auto seen = [this, id] {
         return std::any_of(_received.begin(), _received.end(), [id](const KeyFrame& f) { return f.id() == id; });
-    });
+    };
+    _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return seen() || _waitsCancelled; });
+    return seen();
 }
 
 unsigned McuSimulator::pollCount()

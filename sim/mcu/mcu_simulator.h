@@ -63,6 +63,12 @@ public:
     int start();
     void stop();
     bool waitForKey(unsigned timeoutMs);
+    // A script's pause: ms, or less once the waits are cancelled. False when
+    // they are.
+    bool pause(unsigned ms);
+    // Ends the callers' waits (pause, waitForKey, waitForFrames,
+    // waitForFrameWithId) at once, and every later one: the program's stop.
+    void cancelWaits();
 
     // Clocks one transfer out at once, on the caller's thread. The frame is
     // stamped with the simulator's alive counter. 0, or ENOTCONN without a key.
@@ -142,6 +148,7 @@ private:
     std::condition_variable _changed;
     std::thread _thread;
     bool _running = false;
+    bool _waitsCancelled = false;
     int _listenFd = -1;
     int _keyFd = -1;
     int _inotifyFd = -1;

@@ -10,32 +10,28 @@
 // "rx <ms since start> <hex bytes>" from the key, "tx ..." for scripted
 // frames, "ctl <request> -> <reply>" for the control socket. The control
 // socket (mcu_control.h) defaults to $board/run/mcusim.ctl and is up before
-// the SPI node is. It serves until SIGTERM or SIGINT.
+// the SPI node is. It serves until SIGTERM or SIGINT, and ends within
+// milliseconds of either, also in the middle of a script's wait.
 #include "mcu_control.h"
 #include "mcu_script.h"
 #include "mcu_simulator.h"
 
 #include <errno.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace {
-
-volatile sig_atomic_t g_stop = 0;
-
-void onSignal(int)
-{
-    g_stop = 1;
-}
 
 int usage()
 {
@@ -120,11 +116,17 @@ int main(int argc, char** argv)
         fflush(log);
     };
 
-    struct sigaction sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sa_handler = onSignal;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    // The stop: SIGTERM and SIGINT are blocked in every thread (the mask is
+    // set before the first one starts) and taken by one thread of their own,
+    // which marks the stop and cancels the simulator's waits, so that a
+    // script line waiting (wait, expect, a frame waiting for the key) returns
+    // at once and the script ends there. A signal before that thread runs
+    // stays pending until it does.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     mcusim::McuSimulator mcu(board);
@@ -151,12 +153,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    std::atomic<bool> stopping{false};
+    std::thread signals([&] {
+        int sig = 0;
+        while (sigwait(&stopSignals, &sig) != 0) {
+        }
+        stopping = true;
+        mcu.cancelWaits();
+    });
+
     int status = 0;
     for (const mcusim::ScriptLine& line : script) {
-        if (g_stop) {
+        const int r = mcusim::runScriptLine(mcu, line);
+        // A line the stop cut short is no error, and sent nothing.
+        if (stopping && r != 0) {
             break;
         }
-        const int r = mcusim::runScriptLine(mcu, line);
         if (line.words[0] == "frame" || line.words[0] == "raw") {
             std::string joined;
             for (size_t i = 1; i < line.words.size(); ++i) {
@@ -167,6 +179,9 @@ int main(int argc, char** argv)
                     line.words[0].c_str(), joined.c_str());
             fflush(log);
         }
+        if (stopping) {
+            break;
+        }
         if (r != 0) {
             fprintf(stderr, "mcusim: line %d: %s\n", line.number, strerror(r));
             std::lock_guard<std::mutex> lock(logMutex);
@@ -175,10 +190,7 @@ int main(int argc, char** argv)
             status = 1;
         }
     }
-    while (!g_stop) {
-        const struct timespec tick = {0, 20000000L};
-        nanosleep(&tick, nullptr);
-    }
+    signals.join();
     control.stop();
     mcu.stop();
     for (const std::string& e : mcu.protocolErrors()) {

@@ -143,7 +143,7 @@ const ReadCase kReads[] = {
     {"power switch count missing", devctrl_state_pswitch, "/sys/zol/pswitch_count", nullptr, 0},
 };
 
-TEST(DevCtrl, ReadersParseTheirAttributeAndReportAMissingOneAsSpecified)
+TEST(DevCtrl, ReadersParseTheirAttributeAndAMissingVoltageCapacityOrHealthReadsMinusOneAnyOtherZero)
 {
     keytest::TempBoard board;
     for (const ReadCase& c : kReads) {

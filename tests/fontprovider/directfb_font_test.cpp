@@ -1,5 +1,5 @@
 // The font module inside real DirectFB (headless, on the board's module
-// folder): it serves the .pac names as "ZEF", with the specified metrics and
+// folder): it serves the .pac names as "ZEF", with the .pac files' metrics and
 // advances, and DrawString puts the engine's coverage on ARGB and A8
 // surfaces. Built twice: with DirectFB's A8 glyph cache and with an ARGB one.
 #include "board_directfb.h"

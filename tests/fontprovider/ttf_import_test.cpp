@@ -140,7 +140,7 @@ TEST(TrueTypeImport, LettersRenderWithFreeTypesInkAndPlace)
         for (size_t i = 0; i < ours.size(); ++i) {
             difference += abs(ours[i] - theirs[i]);
         }
-        // The same ink, up to the Part's inclusive spans (every span and
+        // The same ink, up to the engine's inclusive spans (every span and
         // every shape's last row keep the subsample of their closing
         // crossing: about a tenth more at this size), the same place
         // within half a pixel, and pixels that differ only along the edges.

@@ -47,12 +47,12 @@ void McusimProcess::kill()
     _program.kill();
 }
 
-int McusimProcess::terminate()
+int McusimProcess::terminate(int sig)
 {
     if (_program.pid() <= 0) {
         return -1;
     }
-    const int status = _program.stop(SIGTERM, -1);
+    const int status = _program.stop(sig, -1);
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -3,6 +3,8 @@
 
 #include "program_start.h"
 
+#include <signal.h>
+
 #include <string>
 
 namespace linktest {
@@ -17,8 +19,8 @@ public:
     McusimProcess& operator=(const McusimProcess&) = delete;
 
     bool serving() const { return _serving; }
-    // SIGTERM, then the exit status (or -1).
-    int terminate();
+    // The signal, then the exit status (or -1).
+    int terminate(int sig = SIGTERM);
     // SIGKILL, as an MCU reset: nothing is cleaned up, the node stays.
     void kill();
     std::string log() const;

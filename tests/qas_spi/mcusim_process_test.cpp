@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace linktest {
 namespace {
@@ -338,6 +342,36 @@ TEST_F(McusimProgram, AProgramOnTheLinkTalksToMcusimAcrossProcesses)
     EXPECT_LT(lastAck, notification) << log;
     EXPECT_EQ(std::string::npos, log.find("protocol")) << log;
     EXPECT_EQ("4", board.read("/sys/class/gpio/unexport"));
+}
+
+// A script line that waits long (a pause, a frame the key never sends, a
+// frame waiting for a key that never comes) does not hold mcusim up: it ends
+// on either signal within 100 ms, without an error for the line cut short.
+TEST_F(McusimProgram, EndsWithinATenthOfASecondOfTheSignalWhileItsScriptWaits)
+{
+    const struct {
+        const char* script;
+        int sig;
+    } cases[] = {
+        {"wait 600000\n", SIGTERM},
+        {"wait 600000\n", SIGINT},
+        {"expect 0x55 600000\n", SIGTERM},
+        {"frame 0x11 1 01 02\n", SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + strsignal(c.sig));
+        McusimProcess mcusim(board.dir(), std::string(c.script) + "frame 0x7a 1 00\n");
+        ASSERT_TRUE(mcusim.serving());
+        // Well into the line.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(0, mcusim.terminate(c.sig));
+        const auto took = std::chrono::steady_clock::now() - t0;
+        EXPECT_LE(took, std::chrono::milliseconds(100));
+        const std::string log = mcusim.log();
+        EXPECT_EQ(std::string::npos, log.find("error")) << log;
+        EXPECT_EQ(std::string::npos, log.find("tx")) << "the script went on past the line: " << log;
+    }
 }
 
 TEST(McusimScript, BadLinesAreReportedWithTheirNumber)

@@ -2,6 +2,7 @@
 // before any test starts, the process gets a simulated board as KEY_ROOT, so
 // a stray reboot, clock change or attribute write lands on the board.
 #include "board.h"
+#include "child_reports.h"
 #include "temp_board.h"
 
 #include <gtest/gtest.h>
@@ -65,19 +66,24 @@ extern "C" const char* __asan_default_suppressions()
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 // The suppressions written to the board and named in the sanitizer's
-// options variable with the other options, unless the caller set that
+// options variable with the other options, and the children's reports sent
+// to the folder the test checks after each test, unless the caller set that
 // variable.
-static void passSuppressions(const char* variable, const char* file, const char* suppressions,
-                             const char* options = "")
+static void passOptions(const char* variable, const char* file, const char* suppressions, const char* options = "")
 {
     if (getenv(variable) != nullptr) {
         return;
     }
-    const std::string supp = std::string(getenv("KEY_ROOT")) + "/tmp/" + file;
-    if (FILE* f = fopen(supp.c_str(), "w")) {
+    const std::string tmp = std::string(getenv("KEY_ROOT")) + "/tmp/";
+    const std::string reports = tmp + "sanitizer-reports";
+    if (FILE* f = fopen((tmp + file).c_str(), "w")) {
         fputs(suppressions, f);
         fclose(f);
-        setenv(variable, ("suppressions=" + supp + " " + options).c_str(), 1);
+        setenv(variable,
+               ("suppressions=" + tmp + file + " log_path=" + keytest::childReportPath(reports) + " " + options)
+                   .c_str(),
+               1);
+        keytest::failTestsOnChildReports(reports);
     }
 }
 #endif
@@ -100,12 +106,13 @@ int main(int argc, char** argv)
         setenv("KEY_ROOT", processBoard.c_str(), 1);
     }
     // Programs the tests start (keyapp, burnin, pmq beside a rig) are built
-    // the same way and accept the same findings.
+    // the same way and accept the same findings; any other finding of theirs
+    // fails the test that started them.
 #if defined(__SANITIZE_THREAD__)
-    passSuppressions("TSAN_OPTIONS", "tsan.supp", __tsan_default_suppressions(), __tsan_default_options());
+    passOptions("TSAN_OPTIONS", "tsan.supp", __tsan_default_suppressions(), __tsan_default_options());
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-    passSuppressions("ASAN_OPTIONS", "asan.supp", __asan_default_suppressions());
+    passOptions("ASAN_OPTIONS", "asan.supp", __asan_default_suppressions());
 #endif
     const int rc = RUN_ALL_TESTS();
     if (!processBoard.empty()) {

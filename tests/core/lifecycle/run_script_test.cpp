@@ -258,4 +258,40 @@ TEST(RunScript, BoardFilesLaidBeforeTheStartPutTheKeyOnItsCharger)
     EXPECT_NE(std::string::npos, log.find("onEnterRunCharging")) << log.substr(0, 2000);
 }
 
+// Ctrl-C while the MCU simulator's script waits (here for ten minutes) ends
+// the run at once: the key and the simulator stop, and the run says so.
+TEST(RunScript, CtrlCDuringALongWaitOfTheMcuScriptEndsTheRunAtOnce)
+{
+    keytest::TempBoard dir;
+    const std::string build = ownBuild(dir);
+    ASSERT_FALSE(build.empty());
+    const std::string script = dir.dir() + "/long-wait.mcu";
+    std::ofstream(script) << "wait 600000\nframe 0x7a 1 00\n";
+    const std::string outPath = dir.dir() + "/run.out";
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(out, 0);
+    keytest::ProgramSpec spec;
+    spec.program = std::string(KEY_SOURCE_DIR) + "/scripts/run";
+    spec.argv = {"scripts/run", "--no-build", "--build", build, "--script", script};
+    spec.stdoutFd = out;
+    spec.stderrFd = out;
+    keytest::Program run;
+    ASSERT_EQ(0, run.start(spec));
+    close(out);
+    for (int i = 0; i < 600 && keytest::readText(outPath).find("keyapp runs on") == std::string::npos; ++i) {
+        usleep(100 * 1000);
+    }
+    ASSERT_NE(std::string::npos, keytest::readText(outPath).find("keyapp runs on")) << keytest::readText(outPath);
+    // The key well under way, the script in its wait.
+    sleep(2);
+    ASSERT_EQ(0, kill(run.pid(), SIGINT));
+    const int status = run.wait(10000);
+    ASSERT_NE(-1, status) << "scripts/run still runs 10 s after Ctrl-C\n" << keytest::readText(outPath);
+    EXPECT_EQ(0, keytest::exitCode(status));
+    const std::string said = keytest::readText(outPath);
+    EXPECT_NE(std::string::npos, said.find("keyapp ran until stopped")) << said;
+    EXPECT_EQ("", keytest::readText(build + "/run/mcusim.out"));
+    EXPECT_EQ(std::string::npos, keytest::readText(build + "/run/mcusim.log").find("tx ")) << "the script went on";
+}
+
 }  // namespace
