@@ -3,6 +3,7 @@
 // a stray reboot, clock change or attribute write lands on the board.
 #include "board.h"
 #include "temp_board.h"
+#include "test_alone.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,10 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     signal(SIGPIPE, SIG_IGN);
+    int aloneRc = 0;
+    if (keytest::ranEachTestAlone(argc, argv, &aloneRc)) {
+        return aloneRc;
+    }
     std::string processBoard;
     const char* r = getenv("KEY_ROOT");
     if (r == nullptr || r[0] == '\0') {
