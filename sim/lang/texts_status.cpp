@@ -20,7 +20,7 @@ constexpr standin::StandinText kRows[] = {
     // warning keeps their y); each message fits its three lines.
     {"LS_POWEROFF", "Switch off?", "NorvaneX", 24, 0, 0, "center"},
     {"LS_POWEROFF_MSG", "The key cannot lock or unlock the vehicle while off.", "NorvaneX", 20, 0, 0, "center"},
-    {"LS_POWEROFF_MSG_RCP", "The key cannot lock, unlock or park the vehicle while off.", "NorvaneX", 20, 0, 0, "center"},
+    {"LS_POWEROFF_MSG_RCP", "While off, the key can neither lock, unlock nor park.", "NorvaneX", 20, 0, 0, "center"},
     {"LS_POWEROFF_OK", "Switch off", "NorvaneX", 20, 0, 0, "center"},
     {"LS_POWEROFF_CANCEL", "Cancel", "NorvaneX", 20, 0, 0, "center"},
     {"LS_BATTERYLOW", "Battery low", "NorvaneX", 24, 0, 110, "center"},

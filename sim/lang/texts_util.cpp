@@ -6,11 +6,13 @@
 namespace {
 
 constexpr const char* kFont = "NorvaneX";
+constexpr const char* kTimeFont = "NORVANE_REGULAR";
 constexpr int kSize = 16;
 
 constexpr standin::StandinText kRows[] = {
-    {"LS_AC_LABEL_AM", "AM", kFont, kSize, 0, 0, "left"},
-    {"LS_AC_LABEL_PM", "PM", kFont, kSize, 0, 0, "left"},
+    // The times of the timer pages are set in the font of these two.
+    {"LS_AC_LABEL_AM", "AM", kTimeFont, kSize, 0, 0, "left"},
+    {"LS_AC_LABEL_PM", "PM", kTimeFont, kSize, 0, 0, "left"},
     {"LS_DWA_SENSOR_NAME_ENGINEHOOD_OR_FRONTLID", "Bonnet or front lid", kFont, kSize, 0, 0, "left"},
     {"LS_DWA_SENSOR_NAME_DRIVER_DOOR", "Driver's door", kFont, kSize, 0, 0, "left"},
     {"LS_DWA_SENSOR_NAME_REAR_DRIVER_DOOR", "Rear door, driver's side", kFont, kSize, 0, 0, "left"},

@@ -11,17 +11,28 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Runs the stages over an exact-size copy so that any read past the end
-// leaves the allocation.
-int exercise(const std::vector<uint8_t>& bytes, const fonttest::ExerciseParams& p)
+// An exact-size copy, so that any read past the end leaves the allocation.
+std::unique_ptr<uint8_t[]> exactCopy(const std::vector<uint8_t>& bytes)
 {
     std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size() + 1]);
     std::copy(bytes.begin(), bytes.end(), copy.get());
-    return fonttest::exerciseFont(copy.get(), bytes.size(), p);
+    return copy;
+}
+
+// Runs the stages over an exact-size copy.
+int exercise(const std::vector<uint8_t>& bytes, const fonttest::ExerciseParams& p)
+{
+    return fonttest::exerciseFont(exactCopy(bytes).get(), bytes.size(), p);
+}
+
+bool engineResult(int result)
+{
+    return result == ZEF_OK || result == ZEF_ERR_WORK || result == ZEF_ERR_REQUEST;
 }
 
 }  // namespace
@@ -49,6 +60,8 @@ TEST(CorruptFont, EveryTruncationFailsCleanly)
 TEST(CorruptFont, RandomDamageNeverEscapesTheImage)
 {
     std::mt19937 rng(20240611);
+    int rendered = 0;
+    int failed = 0;
     for (uint32_t format : {0u, 1u, 2u}) {
         const std::vector<uint8_t> full = pacw::writePac(fonttest::richFont(format));
         for (int round = 0; round < 400; ++round) {
@@ -65,9 +78,34 @@ TEST(CorruptFont, RandomDamageNeverEscapesTheImage)
                 b = static_cast<uint8_t>(rng());
             }
             request[0] = static_cast<uint8_t>((request[0] & 0xF0) | 1);  // mostly the font's own encoding
-            exercise(bytes, fonttest::paramsFromBytes(request, sizeof(request)));
+            const fonttest::ExerciseParams p = fonttest::paramsFromBytes(request, sizeof(request));
+            exercise(bytes, p);
+
+            // The request alone: an error, or a glyph rendered at the size
+            // it measured, inside the bitmap and work buffer of that size.
+            const fonttest::RequestOutcome out = fonttest::requestGlyph(exactCopy(bytes).get(), bytes.size(), p);
+            const std::string what = "format " + std::to_string(format) + " round " + std::to_string(round);
+            ASSERT_TRUE(engineResult(out.measured)) << what << " measured " << out.measured;
+            ASSERT_TRUE(out.guardsIntact) << what;
+            if (!out.renderedCall) {
+                ++failed;
+                continue;
+            }
+            ASSERT_TRUE(engineResult(out.rendered)) << what << " rendered " << out.rendered;
+            ASSERT_TRUE(out.sizesAgree) << what;
+            if (out.rendered != ZEF_OK) {
+                ++failed;
+                continue;
+            }
+            // Rows wider than the pitch are cut there; the rows measured
+            // are the rows written.
+            ASSERT_GE(out.bitmapHeight, 0) << what;
+            ++rendered;
         }
     }
+    // Damage that the checks let through is rendered, the rest refused.
+    EXPECT_GT(rendered, 0);
+    EXPECT_GT(failed, 0);
 }
 
 // A count with its top bit set stands for no records at all: no

@@ -4,6 +4,7 @@
 #include "board.h"
 #include "child_reports.h"
 #include "temp_board.h"
+#include "test_alone.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,10 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     signal(SIGPIPE, SIG_IGN);
+    int aloneRc = 0;
+    if (keytest::ranEachTestAlone(argc, argv, &aloneRc)) {
+        return aloneRc;
+    }
     std::string processBoard;
     const char* r = getenv("KEY_ROOT");
     if (r == nullptr || r[0] == '\0') {

@@ -1,5 +1,7 @@
 #include "keyapp_inproc.h"
 
+#include "test_alone.h"
+
 #include "im_events.h"
 #include "keyapp_process.h"
 #include "lifecycle_system.h"
@@ -51,6 +53,10 @@ struct Running {
 };
 
 Running* running = nullptr;
+
+// One bring-up per process: a program of these tests run whole runs each
+// test in a process of its own.
+[[maybe_unused]] const bool registered = (runEachTestAlone(), true);
 
 }  // namespace
 }  // namespace keyapp

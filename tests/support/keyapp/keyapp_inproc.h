@@ -26,8 +26,9 @@
 //
 // One bring-up per process: the lifecycle cannot be taken down and started
 // again. ctest runs every test of a program in a process of its own, each on
-// a fresh board (test_main); a second start() in the same process returns
-// what the first one did. As in keyapp, whose main never returns, the
+// a fresh board (test_main), and so does the program itself when it is run
+// with more than one test (test_alone.h); a second start() in the same
+// process returns what the first one did. As in keyapp, whose main never returns, the
 // threads run to the end: after the last test the process ends before its
 // statics are destroyed.
 //

@@ -42,19 +42,34 @@ int uiState()
     return state;
 }
 
+namespace {
+
+// What the UI logs when it drops a touch's press, or its release, because a
+// transition runs.
+constexpr const char* kTouchDropped = "can't handle UI event";
+constexpr const char* kReleaseDropped = "can't handle other event";
+
+// No transition runs and, unless state is -1, state is current.
+bool settledIn(int state)
+{
+    bool settled = false;
+    uicore::onUi([&settled, state] {
+        const uint32_t moving = UI_FLAG_SWIPING | UI_FLAG_FADE_IN | UI_FLAG_FADE_OUT | UI_FLAG_POP_UP | UI_FLAG_POP_OFF;
+        settled = (state == -1 || get_current_ui_state() == state) && !hasUiFlag(getUiControlObj(), moving);
+    });
+    return settled;
+}
+
+bool waitSettled()
+{
+    return ui::waitUntil([] { return settledIn(-1); }, 20000);
+}
+
+}  // namespace
+
 bool waitState(int state)
 {
-    return ui::waitUntil(
-        [state] {
-            bool settled = false;
-            uicore::onUi([&settled, state] {
-                const uint32_t moving =
-                    UI_FLAG_SWIPING | UI_FLAG_FADE_IN | UI_FLAG_FADE_OUT | UI_FLAG_POP_UP | UI_FLAG_POP_OFF;
-                settled = get_current_ui_state() == state && !hasUiFlag(getUiControlObj(), moving);
-            });
-            return settled;
-        },
-        20000);
+    return ui::waitUntil([state] { return settledIn(state); }, 20000);
 }
 
 int channel(uint32_t pixel, int shift)
@@ -190,15 +205,27 @@ std::vector<std::string> KeyappPages::dumpWhere(const char* tag,
 
 void KeyappPages::tapTo(int x, int y, int state, const char* tag)
 {
-    const int origin = uiState();
+    // A tap is given again only when the key logged that it dropped it: a
+    // touch that came during a swipe, fade or pop-up. Any other lost tap is
+    // the UI's fault and fails with what the key logged since.
     const size_t from = keyapp::log().size();
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
+        const size_t tapped = keyapp::log().size();
         ASSERT_EQ(0, writer_->tap(x, y));
-        if (waitState(state) || uiState() != origin) {
+        const bool arrived = ui::waitUntil(
+            [&] { return settledIn(state) || keyapp::log().find(kReleaseDropped, tapped) != std::string::npos; },
+            20000);
+        if (arrived && settledIn(state)) {
             break;
         }
+        const std::string since = keyapp::log().substr(tapped);
+        const bool dropped =
+            since.find(kReleaseDropped) != std::string::npos || since.find(kTouchDropped) != std::string::npos;
+        ASSERT_TRUE(dropped && attempt < 2) << "the tap at " << x << "," << y << " did not lead to state " << state
+                                            << " (at " << uiState() << "); the key logged since:\n"
+                                            << since;
+        ASSERT_TRUE(waitSettled());
     }
-    ASSERT_TRUE(waitState(state)) << "at " << uiState();
     ASSERT_NE(std::string::npos, page::waitDump(board_, tag, from));
 }
 

@@ -78,10 +78,9 @@ protected:
     // is what done() looks for, or as it is after the wait.
     std::vector<std::string> dumpWhere(const char* tag, const std::function<bool(const std::vector<std::string>&)>& done);
 
-    // Opens a page by a tap and waits until it shows its dump. A main page
-    // takes a touch as a tap only when its up comes within 200 ms of its
-    // down as the UI thread handles them, which a busy machine can miss:
-    // after a long wait the tap is given again.
+    // Opens a page by a tap and waits until it shows its dump. The tap is
+    // given again only when the key logged that a transition dropped it;
+    // a tap lost without that fails with the key's log since the tap.
     void tapTo(int x, int y, int state, const char* tag);
     void back(int state);
     // Everything written to the touch screen before has been handled once

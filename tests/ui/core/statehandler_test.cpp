@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace keytest;
 using Clock = std::chrono::steady_clock;
@@ -18,6 +20,18 @@ namespace {
 long long msSince(Clock::time_point t)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// Runs a timed run until one kept its time (run returns false when its own
+// thread came too late for what it checks), five runs at most.
+void inTime(const std::function<bool()>& run)
+{
+    for (int i = 0; i < 5; ++i) {
+        if (run()) {
+            return;
+        }
+    }
+    ADD_FAILURE() << "no run of five kept its time";
 }
 
 TEST(StateHandler, ReadersAnswerZeroAndDoNothingBeforeInit)
@@ -45,32 +59,43 @@ TEST(StateHandler, InactivityRequestsSuspendAfterTheTimeOutUnlessRenewed)
     // Each check reads the request before it takes the time: a request seen
     // down while less than the time-out has passed since a moment taken
     // before the renewal must be down, however late the test thread runs.
+    // A run whose read came after the second proves nothing, so it is run
+    // again on a fresh timer, and some run must come in time.
     statehandler_t* sh = get_statehandler();
-    init_statehandler();
-    Clock::time_point renewed = Clock::now();
-    sh->setTimeout(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const uint8_t early = isSuspendRequired();
-    if (msSince(renewed) < 1000) {
+    inTime([sh] {
+        init_statehandler();
+        const Clock::time_point renewed = Clock::now();
+        sh->setTimeout(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const uint8_t early = isSuspendRequired();
+        if (msSince(renewed) >= 1000) {
+            return false;
+        }
         EXPECT_EQ(0, early) << "raised before the second was up";
-    }
-    EXPECT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; }, 5000));
-    EXPECT_GE(msSince(renewed), 1000);
+        EXPECT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; }, 5000));
+        EXPECT_GE(msSince(renewed), 1000);
+        return true;
+    });
 
     // Renewed every half second, the request stays down. A fresh timer, so
-    // no period of the first part can still end in this one.
-    init_statehandler();
-    renewed = Clock::now();
-    sh->setTimeout(1);
-    for (int i = 0; i < 6; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const uint8_t request = isSuspendRequired();
-        if (msSince(renewed) < 1000) {
-            EXPECT_EQ(0, request) << "renewal " << i;
+    // no period of an earlier run can still end in this one.
+    inTime([sh] {
+        init_statehandler();
+        Clock::time_point renewed = Clock::now();
+        sh->setTimeout(1);
+        std::vector<uint8_t> requests;
+        for (int i = 0; i < 6; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            requests.push_back(isSuspendRequired());
+            if (msSince(renewed) >= 1000) {
+                return false;
+            }
+            renewed = Clock::now();
+            sh->renewTimer();
         }
-        renewed = Clock::now();
-        sh->renewTimer();
-    }
+        EXPECT_EQ(std::vector<uint8_t>(6, 0), requests);
+        return true;
+    });
 }
 
 TEST(StateHandler, TheFirstRequestComesFifteenSecondsAfterInit)

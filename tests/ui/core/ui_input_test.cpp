@@ -95,6 +95,11 @@ protected:
         key(code, false);
     }
 
+    // Whether the keys handled so far posted a short press. The key callback
+    // counts it before it wakes the check thread: one the check thread has
+    // not taken yet is still counted; one it took has raised the request.
+    bool shortPressPosted() { return is_pending_and_remove_first() == 1 || isSuspendRequired() == 1; }
+
     bool stateBecomes(int state, int timeoutMs = 10000)
     {
         return ui::waitUntil([state] { return get_current_ui_state() == state && !isDoingUiAction(&gUiCtl); },
@@ -137,7 +142,8 @@ TEST_F(Input, PowerKeyIsIgnoredOnTheParkingDetailPage)
 {
     toState(14);
     keyHeld(kOnOff, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(uicore::sync());
+    EXPECT_FALSE(shortPressPosted());
     EXPECT_EQ(0, isSuspendRequired());
     EXPECT_EQ(14, get_current_ui_state());
 }
@@ -148,7 +154,8 @@ TEST_F(Input, ThePressThatWokeTheKeyIsSwallowed)
     pswitch_queue.store(1);
     keyHeld(kOnOff, 100);
     EXPECT_EQ(0, pswitch_queue.load());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(uicore::sync());
+    EXPECT_FALSE(shortPressPosted());
     EXPECT_EQ(0, isSuspendRequired());
     keyHeld(kOnOff, 100);
     EXPECT_TRUE(ui::waitUntil([] { return isSuspendRequired() == 1; })) << "the next pair counts again";
@@ -196,7 +203,8 @@ TEST_F(Input, OtherKeyEventsChangeNothing)
             zolKeyEventCallback(static_cast<Key>(k), EVENT_RELEASE);
         }));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(uicore::sync());
+    EXPECT_FALSE(shortPressPosted());
     EXPECT_EQ(1, get_current_ui_state());
     EXPECT_EQ(0, isSuspendRequired());
 }

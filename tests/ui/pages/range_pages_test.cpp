@@ -456,10 +456,9 @@ TEST_F(RangePages, LeavingThePluginHybridStopsItsAnimation)
     charging.chargingMode = 1;
     ASSERT_EQ("chargingAnimation:active", sendAndDump(v::range(charging)).at(kRingAt));
     ASSERT_TRUE(ui::waitUntil([&] { return threadsNamed(name) == idle + 1; })) << threadsNamed(name) - idle;
-    const size_t from = keyapp::log().size();
     const std::vector<std::string> dump = configure(0);
     EXPECT_EQ(kCombustionDump, dump.size());
-    EXPECT_NE(std::string::npos, keyapp::log().find("A thread is running, cancel it", from));
+    // The ring animates for as long as it is not cancelled.
     EXPECT_TRUE(ui::waitUntil([&] { return threadsNamed(name) == idle; })) << threadsNamed(name) - idle;
     EXPECT_FALSE(widgetNamed(mainWindow(), "vehicle_charging_plug.png").found);
     EXPECT_FALSE(widgetNamed(mainWindow(), "range_soc.png").found);

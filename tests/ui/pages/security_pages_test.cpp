@@ -159,6 +159,9 @@ const LockCase kLockCases[] = {
      "LS_SECURITYHERO_WINDOWSCLOSED"},
 };
 
+// The security detail page's scrolling list, on the screen.
+const DFBRectangle kList{0, 120, 240, 160};
+
 // The screen's pixels in a rectangle.
 std::vector<uint32_t> area(int x, int y, int w, int h)
 {
@@ -414,11 +417,13 @@ TEST_F(SecurityPages, ADragBeyondSixPixelsScrollsAndKeepsTheAlarmRowShut)
     back(16);
 
     // 7 px upwards: the list follows, and the press on the alarm row is
-    // not taken.
-    const std::vector<uint32_t> still = ui::screen();
+    // not taken. The list's own box, where the status bar's clock cannot
+    // change a pixel.
+    const auto list = [] { return area(kList.x, kList.y, kList.w, kList.h); };
+    const std::vector<uint32_t> still = list();
     ASSERT_EQ(0, writer_->touchDown(120, 249));
     ASSERT_EQ(0, writer_->touchMove(120, 242));
-    EXPECT_TRUE(ui::waitUntil([&still] { return ui::screen() != still; }));
+    EXPECT_TRUE(ui::waitUntil([&] { return list() != still; }));
     ASSERT_EQ(0, writer_->touchUp());
     syncInput();
     EXPECT_EQ(16, uiState());
