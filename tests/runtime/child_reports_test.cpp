@@ -10,20 +10,29 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 using namespace keytest;
 
 namespace {
 
+ProgramSpec faultProgram(const std::vector<std::string>& argv)
+{
+    ProgramSpec spec;
+    spec.program = binDir() + "/sanitizer_fault";
+    spec.argv = argv;
+    return spec;
+}
+
 // Probes: left out of a normal run, started by the test below.
 TEST(ChildReportsProbe, DISABLED_StartsAProgramWithAFinding)
 {
-    EXPECT_EQ(0, runProgram({binDir() + "/sanitizer_fault", {"sanitizer_fault"}}));
+    EXPECT_EQ(0, runProgram(faultProgram({"sanitizer_fault"})));
 }
 
 TEST(ChildReportsProbe, DISABLED_StartsAProgramWithoutOne)
 {
-    EXPECT_EQ(0, runProgram({binDir() + "/sanitizer_fault", {"sanitizer_fault", "calm"}}));
+    EXPECT_EQ(0, runProgram(faultProgram({"sanitizer_fault", "calm"})));
 }
 
 // Runs one probe in a fresh test process: not the test's own board, folder

@@ -285,8 +285,10 @@ TEST(RunScript, CtrlCDuringALongWaitOfTheMcuScriptEndsTheRunAtOnce)
     // The key well under way, the script in its wait.
     sleep(2);
     ASSERT_EQ(0, kill(run.pid(), SIGINT));
-    const int status = run.wait(10000);
-    ASSERT_NE(-1, status) << "scripts/run still runs 10 s after Ctrl-C\n" << keytest::readText(outPath);
+    // The key's own stop and the closing screenshot take seconds under
+    // emulation; the simulator's wait would take ten minutes.
+    const int status = run.wait(30000);
+    ASSERT_NE(-1, status) << "scripts/run still runs 30 s after Ctrl-C\n" << keytest::readText(outPath);
     EXPECT_EQ(0, keytest::exitCode(status));
     const std::string said = keytest::readText(outPath);
     EXPECT_NE(std::string::npos, said.find("keyapp ran until stopped")) << said;
