@@ -18,10 +18,6 @@ constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 constexpr const char* kCondensedBold = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
-// The product's regular face sets its digits narrower than DejaVu Sans: a
-// time at 38 px fills the timer setting page's 99 px beside AM or PM. The
-// condensed face's digits are the system's that fit there.
-constexpr const char* kCondensed = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf";
 
 struct StandIn {
     const char* name;
@@ -33,7 +29,7 @@ struct StandIn {
 
 constexpr StandIn kStandIns[] = {
     {"NORVANERG_2_843", false},   {"NORVANEXRG_1_0_5_CID", false}, {"NORVANEBDCN_3_000", true},
-    {"norvanewebli_all", false},  {"NORVANERG_3_000", false, kCondensed},      {"NORVANELG_3_000", false},
+    {"norvanewebli_all", false},  {"NORVANERG_3_000", false},      {"NORVANELG_3_000", false},
     {"NORVANEXRG_1_0_2", false},  {"NORVANEBDCN_2_843", true, kCondensedBold},
 };
 

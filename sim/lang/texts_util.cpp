@@ -6,7 +6,9 @@
 namespace {
 
 constexpr const char* kFont = "NorvaneX";
-constexpr const char* kTimeFont = "NORVANE_REGULAR";
+// The product's Latin .pac: its stand-in sets a time at 38 px within the
+// timer setting page's 99 px beside AM or PM, where DejaVu Sans needs 108.
+constexpr const char* kTimeFont = "LATIN";
 constexpr int kSize = 16;
 
 constexpr standin::StandinText kRows[] = {

@@ -4,6 +4,7 @@
 #include "hero_creator.h"
 #include "indicatorbar.h"
 #include "statusbar.h"
+#include "test_alone.h"
 #include "im_init.h"
 #include "info_manager.h"
 #include "state.h"
@@ -113,6 +114,10 @@ void* uiCycle(void*)
     lite_window_event_loop_non_cyclic(getMainWindow(), 0);
     return nullptr;
 }
+
+// Once per process, and some tests look at the UI before it: a program of
+// these tests run whole runs each test in a process of its own.
+[[maybe_unused]] const bool registered = (runEachTestAlone(), true);
 
 }  // namespace
 

@@ -327,6 +327,7 @@ TEST_F(Input, ATapOnAMainPageReachesTheButtonUnderTheFinger)
         button->OnButtonDown = countDown;
     }));
     buttonUps = 0;
+    buttonDowns = 0;
     // Both queued at once: the UI thread takes them well within the 200 ms.
     ASSERT_TRUE(ui::touch(getMainWindow(), Touch::Down, 60, 100));
     ASSERT_TRUE(ui::touch(getMainWindow(), Touch::Up, 62, 102));

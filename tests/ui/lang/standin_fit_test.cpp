@@ -64,6 +64,8 @@ constexpr LineBox kLineBoxes[] = {
     {"timer setting, 12-hour", "08:00", "LS_AC_LABEL_AM", 38, 99},
     {"timer setting, 24-hour", "23:59", "LS_AC_LABEL_AM", 38, 160},
     {"timer setting, unset", "--:--", "LS_AC_LABEL_AM", 38, 160},
+    {"timer setting, AM or PM", "AM", "LS_AC_LABEL_AM", 26, 45},
+    {"timer setting, AM or PM", "PM", "LS_AC_LABEL_PM", 26, 45},
 };
 
 class StandinFit : public keytest::ui::UiTest {
@@ -82,12 +84,12 @@ protected:
         langtest::resetLanguage();
     }
 
-    IDirectFBFont* fontOf(const char* tag, int size)
+    // The labels set up from a tag take its font with these attributes.
+    IDirectFBFont* fontOf(const char* tag, int size, DFBFontAttributes attributes = static_cast<DFBFontAttributes>(0x80))
     {
         LiteFont* font = nullptr;
         IDirectFBFont* dfb = nullptr;
-        EXPECT_EQ(DFB_OK, lite_get_font(get_lang_font_by_tag(tag), LITE_FONT_PLAIN, size,
-                                        static_cast<DFBFontAttributes>(0x80), &font));
+        EXPECT_EQ(DFB_OK, lite_get_font(get_lang_font_by_tag(tag), LITE_FONT_PLAIN, size, attributes, &font));
         EXPECT_EQ(DFB_OK, lite_font(font, &dfb));
         return dfb;
     }
@@ -141,7 +143,8 @@ TEST_F(StandinFit, EveryTextFitsTheBoxItsPageGivesIt)
 TEST_F(StandinFit, TimesFitTheirLine)
 {
     for (const LineBox& b : kLineBoxes) {
-        IDirectFBFont* font = fontOf(b.fontTag, b.size);
+        // The timer pages set their times' fonts without attributes.
+        IDirectFBFont* font = fontOf(b.fontTag, b.size, DFFA_NONE);
         ASSERT_NE(nullptr, font) << b.page;
         EXPECT_LE(widthOf(font, b.text), b.width) << b.page << ": \"" << b.text << "\" at " << b.size << " px";
     }
