@@ -338,11 +338,8 @@ void centreName(ServiceListItem& item)
     LiteBox* box = LITE_BOX(item.label);
     const int size = get_lang_font_size_by_tag(item.tag);
     const int lines = std::min(lite_get_label_total_lines(item.label), kNameLines);
-    box->rect.x = 0;
-    box->rect.w = kNameWidth;
-    box->rect.h = kNameHeight;
-    box->rect.y = (kNameHeight - lines * size) / 2;
-    lite_reinit_box_and_children(box);
+    const DFBRectangle placed{0, (kNameHeight - lines * size) / 2, kNameWidth, kNameHeight};
+    lite_set_box_rect(box, &placed);
 }
 
 void relayout()
