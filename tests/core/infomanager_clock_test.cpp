@@ -2,6 +2,7 @@
 #include "infomanager_fixture.h"
 
 #include "im_clock.h"
+#include "im_vehicle_date.h"
 #include "temp_board.h"
 #include "ui_services_fake.h"
 
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <string>
 
 namespace {
 
@@ -81,6 +84,50 @@ TEST_F(InfoManagerClock, YearOutsideTheSupportedRangeIsStoredAs2013)
     for (const auto& c : cases) {
         set_year(c.first);
         EXPECT_EQ(c.second, get_year()) << c.first;
+    }
+}
+
+struct VehicleDateCase {
+    uint32_t year;
+    int month, day, hour, minute, second;
+    bool valid;
+};
+
+constexpr VehicleDateCase kVehicleDates[] = {
+    {2019, 9, 30, 7, 0, 15, true},
+    {2019, 9, 31, 7, 0, 15, false},  // mktime would make it 1 October
+    {2019, 4, 31, 12, 0, 0, false},
+    {2019, 6, 31, 12, 0, 0, false},
+    {2019, 11, 31, 12, 0, 0, false},
+    {2019, 1, 31, 23, 59, 59, true},
+    {2019, 12, 31, 0, 0, 0, true},
+    {2028, 2, 29, 12, 0, 0, true},
+    {2027, 2, 29, 12, 0, 0, false},
+    {2027, 2, 28, 12, 0, 0, true},
+    {2028, 2, 30, 12, 0, 0, false},
+    {2100, 2, 29, 12, 0, 0, false},  // no leap year by the 100 rule
+    {2000, 2, 29, 12, 0, 0, true},   // one by the 400 rule
+    {2019, 0, 10, 12, 0, 0, false},
+    {2019, 13, 10, 12, 0, 0, false},
+    {2019, 5, 0, 12, 0, 0, false},
+    {2019, 5, 10, 24, 0, 0, false},
+    {2019, 5, 10, 12, 60, 0, false},
+    {2019, 5, 10, 12, 0, 60, false},
+};
+
+TEST_F(InfoManagerClock, AVehicleDateIsValidOnlyOnADayItsMonthHasInTheStoredYear)
+{
+    for (const VehicleDateCase& c : kVehicleDates) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day) + " " +
+                     std::to_string(c.hour) + ":" + std::to_string(c.minute) + ":" + std::to_string(c.second));
+        set_year(c.year);
+        uint8_t cl[8] = {};
+        cl[0] = static_cast<uint8_t>(c.hour << 3);
+        cl[3] = static_cast<uint8_t>(c.month);
+        cl[4] = static_cast<uint8_t>(c.day);
+        cl[5] = static_cast<uint8_t>(c.second);
+        cl[6] = static_cast<uint8_t>(c.minute);
+        EXPECT_EQ(c.valid, isValidDate(cl));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -162,6 +163,14 @@ std::vector<std::string> boardActions()
         lines.push_back(line);
     }
     return lines;
+}
+
+size_t clockSets()
+{
+    const std::vector<std::string> lines = boardActions();
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("settimeofday ", 0) == 0;
+    }));
 }
 
 std::string readFile(const std::string& boardPath)

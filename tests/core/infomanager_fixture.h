@@ -65,6 +65,9 @@ struct tm localNow();
 using keytest::localTime;
 // The lines of the board's action log.
 std::vector<std::string> boardActions();
+// How often the board's clock was set ("settimeofday" lines of the action
+// log).
+size_t clockSets();
 std::string readFile(const std::string& boardPath);
 void writeFile(const std::string& boardPath, const std::string& content);
 bool fileExists(const std::string& boardPath);

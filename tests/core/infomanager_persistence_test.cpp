@@ -103,12 +103,7 @@ int utcYearNow()
 
 bool clockWasSet()
 {
-    for (const std::string& line : boardActions()) {
-        if (line.rfind("settimeofday ", 0) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return clockSets() > 0;
 }
 
 class InfoManagerFile : public ::testing::Test {

@@ -329,6 +329,33 @@ TEST_F(Running, VehicleTimeMoreThan50SecondsOffSetsTheClockWhenConnectedAndRunni
         });
 }
 
+TEST_F(Running, AnImpossibleVehicleDateLeavesTheClockAlone)
+{
+    running(
+        [&](keytest::InfoManagerRig& rig) {
+            fake::setStateHandlerState(1);
+            ASSERT_EQ(0, rig.send(kConnectionMsg, Bytes{0x00, 0x05}));
+            ASSERT_TRUE(rig.waitUntil([&] { return im_connection_status() == 1; }));
+            fake::clearCalls();
+            const size_t setBefore = clockSets();
+            // 31 September 07:00:15, then 30 September at the same time: the
+            // frames are decoded in order, so once the second set the clock
+            // the first was turned down.
+            ASSERT_EQ(0, rig.send(kClMsg, Bytes{7 << 3, 0x00, 0x00, 9, 31, 15, 0, 0x00}));
+            ASSERT_EQ(0, rig.send(kClMsg, Bytes{7 << 3, 0x00, 0x00, 9, 30, 15, 0, 0x00}));
+            ASSERT_TRUE(fake::waitForCalls("setSystemTime", 1, 2000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const std::vector<fake::Call> calls = fake::callsOf("setSystemTime");
+            ASSERT_EQ(1u, calls.size());
+            EXPECT_EQ((std::vector<long long>{2019, 9, 30, 7, 0, 15}), calls[0].args);
+            EXPECT_EQ(setBefore + 1, clockSets());
+        },
+        [] {
+            struct timeval tv = {localTime(2019, 6, 15, 10, 0, 0), 0};
+            keyroot::setTimeOfDay(&tv);
+        });
+}
+
 TEST_F(Running, DebugBytesOfTheMcuBecomeOneLineOfTheDebugLog)
 {
     running([&](keytest::InfoManagerRig& rig) {

@@ -134,13 +134,26 @@ TEST_F(VehicleData, ClosuresMessageSetsAndClearsTheTransportMode)
         {{0, 0, 0x00, 0, 0, 0, 0, 0}, 0},
         {{0, 0, 0x1F}, 1},
         {{0, 0x10}, 1},  // two bytes only: unchanged
+        // The MCU's "no data": neither delivered nor read, whichever the
+        // flag was.
+        {std::vector<uint8_t>(8, 0xFF), 1},
+        {{0, 0, 0x00, 0, 0, 0, 0, 0}, 0},
+        {std::vector<uint8_t>(8, 0xFF), 0},
+        {{0xFF, 0xFF, 0xFF}, 0},
     };
+    const std::vector<uint8_t> range = {1, 2, 3, 4, 5, 6, 7, 8};
     size_t n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(n);
         ASSERT_EQ(0, mcu->sendFrame(0x06, 1, c.payload));
-        ASSERT_TRUE(waitForUpdates(++n, kPatienceMs));
-        EXPECT_EQ(c.expected, isTransportModeActive()) << n;
+        // A frame that is delivered follows: the frames are decoded in
+        // order, so once it is in the closures frame has been decoded.
+        ASSERT_EQ(0, mcu->sendFrame(0x11, 1, range));
+        n += c.payload == std::vector<uint8_t>(c.payload.size(), 0xFF) ? 1 : 2;
+        ASSERT_TRUE(waitForUpdates(n, kPatienceMs));
+        EXPECT_EQ(c.expected, isTransportModeActive());
     }
+    EXPECT_EQ(n, updates().size());
 }
 
 TEST_F(VehicleData, ACallbackRegisteredTwiceIsCalledOncePerUpdate)

@@ -194,4 +194,18 @@ TEST_F(KeyappProgram, InTransportModeAShortPressShowsTheGoodbyeScreenAndPowersOf
     EXPECT_EQ(-1, findFrame(f, kState, {kStateSuspend}));
 }
 
+TEST_F(KeyappProgram, TheMcusNoDataLocksFrameLeavesTheTransportModeOff)
+{
+    board.write(keytest::kBattCapacity, "64\n");
+    ASSERT_NO_FATAL_FAILURE(startToRun(std::string(keytest::kInRange) + "wait 500\nframe 0x06 1 FF FF FF FF FF FF FF FF\n"));
+    ASSERT_NE(std::string::npos, key->waitLog(" 00 06 01 ff ff ff ff ff ff ff ff")) << frameLog();
+    const size_t mark = key->log().size();
+    ASSERT_NO_FATAL_FAILURE(pressOnOff());
+    const size_t at = key->waitLog("changing lifecycle state: 6 -> 11", mark);
+    ASSERT_NE(std::string::npos, at) << key->log().substr(mark);
+    ASSERT_NE(std::string::npos, key->waitLog("changing lifecycle state: 8 -> 6", at)) << key->log().substr(mark);
+    EXPECT_FALSE(contains(key->log(), "power off due to transport mode"));
+    EXPECT_EQ("mem", powerState());
+}
+
 }  // namespace

@@ -74,6 +74,53 @@ TEST_P(NextTimer, ShownUnderTheClimatePicture)
 INSTANTIATE_TEST_SUITE_P(ClimateMain, NextTimer, ::testing::ValuesIn(nextTimerCases()),
                          [](const ::testing::TestParamInfo<NextTimerCase>& info) { return std::string(info.param.name); });
 
+// Text pixels (near white) in the AM/PM label's place on the screen.
+bool amPmShows(const ClimateScreens& t)
+{
+    Picture screen;
+    if (!t.keyapp().screenshot(t.dir() + "/tmp/ampm.png", screen)) {
+        return false;
+    }
+    for (int y = 80; y < 144; ++y) {
+        for (int x = 184; x < 228; ++x) {
+            const uint32_t p = screen.at(x, y);
+            if ((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// With the 12-hour clock a timer the vehicle reports with an impossible
+// hour shows no time and no AM or PM; the page dumps after every event
+// it hears while it is current, the locks' too, which it does not act on.
+TEST_F(ClimateScreens, AnInvalidTimerShowsNoAmPmAndEveryEventIsDumped)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        startWith(localTime(2026, 12, 16, 10, 0, 0), {timer(4, 0x08, 0, 5, true)}, "", 0, 0, true));
+    ASSERT_NE(std::string::npos, toMainPage()) << key->log();
+    std::vector<std::string> shown = page::lastDump(dir(), 0, "Hero4");
+    ASSERT_EQ(8u, shown.size());
+    EXPECT_EQ("12:05", shown[4]);
+    EXPECT_EQ("SID_AC_LABEL_AM", shown[5]);
+    EXPECT_TRUE(waitFor([this] { return amPmShows(*this); }));
+
+    size_t from = logSize();
+    ASSERT_TRUE(sendSection(timer(4, 0x08, 25, 5, true)));
+    ASSERT_NE(std::string::npos, page::waitDump(dir(), "Hero4", from, kPageWaitMs));
+    shown = page::lastDump(dir(), from, "Hero4");
+    ASSERT_EQ(8u, shown.size());
+    EXPECT_EQ(" --:--", shown[4]);
+    EXPECT_TRUE(waitFor([this] { return !amPmShows(*this); }));
+
+    vehicle::Cl cl;
+    cl.b5Bit6 = 1;
+    from = logSize();
+    ASSERT_TRUE(sendSection(vehicle::cl(cl)));
+    EXPECT_NE(std::string::npos, page::waitDump(dir(), "Hero4", from, kPageWaitMs)) << key->log().substr(from);
+}
+
 // The climate picture's colour: each frame's stand-in has its own.
 uint32_t pictureColour(const ClimateScreens& t, int shot)
 {

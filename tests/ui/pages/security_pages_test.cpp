@@ -235,6 +235,10 @@ TEST_F(SecurityPages, TheAlarmShowsItsTimeWhenTodayElseItsDate)
         {"format 7", june1, 0, 7, 3, 15, 14, 30, "LS_SECURITYHERO_ALARMON", "03-15"},
         {"format 8", june1, 0, 8, 3, 15, 14, 30, "LS_SECURITYHERO_ALARMON", "03-15"},
         {"month and day out of range", june1, 0, 1, 13, 0, 14, 30, "LS_SECURITYHERO_ALARMON", "--.--"},
+        {"30 February", june1, 0, 0, 2, 30, 14, 30, "LS_SECURITYHERO_ALARMON", "02---"},
+        {"31 April", june1, 0, 1, 4, 31, 14, 30, "LS_SECURITYHERO_ALARMON", "--.04"},
+        {"29 February of some year", june1, 0, 0, 2, 29, 14, 30, "LS_SECURITYHERO_ALARMON", "02-29"},
+        {"31 December", june1, 0, 0, 12, 31, 14, 30, "LS_SECURITYHERO_ALARMON", "12-31"},
     };
     for (const AlarmTextCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -454,6 +458,8 @@ TEST_F(SecurityPages, TheAlarmInformationTellsSensorAndTime)
         unsigned sensor;
         unsigned dateFormat;
         std::string paragraph;
+        unsigned month = 3;
+        unsigned day = 15;
     };
     const Case cases[] = {
         {"named sensor today", march15, 2, 0, filled("LS_VEHICLE_SENSORDESC_TODAY", {door, "14:30"})},
@@ -463,12 +469,15 @@ TEST_F(SecurityPages, TheAlarmInformationTellsSensorAndTime)
         {"sensor 13 another day", june1, 13, 6,
          filled("LS_DWA_SENSOR_NAME_UNKNOWN_OTHER", {year + "/03/15", "14:30"})},
         {"date format 8", june1, 2, 8, filled("LS_VEHICLE_SENSORDESC", {door, "", "14:30"})},
+        {"31 April", june1, 2, 1, filled("LS_VEHICLE_SENSORDESC", {door, "--.04." + year, "14:30"}), 4, 31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(page::setKeyClock(board_, c.now));
         vehicle.coding.dateFormat = c.dateFormat;
         send(v::coding(vehicle.coding));
+        vehicle.dwa.valueA = c.month;
+        vehicle.dwa.valueB = c.day;
         vehicle.dwa.sensorId = c.sensor;
         vehicle.dwa.b394 ^= 1;
         send(v::dwa(vehicle.dwa));

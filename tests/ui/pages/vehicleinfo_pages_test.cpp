@@ -354,6 +354,42 @@ TEST_F(VehicleInfoPages, TheVehicleCheckIsListedUnderEitherId)
     }
 }
 
+// The vehicle check takes its place among dated items by its own date
+// under either id; on an equal date the smaller of the ids it is reported
+// under goes first.
+TEST_F(VehicleInfoPages, TheVehicleCheckIsOrderedByItsDateUnderEitherId)
+{
+    struct OrderCase {
+        const char* name;
+        unsigned checkId;
+        unsigned checkYear;
+        unsigned checkMonth;
+        v::CbsEntry other;
+        bool checkFirst;
+    };
+    const OrderCase cases[] = {
+        {"as 17, due after the brakes", 17, 28, 6, item(2, kNear, 27, 2), false},
+        {"as 100, due after the brakes", 100, 28, 6, item(2, kNear, 27, 2), false},
+        {"as 17, due before the brakes", 17, 26, 12, item(2, kNear, 27, 2), true},
+        {"as 100, due before the brakes", 100, 26, 12, item(2, kNear, 27, 2), true},
+        {"as 17, due with the gearbox", 17, 27, 2, item(35, kNear, 27, 2), true},
+        {"as 100, due with the gearbox", 100, 27, 2, item(35, kNear, 27, 2), false},
+    };
+    const std::pair<const char*, const char*> check = {"cbs_vehiclecheck_yellow_02.png", "LS_SERVICEHERO_VEHICLE"};
+    startOnStatusPage();
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyapp::sendSection(cbs({item(c.checkId, kNear, c.checkYear, c.checkMonth), c.other}));
+        tapTo(120, 95, kServiceList, "Hero21");
+        const std::pair<const char*, const char*> other =
+            c.other.id == 2 ? std::pair{"cbs_frontbrake_yellow_02.png", "LS_SERVICEHERO_FRONTBREAK"}
+                            : std::pair{"cbs_gearboxfluid_yellow_02.png", "LS_SERVICEHERO_GEARBOX"};
+        const std::vector<std::string> rows = c.checkFirst ? listDump({check, other}) : listDump({other, check});
+        EXPECT_EQ(rows, dumpIs("Hero21", rows));
+        back(kStatusPage);
+    }
+}
+
 TEST_F(VehicleInfoPages, ADragKeepsTheRowShutAndFastFlingsEndAlike)
 {
     startOnStatusPage({cbs(mixedItems())});

@@ -3,6 +3,7 @@
 #include "info_manager.h"
 #include "ui_services.h"
 
+#include "calendar_days.h"
 #include "key_root.h"
 #include "logging.h"
 
@@ -26,18 +27,6 @@ struct DateTime {
 
 constexpr DateTime kFallbackTime = {2013, 7, 1, 17, 22, 0};
 
-constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-bool isLeapYear(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int daysInMonth(int year, int month)
-{
-    return month == 2 && isLeapYear(year) ? 29 : kDaysInMonth[month - 1];
-}
-
 int digits(const char* s, int n)
 {
     int v = 0;
@@ -58,7 +47,7 @@ bool parseDefaultTime(const char* word, DateTime& t)
     t = DateTime{digits(word, 4),     digits(word + 4, 2),  digits(word + 6, 2),
                  digits(word + 8, 2), digits(word + 10, 2), digits(word + 12, 2)};
     return t.year >= kFirstDefaultYear && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-           t.day <= daysInMonth(t.year, t.month) && t.hour <= 23 && t.minute <= 59 && t.second <= 59;
+           t.day <= core::daysInMonth(t.year, t.month) && t.hour <= 23 && t.minute <= 59 && t.second <= 59;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "im_vehicle_date.h"
 
+#include "im_clock.h"
 #include "rke_bits.h"
+
+#include "calendar_days.h"
 
 VehicleDate im_vehicle_date(const uint8_t* image)
 {
@@ -14,8 +17,9 @@ VehicleDate im_vehicle_date(const uint8_t* image)
 bool isValidDate(const uint8_t* image)
 {
     const VehicleDate d = im_vehicle_date(image);
-    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && d.hour <= 23 && d.minute <= 59 &&
-           d.second <= 59;
+    // mktime would roll a day the month lacks into the next month.
+    return d.day >= 1 && d.day <= core::daysInMonth(static_cast<int>(get_year()), d.month) && d.hour <= 23 &&
+           d.minute <= 59 && d.second <= 59;
 }
 
 time_t im_vehicle_local_time(int year, const VehicleDate& d)

@@ -179,7 +179,8 @@ void QasLayer::forwardMessage(const Message& message)
     const uint8_t length = message.getPayloadLength();
     const uint8_t* payload = message.getPayload();
 
-    if (id == MSG_ID_CL && length > 2) {
+    // The MCU's "no data" (all 0xFF) says nothing of the transport mode.
+    if (id == MSG_ID_CL && length > 2 && shouldForward(message)) {
         setTransportModeActive((payload[2] & kTransportModeBit) != 0 ? 1 : 0);
     }
 

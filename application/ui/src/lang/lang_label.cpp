@@ -173,9 +173,8 @@ void set_label_position(LiteLabel* label, int x, int y)
     if (label == nullptr) {
         return;
     }
-    label->box.rect.x = x;
-    label->box.rect.y = y;
-    lite_reinit_box_and_children(&label->box);
+    const DFBRectangle rect{x, y, label->box.rect.w, label->box.rect.h};
+    lite_set_box_rect(&label->box, &rect);
     if (label->box.parent != nullptr) {
         lite_update_box(label->box.parent, nullptr);
     }

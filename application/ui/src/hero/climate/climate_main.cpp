@@ -391,6 +391,8 @@ void showTimer(const ClimateTimer* timer, int day)
         }
         snprintf(text, sizeof text, "%02d:%02d", hour, static_cast<int>(timer->minute));
     } else {
+        // No AM or PM of an earlier timer beside a time that is none.
+        setVisible(g.w.amPm, 0);
         snprintf(text, sizeof text, " --:--");
     }
     vek_lite_set_label_text_by_str(g.w.time, text);
@@ -447,13 +449,6 @@ void dump()
     pageDumpButton(&page, g.w.pageButton, "climateFadeBtn");
 }
 
-void dumpWhenCurrent()
-{
-    if (onClimatePage()) {
-        dump();
-    }
-}
-
 void layoutTexts()
 {
     setup_label_as_headline(g.w.headline, "LS_AC_LABEL_CLIMATE");
@@ -471,7 +466,6 @@ void onClimaData(intptr_t)
         loadTimers();
         nextTimerDisplay();
         animationDecision();
-        dump();
     }
 }
 
@@ -479,14 +473,12 @@ void onRangeData(intptr_t)
 {
     if (onClimatePage()) {
         animationDecision();
-        dump();
     }
 }
 
 void onConnection(intptr_t)
 {
     animationDecision();
-    dumpWhenCurrent();
 }
 
 void onCoding(intptr_t)
@@ -496,7 +488,6 @@ void onCoding(intptr_t)
         layoutTexts();
         nextTimerDisplay();
     }
-    dumpWhenCurrent();
 }
 
 LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
@@ -549,9 +540,11 @@ void build(activity_t* activity)
     }
 }
 
+// Every event the page hears, handled or not, is followed by the dump while
+// the page is current.
 int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 {
-    return pageHandleEvent(&page, type, action, argument);
+    return pageHandleEventAndDump(&page, type, action, argument, kClimateMainState, dump);
 }
 
 int onCreate(int, activity_t* activity)
@@ -594,7 +587,9 @@ void onStart(activity_t*)
     pageLocked(&page, refreshOnStart);
     update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
     // The page is also started when it is built ahead of its turn.
-    dumpWhenCurrent();
+    if (onClimatePage()) {
+        dump();
+    }
 }
 
 void onStop(activity_t*)

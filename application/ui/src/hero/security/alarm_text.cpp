@@ -1,5 +1,6 @@
 #include "alarm_text.h"
 
+#include "calendar_days.h"
 #include "info_manager_slots.h"
 #include "lang_lookup.h"
 
@@ -32,7 +33,7 @@ constexpr unsigned kDateFormatCount = sizeof kDateFormats / sizeof kDateFormats[
 void twoDigits(char (&field)[4], unsigned value, unsigned first, unsigned last)
 {
     if (value >= first && value <= last) {
-        snprintf(field, sizeof field, "%02u", value);
+        snprintf(field, sizeof field, "%02u", value % 100);
     } else {
         snprintf(field, sizeof field, "--");
     }
@@ -96,7 +97,10 @@ int formatAlarmDate(char* out, size_t size, unsigned month, unsigned day, unsign
     char monthText[4];
     char dayText[4];
     twoDigits(monthText, month, 1, 12);
-    twoDigits(dayText, day, 1, 31);
+    // Without a year, 29 February may be a real day.
+    const int monthDays = withYear ? core::daysInMonth(year, static_cast<int>(month))
+                                   : core::mostDaysInMonth(static_cast<int>(month));
+    twoDigits(dayText, day, 1, monthDays > 0 ? static_cast<unsigned>(monthDays) : 31);
     const char* first = f.dayFirst ? dayText : monthText;
     const char* second = f.dayFirst ? monthText : dayText;
     const char s = f.separator;

@@ -16,8 +16,9 @@ constexpr size_t ALARM_DATE_TEXT_SIZE = 16;
 // cut at a character's start. The length written.
 int formatAlarmTime(char* out, size_t size, unsigned hour, unsigned minute, bool twelveHour);
 
-// Month and day ("--" out of range) in the order and with the separator of
-// the date format. With year below 0: the two fields only, and formats 8
+// Month and day in the order and with the separator of the date format;
+// "--" for a field out of range, and for a day the month lacks in the year
+// (without a year, in every year). With year below 0: the two fields only, and formats 8
 // and above written as format 0. With a year: formats 0 to 4 add it last,
 // 5 to 7 first; formats 8 and above leave out empty. The length written.
 int formatAlarmDate(char* out, size_t size, unsigned month, unsigned day, unsigned formatId, int year);

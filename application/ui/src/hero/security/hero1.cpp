@@ -171,8 +171,8 @@ void changeLabels()
     }
     LiteBox* status = LITE_BOX(statusLabel);
     const DFBRectangle before = status->rect;
-    status->rect.w = kStatusWidth;
-    status->rect.h = kStatusHeight;
+    DFBRectangle placed{before.x, before.y, kStatusWidth, kStatusHeight};
+    lite_set_box_rect(status, &placed);
     if (hasAlarmSystem() && is_alarm_triggered()) {
         setAlarmText();
     } else if (is_vehicle_complete_secure()) {
@@ -184,7 +184,8 @@ void changeLabels()
     setLabel(windowsLabel, anyOpen ? "LS_SECURITYHERO_WINDOWSOPEN" : "LS_SECURITYHERO_WINDOWSCLOSED");
     lite_update_box(LITE_BOX(windowsLabel), nullptr);
     const int lines = lite_get_label_total_lines(statusLabel);
-    status->rect.y = kStripTop + (lines < 2 ? SECURITYLABEL_1LINE_Y : SECURITYLABEL_2LINES_Y);
+    placed.y = kStripTop + (lines < 2 ? SECURITYLABEL_1LINE_Y : SECURITYLABEL_2LINES_Y);
+    lite_set_box_rect(status, &placed);
     redrawMovedBox(status, before);
 }
 

@@ -294,11 +294,12 @@ void updateStatus()
         lite_update_box(LITE_BOX(vehicleImage), nullptr);
         vek_lite_set_label_text_by_id(statusLabel, unsecure ? "LS_VEHICLE_UNSECURE" : "LS_VEHICLE_SECURE");
     }
-    status->rect.w = kStatusWidth;
-    status->rect.h = kStatusHeight;
+    DFBRectangle placed{status->rect.x, status->rect.y, kStatusWidth, kStatusHeight};
+    lite_set_box_rect(status, &placed);
     if (lite_get_label_total_lines(statusLabel) == 1) {
-        status->rect.y += kOneLineShift;
-        status->rect.h -= kOneLineShift;
+        placed.y += kOneLineShift;
+        placed.h -= kOneLineShift;
+        lite_set_box_rect(status, &placed);
     }
     lite_set_label_color(statusLabel, colour(kBlueGrey));
     redrawMovedBox(status, before);

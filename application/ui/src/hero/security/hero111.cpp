@@ -131,13 +131,13 @@ void setupLabelsLocked()
     const DFBRectangle before = headline->rect;
     setup_label_by_tag(headlineLabel, "LS_VEHICLE_DWAINFORMATION");
     lite_set_label_color(headlineLabel, &Colors[kBlueGrey]);
-    headline->rect.w = kHeadlineWidth;
-    headline->rect.h = kHeadlineHeight;
-    lite_reinit_box_and_children(headline);
+    DFBRectangle placed{headline->rect.x, headline->rect.y, kHeadlineWidth, kHeadlineHeight};
+    lite_set_box_rect(headline, &placed);
     const int lines = lite_get_label_total_lines(headlineLabel);
     lite_set_label_max_line(headlineLabel, kHeadlineMaxLines);
     if (lines > 1) {
-        headline->rect.y = kWrappedHeadlineY;
+        placed.y = kWrappedHeadlineY;
+        lite_set_box_rect(headline, &placed);
     }
     redrawMovedBox(headline, before);
     setup_label_by_tag_color(descriptionLabel, "LS_VEHICLE_SENSORDESC", &Colors[kBlueGrey]);

@@ -191,10 +191,12 @@ ServiceListItem computeItem(int i)
     item.index = i;
     item.tag = cbs_id_tag[i].tag;
     const uint32_t rowId = cbs_id_tag[i].id;
-    const int id = static_cast<int>(rowId);
+    item.id = static_cast<int32_t>(rowId);
     item.hidden = 1;
     for (int e = kFirstEntry; e <= kLastEntry; ++e) {
-        if (sameItem(rowId, im_slot<363>(im())(e, kEntryIdByte))) {
+        const uint32_t reported = im_slot<363>(im())(e, kEntryIdByte);
+        if (sameItem(rowId, reported)) {
+            item.id = static_cast<int32_t>(reported);
             item.hidden = hiddenByStatus(im_slot<363>(im())(e, kEntryStatusByte));
             break;
         }
@@ -202,6 +204,7 @@ ServiceListItem computeItem(int i)
     if (item.hidden != 0) {
         return item;
     }
+    const int id = item.id;
     const uint32_t year = im_slot<218>(im())(id);
     const uint32_t month = im_slot<219>(im())(id);
     item.dueDate = year != 0 && month != 0 ? static_cast<int32_t>(year * 100 + month) : 0;
@@ -237,8 +240,9 @@ bool itemRefresh()
         ServiceListItem& stored = serviceItems[i];
         stored.changed = fresh.alive != stored.alive || fresh.vehicleStatus != stored.vehicleStatus ||
                          fresh.hidden != stored.hidden || fresh.displayStatus != stored.displayStatus ||
-                         fresh.sortKey != stored.sortKey;
+                         fresh.sortKey != stored.sortKey || fresh.id != stored.id;
         if (stored.changed) {
+            stored.id = fresh.id;
             stored.alive = fresh.alive;
             stored.vehicleStatus = fresh.vehicleStatus;
             stored.hidden = fresh.hidden;
@@ -285,7 +289,7 @@ bool before(const ServiceListItem& a, const ServiceListItem& b)
     if (a.sortKey != b.sortKey) {
         return a.sortKey < b.sortKey;
     }
-    return cbs_id_tag[a.index].id < cbs_id_tag[b.index].id;
+    return a.id < b.id;
 }
 
 void ordering()
@@ -334,11 +338,8 @@ void centreName(ServiceListItem& item)
     LiteBox* box = LITE_BOX(item.label);
     const int size = get_lang_font_size_by_tag(item.tag);
     const int lines = std::min(lite_get_label_total_lines(item.label), kNameLines);
-    box->rect.x = 0;
-    box->rect.w = kNameWidth;
-    box->rect.h = kNameHeight;
-    box->rect.y = (kNameHeight - lines * size) / 2;
-    lite_reinit_box_and_children(box);
+    const DFBRectangle placed{0, (kNameHeight - lines * size) / 2, kNameWidth, kNameHeight};
+    lite_set_box_rect(box, &placed);
 }
 
 void relayout()
@@ -432,6 +433,7 @@ void resetItems()
         ServiceListItem& item = serviceItems[i];
         item = ServiceListItem{};
         item.index = i;
+        item.id = static_cast<int32_t>(cbs_id_tag[i].id);
         item.hidden = 1;
         item.tag = cbs_id_tag[i].tag;
         makeIconPath(item);

@@ -36,4 +36,7 @@ typedef struct ServiceListItem {
     int32_t distance;
     // Months until due: the order within a group.
     float sortKey;
+    // The id the vehicle reports the item under: the vehicle check comes
+    // as 17 or as 100, and its dates and the order on equal keys go by it.
+    int32_t id;
 } ServiceListItem;

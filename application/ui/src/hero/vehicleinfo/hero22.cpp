@@ -117,17 +117,18 @@ void relayout()
             continue;
         }
         const LightRow& r = kRows[row];
+        int shift = kNameShift;
         if (r.wraps) {
             vek_setup_label_by_tag_color_width(name, r.nameTag, colour(kBlueGrey), kNameWidth);
             lite_set_label_max_line(name, kNameLines);
             if (lite_get_label_total_lines(name) == 1) {
-                LITE_BOX(name)->rect.y += (kRowHeight - get_lang_font_size_by_tag(r.nameTag)) / 2;
+                shift += (kRowHeight - get_lang_font_size_by_tag(r.nameTag)) / 2;
             }
         } else {
             setup_label_by_tag_color(name, r.nameTag, colour(kBlueGrey));
         }
         const DFBRectangle& at = LITE_BOX(name)->rect;
-        set_label_position(name, at.x, at.y + kNameShift);
+        set_label_position(name, at.x, at.y + shift);
         vek_setup_label_by_tag_width(stateLabels[row], kStateOffTag, kStateWidth);
         set_label_position(stateLabels[row], kStateX, LITE_BOX(name)->rect.y);
     }
