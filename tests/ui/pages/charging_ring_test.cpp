@@ -5,7 +5,6 @@
 #include "charging_ring.h"
 
 #include "info_manager_slots.h"
-#include "thread_alive.h"
 #include "ui_harness.h"
 
 #include <lite/box.h>
@@ -265,9 +264,9 @@ TEST_F(ChargingRingTest, TheSameAnimationTwiceRunsOnAndAnotherReplacesIt)
     make(&kPlainPage);
     update(2, 1);
     ASSERT_TRUE(kindBecomes(CHARGING_ANIMATION_ACTIVE));
-    const pthread_t active = ring_->chargingThreadId;
+    const pthread_t active = ring_->animation.handle();
     update(2, 1);
-    EXPECT_TRUE(pthread_equal(active, ring_->chargingThreadId)) << "not restarted";
+    EXPECT_TRUE(pthread_equal(active, ring_->animation.handle())) << "not restarted";
 
     update(5, 1);
     ASSERT_TRUE(kindBecomes(CHARGING_ANIMATION_ERROR));
@@ -292,7 +291,7 @@ TEST_F(ChargingRingTest, DestroyedWhileTurningItLeavesNoThreadAndIsMadeAgain)
     const int children = win_->box->num_children;
     destroyChargingRing(ring_);
     EXPECT_EQ(CHARGING_ANIMATION_NONE, ring_->animationKind.load()) << "joined before its pictures went";
-    EXPECT_FALSE(isThreadAlive(ring_->chargingThreadId));
+    EXPECT_FALSE(ring_->animation.started());
     EXPECT_EQ(nullptr, ring_->plug);
     EXPECT_EQ(nullptr, ring_->blue[4]);
     EXPECT_EQ(children - 2 - 2 * kChargingRingFrames - 2, win_->box->num_children) << "plug, white, green, red, frames";

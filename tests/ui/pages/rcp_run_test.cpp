@@ -4,6 +4,7 @@
 #include "activity_list.h"
 #include "activity_prepare.h"
 #include "event_writer.h"
+#include "fade.h"
 #include "im_events.h"
 #include "keyapp_inproc.h"
 #include "pages.h"
@@ -26,6 +27,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,27 @@ int threadCount()
         closedir(dir);
     }
     return count;
+}
+
+// Whether a thread of the process bears the name.
+bool threadNamed(const std::string& name)
+{
+    bool found = false;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string line;
+            found = found || (entry->d_name[0] != '.' && std::getline(comm, line) && line == name);
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+long msSince(std::chrono::steady_clock::time_point from)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count());
 }
 
 vehicle::Frame status(unsigned stConn, unsigned textId)
@@ -153,7 +177,7 @@ TEST(ParkingRun, FiftyRunsEndedAtVariedMomentsLeaveNoThreadBehind)
     back();
     ASSERT_TRUE(waitState(UI_STATE_RCP));
     ASSERT_TRUE(uicore::onUi([] { get_statehandler()->setTimeout(kAwake); }));
-    ASSERT_TRUE(ui::waitUntil([] { return !rcpThreadRunning(&rcpContext()->splashThread); }));
+    ASSERT_TRUE(ui::waitUntil([] { return !rcpContext()->splashThread.running(); }));
     const int baseline = threadCount();
 
     unsigned textId = 1;
@@ -181,7 +205,7 @@ TEST(ParkingRun, FiftyRunsEndedAtVariedMomentsLeaveNoThreadBehind)
         back();
         ASSERT_TRUE(waitState(UI_STATE_RCP));
         ASSERT_TRUE(uicore::onUi([] { get_statehandler()->setTimeout(kAwake); }));
-        ASSERT_TRUE(ui::waitUntil([] { return !rcpThreadRunning(&rcpContext()->splashThread); }, 5000));
+        ASSERT_TRUE(ui::waitUntil([] { return !rcpContext()->splashThread.running(); }, 5000));
         ASSERT_TRUE(ui::waitUntil([baseline] { return threadCount() <= baseline; }, 5000))
             << threadCount() << " threads, " << baseline << " before";
     }
@@ -374,4 +398,44 @@ TEST(ParkingRun, AHungUiThreadWithAMoveOpenStopsTheVehicle)
     ASSERT_TRUE(uicore::sync());
     EXPECT_EQ(0u, countOf("rcp_button(): Action", from));
     EXPECT_EQ(0u, countOf("parking move stopped for a hung thread", from));
+}
+
+// The out-of-range message left by another way than its own tap, back key
+// or 6 s (here the sub-page's fade-out straight away): its wait ends with
+// the page, not 6 s later.
+TEST(ParkingRun, LeavingTheOutOfRangeMessageEndsItsWait)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
+    vehicle::Connection away;
+    away.inRange = 0;
+    ASSERT_TRUE(keyapp::sendSection(vehicle::connection(away)));
+    const size_t from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Rcp Connection is out of range", from));
+    ASSERT_TRUE(ui::waitUntil([] { return threadNamed("rcp outofrange"); }, 2000));
+    const auto left = std::chrono::steady_clock::now();
+    ASSERT_TRUE(uicore::onUi([] { fadeOutSubhero(getUiControlObj()); }));
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
+    EXPECT_TRUE(ui::waitUntil([] { return !threadNamed("rcp outofrange"); }, 2000));
+    EXPECT_LT(msSince(left), 3000) << "the wait ran on after the page was left";
+}
+
+// The splash keeps the connected image a second after a status; the user
+// leaving within that second ends it at once, and the page's stop, which
+// waits for the splash, does not wait out the second.
+TEST(ParkingRun, LeavingDuringTheSplashsLastSecondEndsItAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnFirstPage());
+    const size_t from = openRun();
+    ASSERT_NE(std::string::npos, keyapp::waitLog("Next State will be: 0x01", from));
+    ASSERT_TRUE(ui::waitUntil([] { return threadNamed("rcp splash"); }, 2000));
+    ASSERT_TRUE(keyapp::sendSection(status(8, 2)));
+    ASSERT_TRUE(ui::waitUntil([] { return rcpContext()->splashThread.stopRequested(); }, 2000));
+    // Inside the clean-up's second, before the 750 ms change of state.
+    usleep(100000);
+    const auto left = std::chrono::steady_clock::now();
+    back();
+    ASSERT_TRUE(ui::waitUntil([] { return !rcpContext()->splashThread.running(); }, 3000));
+    EXPECT_LT(msSince(left), 600) << "the splash waited out its second";
+    ASSERT_TRUE(waitState(UI_STATE_RCP));
+    EXPECT_FALSE(threadNamed("rcp splash"));
 }

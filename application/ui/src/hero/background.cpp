@@ -6,6 +6,7 @@
 #include "indicatorbar.h"
 #include "info_manager_slots.h"
 #include "lang_widgets.h"
+#include "page_thread.h"
 #include "state.h"
 #include "ui_activity.h"
 #include "ui_log.h"
@@ -37,7 +38,7 @@ constexpr int kParallaxWide = 880;
 constexpr int kParallaxShort = 719;
 constexpr int kParallaxHeight = 320;
 constexpr int kAnimationFrames = 4;
-constexpr long kAnimationFrameNs = 250000000L;
+constexpr long kAnimationFrameMs = 250;
 constexpr int kChargingMotorType = 9;
 
 constexpr uint32_t kRkeActions = UR_CODING | UR_CONFIG;
@@ -72,18 +73,9 @@ int parallaxVehicleType = 75;
 uint8_t startScreenShown;
 std::atomic<uint8_t> startDone{0};
 
-// The start animation draws from its own thread; once the process exits the
-// toolkit goes away under it, so a frame and the process's exit exclude each
-// other and the animation draws nothing more after it.
-pthread_mutex_t animationMutex = PTHREAD_MUTEX_INITIALIZER;
-bool processExiting;
-
-void stopAnimationAtExit()
-{
-    pthread_mutex_lock(&animationMutex);
-    processExiting = true;
-    pthread_mutex_unlock(&animationMutex);
-}
+// The start animation draws from its own thread; the exit hook stops and
+// joins it before the toolkit goes away with the process.
+PageThread startAnimator{"start anim"};
 
 InfoManager* im()
 {
@@ -177,13 +169,8 @@ void hideStartScreen()
 }
 
 // Leaves the start-up: the lock screen and the status bar appear.
-void endStartAnimation(void*)
+void endStartAnimation()
 {
-    pthread_mutex_lock(&animationMutex);
-    if (processExiting) {
-        pthread_mutex_unlock(&animationMutex);
-        return;
-    }
     for (LiteImage* frame : startAnimation) {
         setFrame(frame, 0);
     }
@@ -195,7 +182,6 @@ void endStartAnimation(void*)
     if (getStatusWindow() != nullptr) {
         lite_set_window_opacity(getStatusWindow(), 255);
     }
-    pthread_mutex_unlock(&animationMutex);
 }
 
 bool startUpDone()
@@ -204,33 +190,22 @@ bool startUpDone()
 }
 
 // Turns the four frames every 250 ms until the background has started, the
-// toolkit's loop runs and every page is built.
-void* startAnimationThread(void*)
+// toolkit's loop runs and every page is built; a stop (the exit) ends it in
+// its pause.
+void startAnimationThread(PageThread* self, void*)
 {
-    pthread_cleanup_push(endStartAnimation, nullptr);
     int count = 0;
     while (!startUpDone()) {
-        int old = 0;
-        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
-        pthread_mutex_lock(&animationMutex);
-        const bool exiting = processExiting;
-        if (!exiting) {
-            const int shown = count % kAnimationFrames;
-            setFrame(startAnimation[shown], 1);
-            setFrame(startAnimation[(shown + kAnimationFrames - 1) % kAnimationFrames], 0);
-        }
-        pthread_mutex_unlock(&animationMutex);
-        pthread_setcancelstate(old, nullptr);
-        if (exiting) {
-            break;
-        }
+        const int shown = count % kAnimationFrames;
+        setFrame(startAnimation[shown], 1);
+        setFrame(startAnimation[(shown + kAnimationFrames - 1) % kAnimationFrames], 0);
         ++count;
-        const struct timespec frame{0, kAnimationFrameNs};
-        nanosleep(&frame, nullptr);
+        if (!self->sleepMs(kAnimationFrameMs)) {
+            return;
+        }
     }
     UI_LOG_DEBUG("[%s][%d]:waiting exit");
-    pthread_cleanup_pop(1);
-    return nullptr;
+    endStartAnimation();
 }
 
 int onBackgroundEvent(void*, uint32_t, uint32_t action, intptr_t)
@@ -267,10 +242,7 @@ int onCreate(int, activity_t* activity)
     startScreenCharging = newImage(box, kStartScreenRect, "start_screen_charging_inductive.png");
     setVisible(startScreenCharging, 0);
 
-    pthread_t thread{};
-    if (pthread_create(&thread, nullptr, startAnimationThread, nullptr) == 0) {
-        pthread_detach(thread);
-    }
+    startAnimator.start(startAnimationThread, nullptr);
     return 0;
 }
 
@@ -278,8 +250,7 @@ void onStart(activity_t* activity)
 {
     // Registered once the bars and their fonts exist, so that it runs before
     // the toolkit's own clean-up at exit.
-    static bool exitHook = atexit(stopAnimationAtExit) == 0;
-    (void)exitHook;
+    startAnimator.hookExit();
     im_slot<161>(im())(activity, EC_RKE, kRkeActions, onBackgroundEvent);
     im_slot<161>(im())(activity, EC_CONNECTION, kConnectionChanged, onBackgroundEvent);
     applyParallax();

@@ -2,8 +2,8 @@
 
 #include "lang_lookup.h"
 #include "logging.h"
+#include "page_thread.h"
 #include "pages.h"
-#include "thread_alive.h"
 #include "thread_handler_api.h"
 #include "ui_log.h"
 
@@ -12,9 +12,7 @@
 #include <lite/image.h>
 #include <lite/window.h>
 
-#include <pthread.h>
 #include <stdio.h>
-#include <unistd.h>
 
 unsigned long liteThreadId;
 std::atomic<uint8_t> powerOffButton{0};
@@ -25,7 +23,7 @@ constexpr int kFrameCount = 5;
 constexpr int kPathSize = 256;
 constexpr unsigned kEventLoopBudgetSec = 2;
 constexpr unsigned kEventLoopCycleUs = 1000;
-constexpr useconds_t kFrameUs = 1000000;
+constexpr long kFrameMs = 1000;
 constexpr unsigned kPowerKey = 116;
 constexpr uint8_t kOpaque = 255;
 constexpr const char* kImageFolder = "/usr/local/share/zol/image/";
@@ -36,7 +34,7 @@ const DFBRectangle kFrameBox{0, 80, 240, 160};
 LiteWindow* chargingScreenWindow;
 LiteImage* chargingFrames[kFrameCount];
 // Started and stopped by the lifecycle thread only.
-pthread_t chargingAnimationThreadId;
+PageThread chargingAnimation{"charging frames"};
 
 void showFrame(int frame, bool visible)
 {
@@ -111,22 +109,18 @@ void deinitChargingScreen(void)
 
 int startChargingscreenAnimation(void)
 {
-    if (isThreadAlive(chargingAnimationThreadId)) {
+    if (chargingAnimation.running()) {
         return 0;
     }
-    return pthread_create(&chargingAnimationThreadId, nullptr, chargingscreen_AnimationThreadHandler, nullptr);
+    return chargingAnimation.start(chargingscreen_AnimationThreadHandler, nullptr);
 }
 
 void stopChargingscreenAnimation(void)
 {
-    if (!isThreadAlive(chargingAnimationThreadId)) {
+    if (!chargingAnimation.started()) {
         return;
     }
-    pthread_cancel(chargingAnimationThreadId);
-    pthread_join(chargingAnimationThreadId, nullptr);
-    // A joined thread's id may be reused: the next start must not ask
-    // about it.
-    chargingAnimationThreadId = pthread_t{};
+    chargingAnimation.stop();
     for (int i = 0; i < kFrameCount; ++i) {
         showFrame(i, false);
     }
@@ -150,13 +144,12 @@ void* chargingScreenThread(void*)
     return nullptr;
 }
 
-// Cancelled only in its sleep: a cancellation inside the toolkit or the
-// log would leave their locks held.
-void* chargingscreen_AnimationThreadHandler(void*)
+// Stopped only in its pause: a frame's toolkit calls and log line always
+// complete.
+void chargingscreen_AnimationThreadHandler(PageThread* self, void*)
 {
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
     int count = 0;
-    for (;;) {
+    do {
         if (count > kFrameCount - 1) {
             count = 0;
         }
@@ -165,9 +158,5 @@ void* chargingscreen_AnimationThreadHandler(void*)
         showFrame(prev, false);
         showFrame(count, true);
         ++count;
-        pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-        usleep(kFrameUs);
-        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-    }
-    return nullptr;
+    } while (self->sleepMs(kFrameMs));
 }

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <stdint.h>
 
+class PageThread;
+
 // The supervised thread that runs the window's event loop.
 extern unsigned long liteThreadId;
 // Set by the event-loop thread when the on/off key was released; read by
@@ -16,4 +18,4 @@ extern std::atomic<uint8_t> powerOffButton;
 // One pass of the window's event loop, for the supervised thread.
 void* chargingScreenThread(void* argument);
 // The animation: one frame a second until stopped.
-void* chargingscreen_AnimationThreadHandler(void* argument);
+void chargingscreen_AnimationThreadHandler(PageThread* self, void* argument);

@@ -12,9 +12,9 @@
 #include "lang_widgets.h"
 #include "layout_list.h"
 #include "logging.h"
+#include "page_thread.h"
 #include "qas_message.h"
 #include "statehandler.h"
-#include "thread_alive.h"
 #include "ui_log.h"
 #include "ui_services.h"
 #include "ui_state_class.h"
@@ -26,10 +26,8 @@
 #include <lite/image.h>
 #include <lite/label.h>
 
-#include <errno.h>
 #include <pthread.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
@@ -58,6 +56,7 @@ constexpr int kFullFrame = 4;
 constexpr int kFrameCount = 5;
 // The battery state goes to the MCU on every 31st frame.
 constexpr int kFramesPerReport = 30;
+constexpr long kFrameMs = 1000;
 
 constexpr uint32_t kRkeActions = UR_CL | UR_CODING | UR_CBS;
 constexpr uint32_t kBatteryReport = EC_BATT;
@@ -74,12 +73,11 @@ uint8_t clockShown = 1;
 char clockText[36];
 pthread_mutex_t clockMutex = PTHREAD_MUTEX_INITIALIZER;
 
-pthread_t chargingAnimThread;
+PageThread chargingAnimThread{"statusbar anim"};
+// Held around a frame and around a start or stop of the turning: once a stop
+// has returned, no frame follows it.
 pthread_mutex_t chargingAnimMutex = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t chargingAnimCond = PTHREAD_COND_INITIALIZER;
 std::atomic<uint8_t> chargingAnimRunning{0};
-// Under chargingAnimMutex: the animation thread is to end.
-bool chargingAnimStop = false;
 
 InfoManager* im()
 {
@@ -117,54 +115,54 @@ void sendBatteryStatus()
     soc_and_soh_of_key_battery(static_cast<uint8_t>(capacity), static_cast<uint8_t>(health));
 }
 
-// Waits on the condition for up to a second, or until the thread is told to
-// stop; chargingAnimMutex is held around it.
-void waitAFrame()
+bool keyCharging(void*)
 {
-    struct timespec until;
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += 1;
-    while (!chargingAnimStop &&
-           pthread_cond_clockwait(&chargingAnimCond, &chargingAnimMutex, CLOCK_MONOTONIC, &until) != ETIMEDOUT) {
-    }
+    return chargingAnimRunning.load() != 0;
 }
 
-// Sleeps on the condition while the key does not charge; while it charges,
-// turns the five charging frames once a second. It ends by the stop flag and
-// a wake, never by a cancel: it holds the mutex only around its waits and
-// its frame, and nothing is left to a clean-up.
-void* chargingAnimation(void*)
+// Draws the next frame unless the turning was stopped meanwhile; false then.
+bool chargingFrame(int* frame)
+{
+    pthread_mutex_lock(&chargingAnimMutex);
+    const bool charging = keyCharging(nullptr);
+    if (charging) {
+        if (*frame > kFrameCount - 1) {
+            *frame = 0;
+        }
+        updateChargingIcon(*frame);
+        ++*frame;
+    }
+    pthread_mutex_unlock(&chargingAnimMutex);
+    return charging;
+}
+
+// Waits while the key does not charge; while it charges, turns the five
+// charging frames once a second. It ends on a stop, in a wait or a pause.
+void chargingAnimation(PageThread* self, void*)
 {
     int frame = 0;
     int count = 0;
-    pthread_mutex_lock(&chargingAnimMutex);
-    while (!chargingAnimStop) {
-        if (chargingAnimRunning.load() == 0) {
-            pthread_cond_wait(&chargingAnimCond, &chargingAnimMutex);
+    for (;;) {
+        if (!keyCharging(nullptr)) {
             frame = 0;
             count = 0;
+            if (!self->waitUntil(keyCharging, nullptr)) {
+                return;
+            }
+        }
+        if (!chargingFrame(&frame)) {
             continue;
         }
-        if (frame > kFrameCount - 1) {
-            frame = 0;
-        }
-        updateChargingIcon(frame);
-        ++frame;
-        waitAFrame();
-        if (chargingAnimStop) {
-            break;
+        if (!self->sleepMs(kFrameMs)) {
+            return;
         }
         if (count != kFramesPerReport) {
             ++count;
         } else {
-            pthread_mutex_unlock(&chargingAnimMutex);
             sendBatteryStatus();
-            pthread_mutex_lock(&chargingAnimMutex);
             count = 0;
         }
     }
-    pthread_mutex_unlock(&chargingAnimMutex);
-    return nullptr;
 }
 
 int onStatusEvent(void*, uint32_t type, uint32_t action, intptr_t argument)
@@ -244,8 +242,7 @@ int onCreate(int, activity_t* activity)
     im_slot<160>(im())(kBatteryReport);
     // The animation draws from its own thread: it ends before the toolkit
     // goes away with the process.
-    static bool exitHook = atexit(destroyChargingAnimation) == 0;
-    (void)exitHook;
+    chargingAnimThread.hookExit();
     createChargingAnimation();
     return 0;
 }
@@ -382,29 +379,14 @@ void updateChargingIcon(int frame)
 
 void createChargingAnimation(void)
 {
-    if (isThreadAlive(chargingAnimThread)) {
-        return;
-    }
-    pthread_t thread{};
-    if (pthread_create(&thread, nullptr, chargingAnimation, nullptr) == 0) {
-        chargingAnimThread = thread;
+    if (!chargingAnimThread.running()) {
+        chargingAnimThread.start(chargingAnimation, nullptr);
     }
 }
 
 void destroyChargingAnimation(void)
 {
-    if (!isThreadAlive(chargingAnimThread)) {
-        return;
-    }
-    pthread_mutex_lock(&chargingAnimMutex);
-    chargingAnimStop = true;
-    pthread_cond_broadcast(&chargingAnimCond);
-    pthread_mutex_unlock(&chargingAnimMutex);
-    pthread_join(chargingAnimThread, nullptr);
-    chargingAnimThread = pthread_t{};
-    pthread_mutex_lock(&chargingAnimMutex);
-    chargingAnimStop = false;
-    pthread_mutex_unlock(&chargingAnimMutex);
+    chargingAnimThread.stop();
 }
 
 void startChargingAnimation(void)
@@ -412,7 +394,7 @@ void startChargingAnimation(void)
     pthread_mutex_lock(&chargingAnimMutex);
     if (chargingAnimRunning.load() == 0) {
         chargingAnimRunning.store(1);
-        pthread_cond_signal(&chargingAnimCond);
+        chargingAnimThread.wake();
         renewAfterChange();
     }
     pthread_mutex_unlock(&chargingAnimMutex);

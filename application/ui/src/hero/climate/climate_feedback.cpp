@@ -12,6 +12,7 @@
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
+#include "page_thread.h"
 #include "pages.h"
 #include "state.h"
 #include "ui_log.h"
@@ -26,8 +27,6 @@
 
 #include <pthread.h>
 #include <stdio.h>
-#include <time.h>
-#include <unistd.h>
 
 activity_t climatefeedbackAct;
 
@@ -62,7 +61,7 @@ constexpr int kGrey = 9;
 constexpr int kWatchdogMs = 20000;
 constexpr int kCloseAfterErrorMs = 5000;
 constexpr int kEventWatchdog = 54;
-constexpr useconds_t kSpinnerStepUs = 61000;
+constexpr long kSpinnerStepMs = 61;
 
 struct TypeText {
     int type;
@@ -135,7 +134,7 @@ struct WaitingPage {
     uint8_t okButton = 0;
     uint8_t spinnerRunning = 0;
     bool spinnerLoaded = false;
-    pthread_t spinnerThread{};
+    PageThread spinnerThread{"climate spinner"};
     Widgets w{};
 };
 
@@ -217,25 +216,20 @@ void setText(LiteLabel* label, const char* tag, int colour)
     }
 }
 
-// The spinner turns its fourteen frames until the UI thread cancels it.
-// Cancellation acts only in the sleep: a frame's toolkit calls always
-// complete, so the toolkit's lock is never left held.
-void* spinner(void*)
+// The spinner turns its fourteen frames until the UI thread stops it; a
+// stop ends it in its pause, after a frame's toolkit calls.
+void spinner(PageThread* self, void*)
 {
-    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
-    for (unsigned i = 0;; ++i) {
+    unsigned i = 0;
+    do {
         const int frame = static_cast<int>(i % kSpinnerFrames);
         const int before = frame == 0 ? kSpinnerFrames - 1 : frame - 1;
-        int old = 0;
-        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
         if (g.w.spinner[before] != nullptr && g.w.spinner[frame] != nullptr) {
             lite_set_box_visible(LITE_BOX(g.w.spinner[before]), 0);
             lite_set_box_visible(LITE_BOX(g.w.spinner[frame]), 1);
         }
-        pthread_setcancelstate(old, nullptr);
-        usleep(kSpinnerStepUs);
-    }
-    return nullptr;
+        ++i;
+    } while (self->sleepMs(kSpinnerStepMs));
 }
 
 void startSpinner()
@@ -244,7 +238,7 @@ void startSpinner()
     if (g.spinnerRunning != 0) {
         return;
     }
-    if (pthread_create(&g.spinnerThread, nullptr, spinner, nullptr) == 0) {
+    if (g.spinnerThread.start(spinner, nullptr) == 0) {
         g.spinnerRunning = 1;
     }
 }
@@ -254,8 +248,7 @@ void stopSpinner()
     if (g.spinnerRunning == 0) {
         return;
     }
-    pthread_cancel(g.spinnerThread);
-    pthread_join(g.spinnerThread, nullptr);
+    g.spinnerThread.stop();
     g.spinnerRunning = 0;
 }
 

@@ -13,6 +13,7 @@
 #include "lang_widgets.h"
 #include "page_base.h"
 #include "page_dump.h"
+#include "page_thread.h"
 #include "pages.h"
 #include "state.h"
 #include "time_format.h"
@@ -27,7 +28,6 @@
 
 #include <pthread.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include <atomic>
 
@@ -64,8 +64,8 @@ constexpr int kPictureCount = 11;
 constexpr int kSetFrames = 5;
 constexpr int kCoolingHeatingBase = 5;
 constexpr int kPlanningIndex = 10;
-constexpr useconds_t kFrameStepUs = 65000;
-constexpr useconds_t kBlinkStepUs = 500000;
+constexpr long kFrameStepMs = 65;
+constexpr long kBlinkStepMs = 500;
 
 constexpr int kClimateMainState = 3;
 constexpr int kClimateDetailState = 6;
@@ -89,20 +89,12 @@ struct Widgets {
     LiteButton* pageButton;
 };
 
-// The animation thread's handle and whether its loop still runs, under one
-// lock: the thread clears only its running flag when it ends by itself, and
-// whoever takes the handle out joins it, exactly once.
-struct Animation {
-    pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    bool hasThread = false;
-    bool running = false;
-    pthread_t thread{};
-};
-
 struct MainPage {
     pthread_mutex_t displayMutex = PTHREAD_MUTEX_INITIALIZER;
     ClimateTimer timer1{}, timer2{}, additional{};
-    Animation animation;
+    // The frame thread (a hybrid's blink thread): it ends by itself when the
+    // page is left, or on a stop from the UI thread, which joins it.
+    PageThread animation{"climate main"};
     // Read by the frame thread: the set it draws from.
     std::atomic<uint8_t> coolingOrHeating{0};
     // Whether each set's frames (ventilation, cooling or heating) are
@@ -213,29 +205,18 @@ void resetPicture()
     staticPicture();
 }
 
-// The threads take cancellation only in their sleep: every toolkit call
-// completes, so a cancelled thread never leaves the toolkit's lock held.
-void cancellableSleep(useconds_t us)
-{
-    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-    usleep(us);
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-}
-
+// The page was left: the thread resets the picture itself. A stop ends a
+// thread in its pause instead, and the UI thread resets the picture once it
+// has joined it.
 void threadEnded()
 {
     resetPicture();
     emptyFrames();
-    pthread_mutex_lock(&g.animation.lock);
-    g.animation.running = false;
-    pthread_mutex_unlock(&g.animation.lock);
     UI_LOG_DEBUG("[%s][%d]:enter");
 }
 
-void* frameThread(void*)
+void frameThread(PageThread* self, void*)
 {
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
     setVisible(g.w.pictures[kPlanningIndex], 0);
     setVisible(g.w.pictures[0], 0);
     setVisible(g.w.pictures[kCoolingHeatingBase], 0);
@@ -245,52 +226,34 @@ void* frameThread(void*)
             climate_main_show_frame(i);
         }
         i = (i + 1) % kSetFrames;
-        cancellableSleep(kFrameStepUs);
+        if (!self->sleepMs(kFrameStepMs)) {
+            return;
+        }
     }
     threadEnded();
-    return nullptr;
 }
 
-void* blinkThread(void*)
+void blinkThread(PageThread* self, void*)
 {
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
     while (onClimatePage()) {
         if (climateOn()) {
             setVisible(g.w.fanIcon, g.blinkPhase);
         }
         g.blinkPhase = g.blinkPhase != 0 ? 0 : 1;
-        cancellableSleep(kBlinkStepUs);
+        if (!self->sleepMs(kBlinkStepMs)) {
+            return;
+        }
     }
     threadEnded();
-    return nullptr;
-}
-
-// Takes the handle out under the lock; the caller joins it.
-bool takeThread(pthread_t* thread, bool* running)
-{
-    pthread_mutex_lock(&g.animation.lock);
-    const bool had = g.animation.hasThread;
-    *thread = g.animation.thread;
-    *running = g.animation.running;
-    g.animation.hasThread = false;
-    g.animation.running = false;
-    pthread_mutex_unlock(&g.animation.lock);
-    return had;
 }
 
 void stopAnimation()
 {
-    pthread_t thread{};
-    bool running = false;
-    if (!takeThread(&thread, &running)) {
+    if (!g.animation.started()) {
         staticPicture();
         return;
     }
-    if (running) {
-        pthread_cancel(thread);
-    }
-    pthread_join(thread, nullptr);
+    g.animation.stop();
     resetPicture();
     emptyFrames();
 }
@@ -300,10 +263,8 @@ void startOrRefreshAnimation()
     UI_LOG_DEBUG("[%s][%d]:Enter");
     const bool hybrid = isHybrid();
     const uint8_t coolingOrHeating = is_cooling_on() || is_heating_on() ? 1 : 0;
-    pthread_mutex_lock(&g.animation.lock);
-    const bool running = g.animation.hasThread && g.animation.running;
-    const bool ended = g.animation.hasThread && !g.animation.running;
-    pthread_mutex_unlock(&g.animation.lock);
+    const bool running = g.animation.running();
+    const bool ended = !running && g.animation.started();
     if (ended) {
         // A thread that ended by itself (the page was left) is joined here.
         stopAnimation();
@@ -313,14 +274,7 @@ void startOrRefreshAnimation()
             loadFrames(coolingOrHeating);
         }
         g.coolingOrHeating.store(coolingOrHeating);
-        pthread_t thread{};
-        if (pthread_create(&thread, nullptr, hybrid ? blinkThread : frameThread, nullptr) == 0) {
-            pthread_mutex_lock(&g.animation.lock);
-            g.animation.thread = thread;
-            g.animation.hasThread = true;
-            g.animation.running = true;
-            pthread_mutex_unlock(&g.animation.lock);
-        }
+        g.animation.start(hybrid ? blinkThread : frameThread, nullptr);
     } else if (running && !hybrid && coolingOrHeating != g.coolingOrHeating.load()) {
         loadFrames(coolingOrHeating);
         for (LiteImage* image : g.w.pictures) {

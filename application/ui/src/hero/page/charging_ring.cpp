@@ -2,14 +2,12 @@
 
 #include "info_manager_slots.h"
 #include "lang_widgets.h"
-#include "thread_alive.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
 #include "widget_ops.h"
 
 #include <lite/box.h>
 
-#include <errno.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -18,9 +16,9 @@ namespace {
 constexpr int kBlue100 = kChargingRingFrames - 1;
 constexpr uint32_t kRawModePlugged = 1;
 
-void* chargingInitThread(void* arg);
-void* chargingThread(void* arg);
-void* chargingErrorThread(void* arg);
+void chargingInitThread(PageThread* self, void* arg);
+void chargingThread(PageThread* self, void* arg);
+void chargingErrorThread(PageThread* self, void* arg);
 
 enum Colour { NO_FRAME, YELLOW, BLUE, RED };
 
@@ -29,7 +27,7 @@ enum Colour { NO_FRAME, YELLOW, BLUE, RED };
 struct Animation {
     int state;
     int kind;
-    void* (*body)(void*);
+    PageThread::Body body;
     const char* word;
     Colour colour;
     int framesEnd;
@@ -189,22 +187,9 @@ bool rest(ChargingRing* ring, int ms)
 {
     if (ring->sleepMs != nullptr) {
         ring->sleepMs(ms);
-        return !ring->stopRequested.load();
+        return !ring->animation.stopRequested();
     }
-    struct timespec until {};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += ms / 1000;
-    until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
-    pthread_mutex_lock(&ring->pauseMutex);
-    while (!ring->stopRequested.load() &&
-           pthread_cond_clockwait(&ring->pauseCond, &ring->pauseMutex, CLOCK_MONOTONIC, &until) != ETIMEDOUT) {
-    }
-    pthread_mutex_unlock(&ring->pauseMutex);
-    return !ring->stopRequested.load();
+    return ring->animation.sleepMs(ms);
 }
 
 // Runs the cycle until stopped, after a lead of leadMs without a frame.
@@ -230,13 +215,12 @@ void animate(ChargingRing* ring, int kind, const Step* cycle, size_t steps, int 
     pthread_mutex_unlock(&ring->animationMutex);
 }
 
-void* chargingInitThread(void* arg)
+void chargingInitThread(PageThread*, void* arg)
 {
     animate(static_cast<ChargingRing*>(arg), CHARGING_ANIMATION_INIT, kInitCycle, countOf(kInitCycle), 0);
-    return nullptr;
 }
 
-void* chargingThread(void* arg)
+void chargingThread(PageThread*, void* arg)
 {
     ChargingRing* ring = static_cast<ChargingRing*>(arg);
     if (ring->page->activeLeadIn) {
@@ -244,13 +228,11 @@ void* chargingThread(void* arg)
     } else {
         animate(ring, CHARGING_ANIMATION_ACTIVE, kActiveCycle, countOf(kActiveCycle), 0);
     }
-    return nullptr;
 }
 
-void* chargingErrorThread(void* arg)
+void chargingErrorThread(PageThread*, void* arg)
 {
     animate(static_cast<ChargingRing*>(arg), CHARGING_ANIMATION_ERROR, kErrorCycle, countOf(kErrorCycle), 0);
-    return nullptr;
 }
 
 // --- Update --------------------------------------------------------------
@@ -259,17 +241,11 @@ void* chargingErrorThread(void* arg)
 // none runs.
 bool endThread(ChargingRing* ring)
 {
-    if (!isThreadAlive(ring->chargingThreadId)) {
+    if (!ring->animation.started()) {
         return false;
     }
-    UI_LOG_DEBUG(ring->page->cancelLog, static_cast<unsigned long>(ring->chargingThreadId));
-    pthread_mutex_lock(&ring->pauseMutex);
-    ring->stopRequested.store(true);
-    pthread_cond_signal(&ring->pauseCond);
-    pthread_mutex_unlock(&ring->pauseMutex);
-    pthread_join(ring->chargingThreadId, nullptr);
-    ring->stopRequested.store(false);
-    ring->chargingThreadId = pthread_t{};
+    UI_LOG_DEBUG(ring->page->cancelLog, static_cast<unsigned long>(ring->animation.handle()));
+    ring->animation.stop();
     ring->runningKind = CHARGING_ANIMATION_NONE;
     return true;
 }
@@ -287,48 +263,18 @@ void cancelLocked(ChargingRing* ring)
 void startAnimation(ChargingRing* ring, const Animation& wanted)
 {
     setVisible(ring->plug, ring->imageSetMode == CHARGING_SET_CONDUCTIVE);
-    if (isThreadAlive(ring->chargingThreadId) && ring->runningKind == wanted.kind) {
+    if (ring->animation.started() && ring->runningKind == wanted.kind) {
         UI_LOG_DEBUG("[%s][%d]:animation %d runs already on %s", wanted.kind, ring->page->name);
         return;
     }
     cancelLocked(ring);
     loadFrames(ring, wanted.kind, imagesOf(ring, ring->imageSetMode));
-    pthread_t thread{};
-    if (pthread_create(&thread, nullptr, wanted.body, ring) != 0) {
+    if (ring->animation.start(wanted.body, ring) != 0) {
         UI_LOG_WARN("[%s][%d]:no animation thread on %s", ring->page->name);
         loadFrames(ring, wanted.kind, nullptr);
         return;
     }
-    ring->chargingThreadId = thread;
     ring->runningKind = wanted.kind;
-}
-
-// The rings made so far: their animations draw from their own threads and
-// end before the toolkit goes away with the process.
-constexpr int kMaxRings = 8;
-std::atomic<ChargingRing*> createdRings[kMaxRings];
-
-void cancelAllAtExit()
-{
-    for (std::atomic<ChargingRing*>& slot : createdRings) {
-        if (ChargingRing* ring = slot.load()) {
-            pthread_mutex_lock(&ring->lock);
-            endThread(ring);
-            pthread_mutex_unlock(&ring->lock);
-        }
-    }
-}
-
-void rememberRing(ChargingRing* ring)
-{
-    static const bool hooked = atexit(cancelAllAtExit) == 0;
-    (void)hooked;
-    for (std::atomic<ChargingRing*>& slot : createdRings) {
-        ChargingRing* empty = nullptr;
-        if (slot.load() == ring || slot.compare_exchange_strong(empty, ring)) {
-            return;
-        }
-    }
 }
 
 }  // namespace
@@ -343,15 +289,11 @@ ChargingRing makeChargingRing(const ChargingRingPage* page)
                         {},
                         nullptr,
                         page->initialSet,
-                        pthread_t{},
                         CHARGING_ANIMATION_NONE,
                         PTHREAD_MUTEX_INITIALIZER,
                         {CHARGING_ANIMATION_NONE},
                         {CHARGING_STATE_INVALID},
                         PTHREAD_MUTEX_INITIALIZER,
-                        PTHREAD_MUTEX_INITIALIZER,
-                        PTHREAD_COND_INITIALIZER,
-                        {false},
                         nullptr};
 }
 
@@ -376,7 +318,9 @@ void createChargingRingWithSet(ChargingRing* ring, LiteBox* parent, int set)
     if (set != 0) {
         loadChargingRingImages(ring, set);
     }
-    rememberRing(ring);
+    // The animations draw from their own threads: they end before the
+    // toolkit goes away with the process.
+    ring->animation.hookExit();
 }
 
 void destroyChargingRing(ChargingRing* ring)
@@ -403,7 +347,7 @@ void loadChargingRingImages(ChargingRing* ring, int mode)
     }
     load(ring->green, set->green);
     load(ring->blue[kBlue100], set->blue[kBlue100]);
-    if (isThreadAlive(ring->chargingThreadId)) {
+    if (ring->animation.started()) {
         loadFrames(ring, ring->runningKind, set);
     }
 }

@@ -17,6 +17,8 @@
 // waits for a thread that is still starting.
 #pragma once
 
+#include "page_thread.h"
+
 #include <lite/image.h>
 #include <lite/types.h>
 
@@ -97,9 +99,7 @@ struct ChargingRing {
     LiteImage* yellow[kChargingRingFrames];
     LiteImage* plug;
     int imageSetMode;
-    // The running animation and the kind it was made for; 0 and none while
-    // none runs.
-    pthread_t chargingThreadId;
+    // The kind the running animation was made for; none while none runs.
     int runningKind;
     // Held by a running animation for its whole life.
     pthread_mutex_t animationMutex;
@@ -109,12 +109,10 @@ struct ChargingRing {
     std::atomic<int> stLaden;
     // Serialises update and stop.
     pthread_mutex_t lock;
-    // The animation's pauses: a stop sets the flag and wakes the pause.
-    pthread_mutex_t pauseMutex;
-    pthread_cond_t pauseCond;
-    std::atomic<bool> stopRequested;
     // The animations' pause; null sleeps (tests count the frames with it).
     void (*sleepMs)(int ms);
+    // The running animation's thread: a stop wakes its pause and joins it.
+    PageThread animation{"charging ring"};
 };
 
 // A ring of the page, not yet created.

@@ -18,14 +18,7 @@ namespace {
 constexpr uint32_t kIgnoredStConn = 0xE204;
 constexpr uint32_t kHardKeyAction = 0x2000000;
 
-RcpContext context = [] {
-    RcpContext c{};
-    c.state1Mutex = PTHREAD_MUTEX_INITIALIZER;
-    c.splashThread = RCP_THREAD_INITIALIZER;
-    c.donutThread = RCP_THREAD_INITIALIZER;
-    c.state1TimeoutId = -1;
-    return c;
-}();
+RcpContext context{};
 
 activity_t* runActivity;
 
@@ -119,7 +112,7 @@ void rcpContextWindowInit(activity_t* activity)
 
 void rcpContextForgetWidgets(void)
 {
-    rcpThreadWait(&context.splashThread);
+    context.splashThread.stop();
     pthread_mutex_lock(&context.state1Mutex);
     context.splashBackground = nullptr;
     context.splashVehicle = nullptr;
@@ -146,6 +139,10 @@ void RcpContextStop(activity_t* activity)
     if (context.current != nullptr && context.current->exit != nullptr) {
         context.current->exit(activity);
     }
+    // No worker of the run outlives it: a splash still in its clean-up and
+    // the pop-up's animation end here.
+    context.splashThread.stop();
+    context.donutThread.stop();
     context.current = RcpState0Ref;
 }
 

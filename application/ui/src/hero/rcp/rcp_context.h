@@ -6,7 +6,7 @@
 #pragma once
 
 #include "activity.h"
-#include "rcp_thread.h"
+#include "page_thread.h"
 #include "simple_list.h"
 
 #include <lite/image.h>
@@ -40,7 +40,7 @@ typedef struct RcpContext {
     const RcpStateOps* table[RCP_ST_CONN_COUNT];
     uint8_t RcpRunning;
     // The pop-up's waiting animation.
-    RcpThread donutThread;
+    PageThread donutThread{"rcp donut"};
     // Triangle, primary label, secondary label of the pop-up list.
     simpleListItem_t* popupItems[RCP_POPUP_ITEM_COUNT];
     uint8_t state7ButtonStatus;
@@ -48,15 +48,15 @@ typedef struct RcpContext {
     // State 1, the connecting splash.
     uint8_t state1Leaving;
     uint8_t state1ChangePending;
-    pthread_mutex_t state1Mutex;
-    RcpThread splashThread;
+    pthread_mutex_t state1Mutex = PTHREAD_MUTEX_INITIALIZER;
+    PageThread splashThread{"rcp splash"};
     LiteImage* splashBackground;
     LiteImage* splashVehicle;
     LiteImage* splashFrames[RCP_SPLASH_FRAME_COUNT];
     LiteImage* splashConnected;
     LiteLabel* splashPrimary;
     LiteLabel* splashSecondary;
-    int state1TimeoutId;
+    int state1TimeoutId = -1;
 } RcpContext;
 
 RcpContext* rcpContext(void);

@@ -12,12 +12,12 @@
 #include "lang_widgets.h"
 #include "page_base.h"
 #include "page_dump.h"
+#include "page_thread.h"
 #include "pages.h"
 #include "qas_message.h"
 #include "rcp_context.h"
 #include "rcp_popup.h"
 #include "rcp_state5.h"
-#include "rcp_thread.h"
 #include "simple_list.h"
 #include "state.h"
 #include "statehandler.h"
@@ -33,6 +33,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 
 activity_t hero5Act;
 activity_t hero51Act;
@@ -189,8 +190,11 @@ int listDragReference;
 // The page's own view of the finger, for a touch-down that comes while
 // another touch is still down.
 uint8_t fingerDown;
-RcpThread keyBatteryThread = RCP_THREAD_INITIALIZER;
-RcpThread outOfRangeThread = RCP_THREAD_INITIALIZER;
+PageThread keyBatteryThread{"rcp keybattery"};
+PageThread outOfRangeThread{"rcp outofrange"};
+// Set while the page stops: the out-of-range wait then ends without the
+// fade-out, which is already under way.
+std::atomic<bool> leavingOutOfRange{false};
 
 int detailListener(void*, uint32_t type, uint32_t action, intptr_t argument)
 {
@@ -219,35 +223,31 @@ void sendKeyBattery()
 }
 
 // Reports the key battery at once, then every 15 s while it is low, until
-// onStop asks it to stop.
-void* keyBatteryReporter(void*)
+// onStop stops it.
+void keyBatteryReporter(PageThread* self, void*)
 {
     sendKeyBattery();
-    while (rcpThreadSleep(&keyBatteryThread, kKeyBatteryPeriodS * 1000L)) {
+    while (self->sleepMs(kKeyBatteryPeriodS * 1000L)) {
         if (im_slot<145>(im())() <= kKeyBatteryLow) {
             UI_LOG_DEBUG("[%s][%d]:Battery capacity < 0.1 : To send battery capacity information to security module");
             sendKeyBattery();
         }
     }
-    rcpThreadStopping(&keyBatteryThread);
-    rcpThreadEnded(&keyBatteryThread);
-    return nullptr;
 }
 
 // Ends by itself after 6 s or when stopped (a tap, the back key); either
-// way the page fades out.
-void* outOfRangeWait(void*)
+// way the page fades out, unless it is being left already.
+void outOfRangeWait(PageThread* self, void*)
 {
-    rcpThreadSleep(&outOfRangeThread, kOutOfRangeS * 1000L);
-    rcpThreadStopping(&outOfRangeThread);
-    rcpQueueFadeOut(0);
-    rcpThreadEnded(&outOfRangeThread);
-    return nullptr;
+    self->sleepMs(kOutOfRangeS * 1000L);
+    if (!leavingOutOfRange.load()) {
+        rcpQueueFadeOut(0);
+    }
 }
 
 void onOutOfRangeTap(LiteButton*, void*)
 {
-    rcpThreadCancel(&outOfRangeThread);
+    outOfRangeThread.requestStop();
 }
 
 void setOutOfRangeButton(bool on)
@@ -304,7 +304,7 @@ void detailStart(activity_t* activity)
         // The link only queues the request, so the UI thread sends it
         // itself, ahead of the key battery's first report.
         rcp_ati(1);
-        rcpThreadStart(&keyBatteryThread, keyBatteryReporter, nullptr);
+        keyBatteryThread.start(keyBatteryReporter, nullptr);
         RcpContextStart(activity);
         return;
     }
@@ -312,7 +312,8 @@ void detailStart(activity_t* activity)
     rcpPopupViewSetup(kOutOfRangeText, nullptr, nullptr, nullptr, 0);
     devctrl_enable_tp_abs_report(true);
     setOutOfRangeButton(true);
-    rcpThreadStart(&outOfRangeThread, outOfRangeWait, nullptr);
+    leavingOutOfRange.store(false);
+    outOfRangeThread.start(outOfRangeWait, nullptr);
     restartStateHandler();
     stop_RCP_timeout_timer();
     showSystemTime(1);
@@ -326,7 +327,9 @@ void detailStop(activity_t* activity)
     setOutOfRangeButton(false);
     isRCPheroPage(0);
     RcpContextStop(activity);
-    rcpThreadCancel(&keyBatteryThread);
+    keyBatteryThread.stop();
+    leavingOutOfRange.store(true);
+    outOfRangeThread.stop();
     if (pageBackground != nullptr) {
         lite_set_box_visible(LITE_BOX(pageBackground), 0);
     }
@@ -353,10 +356,10 @@ void detailBack()
 {
     UI_LOG_DEBUG("[%s][%d]:Enter");
     // Only a run begun out of range has the out-of-range wait to end.
-    if (im_slot<170>(im())() == kOutOfRange && rcpThreadCancel(&outOfRangeThread)) {
+    if (im_slot<170>(im())() == kOutOfRange && outOfRangeThread.requestStop()) {
         return;
     }
-    if (rcpThreadRunning(&outOfRangeThread)) {
+    if (outOfRangeThread.running()) {
         return;
     }
     rcpContextBackButton(0);

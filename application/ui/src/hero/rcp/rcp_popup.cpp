@@ -149,7 +149,7 @@ void popupLog(const char* value)
 }
 
 // The waiting animation: one frame every 71 ms, until disablePopup stops it.
-void* donutAnimation(void*)
+void donutAnimation(PageThread* self, void*)
 {
     UI_LOG_DEBUG("[%s][%d]:RcpButtonTypeWaiting, set to true");
     int k = 0;
@@ -159,10 +159,7 @@ void* donutAnimation(void*)
         setVisible(LITE_BOX(view.donuts[k]), true);
         redrawBoxInParent(LITE_BOX(view.donuts[k]));
         k = (k + 1) % RCP_DONUT_FRAME_COUNT;
-    } while (rcpThreadSleep(&rcpContext()->donutThread, kDonutFrameMs));
-    rcpThreadStopping(&rcpContext()->donutThread);
-    rcpThreadEnded(&rcpContext()->donutThread);
-    return nullptr;
+    } while (self->sleepMs(kDonutFrameMs));
 }
 
 // The waiting animation's frames are decoded as it starts and emptied once
@@ -189,7 +186,7 @@ void loadDonuts()
 
 void emptyDonutsWhenDone()
 {
-    if (!donutsLoaded || rcpThreadRunning(&rcpContext()->donutThread)) {
+    if (!donutsLoaded || rcpContext()->donutThread.running()) {
         return;
     }
     for (LiteImage* frame : view.donuts) {
@@ -206,15 +203,14 @@ void emptyDonutsWhenDone()
 void startDonuts()
 {
     loadDonuts();
-    if (!rcpThreadRunning(&rcpContext()->donutThread)) {
-        rcpThreadStart(&rcpContext()->donutThread, donutAnimation, nullptr);
+    if (!rcpContext()->donutThread.running()) {
+        rcpContext()->donutThread.start(donutAnimation, nullptr);
     }
 }
 
 void stopDonuts()
 {
-    rcpThreadCancel(&rcpContext()->donutThread);
-    rcpThreadWait(&rcpContext()->donutThread);
+    rcpContext()->donutThread.stop();
 }
 
 void hideDonuts()

@@ -15,7 +15,6 @@
 #include <lite/window.h>
 
 #include <stdio.h>
-#include <time.h>
 
 namespace {
 
@@ -26,6 +25,8 @@ constexpr int kSplashTimeoutMs = 15000;
 constexpr int kChangeDelayMs = 750;
 constexpr int kDeniedFadeOutMs = 750;
 constexpr long kFrameMs = 400;
+// The connected image's stay before the splash goes.
+constexpr long kConnectedMs = 1000;
 constexpr const char* kSplashPrimaryTag = "LS_RCP_TEXT_1111_1011";
 constexpr const char* kSplashSecondaryTag = "LS_RCP_TEXT_1111_1011_S";
 constexpr const char* kImageDir = "/usr/local/share/zol/image/";
@@ -198,15 +199,15 @@ bool splashStep(int hide, int show)
         redrawBoxInParent(LITE_BOX(c.splashFrames[0]));
     }
     pthread_mutex_unlock(&c.state1Mutex);
-    return rcpThreadSleep(&c.splashThread, kFrameMs);
+    return c.splashThread.sleepMs(kFrameMs);
 }
 
 // Runs when the splash is asked to stop: with the user leaving it ends at
-// once, else the connected image stays for a second before the splash goes.
+// once, else the connected image stays for a second before the splash goes;
+// a further stop (the user leaves meanwhile, the run ends) cuts that second.
 void splashCleanup()
 {
     RcpContext& c = ctx();
-    rcpThreadStopping(&c.splashThread);
     pthread_mutex_lock(&c.state1Mutex);
     for (LiteImage* frame : c.splashFrames) {
         setSplashVisible(frame, false);
@@ -227,24 +228,21 @@ void splashCleanup()
             pthread_mutex_unlock(&c.state1Mutex);
         }
         clearUiFlag(getUiControlObj(), UI_FLAG_TOUCH_BLOCKED);
-        const struct timespec second{1, 0};
-        nanosleep(&second, nullptr);
+        c.splashThread.lingerMs(kConnectedMs);
     }
     pthread_mutex_lock(&c.state1Mutex);
     hideSplash();
     pthread_mutex_unlock(&c.state1Mutex);
     UI_LOG_DEBUG("[%s][%d]:Exit");
-    rcpThreadEnded(&c.splashThread);
 }
 
 // The turning line: frame 1 to 2, 2 to 3, 3 off, 1 on, 400 ms each, until
 // the splash is asked to stop.
-void* splashAnimation(void*)
+void splashAnimation(PageThread*, void*)
 {
     while (splashStep(0, 1) && splashStep(1, 2) && splashStep(2, -1) && splashStep(-1, 0)) {
     }
     splashCleanup();
-    return nullptr;
 }
 
 LiteImage* newSplashImage(LiteBox* parent, const DFBRectangle& rect, const char* name)
@@ -300,7 +298,7 @@ int state1Timeout(int)
 {
     UI_LOG_DEBUG("[%s][%d]:State 1 timeout");
     ctx().state1TimeoutId = -1;
-    rcpThreadCancel(&ctx().splashThread);
+    ctx().splashThread.requestStop();
     clearUiFlag(getUiControlObj(), UI_FLAG_TOUCH_BLOCKED);
     rcpQueueFadeOut(0);
     return 0;
@@ -311,7 +309,7 @@ void state1Enter(activity_t* activity)
     RcpContext& c = ctx();
     // A splash of the last run may still be in its clean-up: its hiding
     // must not meet this run's splash.
-    rcpThreadWait(&c.splashThread);
+    c.splashThread.join();
     pthread_mutex_lock(&c.state1Mutex);
     char vehicle[64];
     rcpVehicleImageName("vehicle_large_%03d.png", vehicle, sizeof vehicle);
@@ -337,7 +335,7 @@ void state1Enter(activity_t* activity)
     if (activity != nullptr && activity->window != nullptr) {
         lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     }
-    rcpThreadStart(&c.splashThread, splashAnimation, nullptr);
+    c.splashThread.start(splashAnimation, nullptr);
 }
 
 int state1ChangeNow(int)
@@ -345,7 +343,7 @@ int state1ChangeNow(int)
     RcpContext& c = ctx();
     clearUiFlag(getUiControlObj(), UI_FLAG_TOUCH_BLOCKED);
     if (isCurrentState1() && c.state1ChangePending != 0) {
-        rcpThreadWait(&c.splashThread);
+        c.splashThread.join();
         RcpStateChange(rcpStConn(), rcpActivity());
         c.state1ChangePending = 0;
     }
@@ -374,7 +372,7 @@ int state1Handle(activity_t*, int argument)
     }
     c.state1ChangePending = 1;
     UI_LOG_DEBUG("[%s][%d]:New State received, to change next state %d", st);
-    rcpThreadCancel(&c.splashThread);
+    c.splashThread.requestStop();
     lite_enqueue_window_timeout(kChangeDelayMs, state1ChangeNow, 0, nullptr);
     return 0;
 }
@@ -393,7 +391,7 @@ void state1Back(activity_t*, int flag)
     if (flag == 0) {
         rcp_button(kLeaveCode);
     }
-    rcpThreadCancel(&ctx().splashThread);
+    ctx().splashThread.requestStop();
     clearUiFlag(getUiControlObj(), UI_FLAG_TOUCH_BLOCKED);
     rcpQueueFadeOut(0);
 }
@@ -407,7 +405,7 @@ void state1Exit(activity_t*)
         c.state1TimeoutId = -1;
     }
     setLeaving();
-    rcpThreadCancel(&c.splashThread);
+    c.splashThread.requestStop();
 }
 
 // --- States that show the vehicle's pop-up -------------------------------------
