@@ -189,10 +189,12 @@ void BM_ParkingLiftToStopWithAcksMissing(benchmark::State& state)
                                   (frames[k].payload()[0] == 0x22 || frames[k].payload()[0] == 0x24);
                 movesAfterStop += move ? 1 : 0;
             }
-            // The kept stop is taken before the next press.
+            // The kept stop is taken before the next press (which it would
+            // otherwise go ahead of): its next attempt, after the wait and
+            // pause of the one in progress.
             keyapp::mcu().setAckFault(mcusim::AckFault::None);
             uicore::sync();
-            usleep(kAttemptCycleMs * 1000);
+            usleep(2 * kAttemptCycleMs * 1000);
         }
     }
     percentiles(state, lift, "lift_to_20_acks_missing");

@@ -217,8 +217,9 @@ TEST_F(RequestInterface, QueueFiltersKeepWhatTheirCallerNeeds)
         std::vector<uint16_t> kept;  // ids left, in sending order
     };
     const FilterCase cases[] = {
-        // Parking moves drop every ordinary request.
-        {"rcp_button", [] { return rcp_button(1); }, {spi::MSG_ID_ACK, spi::MSG_ID_RCP_BUTTON}},
+        // Parking codes drop every ordinary request; a code that ends a move
+        // (here the leave code) goes ahead even of a queued acknowledgement.
+        {"rcp_button", [] { return rcp_button(1); }, {spi::MSG_ID_RCP_BUTTON, spi::MSG_ID_ACK}},
         {"clean_msg_queue(0x50)", [] { return clean_msg_queue(spi::MSG_ID_CLIMA_REQUEST); },
          {spi::MSG_ID_ACK, spi::MSG_ID_CLIMA_REQUEST}},
         {"enable_sending_msg(false)", [] { return enable_sending_msg(false); },

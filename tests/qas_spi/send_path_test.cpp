@@ -434,6 +434,12 @@ INSTANTIATE_TEST_SUITE_P(Codes, StopSupersedes,
 // dropped.
 enum class StopEnd { LinkBack, RunEnded, AcknowledgedBefore };
 
+std::string stopEndName(const ::testing::TestParamInfo<StopEnd>& i)
+{
+    constexpr const char* kNames[] = {"LinkBack", "RunEnded", "AcknowledgedBefore"};
+    return kNames[static_cast<int>(i.param)];
+}
+
 class KeptStop : public SendPath, public ::testing::WithParamInterface<StopEnd> {
 protected:
     void SetUp() override
@@ -499,10 +505,7 @@ TEST_P(KeptStop, UntilAcknowledgedOrTheRunEnds)
 
 INSTANTIATE_TEST_SUITE_P(Ends, KeptStop,
                          ::testing::Values(StopEnd::LinkBack, StopEnd::RunEnded, StopEnd::AcknowledgedBefore),
-                         [](const ::testing::TestParamInfo<StopEnd>& i) {
-                             constexpr const char* kNames[] = {"LinkBack", "RunEnded", "AcknowledgedBefore"};
-                             return std::string(kNames[static_cast<int>(i.param)]);
-                         });
+                         stopEndName);
 
 }  // namespace
 }  // namespace linktest
