@@ -286,12 +286,13 @@ TEST_F(InfoManagerEvents, ANewerEventFoldsOnlyIntoAPendingOneItSupersedes)
     }
     // The range and the central locking are whole states: the pending event
     // takes the newer record. Climate timers, hard-key answers, connection
-    // changes and battery readings each stay; a clock or time refresh pending
-    // already reads the state the newer one was raised for.
+    // changes, battery readings and clock ticks each stay; a time refresh
+    // pending already reads the state the newer one was raised for.
     const std::vector<Queued> expected{
         {EC_RKE, UR_RANGE, 3},    {EC_RKE, UR_CLIMA, 2},    {EC_TIME_REFRESH, 0, 0}, {EC_RKE, UR_CLIMA, 4},
         {EC_CLOCK, 0, 0},         {EC_CONNECTION, 1, 1},    {EC_CONNECTION, 1, 1},   {EC_RKE, UR_HARD_KEY, 5},
         {EC_RKE, UR_HARD_KEY, 5}, {EC_BATT, 0, 50},         {EC_BATT, 0, 50},        {EC_RKE, UR_CL, 7},
+        {EC_CLOCK, 0, 0},
     };
     ASSERT_TRUE(pumpUntil([&] { return l.count() >= expected.size(); }));
     pumpFor(10);

@@ -11,8 +11,8 @@
 
 // A flood of vehicle data must not hold the UI thread past its budget, so
 // delivery is bounded twice. Queueing folds an event into a pending one that
-// it supersedes: a refresh that reads the current state when delivered, or
-// a vehicle section whose frame is the whole of its state, whose pending
+// it supersedes: a time refresh that reads the current state when
+// delivered, or a vehicle section whose frame is the whole of its state, whose pending
 // event then carries the newer record. And a dispatcher run delivers only
 // for its share of one pass of the UI thread's loop: the rest goes back to
 // the head of the list and a continuation, posted from inside the pass, runs
@@ -48,7 +48,7 @@ bool isWholeStateSection(uint32_t action)
 // has to be queued. Under the pending-list mutex.
 bool foldIntoPending(InfoManager& im, uint32_t type, uint32_t action, intptr_t argument)
 {
-    const bool refresh = (type == EC_CLOCK || type == EC_TIME_REFRESH) && argument == 0;
+    const bool refresh = type == EC_TIME_REFRESH && argument == 0;
     const bool section = type == EC_RKE && argument != 0 && isWholeStateSection(action);
     if (!refresh && !section) {
         return false;

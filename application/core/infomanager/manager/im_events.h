@@ -40,11 +40,11 @@ int register_event_notify(void* owner, uint32_t types, uint32_t actions, event_n
 int unregister_event_notify(void* owner, uint32_t types, uint32_t actions, event_notify_callback_t callback);
 // Queues an event and posts the dispatcher. For EC_RKE a non-zero argument
 // points to a 400-byte update record: the event carries its own copy, which
-// the listeners get and which is freed after delivery. A clock or time
-// refresh already pending takes the place of a new one; a new record of a
-// section whose frame is its whole state (central locking, range, tyres,
-// configuration, position, vehicle version, software version) replaces the
-// record of that section's pending event.
+// the listeners get and which is freed after delivery. A time refresh
+// already pending takes the place of a new one (clock ticks are each
+// kept); a new record of a section whose frame is its whole state (central
+// locking, range, tyres, configuration, position, vehicle version, software
+// version) replaces the record of that section's pending event.
 void add_event_notify(uint32_t type, uint32_t action, intptr_t argument);
 // The window time-out that delivers the queued events, for a share of one
 // pass of the UI thread's loop; what is left goes on in the next pass. 0.
