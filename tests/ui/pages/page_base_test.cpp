@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -248,3 +249,46 @@ TEST_F(PageBaseTest, TheDumpStartsWithTheStatusBarThenEachWidgetInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether another thread finds the page mutex free.
+bool mutexFree(PageBase* page)
+{
+    bool free = false;
+    std::thread probe([&] {
+        if (pthread_mutex_trylock(&page->mutex) == 0) {
+            free = true;
+            pthread_mutex_unlock(&page->mutex);
+        }
+    });
+    probe.join();
+    return free;
+}
+
+// Holds the lock and answers whether the mutex was taken; returns early
+// when early is set, before the end of its body.
+bool lockedThenReturn(PageBase* page, bool early)
+{
+    PageLock lock(page);
+    const bool held = !mutexFree(page);
+    if (early) {
+        return held;
+    }
+    return held && !mutexFree(page);
+}
+
+}  // namespace
+
+TEST(PageLockTest, HoldsThePageMutexForItsScopeAndReleasesItOnEveryReturn)
+{
+    const PageRegistration registrations[] = {{EC_RKE, UR_CODING}};
+    const PageHandler handlers[] = {{EC_RKE, UR_CODING, PAGE_ALWAYS, nullptr}};
+    PageBase page = makePageBase("PageLockTest", registrations, handlers, nullptr);
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "early return" : "end of scope");
+        ASSERT_TRUE(mutexFree(&page));
+        EXPECT_TRUE(lockedThenReturn(&page, early));
+        EXPECT_TRUE(mutexFree(&page));
+    }
+}

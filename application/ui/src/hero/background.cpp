@@ -1,3 +1,4 @@
+// The main pages' shared background: the parallax streamline and the start screen with its animation.
 #include "background.h"
 
 #include "activity_prepare.h"
@@ -6,6 +7,7 @@
 #include "indicatorbar.h"
 #include "info_manager_slots.h"
 #include "lang_widgets.h"
+#include "page_base.h"
 #include "page_thread.h"
 #include "state.h"
 #include "ui_activity.h"
@@ -216,6 +218,11 @@ int onBackgroundEvent(void*, uint32_t, uint32_t action, intptr_t)
     return 0;
 }
 
+const PageRegistration kRegistrations[] = {{EC_RKE, kRkeActions}, {EC_CONNECTION, kConnectionChanged}};
+// No handler table: the parallax follows the configuration whether shown or
+// not.
+PageBase page = makePageBase("background", kRegistrations, onBackgroundEvent);
+
 LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* name)
 {
     char path[96];
@@ -223,11 +230,8 @@ LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* name)
     return vek_lite_new_image(parent, rect, path);
 }
 
-int onCreate(int, activity_t* activity)
+void buildWidgets(activity_t* activity)
 {
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
     LiteBox* box = activity->window->box;
     backgroundParallax = newImage(box, kParallaxRect, "background_streamline_parallax_short_001.png");
     startScreenNormal = newImage(box, kStartScreenRect, "start_screen_normal.png");
@@ -241,7 +245,13 @@ int onCreate(int, activity_t* activity)
     }
     startScreenCharging = newImage(box, kStartScreenRect, "start_screen_charging_inductive.png");
     setVisible(startScreenCharging, 0);
+}
 
+int onCreate(int, activity_t* activity)
+{
+    if (pageCreateUnregistered(&page, activity, buildWidgets) != 0) {
+        return 1;
+    }
     startAnimator.start(startAnimationThread, nullptr);
     return 0;
 }
@@ -251,16 +261,14 @@ void onStart(activity_t* activity)
     // Registered once the bars and their fonts exist, so that it runs before
     // the toolkit's own clean-up at exit.
     startAnimator.hookExit();
-    im_slot<161>(im())(activity, EC_RKE, kRkeActions, onBackgroundEvent);
-    im_slot<161>(im())(activity, EC_CONNECTION, kConnectionChanged, onBackgroundEvent);
+    pageRegister(&page, activity);
     applyParallax();
     startDone.store(1);
 }
 
 void onExit(activity_t* activity)
 {
-    im_slot<162>(im())(activity, EC_RKE, kRkeActions, onBackgroundEvent);
-    im_slot<162>(im())(activity, EC_CONNECTION, kConnectionChanged, onBackgroundEvent);
+    pageUnregister(&page);
     if (activity->window != nullptr) {
         lite_destroy_window(activity->window);
         activity->window = nullptr;
@@ -289,10 +297,5 @@ int onEvent(int id, void* arg)
 
 int initBackgroundAct(activity_t* activity)
 {
-    int result = prepareBackgroundActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
-    return result;
+    return pageInit(activity, prepareBackgroundActivity, {onCreate, nullptr, onStart, nullptr, onExit, onEvent});
 }

@@ -1,3 +1,4 @@
+// The key-battery-low overlay: a warning with one OK button.
 #include "batterylowScreen.h"
 
 #include "activity_prepare.h"
@@ -43,8 +44,7 @@ const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING}};
 
 // No handler table: the texts take the page mutex themselves, after the
 // font size is read.
-PageBase page{kTag, kRegistrations, 1, nullptr, 0, batterylow_screen_event_notify, nullptr, 0, 0,
-              PTHREAD_MUTEX_INITIALIZER};
+PageBase page = makePageBase(kTag, kRegistrations, batterylow_screen_event_notify);
 
 InfoManager* im()
 {
@@ -62,7 +62,7 @@ void setTexts()
 {
     const char* message = is_rcp_assembled() ? "LS_BATTERYLOW_MSG_RCP" : "LS_BATTERYLOW_MSG";
     const int fontSize = get_lang_font_size_by_tag(message);
-    pthread_mutex_lock(&page.mutex);
+    const PageLock lock(&page);
     setup_label_by_tag_width(titleLabel, "LS_BATTERYLOW", kTextWidth);
     setup_label_by_tag_color_width(messageLabel, message, &Colors[kGrey], kTextWidth);
     if (messageLabel != nullptr) {
@@ -75,7 +75,6 @@ void setTexts()
     if (window != nullptr) {
         lite_draw_box(window->box, nullptr, DFB_TRUE);
     }
-    pthread_mutex_unlock(&page.mutex);
 }
 
 void buildWidgets(activity_t* activity)
@@ -92,12 +91,7 @@ void buildWidgets(activity_t* activity)
 int onCreate(int, activity_t* activity)
 {
     UI_LOG_DEBUG("[%s][%d]:batterylow %s\n", "onCreate");
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
-    buildWidgets(activity);
-    page.isInitialised = 1;
-    return 0;
+    return pageCreateUnregistered(&page, activity, buildWidgets);
 }
 
 void onStart(activity_t* activity)
@@ -149,6 +143,7 @@ void battery_low_ok(LiteTextButton*, void*)
 
 void batterylowDumpContent(void)
 {
+    const PageDumpLock dumping = pageDumpStart(PAGE_DUMP_OVERLAY_ONLY);
     pageDumpImage(&page, batteryImage);
     pageDumpLabel(&page, titleLabel);
     pageDumpLabel(&page, messageLabel);

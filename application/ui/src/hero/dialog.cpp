@@ -1,3 +1,4 @@
+// The dialog window: the question whether to install a waiting firmware.
 #include "dialog.h"
 
 #include "activity_prepare.h"
@@ -5,6 +6,7 @@
 #include "key_root.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "page_base.h"
 #include "ui_log.h"
 #include "widget_ops.h"
 
@@ -266,10 +268,5 @@ void cancel_dialog(void)
 
 int initDialogAct(activity_t* activity)
 {
-    int result = prepareDialogActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
-    return result;
+    return pageInit(activity, prepareDialogActivity, {onCreate, nullptr, onStart, nullptr, onExit, onEvent});
 }

@@ -1,3 +1,4 @@
+// The command feedback overlay: the vehicle's answer to a command, or out of range.
 #include "feedbackScreen.h"
 
 #include "activity_prepare.h"
@@ -206,12 +207,8 @@ int onEvent(int id, void*)
 
 int initFeedbackAct(activity_t* activity)
 {
-    const int result = prepareFeedbackActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onStop = onStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
+    const int result = pageInit(activity, prepareFeedbackActivity,
+                                {onCreate, nullptr, onStart, onStop, onExit, onEvent});
     window = activity->window;
     return result;
 }
@@ -224,7 +221,7 @@ int dismiss_handler(int)
 
 void feedbackDumpContent(void)
 {
-    const PageDumpLock dumping;
+    const PageDumpLock dumping = pageDumpStart(PAGE_DUMP_OVERLAY_ONLY);
     pageDumpImage(&page, feedbackImage);
     pageDumpImage(&page, backgroundImage);
     pageDumpLabel(&page, outOfRangeLabel);

@@ -1,3 +1,4 @@
+// The lock screen: the slide to unlock, the last update's time and the charging ring.
 #include "lockScreen.h"
 
 #include "activity_prepare.h"
@@ -359,7 +360,8 @@ void buildWidgets(activity_t* activity)
     chargingLine2 = newChargingLine(LITE_BOX(messageBox), kLine2Box);
     createChargingRing(&ring, box);
     drag_axis_start_threshold = kArrowBox.y;
-    pageLocked(&page, refreshTexts);
+    const PageLock lock(&page);
+    refreshTexts();
 }
 
 // --- Activity ------------------------------------------------------------------
@@ -375,7 +377,10 @@ void lockScreenOnStart(activity_t* activity)
     setLockScreenBackground(0);
     setInactivityTimeout(kLockedTimeoutS);
     pageRegister(&page, activity);
-    pageLocked(&page, refreshTexts);
+    {
+        const PageLock lock(&page);
+        refreshTexts();
+    }
     showLastUpdateTime(0);
     pageAppeared(&page);
     dump();
@@ -418,16 +423,11 @@ bool pageIsMain(const uiCtl_t* ctl)
 
 }  // namespace
 
-pthread_mutex_t& textMutex = page.mutex;
-
 int initLockScreenAct(activity_t* activity)
 {
-    const int result = prepareLockScreenActivity(activity);
-    activity->onCreate = lockScreenOnCreate;
-    activity->onStart = lockScreenOnStart;
-    activity->onStop = lockScreenOnStop;
-    activity->onExit = lockScreenOnExit;
-    activity->onEvent = lockScreenOnEvent;
+    const int result = pageInit(activity, prepareLockScreenActivity,
+                                {lockScreenOnCreate, nullptr, lockScreenOnStart, lockScreenOnStop, lockScreenOnExit,
+                                 lockScreenOnEvent});
     lockScreenWindow = activity->window;
     return result;
 }

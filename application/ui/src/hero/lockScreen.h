@@ -15,7 +15,5 @@ extern activity_t lockScreenAct;
 extern LiteWindow* lockScreenWindow;
 // The y below which a slide may start: the unlock arrow's top.
 extern int drag_axis_start_threshold;
-// Held by the text refresh.
-extern pthread_mutex_t& textMutex;
 
 int initLockScreenAct(activity_t* activity);

@@ -1,3 +1,4 @@
+// The power-off overlay: the question whether to switch the key off, with OK and Cancel.
 #include "poweroffScreen.h"
 
 #include "activity_prepare.h"
@@ -147,7 +148,8 @@ void onStart(activity_t* activity)
     renewInactivityTimer();
     showWidgets(true);
     pageAppeared(&page);
-    pageLocked(&page, setTextsLocked);
+    const PageLock lock(&page);
+    setTextsLocked();
 }
 
 void onStop(activity_t*)

@@ -80,7 +80,7 @@ void logStep(const char* step)
 
 void dump()
 {
-    const PageDumpLock dumping;
+    const PageDumpLock dumping = pageDumpStart(PAGE_DUMP_OVERLAY_ONLY);
     pageDumpLabel(&page, w.headline);
     pageDumpLabel(&page, w.first);
     pageDumpLabel(&page, w.second);
@@ -156,24 +156,22 @@ void build(activity_t* activity)
         setOkCaption();
         lite_on_text_button_press(w.ok, onOk, nullptr);
     }
-    page.isInitialised = 1;
 }
 
 int onCreate(int, activity_t* activity)
 {
     logStep("onCreate");
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
-    build(activity);
-    return 0;
+    return pageCreateUnregistered(&page, activity, build);
 }
 
 void onStart(activity_t* activity)
 {
     logStep("onStart");
     pageRegister(&page, activity);
-    pageLocked(&page, updateTexts);
+    {
+        const PageLock lock(&page);
+        updateTexts();
+    }
     im_slot<192>(getInfoManager())(1);
     update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
 }
@@ -198,12 +196,8 @@ int onEvent(int id, void*)
 
 int initPreconditionAct(activity_t* activity)
 {
-    const int result = preparePreconditionActivity(activity);
+    const int result = pageInit(activity, preparePreconditionActivity,
+                                {onCreate, nullptr, onStart, onStop, onExit, onEvent});
     window = activity->window;
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onStop = onStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
     return result;
 }

@@ -1,3 +1,4 @@
+// The temperature warning overlay: the thermometer, the warning and OK while allowed.
 #include "temperatureScreen.h"
 
 #include "activity_prepare.h"
@@ -113,11 +114,6 @@ void setTexts(intptr_t)
     }
 }
 
-void setTextsLocked()
-{
-    setTexts();
-}
-
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
@@ -132,12 +128,7 @@ void buildWidgets(activity_t* activity)
 int onCreate(int, activity_t* activity)
 {
     UI_LOG_DEBUG("[%s][%d]:temperature %s\n", "onCreate");
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
-    buildWidgets(activity);
-    page.isInitialised = 1;
-    return 0;
+    return pageCreateUnregistered(&page, activity, buildWidgets);
 }
 
 void onStart(activity_t* activity)
@@ -145,7 +136,10 @@ void onStart(activity_t* activity)
     UI_LOG_DEBUG("[%s][%d]:temperature %s\n", "onStart");
     pageRegister(&page, activity);
     pageAppeared(&page);
-    pageLocked(&page, setTextsLocked);
+    {
+        const PageLock lock(&page);
+        setTexts();
+    }
     temperatureDumpContent();
 }
 
@@ -184,9 +178,9 @@ void temperature_ok(LiteTextButton*, void*)
 
 void temperatureDumpContent(void)
 {
+    const PageDumpLock dumping = pageDumpStart(PAGE_DUMP_OVERLAY_ONLY);
     pageDumpImage(&page, thermoImage);
-    pageLog(&page, okButton != nullptr ? lite_get_text_button_image_name(okButton) : "");
-    pageLog(&page, okButton != nullptr ? lite_get_text_button_sid(okButton) : "");
+    pageDumpTextButtonFace(&page, okButton);
     pageDumpLabel(&page, titleLabel);
     pageDumpLabel(&page, messageLabel);
 }

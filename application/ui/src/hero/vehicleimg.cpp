@@ -1,3 +1,4 @@
+// The vehicle image overlay: the large picture of the vehicle's type.
 #include "vehicleimg.h"
 
 #include "activity_prepare.h"
@@ -121,13 +122,7 @@ int onEvent(int id, void*)
 
 int initVehicleImgAct(activity_t* activity)
 {
-    const int result = prepareVehicleImgActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onStop = onStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
-    return result;
+    return pageInit(activity, prepareVehicleImgActivity, {onCreate, nullptr, onStart, onStop, onExit, onEvent});
 }
 
 void showImage(void)

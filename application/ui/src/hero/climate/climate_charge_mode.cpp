@@ -1,3 +1,4 @@
+// The plug-in hybrid's charge mode page: charge now or charge for departure.
 #include "climate_charge_mode.h"
 
 #include "activity_prepare.h"
@@ -317,7 +318,6 @@ void createHero421Widgets(activity_t* activity)
     } else {
         g.w.okButton = nullptr;
     }
-    page.isInitialised = 1;
 }
 
 int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
@@ -327,10 +327,7 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 
 int hero421OnCreate(int, activity_t* activity)
 {
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
-    return pageCreate(&page, activity, nullptr);
+    return pageCreateBuiltOnAppear(&page, activity);
 }
 
 // The vehicle's mode, whatever was chosen here without OK before.
@@ -347,10 +344,11 @@ void appear()
 void hero421WillAppear(activity_t* activity)
 {
     UI_LOG_DEBUG("[%s][%d]:entry");
-    if (page.isInitialised == 0) {
-        createHero421Widgets(activity);
+    pageBuildOnAppear(&page, activity, createHero421Widgets);
+    {
+        const PageLock lock(&page);
+        appear();
     }
-    pageLocked(&page, appear);
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
     UI_LOG_INFO("[%s][%d]:chargeForDeparture:%d", g.chargeForDeparture);
@@ -407,12 +405,6 @@ int hero421OnEvent(int id, void*)
 
 int initHero421Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero421OnCreate;
-    activity->willAppear = hero421WillAppear;
-    activity->onStart = hero421OnStart;
-    activity->onStop = hero421OnStop;
-    activity->onExit = hero421OnExit;
-    activity->onEvent = hero421OnEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero421OnCreate, hero421WillAppear, hero421OnStart, hero421OnStop, hero421OnExit, hero421OnEvent});
 }

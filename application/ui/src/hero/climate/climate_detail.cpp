@@ -1,3 +1,4 @@
+// The climate detail page: the climate timers, and climatisation started or stopped after a confirmation.
 #include "climate_detail.h"
 
 #include "activity_prepare.h"
@@ -339,13 +340,9 @@ void dumpTimer(const ClimateTimer& t)
 
 void dumpTextButton(LiteTextButton* b)
 {
-    if (b == nullptr) {
-        return;
+    if (b != nullptr) {
+        pageDumpTextButtonFace(&page, b);
     }
-    const char* image = lite_get_text_button_image_name(b);
-    const char* sid = lite_get_text_button_sid(b);
-    pageLog(&page, image != nullptr ? image : "");
-    pageLog(&page, sid != nullptr ? sid : "");
 }
 
 void dump()
@@ -772,7 +769,6 @@ void build(activity_t* activity)
     }
     showConfirmation(false);
     timer_setup(&g.answerTimer);
-    page.isInitialised = 1;
 }
 
 // --- Activity callbacks -----------------------------------------------------
@@ -788,7 +784,7 @@ int onCreate(int, activity_t* activity)
         return 1;
     }
     loadTimers();
-    return pageCreate(&page, activity, nullptr);
+    return pageCreateBuiltOnAppear(&page, activity);
 }
 
 void appear()
@@ -808,10 +804,11 @@ void appear()
 
 void willAppear(activity_t* activity)
 {
-    if (page.isInitialised == 0) {
-        build(activity);
+    pageBuildOnAppear(&page, activity, build);
+    {
+        const PageLock lock(&page);
+        appear();
     }
-    pageLocked(&page, appear);
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
     update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
@@ -939,13 +936,5 @@ size_t climate_weekday_list(const ClimateTimer* timer, char* text, size_t size)
 
 int initHero41Act(activity_t* activity)
 {
-    const int result = prepareHeroActivity(activity);
-    activity->onCreate = onCreate;
-    activity->willAppear = willAppear;
-    activity->onStart = onStart;
-    activity->onStop = onStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
-    activity->onMouse = onMouse;
-    return result;
+    return pageInit(activity, prepareHeroActivity, {onCreate, willAppear, onStart, onStop, onExit, onEvent, onMouse});
 }

@@ -1,3 +1,4 @@
+// The plug-in hybrid's climate page: next departure, climatise at departure and the charge mode.
 #include "climate_hybrid.h"
 
 #include "activity_prepare.h"
@@ -95,7 +96,6 @@ constexpr int32_t kAnswerWindowMs = 20000;
 constexpr int kClimateWaitingState = 36;
 constexpr int kChargeModeState = 10;
 constexpr int kTimerOverviewState = 11;
-constexpr size_t kDumpLineSize = 50;
 constexpr size_t kDepartureTextSize = 50;
 constexpr uint32_t kDepartureTimer1Id = 4;
 constexpr int kTimerActiveMarker = 3;
@@ -382,28 +382,6 @@ void readAirConditionState()
 
 // --- Dump -------------------------------------------------------------------
 
-void dumpTextButton(LiteTextButton* b)
-{
-    const char* image = b != nullptr ? lite_get_text_button_image_name(b) : nullptr;
-    const char* sid = b != nullptr ? lite_get_text_button_sid(b) : nullptr;
-    pageLog(&page, image != nullptr ? image : "");
-    pageLog(&page, sid != nullptr ? sid : "");
-}
-
-void dumpButton(LiteButton* button, const char* name)
-{
-    char line[kDumpLineSize] = "";
-    getButtonEnable(button, name, line, sizeof line);
-    pageLog(&page, line);
-}
-
-void dumpTextButtonState(LiteTextButton* button, const char* name)
-{
-    char line[kDumpLineSize] = "";
-    getTextButtonEnable(button, name, line, sizeof line);
-    pageLog(&page, line);
-}
-
 void hero42DumpContent()
 {
     const PageDumpLock dumping = pageDumpStart();
@@ -417,18 +395,18 @@ void hero42DumpContent()
     pageDumpLabel(&page, g.w.overlayPrimary);
     pageDumpLabel(&page, g.w.overlaySecondary);
     pageDumpLabel(&page, g.w.title);
-    dumpTextButton(g.w.startStopButton);
-    dumpTextButton(g.w.confirmButton);
-    dumpTextButton(g.w.cancelButton);
-    dumpButton(g.w.departureTimeButton, "departureTimeButton");
-    dumpButton(g.w.checkboxButton, "checkboxButton");
-    dumpTextButtonState(g.w.startStopButton, "Start_Stop_Button");
-    dumpTextButtonState(g.w.confirmButton, "confirmButton");
-    dumpTextButtonState(g.w.cancelButton, "cancelButton");
+    pageDumpTextButtonFace(&page, g.w.startStopButton);
+    pageDumpTextButtonFace(&page, g.w.confirmButton);
+    pageDumpTextButtonFace(&page, g.w.cancelButton);
+    pageDumpButton(&page, g.w.departureTimeButton, "departureTimeButton");
+    pageDumpButton(&page, g.w.checkboxButton, "checkboxButton");
+    pageDumpTextButton(&page, g.w.startStopButton, "Start_Stop_Button");
+    pageDumpTextButton(&page, g.w.confirmButton, "confirmButton");
+    pageDumpTextButton(&page, g.w.cancelButton, "cancelButton");
     pageDumpImage(&page, g.w.chargeModeImage);
     pageDumpLabel(&page, g.w.chargeModeTitle);
     pageDumpLabel(&page, g.w.chargeModeLabel);
-    dumpButton(g.w.chargeModeButton, "chargeModeButton");
+    pageDumpButton(&page, g.w.chargeModeButton, "chargeModeButton");
 }
 
 // --- Requests ---------------------------------------------------------------
@@ -783,7 +761,6 @@ void createHero42Widgets(activity_t* activity)
     }
     showConfirmOverlay(false);
     timer_setup(&g.answerTimer);
-    page.isInitialised = 1;
 }
 
 // --- Activity callbacks -----------------------------------------------------
@@ -801,7 +778,7 @@ int hero42OnCreate(int, activity_t* activity)
     for (const PhevTimer& t : kTimers) {
         t.record->id = t.id;
     }
-    return pageCreate(&page, activity, nullptr);
+    return pageCreateBuiltOnAppear(&page, activity);
 }
 
 void appear()
@@ -820,10 +797,11 @@ void appear()
 
 void hero42WillAppear(activity_t* activity)
 {
-    if (page.isInitialised == 0) {
-        createHero42Widgets(activity);
+    pageBuildOnAppear(&page, activity, createHero42Widgets);
+    {
+        const PageLock lock(&page);
+        appear();
     }
-    pageLocked(&page, appear);
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
     update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
@@ -922,13 +900,7 @@ void hero42OnMouse(int action, int, int)
 
 int initHero42Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = hero42OnCreate;
-    activity->willAppear = hero42WillAppear;
-    activity->onStart = hero42OnStart;
-    activity->onStop = hero42OnStop;
-    activity->onExit = hero42OnExit;
-    activity->onEvent = hero42OnEvent;
-    activity->onMouse = hero42OnMouse;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {hero42OnCreate, hero42WillAppear, hero42OnStart, hero42OnStop, hero42OnExit, hero42OnEvent,
+                     hero42OnMouse});
 }

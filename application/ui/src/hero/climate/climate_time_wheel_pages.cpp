@@ -1,3 +1,4 @@
+// The time-wheel pages: a climate or departure timer's time set on hour and minute wheels.
 #include "climate_time_wheel_pages.h"
 
 #include "activity_prepare.h"
@@ -317,9 +318,10 @@ void dispatchTouch(const int* argument)
                        : isPointInTimeWheel(s.w.minute, x, y) ? s.w.minute
                                                               : nullptr;
     if (wheel != nullptr) {
-        pthread_mutex_lock(&pages[P].mutex);
-        dragTimeWheel(wheel, argument != nullptr);
-        pthread_mutex_unlock(&pages[P].mutex);
+        {
+            const PageLock lock(&pages[P]);
+            dragTimeWheel(wheel, argument != nullptr);
+        }
         setTimeWheelValue(wheel, wheel->selectedValue);
     } else if (x > kAmPmX && x < kAmPmRight && y > kAmPmTop && y < kAmPmBottom) {
         s.pmflag = gUiCtl.dy <= 0 ? 1 : 0;
@@ -429,20 +431,14 @@ void build(activity_t* activity)
 template <int P>
 int onCreate(int, activity_t* activity)
 {
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
-    return pageCreate(&pages[P], activity, nullptr);
+    return pageCreateBuiltOnAppear(&pages[P], activity);
 }
 
 template <int P>
 void willAppear(activity_t* activity)
 {
     WheelPage& s = g[P];
-    if (pages[P].isInitialised == 0) {
-        build<P>(activity);
-        pages[P].isInitialised = 1;
-    }
+    pageBuildOnAppear(&pages[P], activity, build<P>);
     if (!kVariants[P].departure && s.resultTimeoutId != -1) {
         lite_remove_window_timeout(s.resultTimeoutId);
         s.resultTimeoutId = -1;
@@ -463,8 +459,11 @@ void willAppear(activity_t* activity)
     if (!kVariants[P].departure) {
         UI_LOG_DEBUG("[%s][%d]:Enter: hour:%d", static_cast<int>(kVariants[P].record->hour));
     }
-    pageLocked(&pages[P], renewTextsLocked<P>);
-    pageLocked(&pages[P], applyConnectionLocked<P>);
+    {
+        const PageLock lock(&pages[P]);
+        renewTextsLocked<P>();
+        applyConnectionLocked<P>();
+    }
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&pages[P]);
     update_ui_info_request(
@@ -549,14 +548,8 @@ int onEvent(int id, void* argument)
 template <int P>
 int init(activity_t* activity)
 {
-    const int result = prepareHeroActivity(activity);
-    activity->onCreate = onCreate<P>;
-    activity->willAppear = willAppear<P>;
-    activity->onStart = onStart<P>;
-    activity->onStop = onStop<P>;
-    activity->onExit = onExit<P>;
-    activity->onEvent = onEvent<P>;
-    return result;
+    return pageInit(activity, prepareHeroActivity,
+                    {onCreate<P>, willAppear<P>, onStart<P>, onStop<P>, onExit<P>, onEvent<P>});
 }
 
 }  // namespace

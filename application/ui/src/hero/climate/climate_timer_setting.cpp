@@ -1,3 +1,4 @@
+// The timer-setting pages: a climate or departure timer's time, days and OK.
 #include "climate_timer_setting.h"
 
 #include "activity_prepare.h"
@@ -497,7 +498,7 @@ int onCreate(int, activity_t* activity)
     if (onCreateSanityCheck(activity) != 0) {
         return 1;
     }
-    const int result = pageCreate(&pages[P], activity, nullptr);
+    const int result = pageCreateBuiltOnAppear(&pages[P], activity);
     UI_LOG_INFO(kVariants[P].createLog, static_cast<int>(*kVariants[P].id));
     return result;
 }
@@ -518,10 +519,7 @@ template <int P>
 void willAppear(activity_t* activity)
 {
     SettingPage& s = g[P];
-    if (pages[P].isInitialised == 0) {
-        build<P>(activity);
-        pages[P].isInitialised = 1;
-    }
+    pageBuildOnAppear(&pages[P], activity, build<P>);
     if (s.resultTimeoutId != -1) {
         lite_remove_window_timeout(s.resultTimeoutId);
         s.resultTimeoutId = -1;
@@ -530,8 +528,11 @@ void willAppear(activity_t* activity)
     setVisible(LITE_BOX(s.w.background), 1);
     setVisible(LITE_BOX(s.w.timeButton), 1);
     setVisible(LITE_BOX(s.w.title), 1);
-    pageLocked(&pages[P], renewTexts<P>);
-    pageLocked(&pages[P], applyLocked<P>);
+    {
+        const PageLock lock(&pages[P]);
+        renewTexts<P>();
+        applyLocked<P>();
+    }
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&pages[P]);
     update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
@@ -609,14 +610,8 @@ int onEvent(int id, void*)
 template <int P>
 int init(activity_t* activity)
 {
-    const int result = prepareHeroActivity(activity);
-    activity->onCreate = onCreate<P>;
-    activity->willAppear = willAppear<P>;
-    activity->onStart = onStart<P>;
-    activity->onStop = onStop<P>;
-    activity->onExit = onExit<P>;
-    activity->onEvent = onEvent<P>;
-    return result;
+    return pageInit(activity, prepareHeroActivity,
+                    {onCreate<P>, willAppear<P>, onStart<P>, onStop<P>, onExit<P>, onEvent<P>});
 }
 
 }  // namespace

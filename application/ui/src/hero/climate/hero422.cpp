@@ -1,3 +1,4 @@
+// The hybrid timer overview page: the departure timers 1 to 3 and the additional timer 4.
 #include "hero422.h"
 
 #include "activity_prepare.h"
@@ -93,7 +94,6 @@ constexpr useconds_t kSendDelayUs = 300000;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
 constexpr size_t kTextSize = 150;
-constexpr size_t kEnableLineSize = 50;
 constexpr uint32_t kTimer4Id = 7;
 constexpr uint8_t kEveryDay = 0x7F;
 
@@ -327,28 +327,6 @@ void dumpTimer(const ClimateTimer& t)
     pageLog(&page, line);
 }
 
-void dumpTextButton(LiteTextButton* b)
-{
-    const char* image = b != nullptr ? lite_get_text_button_image_name(b) : nullptr;
-    const char* sid = b != nullptr ? lite_get_text_button_sid(b) : nullptr;
-    pageLog(&page, image != nullptr ? image : "");
-    pageLog(&page, sid != nullptr ? sid : "");
-}
-
-void dumpEnabled(LiteButton* button, const char* name)
-{
-    char line[kEnableLineSize] = "";
-    getButtonEnable(button, name, line, sizeof line);
-    pageLog(&page, line);
-}
-
-void dumpEnabled(LiteTextButton* button, const char* name)
-{
-    char line[kEnableLineSize] = "";
-    getTextButtonEnable(button, name, line, sizeof line);
-    pageLog(&page, line);
-}
-
 void hero422DumpContent()
 {
     const PageDumpLock dumping = pageDumpStart();
@@ -369,18 +347,18 @@ void hero422DumpContent()
     pageDumpLabel(&page, g.w.nextDepartureLabel);
     pageDumpLabel(&page, g.w.timerDeleteLabel);
     pageDumpLabel(&page, g.w.confirmLabel);
-    dumpTextButton(g.w.deleteButton);
-    dumpTextButton(g.w.CancelButton);
+    pageDumpTextButtonFace(&page, g.w.deleteButton);
+    pageDumpTextButtonFace(&page, g.w.CancelButton);
     for (const ClimateTimer* t : kStoreOrder) {
         dumpTimer(*t);
     }
     for (int i = 0; i < 3; ++i) {
-        dumpEnabled(g.w.rows[i].checkBox, kRows[i].checkBoxName);
-        dumpEnabled(g.w.rows[i].setButton, kRows[i].setButtonName);
+        pageDumpButton(&page, g.w.rows[i].checkBox, kRows[i].checkBoxName);
+        pageDumpButton(&page, g.w.rows[i].setButton, kRows[i].setButtonName);
     }
-    dumpEnabled(g.w.buttonSetTimer4, "buttonSetTimer4");
-    dumpEnabled(g.w.deleteButton, "deleteButton");
-    dumpEnabled(g.w.CancelButton, "CancelButton");
+    pageDumpButton(&page, g.w.buttonSetTimer4, "buttonSetTimer4");
+    pageDumpTextButton(&page, g.w.deleteButton, "deleteButton");
+    pageDumpTextButton(&page, g.w.CancelButton, "CancelButton");
 }
 
 // --- Labels -------------------------------------------------------------------
@@ -713,7 +691,6 @@ void createHero422Widgets(activity_t* activity)
         lite_on_text_button_press(g.w.CancelButton, onDeleteCancelled, nullptr);
     }
     showDeleteOverlay(false);
-    page.isInitialised = 1;
 }
 
 // --- Activity callbacks ---------------------------------------------------------
@@ -729,7 +706,7 @@ int hero422OnCreate(int, activity_t* activity)
         return 1;
     }
     loadOverviewTimers();
-    return pageCreate(&page, activity, nullptr);
+    return pageCreateBuiltOnAppear(&page, activity);
 }
 
 void appear()
@@ -740,16 +717,17 @@ void appear()
 
 void hero422WillAppear(activity_t* activity)
 {
-    if (page.isInitialised == 0) {
-        createHero422Widgets(activity);
-    }
+    pageBuildOnAppear(&page, activity, createHero422Widgets);
     if (g.resultTimeoutId != -1) {
         lite_remove_window_timeout(g.resultTimeoutId);
         g.resultTimeoutId = -1;
     }
     g.eCurStatus = 0;
     showDeleteOverlay(false);
-    pageLocked(&page, appear);
+    {
+        const PageLock lock(&page);
+        appear();
+    }
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
     update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
@@ -876,13 +854,7 @@ size_t formatWeekdayText(const ClimateTimer* timer, char* text, size_t size)
 
 int initHero422Act(activity_t* activity)
 {
-    const int result = prepareHeroActivity(activity);
-    activity->onCreate = hero422OnCreate;
-    activity->willAppear = hero422WillAppear;
-    activity->onStart = hero422OnStart;
-    activity->onStop = hero422OnStop;
-    activity->onExit = hero422OnExit;
-    activity->onEvent = hero422OnEvent;
-    activity->onMouse = hero422OnMouse;
-    return result;
+    return pageInit(activity, prepareHeroActivity,
+                    {hero422OnCreate, hero422WillAppear, hero422OnStart, hero422OnStop, hero422OnExit, hero422OnEvent,
+                     hero422OnMouse});
 }

@@ -1,3 +1,4 @@
+// The page base: registrations, the listener's filter, the lifecycle steps every page shares.
 #include "page_base.h"
 
 #include "activity_prepare.h"
@@ -29,6 +30,22 @@ bool handlerMayRun(const PageBase* page, PageHandlerWhen when)
         return true;
     }
     return false;
+}
+
+void registerWith(const PageBase* page, void* owner)
+{
+    for (size_t i = 0; i < page->registrationCount; ++i) {
+        const PageRegistration& r = page->registrations[i];
+        im_slot<161>(im())(owner, r.types, r.actions, page->listener);
+    }
+}
+
+void unregisterWith(const PageBase* page, void* owner)
+{
+    for (size_t i = 0; i < page->registrationCount; ++i) {
+        const PageRegistration& r = page->registrations[i];
+        im_slot<162>(im())(owner, r.types, r.actions, page->listener);
+    }
 }
 
 }  // namespace
@@ -68,21 +85,51 @@ int pageCreateBuiltOnAppear(PageBase* page, activity_t* activity)
     return result;
 }
 
-void pageBuildOnAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity))
+void pageBuildOnAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity),
+                       void (*reuse)(activity_t* activity))
 {
     if (page->isInitialised == 0) {
         build(activity);
         page->isInitialised = 1;
+    } else if (reuse != nullptr) {
+        reuse(activity);
     }
+}
+
+void pageTearDown(PageBase* page, void (*destroy)(void))
+{
+    destroy();
+    page->isInitialised = 0;
+}
+
+int pageCreateUnregistered(PageBase* page, activity_t* activity, void (*build)(activity_t* activity))
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    build(activity);
+    page->isInitialised = 1;
+    return 0;
+}
+
+int pageCreateShared(PageBase* page, activity_t* activity)
+{
+    if (onCreateSanityCheck(activity) != 0) {
+        return 1;
+    }
+    registerWith(page, activity);
+    return 0;
+}
+
+void pageExitShared(PageBase* page, activity_t* activity)
+{
+    unregisterWith(page, activity);
 }
 
 void pageRegister(PageBase* page, void* owner)
 {
     page->owner = owner;
-    for (size_t i = 0; i < page->registrationCount; ++i) {
-        const PageRegistration& r = page->registrations[i];
-        im_slot<161>(im())(owner, r.types, r.actions, page->listener);
-    }
+    registerWith(page, owner);
 }
 
 void pageUnregister(PageBase* page)
@@ -90,10 +137,7 @@ void pageUnregister(PageBase* page)
     if (page->owner == nullptr) {
         return;
     }
-    for (size_t i = 0; i < page->registrationCount; ++i) {
-        const PageRegistration& r = page->registrations[i];
-        im_slot<162>(im())(page->owner, r.types, r.actions, page->listener);
-    }
+    unregisterWith(page, page->owner);
     page->owner = nullptr;
 }
 

@@ -15,7 +15,7 @@
 //     int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 //     { return pageHandleEvent(&page, type, action, argument); }
 //     int onCreate(int, activity_t* a) { return pageCreate(&page, a, buildWidgets); }
-//     void willAppear(activity_t*) { pageLocked(&page, refreshAll); pageAppeared(&page); }
+//     void willAppear(activity_t*) { { PageLock lock(&page); refreshAll(); } pageAppeared(&page); }
 //     void onStop(activity_t*) { pageDisappeared(&page); }
 //     void onExit(activity_t*) { pageUnregister(&page); }
 //
@@ -81,6 +81,14 @@ PageBase makePageBase(const char* tag, const PageRegistration (&registrations)[R
     return PageBase{tag, registrations, R, handlers, H, listener, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
 }
 
+// The base of a page whose listener filters its events itself: no handler
+// table.
+template <size_t R>
+PageBase makePageBase(const char* tag, const PageRegistration (&registrations)[R], event_notify_callback_t listener)
+{
+    return PageBase{tag, registrations, R, nullptr, 0, listener, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
+}
+
 // The callbacks of a page's activity record. A null onExit does nothing
 // and a null onEvent answers 0; willAppear and onMouse stay as given, null
 // where the page has none.
@@ -108,8 +116,23 @@ int pageCreate(PageBase* page, activity_t* activity, void (*build)(activity_t* a
 // a new onCreate (the window's content went with the activity) builds anew.
 int pageCreateBuiltOnAppear(PageBase* page, activity_t* activity);
 // willAppear's first step on such a page: build runs on the activity once
-// after each onCreate, and the page is initialised.
-void pageBuildOnAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity));
+// after each onCreate, and the page is initialised. A page that keeps its
+// widgets from one appearance to the next across several activities gives
+// reuse, which moves them onto this activity's window instead.
+void pageBuildOnAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity),
+                       void (*reuse)(activity_t* activity) = nullptr);
+// onStop of a page whose widgets go with it: destroy runs, and the page is
+// no longer initialised (the next willAppear builds anew).
+void pageTearDown(PageBase* page, void (*destroy)(void));
+// onCreate of an overlay that is registered only while it is shown: as
+// pageCreate without the registrations, which its onStart makes with
+// pageRegister and its onStop removes with pageUnregister.
+int pageCreateUnregistered(PageBase* page, activity_t* activity, void (*build)(activity_t* activity));
+// onCreate and onExit of a page whose one widget set serves several
+// activities, each registered as its own owner with the same masks and
+// listener.
+int pageCreateShared(PageBase* page, activity_t* activity);
+void pageExitShared(PageBase* page, activity_t* activity);
 // Makes the page's registrations with owner (again: the info manager merges
 // them).
 void pageRegister(PageBase* page, void* owner);
@@ -118,6 +141,18 @@ void pageUnregister(PageBase* page);
 
 void pageAppeared(PageBase* page);
 void pageDisappeared(PageBase* page);
+
+// Holds the page mutex for its scope.
+class [[nodiscard]] PageLock {
+public:
+    explicit PageLock(PageBase* page) : mutex_(&page->mutex) { pthread_mutex_lock(mutex_); }
+    ~PageLock() { pthread_mutex_unlock(mutex_); }
+    PageLock(const PageLock&) = delete;
+    PageLock& operator=(const PageLock&) = delete;
+
+private:
+    pthread_mutex_t* mutex_;
+};
 
 // Runs refresh under the page mutex.
 void pageLocked(PageBase* page, void (*refresh)(void));

@@ -1,3 +1,4 @@
+// The page's log line and content dump.
 #include "page_dump.h"
 
 #include "logging.h"
@@ -29,10 +30,10 @@ void pageLog(const PageBase* page, const char* value)
     log_info(LOG_MODULE_VEK_UI, "%s: %s", page->tag, orEmpty(value));
 }
 
-PageDumpLock pageDumpStart(void)
+PageDumpLock pageDumpStart(PageDumpFrom from)
 {
     PageDumpLock dump;
-    activity_t* status = getStatusAct();
+    activity_t* status = from == PAGE_DUMP_WITH_BARS ? getStatusAct() : nullptr;
     if (status != nullptr && status->onEvent != nullptr) {
         status->onEvent(kEventDump, nullptr);
     }
@@ -61,4 +62,10 @@ void pageDumpTextButton(const PageBase* page, LiteTextButton* button, const char
     char state[kPageButtonStateSize] = "";
     getTextButtonEnable(button, name, state, sizeof state);
     pageLog(page, state);
+}
+
+void pageDumpTextButtonFace(const PageBase* page, LiteTextButton* button)
+{
+    pageLog(page, button != nullptr ? lite_get_text_button_image_name(button) : "");
+    pageLog(page, button != nullptr ? lite_get_text_button_sid(button) : "");
 }

@@ -39,12 +39,23 @@ private:
     std::unique_lock<std::recursive_mutex> held_;
 };
 
-// The status bar's dump (event 60), which brings the footer's; the page's
-// lines follow while the returned lock is held.
-PageDumpLock pageDumpStart(void);
+// Whose lines open a dump: the status bar's, or none on an overlay that
+// covers the bars.
+enum PageDumpFrom {
+    PAGE_DUMP_WITH_BARS,
+    PAGE_DUMP_OVERLAY_ONLY,
+};
+
+// The status bar's dump (event 60), which brings the footer's, unless from
+// is PAGE_DUMP_OVERLAY_ONLY; the page's lines follow while the returned lock
+// is held.
+PageDumpLock pageDumpStart(PageDumpFrom from = PAGE_DUMP_WITH_BARS);
 // The image's stored base name; "" for no image.
 void pageDumpImage(const PageBase* page, LiteImage* image);
 // The label's string identifier; "" for no label or none stored.
 void pageDumpLabel(const PageBase* page, LiteLabel* label);
 void pageDumpButton(const PageBase* page, LiteButton* button, const char* name);
 void pageDumpTextButton(const PageBase* page, LiteTextButton* button, const char* name);
+// Two lines: the text button's picture's base name and its caption's string
+// identifier; "" for no button or none stored.
+void pageDumpTextButtonFace(const PageBase* page, LiteTextButton* button);

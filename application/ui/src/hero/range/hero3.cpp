@@ -545,7 +545,10 @@ void hero3WillAppear(activity_t* activity)
         return;
     }
     UI_LOG_DEBUG("[%s][%d]:motor type %d", static_cast<int>(im_slot<307>(im())()));
-    pageLocked(&page, refreshAll);
+    {
+        const PageLock lock(&page);
+        refreshAll();
+    }
     lite_draw_box(activity->window->box, nullptr, DFB_FALSE);
     pageAppeared(&page);
 }

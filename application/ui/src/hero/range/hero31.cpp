@@ -407,10 +407,13 @@ void hero31WillAppear(activity_t* activity)
     hideScales();
     cancelChargingAnimation(&ring);
     show(dateArrow, false);
-    appearing = true;
-    pageLocked(&page, refreshTexts);
-    appearing = false;
-    pageLocked(&page, refreshScales);
+    {
+        const PageLock lock(&page);
+        appearing = true;
+        refreshTexts();
+        appearing = false;
+        refreshScales();
+    }
     redraw(activity, DFB_FALSE);
     pageAppeared(&page);
     update_ui_info_request(kActions);

@@ -1,3 +1,4 @@
+// The windows and sunroof page.
 #include "hero12.h"
 
 #include "activity_prepare.h"
@@ -272,7 +273,10 @@ int hero12OnCreate(int, activity_t* activity)
 void hero12WillAppear(activity_t* activity)
 {
     pageBuildOnAppear(&page, activity, buildWidgets);
-    pageLocked(&page, setupTexts);
+    {
+        const PageLock lock(&page);
+        setupTexts();
+    }
     do_update_ui();
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
@@ -301,7 +305,8 @@ void hero12OnExit(activity_t*)
 
 void do_update_ui(void)
 {
-    pageLocked(&page, updateLocked);
+    const PageLock lock(&page);
+    updateLocked();
 }
 
 int initHero12Act(activity_t* activity)

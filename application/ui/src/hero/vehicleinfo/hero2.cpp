@@ -1,3 +1,4 @@
+// The vehicle status page.
 #include "hero2.h"
 
 #include "activity_prepare.h"
@@ -248,9 +249,10 @@ void hero2WillAppear(activity_t* activity)
     if (page.isAppeared) {
         return;
     }
-    pthread_mutex_lock(&page.mutex);
-    fullRefresh(0);
-    pthread_mutex_unlock(&page.mutex);
+    {
+        const PageLock lock(&page);
+        fullRefresh(0);
+    }
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
 }

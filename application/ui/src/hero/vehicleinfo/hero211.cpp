@@ -1,3 +1,4 @@
+// The service detail pages: one widget set shared by the nine detail activities.
 #include "hero211.h"
 
 #include "activity_prepare.h"
@@ -468,30 +469,15 @@ int hero_event_notify(void* owner, uint32_t type, uint32_t action, intptr_t argu
 
 int initDetailAct(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = CBSOnCreate;
-    activity->willAppear = CBSWillAppear;
-    activity->onStart = CBSOnStart;
-    activity->onStop = CBSOnStop;
-    activity->onExit = CBSOnExit;
-    activity->onMouse = CBSOnMouse;
-    return result;
-}
-
-int CBSOnEvent(int, void*)
-{
-    return 0;
+    return pageInit(activity, prepareSubheroActivity,
+                    {CBSOnCreate, CBSWillAppear, CBSOnStart, CBSOnStop, CBSOnExit, nullptr, CBSOnMouse});
 }
 
 }  // namespace
 
 int CBSOnCreate(int, activity_t* activity)
 {
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
-    im_slot<161>(im())(activity, EC_RKE, kActions, hero_event_notify);
-    return 0;
+    return pageCreateShared(&page, activity);
 }
 
 void CBSWillAppear(activity_t* activity)
@@ -500,16 +486,12 @@ void CBSWillAppear(activity_t* activity)
     currentActivity = activity;
     pageIndex = pageIndexOf(activity);
     page.tag = shown().tag;
-    if (page.isInitialised) {
-        reparent(activity);
-    } else {
-        buildWidgets(activity);
-        page.isInitialised = 1;
+    pageBuildOnAppear(&page, activity, buildWidgets, reparent);
+    {
+        const PageLock lock(&page);
+        textRefresh();
+        valueRefresh();
     }
-    pthread_mutex_lock(&page.mutex);
-    textRefresh();
-    valueRefresh();
-    pthread_mutex_unlock(&page.mutex);
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
     log_info(LOG_MODULE_VEK_UI, "[%s][%d]:end", __func__, __LINE__);
@@ -522,14 +504,13 @@ void CBSOnStart(activity_t*)
 
 void CBSOnStop(activity_t*)
 {
-    destroyWidgets();
     pageDisappeared(&page);
-    page.isInitialised = 0;
+    pageTearDown(&page, destroyWidgets);
 }
 
 void CBSOnExit(activity_t* activity)
 {
-    im_slot<162>(im())(activity, EC_RKE, kActions, hero_event_notify);
+    pageExitShared(&page, activity);
 }
 
 void CBSOnMouse(int action, int, int)
@@ -539,9 +520,7 @@ void CBSOnMouse(int action, int, int)
 
 int initHero211Act(activity_t* activity)
 {
-    const int result = initDetailAct(activity);
-    activity->onEvent = CBSOnEvent;
-    return result;
+    return initDetailAct(activity);
 }
 
 int initHero212Act(activity_t* activity) { return initDetailAct(activity); }
