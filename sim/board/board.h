@@ -1,6 +1,6 @@
 // Lays a fresh simulated board under a folder: the device's folder tree, the
 // sysfs attributes and device nodes the programs touch, and the stand-in
-// scripts of the platform's tools (see the README's "Simulated board").
+// scripts of the platform's tools (see docs/board.md).
 #pragma once
 
 #include <stddef.h>

@@ -228,7 +228,7 @@ TEST_F(TimerPages, AReleaseWhileOutOfRangeLeavesNoDragBehind)
     EXPECT_EQ("00", shown[12 + 2]);
 }
 
-// With the demo vehicle of scripts/run, the README's way: timer 1 an hour
+// With the demo vehicle of scripts/run, docs/demo.md's way: timer 1 an hour
 // later, confirmed by the vehicle.
 TEST_F(TimerPages, DemoVehicleTimer1AnHourLaterSucceedsUnaided)
 {
