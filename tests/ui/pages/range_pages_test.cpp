@@ -136,13 +136,8 @@ int visibleOf(LiteWindow* window, const std::vector<std::string>& pictures)
     return count;
 }
 
-// The threads that bear the UI thread's name: the animations it starts.
-std::string uiThreadName()
-{
-    char name[32] = "";
-    uicore::onUi([&name] { pthread_getname_np(pthread_self(), name, sizeof name); });
-    return name;
-}
+// The charging rings' animations run on threads of this name.
+constexpr const char* kRingThread = "charging ring";
 
 int threadsNamed(const std::string& name)
 {
@@ -449,7 +444,7 @@ TEST_F(RangePages, AConfigurationChangesTheLayoutOnlyForAnotherMotorType)
 TEST_F(RangePages, LeavingThePluginHybridStopsItsAnimation)
 {
     becomeHybrid();
-    const std::string name = uiThreadName();
+    const std::string name = kRingThread;
     const int idle = threadsNamed(name);
     v::Range charging = rangeOf(300);
     charging.chargingState = 2;
@@ -695,7 +690,7 @@ TEST_F(RangePages, TheDetailPagesChargingMessages)
 TEST_F(RangePages, LeavingTheDetailPageStopsItsAnimationAndTheNextVisitStartsAfresh)
 {
     becomeHybrid();
-    const std::string name = uiThreadName();
+    const std::string name = kRingThread;
     const int idle = threadsNamed(name);
     v::Range range = rangeOf(300, 20);
     range.chargingState = 2;
