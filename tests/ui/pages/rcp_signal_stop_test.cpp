@@ -1,8 +1,8 @@
 // keyapp ends while a finger holds the forward arrow: a fault on any thread
-// (DirectFB's own among them), an abort, a request from outside to end. Each
-// puts the stop on the wire before the program is gone, no move code after
-// it; the stop's delay from the signal is read on the monotonic clock that
-// mcusim stamps its frames with.
+// (DirectFB's own among them), an abort, a request from outside to end; or
+// the MCU stops acknowledging or falls silent. Each puts the stop on the wire
+// at the link's next attempt, no move code after it; the stop's delay from
+// the event is read on the monotonic clock that mcusim stamps its frames with.
 #include "movement_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -229,3 +230,91 @@ TEST_F(MovementSignal, AFaultOnADirectFbThreadReachesTheCrashHandler)
     EXPECT_NE(std::string::npos, key->log().find("Signal 11 code", at)) << key->log().substr(at);
     expectStopAfter(mark, sent);
 }
+
+// The MCU stops acknowledging, or falls silent, while the finger holds the
+// forward arrow; then the move ends by a lift or a crash. The stop takes the
+// link's next attempt, is sent until the MCU takes it, and no move code
+// follows the first stop. Times are mcusim's: from its stamp of the control
+// line sent just before the event, or of the one that ends the silence. For
+// a lift the link's share is bounded: the time from the move's first attempt
+// on the wire to the first stop's, less the time the key took from queuing
+// the move to queuing the stop (its own log), which is the UI's.
+struct LinkFault {
+    const char* name;
+    const char* fault;  // mcusim's fault line
+    bool beforeHold;    // sent before the press (the move in its attempts)
+    int holdMs;         // how long the finger holds before the event
+    bool crash;         // SIGSEGV to keyapp instead of the lift
+    int silentMs;       // for "silence on": how long it lasts across the lift
+    long stopWithinMs;  // the first stop after the event (or the link's return)
+};
+
+class MovementLinkFault : public Movement, public ::testing::WithParamInterface<LinkFault> {};
+
+TEST_P(MovementLinkFault, TheFirstStopComesPromptlyAndNoMoveFollowsIt)
+{
+    const LinkFault& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(toParkingMain());
+    ASSERT_NO_FATAL_FAILURE(enter());
+    keepStatus();
+    if (c.beforeHold) {
+        ASSERT_TRUE(mcuLine(c.fault));
+    }
+    const size_t beforeHold = timedKeyFrames(frameLog(), 0xF5).size();
+    const size_t held = key->log().size();
+    ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+    if (!c.beforeHold) {
+        ASSERT_TRUE(mcuLine(c.fault));
+    }
+    usleep(static_cast<useconds_t>(c.holdMs) * 1000);
+    const size_t moves = timedKeyFrames(frameLog(), 0xF5).size();
+    const size_t lifted = key->log().size();
+    // The stamp of the event.
+    ASSERT_TRUE(mcuLine(c.fault));
+    const long event = controlStamp(frameLog(), c.fault);
+    if (c.crash) {
+        ASSERT_EQ(0, kill(key->pid(), SIGSEGV));
+        const int status = key->waitExit(20000);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+    } else {
+        ASSERT_EQ(0, key->input("up"));
+    }
+    long from = event;
+    if (c.silentMs > 0) {
+        usleep(static_cast<useconds_t>(c.silentMs) * 1000);
+        ASSERT_TRUE(mcuLine("silence off"));
+        from = controlStamp(frameLog(), "silence off");
+    }
+    ASSERT_TRUE(waitCode(moves, kStop, 20000)) << frameLog();
+    // Long enough for a move's next attempt to show.
+    ASSERT_TRUE(mcuLine("ack none"));
+    usleep(2000000);
+    const std::vector<TimedKeyFrame> sent = timedKeyFrames(frameLog(), 0xF5);
+    const auto first = std::find_if(sent.begin() + static_cast<long>(moves), sent.end(),
+                                    [](const TimedKeyFrame& f) { return f.payload == kStop; });
+    ASSERT_NE(sent.end(), first) << frameLog();
+    for (auto f = first; f != sent.end(); ++f) {
+        EXPECT_TRUE(f->payload != kForward && f->payload != kBackward) << f->ms << " " << frameLog();
+    }
+    const long delay = first->ms - from;
+    RecordProperty("first_stop_ms", static_cast<int>(delay));
+    EXPECT_GE(delay, 0) << frameLog();
+    if (c.crash || c.silentMs > 0) {
+        EXPECT_LE(delay, c.stopWithinMs) << frameLog();
+        return;
+    }
+    const std::string log = key->log();
+    const long queued = msBetween(logStampOf(log, "rcp_button(): Action: 0022", held),
+                                  logStampOf(log, "rcp_button(): Action: 0020", lifted));
+    ASSERT_GE(queued, 0) << log.substr(held);
+    const long linkShare = first->ms - sent.at(beforeHold).ms - queued;
+    RecordProperty("link_share_ms", static_cast<int>(linkShare));
+    EXPECT_LE(linkShare, c.stopWithinMs) << "from the event " << delay << " ms\n" << frameLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MovementLinkFault,
+    ::testing::Values(LinkFault{"LiftAfterOneSecondWithAcksMissing", "ack missing", true, 1000, false, 0, 600},
+                      LinkFault{"CrashWithAcksMissing", "ack missing", true, 200, true, 0, 600},
+                      LinkFault{"SilentFifteenSecondsAcrossTheLift", "silence on", false, 0, false, 15000, 1000}),
+    [](const ::testing::TestParamInfo<LinkFault>& i) { return std::string(i.param.name); });
