@@ -4,7 +4,7 @@
 #include "bench_board.h"
 #include "blit_floor.h"
 #include "climate_main.h"
-#include "hero211.h"
+#include "service_detail.h"
 #include "im_cbs_store.h"
 #include "im_events.h"
 #include "im_init.h"

@@ -6,7 +6,7 @@
 #include "climate_timer_ops.h"
 #include "fade.h"
 #include "gallery.h"
-#include "hero422.h"
+#include "hybrid_timer_overview.h"
 #include "keyapp_inproc.h"
 #include "keyapp_process.h"
 #include "page_dump.h"

@@ -1,3 +1,4 @@
+// The charging screen of a key started on its charger: the turning key battery in a window and event loop of its own.
 #include "chargingScreen.h"
 
 #include "lang_lookup.h"

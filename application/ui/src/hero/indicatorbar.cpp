@@ -1,3 +1,4 @@
+// The page indicator footer of the main pages: the dots and how fresh the vehicle data are.
 #include "indicatorbar.h"
 
 #include "activity_prepare.h"

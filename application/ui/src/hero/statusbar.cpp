@@ -1,3 +1,4 @@
+// The status bar at the top of every page: lock state, clock and the key's battery.
 #include "statusbar.h"
 
 #include "activity_prepare.h"

@@ -1,3 +1,4 @@
+// The climate waiting page: the spinner after a climate request, then its success, warning or error text.
 #include "climate_feedback.h"
 
 #include "activity_prepare.h"

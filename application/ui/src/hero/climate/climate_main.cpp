@@ -1,3 +1,4 @@
+// The climate main page: the climate picture and the next climate or departure timer that fires.
 #include "climate_main.h"
 
 #include "activity_prepare.h"

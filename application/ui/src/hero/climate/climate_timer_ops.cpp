@@ -1,3 +1,4 @@
+// The climate pages' shared timer records, time texts, timer sending and instant climatisation switch.
 #include "climate_timer_ops.h"
 
 #include "climate_slots.h"

@@ -1,3 +1,4 @@
+// The widgets every climate page makes alike.
 #include "climate_widgets.h"
 
 #include "lang_lookup.h"

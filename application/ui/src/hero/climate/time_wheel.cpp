@@ -1,3 +1,4 @@
+// The endless hour and minute wheel of the time picker pages: drag, coast and snap.
 #include "time_wheel.h"
 
 #include "box_geometry.h"

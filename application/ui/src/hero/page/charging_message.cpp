@@ -1,3 +1,4 @@
+// The charging end time message under the charging ring: when the vehicle will be charged.
 #include "charging_ring.h"
 
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// The charging ring around the plug: its static pictures and its three looping animations.
 #include "charging_ring.h"
 
 #include "info_manager_slots.h"

@@ -1,3 +1,4 @@
+// A list that follows the finger, tells a drag from a press and flings on release.
 #include "list_drag.h"
 
 #include "activity.h"

@@ -1,3 +1,4 @@
+// The labels and text buttons the system overlays build and handle alike.
 #include "overlay_parts.h"
 
 #include "lang_lookup.h"

@@ -1,3 +1,4 @@
+// A page's worker thread, never cancelled inside a toolkit call and never outliving the toolkit.
 #include "page_thread.h"
 
 #include <errno.h>

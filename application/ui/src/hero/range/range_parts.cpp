@@ -1,3 +1,4 @@
+// The range pages' shared parts: gauge levels, distances in the display unit, ring pictures, labels.
 #include "range_parts.h"
 
 #include "info_manager_slots.h"

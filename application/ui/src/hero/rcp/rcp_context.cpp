@@ -1,3 +1,4 @@
+// The parking run's context: the state machine over the vehicle's parking connection state.
 #include "rcp_context.h"
 
 #include "im_events.h"

@@ -1,3 +1,4 @@
+// The two parking pages: the carousel's parking page and the detail page that runs one parking run.
 #include "rcp_pages.h"
 
 #include "activity_prepare.h"

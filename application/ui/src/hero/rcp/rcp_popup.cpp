@@ -1,3 +1,4 @@
+// The parking pop-ups: the vehicle's message ids turned into texts, pictures and a button.
 #include "rcp_popup.h"
 
 #include "box_geometry.h"

@@ -1,3 +1,4 @@
+// The parking movement screen: the car between its arrows, the move codes and the stop.
 #include "rcp_state5.h"
 
 #include "rcp_states.h"

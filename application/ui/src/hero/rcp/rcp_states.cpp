@@ -1,3 +1,4 @@
+// The parking states but the movement screen, one state table each.
 #include "rcp_states.h"
 
 #include "box_geometry.h"

@@ -1,3 +1,4 @@
+// The time and date of the vehicle's last alarm as the security pages write them.
 #include "alarm_text.h"
 
 #include "calendar_days.h"

@@ -1,3 +1,4 @@
+// What the security pages and the vehicle status page build and dump alike.
 #include "security_page_parts.h"
 
 #include "lang_lookup.h"

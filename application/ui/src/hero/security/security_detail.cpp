@@ -1,4 +1,5 @@
-#include "hero11.h"
+// The security details page: the lock picture and the list of vehicle, doors, boot and alarm rows.
+#include "security_detail.h"
 
 #include "activity_prepare.h"
 #include "box_geometry.h"

@@ -1,5 +1,5 @@
 // The hybrid timer overview page: the departure timers 1 to 3 and the additional timer 4.
-#include "hero422.h"
+#include "hybrid_timer_overview.h"
 
 #include "activity_prepare.h"
 #include "box_geometry.h"

@@ -1,4 +1,5 @@
-#include "hero22.h"
+// The lights page: the parking and side lights of the parked vehicle.
+#include "lights.h"
 
 #include "activity_prepare.h"
 #include "box_geometry.h"

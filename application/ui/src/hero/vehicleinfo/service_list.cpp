@@ -1,4 +1,5 @@
-#include "hero21.h"
+// The service list page: the vehicle's service items by status and due date.
+#include "service_list.h"
 
 #include "activity_prepare.h"
 #include "box_geometry.h"

@@ -1,5 +1,5 @@
 // The service detail pages: one widget set shared by the nine detail activities.
-#include "hero211.h"
+#include "service_detail.h"
 
 #include "activity_prepare.h"
 #include "box_geometry.h"

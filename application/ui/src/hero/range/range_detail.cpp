@@ -3,6 +3,8 @@
 // and the charging ring with its message. Its widgets are built on its first
 // appearance; each appearance starts from hidden gauges and a stopped
 // animation, and leaving it stops the animation.
+#include "range_detail.h"
+
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "charging_ring.h"

@@ -3,6 +3,8 @@
 // hybrid (motor type 9) has its own layout with a fuel gauge, a battery
 // gauge and the charging ring. The layout follows the vehicle's
 // configuration for as long as the page exists.
+#include "range_main.h"
+
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "charging_ring.h"

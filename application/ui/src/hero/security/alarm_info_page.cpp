@@ -1,4 +1,5 @@
-#include "hero111.h"
+// The alarm information page: which sensor set the last alarm off and when.
+#include "alarm_info_page.h"
 
 #include "activity_prepare.h"
 #include "alarm_info.h"

@@ -1,5 +1,5 @@
 // The windows and sunroof page.
-#include "hero12.h"
+#include "windows_sunroof.h"
 
 #include "activity_prepare.h"
 #include "box_geometry.h"

@@ -1,5 +1,5 @@
 // The vehicle status page.
-#include "hero2.h"
+#include "vehicle_status.h"
 
 #include "activity_prepare.h"
 #include "box_geometry.h"

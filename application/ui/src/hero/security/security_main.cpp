@@ -1,4 +1,5 @@
-#include "hero1.h"
+// The security main page: the lock and window pictures with their status lines.
+#include "security_main.h"
 
 #include "activity_prepare.h"
 #include "alarm_info.h"
