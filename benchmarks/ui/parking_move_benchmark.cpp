@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,15 @@ BENCHMARK(BM_ParkingPressAndLiftToTheWire)->Iterations(1)->UseRealTime()->Unit(b
 constexpr int kUnacknowledgedPresses = 60;
 constexpr int kAttemptCycleMs = 800;
 
+// The MCU acknowledges nothing while it lives; the benchmarks after it run
+// against an acknowledging MCU however this one ends.
+struct AcksMissing {
+    AcksMissing() { keyapp::mcu().setAckFault(mcusim::AckFault::Missing); }
+    ~AcksMissing() { keyapp::mcu().setAckFault(mcusim::AckFault::None); }
+    AcksMissing(const AcksMissing&) = delete;
+    AcksMissing& operator=(const AcksMissing&) = delete;
+};
+
 void BM_ParkingLiftToStopWithAcksMissing(benchmark::State& state)
 {
     if (!movementScreen()) {
@@ -165,9 +175,10 @@ void BM_ParkingLiftToStopWithAcksMissing(benchmark::State& state)
             // A press takes seconds here: a status each keeps the run.
             keyapp::sendSection(movement(i % 2 == 0 ? 3 : 2));
             size_t seen = keyapp::mcu().framesReceived().size();
-            keyapp::mcu().setAckFault(mcusim::AckFault::Missing);
+            std::optional<AcksMissing> acksMissing(std::in_place);
             finger.touchDown(120, 50);
             if (arrival(0x22, seen, 2000000000) < 0) {
+                finger.touchUp();
                 state.SkipWithError("the move did not come");
                 return;
             }
@@ -192,7 +203,7 @@ void BM_ParkingLiftToStopWithAcksMissing(benchmark::State& state)
             // The kept stop is taken before the next press (which it would
             // otherwise go ahead of): its next attempt, after the wait and
             // pause of the one in progress.
-            keyapp::mcu().setAckFault(mcusim::AckFault::None);
+            acksMissing.reset();
             uicore::sync();
             usleep(2 * kAttemptCycleMs * 1000);
         }
