@@ -13,7 +13,7 @@ function(key_library name)
 endfunction()
 
 # key_test(<name> SOURCES <files...> DEPS <libs...> [TIMEOUT <s>] [UNITY]
-#          [ON_TARGET])
+#          [ON_TARGET] [ALONE])
 # A GoogleTest program run through CTest; the shared test main makes sure every
 # test runs on a simulated board (KEY_ROOT is never left unset). A program of
 # many sources says UNITY to be compiled as one (a unity build): names in
@@ -21,9 +21,11 @@ endfunction()
 # A program of a folder that sets KEY_PAGE_TEST_DIR tests the UI's states,
 # pages and screens; without KEY_PAGE_TESTS (the target build's default,
 # see scripts/test-arm) it is neither built nor run, unless it says
-# ON_TARGET.
+# ON_TARGET. A program that measures what the machine's load takes from it
+# (a thread's budget) says ALONE: ctest runs its tests with no other test
+# beside them, and they load no other test.
 function(key_test name)
-  cmake_parse_arguments(K "UNITY;ON_TARGET" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(K "UNITY;ON_TARGET;ALONE" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(KEY_PAGE_TEST_DIR AND NOT K_ON_TARGET AND NOT KEY_PAGE_TESTS)
     key_left_out_test(${name} ${K_SOURCES})
     target_link_libraries(${name} PRIVATE ${K_DEPS} keytest_main)
@@ -43,8 +45,12 @@ function(key_test name)
   endif()
   # Listing a program's tests starts it; under qemu on a busy machine that
   # takes far longer than GoogleTest's default of 5 s.
+  set(alone)
+  if(K_ALONE)
+    set(alone RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${K_TIMEOUT}
+    PROPERTIES TIMEOUT ${K_TIMEOUT} ${alone}
     ENVIRONMENT "KEY_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 

@@ -48,6 +48,9 @@ namespace {
 // transition runs.
 constexpr const char* kTouchDropped = "can't handle UI event";
 constexpr const char* kReleaseDropped = "can't handle other event";
+// A press and release that the UI took too far apart to be a tap, as on a
+// machine so loaded that the UI thread took them in passes far apart.
+constexpr const char* kTapTooLate = "too late for a tap";
 
 // No transition runs and, unless state is -1, state is current.
 bool settledIn(int state)
@@ -206,21 +209,27 @@ std::vector<std::string> KeyappPages::dumpWhere(const char* tag,
 void KeyappPages::tapTo(int x, int y, int state, const char* tag)
 {
     // A tap is given again only when the key logged that it dropped it: a
-    // touch that came during a swipe, fade or pop-up. Any other lost tap is
-    // the UI's fault and fails with what the key logged since.
+    // touch that came during a swipe, fade or pop-up, or a release taken too
+    // long after its press. Any other lost tap is the UI's fault and fails
+    // with what the key logged since.
     const size_t from = keyapp::log().size();
     for (int attempt = 0;; ++attempt) {
         const size_t tapped = keyapp::log().size();
         ASSERT_EQ(0, writer_->tap(x, y));
         const bool arrived = ui::waitUntil(
-            [&] { return settledIn(state) || keyapp::log().find(kReleaseDropped, tapped) != std::string::npos; },
+            [&] {
+                const std::string log = keyapp::log();
+                return settledIn(state) || log.find(kReleaseDropped, tapped) != std::string::npos ||
+                       log.find(kTapTooLate, tapped) != std::string::npos;
+            },
             20000);
         if (arrived && settledIn(state)) {
             break;
         }
         const std::string since = keyapp::log().substr(tapped);
-        const bool dropped =
-            since.find(kReleaseDropped) != std::string::npos || since.find(kTouchDropped) != std::string::npos;
+        const bool dropped = since.find(kReleaseDropped) != std::string::npos ||
+                             since.find(kTouchDropped) != std::string::npos ||
+                             since.find(kTapTooLate) != std::string::npos;
         ASSERT_TRUE(dropped && attempt < 2) << "the tap at " << x << "," << y << " did not lead to state " << state
                                             << " (at " << uiState() << "); the key logged since:\n"
                                             << since;

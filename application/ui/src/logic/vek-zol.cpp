@@ -563,8 +563,12 @@ int onMouseButtonUp(LiteBox*, int x, int y, DFBInputDeviceButtonIdentifier butto
             if (ctl->drag != nullptr) {
                 ctl->drag(row, 0);
             }
-            if (abs(x - ctl->downX) <= kTapSlop && abs(y - ctl->downY) <= kTapSlop && elapsed < kTapMaxMs) {
-                dispatchTouchToBox(TOUCH_DISPATCH_UP, x, y, button);
+            if (abs(x - ctl->downX) <= kTapSlop && abs(y - ctl->downY) <= kTapSlop) {
+                if (elapsed < kTapMaxMs) {
+                    dispatchTouchToBox(TOUCH_DISPATCH_UP, x, y, button);
+                } else {
+                    UI_LOG_DEBUG("[%s][%d]:released %d ms after the press, too late for a tap\n", elapsed);
+                }
             }
         }
         clear_button_pressed_state(row);
