@@ -37,7 +37,6 @@ constexpr int kGrey = 9;
 
 // The UI states that show the footer line: 0 to 8, 15, 19 to 26 and 28.
 constexpr uint32_t kFooterStates = 0x17F881FF;
-constexpr int kLastPageState = 28;
 
 // The UI state machine's events.
 enum {
@@ -105,7 +104,7 @@ void layOutDots(int n)
 
 void applyFooterLine(int state)
 {
-    if (state < 0 || state > kLastPageState) {
+    if (state < 0 || state > UI_STATE_LAST_SUBHERO) {
         return;
     }
     if ((kFooterStates >> state) & 1U) {

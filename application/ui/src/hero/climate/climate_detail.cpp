@@ -82,7 +82,6 @@ constexpr useconds_t kSendDelayUs = 300000;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
 constexpr int32_t kAnswerWindowMs = 20000;
-constexpr int kClimateWaitingState = 36;
 
 enum { ROW_ADDITIONAL, ROW_TIMER1, ROW_TIMER2, ROW_COUNT };
 
@@ -582,7 +581,7 @@ void judgeResult()
         const uint32_t raw = im_slot<279>(im())();
         const int32_t code = raw >= 1 && raw <= 5 ? static_cast<int32_t>(raw) : 6;
         if (code != g.lastErrorCode) {
-            if (getCurrentUiState() != kClimateWaitingState) {
+            if (getCurrentUiState() != UI_STATE_CLIMATE_WAITING) {
                 startClimateFeedbackActivety(0);
             }
             updateWaitingPage(WAITING_TIMER_ERROR, 0);

@@ -93,9 +93,6 @@ constexpr int kTitleColour = 10;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
 constexpr int32_t kAnswerWindowMs = 20000;
-constexpr int kClimateWaitingState = 36;
-constexpr int kChargeModeState = 10;
-constexpr int kTimerOverviewState = 11;
 constexpr size_t kDepartureTextSize = 50;
 constexpr uint32_t kDepartureTimer1Id = 4;
 constexpr int kTimerActiveMarker = 3;
@@ -490,7 +487,7 @@ void onDepartureTimePressed(LiteButton*, void*)
     if (g.listDrag.dragging) {
         return;
     }
-    fadeInSubhero(&gUiCtl, kTimerOverviewState);
+    fadeInSubhero(&gUiCtl, UI_STATE_HYBRID_TIMER_OVERVIEW);
     g.acRequestPending.store(0);
 }
 
@@ -499,7 +496,7 @@ void onChargeModePressed(LiteButton*, void*)
     if (g.listDrag.dragging) {
         return;
     }
-    fadeInSubhero(&gUiCtl, kChargeModeState);
+    fadeInSubhero(&gUiCtl, UI_STATE_HYBRID_CHARGE_MODE);
 }
 
 // --- Judging the vehicle's answer -------------------------------------------
@@ -563,7 +560,7 @@ void handleClimateStatus()
     const uint32_t raw = im_slot<279>(im())();
     const int32_t code = raw >= 1 && raw <= 5 ? static_cast<int32_t>(raw) : 6;
     if (code != g.lastErrorCode) {
-        if (getCurrentUiState() != kClimateWaitingState) {
+        if (getCurrentUiState() != UI_STATE_CLIMATE_WAITING) {
             startClimateFeedbackActivety(0);
         }
         updateWaitingPage(WAITING_TIMER_ERROR, 0);

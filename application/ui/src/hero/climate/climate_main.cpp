@@ -67,9 +67,6 @@ constexpr int kPlanningIndex = 10;
 constexpr long kFrameStepMs = 65;
 constexpr long kBlinkStepMs = 500;
 
-constexpr int kClimateMainState = 3;
-constexpr int kClimateDetailState = 6;
-constexpr int kHybridClimateState = 9;
 constexpr uint32_t kHybridMotor = 9;
 constexpr uint32_t kClimatiseAtDeparture = 1;
 constexpr int32_t kNoTimer = 604800;
@@ -128,7 +125,7 @@ bool isHybrid()
 
 bool onClimatePage()
 {
-    return getCurrentUiState() == kClimateMainState;
+    return getCurrentUiState() == UI_STATE_CLIMATE;
 }
 
 bool climateOn()
@@ -456,7 +453,7 @@ LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
 
 void onPagePressed(LiteButton*, void*)
 {
-    fadeInSubhero(&gUiCtl, isHybrid() ? kHybridClimateState : kClimateDetailState);
+    fadeInSubhero(&gUiCtl, isHybrid() ? UI_STATE_HYBRID_CLIMATE : UI_STATE_CLIMATE_DETAIL);
 }
 
 void build(activity_t* activity)
@@ -498,7 +495,7 @@ void build(activity_t* activity)
 // the page is current.
 int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 {
-    return pageHandleEventAndDump(&page, type, action, argument, kClimateMainState, dump);
+    return pageHandleEventAndDump(&page, type, action, argument, UI_STATE_CLIMATE, dump);
 }
 
 int onCreate(int, activity_t* activity)

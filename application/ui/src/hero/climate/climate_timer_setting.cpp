@@ -99,12 +99,11 @@ struct Variant {
 
 enum { CLIMATE_PAGE, DEPARTURE_PAGE, PAGE_COUNT };
 
-constexpr int kDepartureWheels = 13;
 
 const Variant kVariants[PAGE_COUNT] = {
     {&hero411Act, &ac_tmptimer, &settingTimerId, UI_STATE_TIMER_WHEELS, false, showHero411Success, showHero411Error,
      hideHero411Overlay, "[%s][%d]:timerID: %d", "[%s][%d]:Enter,curstatus:%d "},
-    {&hero4221Act, &acPHEVCurrent, &phevSettingTimerId, kDepartureWheels, true, showHero4221Success, showHero4221Error,
+    {&hero4221Act, &acPHEVCurrent, &phevSettingTimerId, UI_STATE_DEPARTURE_WHEELS, true, showHero4221Success, showHero4221Error,
      hideHero4221Overlay, "[%s][%d]:timerIndex: %d", "[%s][%d]:Enter: %d"},
 };
 

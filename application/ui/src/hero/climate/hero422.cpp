@@ -453,7 +453,7 @@ void onSetTimerPressed(LiteButton*, void* data)
     const int i = indexOf(data);
     phevSettingTimerId = kRows[i].id;
     acPHEVCurrent = *kRows[i].record;
-    fadeInSubhero(&gUiCtl, 12);
+    fadeInSubhero(&gUiCtl, UI_STATE_HYBRID_TIMER_SETTING);
 }
 
 void onTimer4Pressed(LiteButton*, void*)

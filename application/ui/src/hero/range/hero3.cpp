@@ -34,8 +34,6 @@ namespace {
 
 constexpr const char* kTag = "Hero3";
 constexpr uint32_t kActions = UR_CODING | UR_RANGE | UR_CONFIG;
-constexpr int kRangeState = 2;
-constexpr int kRangeDetailState = 5;
 constexpr int kPluginHybrid = 9;
 constexpr int kWhite = 1;
 
@@ -254,7 +252,7 @@ void destroyCombustion()
 
 void openDetail(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), kRangeDetailState);
+    fadeInSubhero(getUiControlObj(), UI_STATE_RANGE_DETAIL);
 }
 
 void buildHybrid(LiteBox* box)
@@ -503,7 +501,7 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
     if (type == EC_RKE && !isOwnAction(action) && page.isInitialised) {
         UI_LOG_DEBUG("[%s][%d]:Other message");
     }
-    return pageHandleEventAndDump(&page, type, action, argument, kRangeState, dumpContent);
+    return pageHandleEventAndDump(&page, type, action, argument, UI_STATE_RANGE, dumpContent);
 }
 
 // --- Activity ------------------------------------------------------------------

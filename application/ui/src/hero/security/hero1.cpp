@@ -79,12 +79,12 @@ bool hasAlarmSystem()
 
 void openDetails(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), 16);
+    fadeInSubhero(getUiControlObj(), UI_STATE_SECURITY_DETAIL);
 }
 
 void openWindows(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), 17);
+    fadeInSubhero(getUiControlObj(), UI_STATE_WINDOWS);
 }
 
 void buildWidgets(activity_t* activity)

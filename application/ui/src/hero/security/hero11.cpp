@@ -143,7 +143,7 @@ const DFBColor* colour(int entry)
 void openAlarmInformation(LiteTextButton*, void*)
 {
     if (!drag.dragging) {
-        fadeInSubhero(getUiControlObj(), 18);
+        fadeInSubhero(getUiControlObj(), UI_STATE_ALARM_INFO);
     }
 }
 

@@ -29,7 +29,6 @@ uint32_t worstServiceStatus;
 namespace {
 
 constexpr uint32_t kActions = UR_CL | UR_CODING | UR_CBS;
-constexpr int kUiState = 1;
 // This page's part of the main pages' strip starts here.
 constexpr int kOriginX = 280;
 constexpr int kOriginY = 320;
@@ -80,12 +79,12 @@ PageBase page = makePageBase("Hero2", kRegistrations, kHandlers, hero_event_noti
 
 void openServiceList(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), 15);
+    fadeInSubhero(getUiControlObj(), UI_STATE_SERVICE_LIST);
 }
 
 void openLights(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), 28);
+    fadeInSubhero(getUiControlObj(), UI_STATE_LIGHTS);
 }
 
 LiteLabel* newRowLabel(LiteBox* parent, const DFBRectangle& rect, const char* tag)
@@ -236,7 +235,7 @@ void dumpContent()
 // changed nothing on it.
 int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 {
-    return pageHandleEventAndDump(&page, type, action, argument, kUiState, dumpContent);
+    return pageHandleEventAndDump(&page, type, action, argument, UI_STATE_VEHICLE_INFO, dumpContent);
 }
 
 int hero2OnCreate(int, activity_t* activity)

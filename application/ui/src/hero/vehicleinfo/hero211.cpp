@@ -35,7 +35,6 @@ activity_t hero211Act, hero212Act, hero213Act, hero214Act, hero215Act, hero216Ac
 namespace {
 
 constexpr uint32_t kActions = UR_CODING | UR_CBS;
-constexpr int kFirstState = 19;
 constexpr int kPageCount = 9;
 constexpr int kBlack = 2;
 constexpr int kBlueGrey = 10;
@@ -229,7 +228,7 @@ int itemId()
 int pageIndexOf(const activity_t* activity)
 {
     for (int i = 0; i < kPageCount; ++i) {
-        const uiStateEntry_t* row = getUiStateRow(kFirstState + i);
+        const uiStateEntry_t* row = getUiStateRow(UI_STATE_SERVICE_DETAIL_FIRST + i);
         if (row != nullptr && row->activity == activity) {
             return i;
         }
