@@ -7,6 +7,7 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "logging.h"
+#include "palette.h"
 #include "state.h"
 #include "ui_log.h"
 #include "ui_services.h"
@@ -33,7 +34,6 @@ constexpr int kDotSize = 6;
 constexpr int kScreenWidth = 240;
 const DFBRectangle kFooterRect{0, 8, 240, 22};
 constexpr int kFooterSize = 16;
-constexpr int kGrey = 9;
 
 // The UI states that show the footer line: 0 to 8, 15, 19 to 26 and 28.
 constexpr uint32_t kFooterStates = 0x17F881FF;
@@ -159,7 +159,7 @@ void refreshLabelSetup()
     }
     lite_set_box_visible(LITE_BOX(footerLabel), 0);
     setup_label_by_tag_noPos(footerLabel, "LS_UPDATED");
-    lite_set_label_color(footerLabel, &Colors[kGrey]);
+    lite_set_label_color(footerLabel, &Colors[PALETTE_GREY]);
     setLastUpdateTime();
 }
 

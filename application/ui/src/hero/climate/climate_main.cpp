@@ -15,6 +15,7 @@
 #include "page_dump.h"
 #include "page_thread.h"
 #include "pages.h"
+#include "palette.h"
 #include "state.h"
 #include "time_format.h"
 #include "ui_log.h"
@@ -447,7 +448,7 @@ LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
     if (lite_new_label(box, &rect, nullptr, size, &label) != DFB_OK) {
         return nullptr;
     }
-    lite_set_label_color(label, &Colors[1]);
+    lite_set_label_color(label, &Colors[PALETTE_WHITE]);
     return label;
 }
 

@@ -16,6 +16,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "range_parts.h"
 #include "state.h"
 #include "ui_log.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr const char* kTag = "Hero3";
 constexpr uint32_t kActions = UR_CODING | UR_RANGE | UR_CONFIG;
 constexpr int kPluginHybrid = 9;
-constexpr int kWhite = 1;
 
 // This page's area of the main pages' strip.
 constexpr int kAreaX = 520;
@@ -521,7 +521,7 @@ void buildWidgets(activity_t* activity)
                                        kUnitWidth);
     utilSetLiteBoxPosition(LITE_BOX(unitLabel), kNumberRect.x + kUnitAfterNumber, kUnitRect.y);
     totalLabel = newRangeLabel(box, kTotalRect);
-    vek_setup_label_by_tag_color_width_noPos(totalLabel, "LS_MAINHERO_RANGE_TOTAL_COMBUSTION", &Colors[kWhite],
+    vek_setup_label_by_tag_color_width_noPos(totalLabel, "LS_MAINHERO_RANGE_TOTAL_COMBUSTION", &Colors[PALETTE_WHITE],
                                              kTotalWidth);
     motorType = static_cast<int>(im_slot<307>(im())());
     if (hybridLayout()) {

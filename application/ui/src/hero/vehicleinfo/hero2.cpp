@@ -14,6 +14,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security/security_page_parts.h"
 #include "state.h"
 #include "vehicle_predicates.h"
@@ -32,7 +33,6 @@ constexpr uint32_t kActions = UR_CL | UR_CODING | UR_CBS;
 // This page's part of the main pages' strip starts here.
 constexpr int kOriginX = 280;
 constexpr int kOriginY = 320;
-constexpr int kBlueGreen = 4;
 constexpr int kFirstEntry = 1;
 constexpr int kLastEntry = 13;
 constexpr int kEntryStatusByte = 0;
@@ -89,10 +89,10 @@ void openLights(LiteButton*, void*)
 
 LiteLabel* newRowLabel(LiteBox* parent, const DFBRectangle& rect, const char* tag)
 {
-    LiteLabel* label = newSecurityLabel(parent, rect, &Colors[kBlueGreen]);
+    LiteLabel* label = newSecurityLabel(parent, rect, &Colors[PALETTE_BLUE_GREEN]);
     setup_label_by_tag_noPos(label, tag);
     if (label != nullptr) {
-        lite_set_label_color(label, &Colors[kBlueGreen]);
+        lite_set_label_color(label, &Colors[PALETTE_BLUE_GREEN]);
         vek_lite_set_label_text_by_id(label, tag);
     }
     return label;

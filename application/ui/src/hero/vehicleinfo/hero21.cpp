@@ -17,6 +17,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security/security_page_parts.h"
 #include "simple_list.h"
 #include "state.h"
@@ -36,9 +37,6 @@ activity_t hero21Act;
 namespace {
 
 constexpr uint32_t kActions = UR_CODING | UR_CBS;
-constexpr int kWhite = 1;
-constexpr int kBlack = 2;
-constexpr int kBlueGrey = 10;
 constexpr int kFirstEntry = 1;
 constexpr int kLastEntry = 13;
 constexpr int kEntryStatusByte = 0;
@@ -361,7 +359,7 @@ void relayout()
 
 void setTitle()
 {
-    vek_setup_label_by_tag_color_width(titleLabel, kTitleTag, &Colors[kBlueGrey], kTitleWidth);
+    vek_setup_label_by_tag_color_width(titleLabel, kTitleTag, &Colors[PALETTE_BLUE_GREY], kTitleWidth);
 }
 
 void retextRows()
@@ -471,7 +469,7 @@ void buildRow(ServiceListItem& item)
     lite_on_button_press(item.button, openDetails, &item);
     LITE_BOX(item.button)->catches_all_events = 1;
     const DFBRectangle nameRect{0, 0, kNameWidth, kNameHeight};
-    item.label = newSecurityLabel(LITE_BOX(item.button), nameRect, &Colors[kWhite]);
+    item.label = newSecurityLabel(LITE_BOX(item.button), nameRect, &Colors[PALETTE_WHITE]);
     if (item.label == nullptr) {
         return;
     }
@@ -487,7 +485,7 @@ void buildWidgets(activity_t* activity)
     LiteBox* box = activity->window->box;
     freeList();
     resetItems();
-    lite_set_window_background(activity->window, &Colors[kBlack]);
+    lite_set_window_background(activity->window, &Colors[PALETTE_BLACK]);
     backgroundImage = vek_lite_new_image(box, kBackgroundRect, kBackground);
     titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, kTitleWidth, 64});
     setTitle();
