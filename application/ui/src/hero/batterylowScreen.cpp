@@ -11,6 +11,7 @@
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
+#include "palette.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
 
@@ -27,7 +28,6 @@ constexpr int kTextX = 20;
 // The message box holds three lines and a little room.
 constexpr int kMessageLines = 3;
 constexpr int kMessageSlack = 4;
-constexpr int kGrey = 9;
 
 const DFBRectangle kBackgroundBox{0, 0, 240, 320};
 const DFBRectangle kBatteryBox{0, 0, 240, 90};
@@ -64,7 +64,7 @@ void setTexts()
     const int fontSize = get_lang_font_size_by_tag(message);
     const PageLock lock(&page);
     setup_label_by_tag_width(titleLabel, "LS_BATTERYLOW", kTextWidth);
-    setup_label_by_tag_color_width(messageLabel, message, &Colors[kGrey], kTextWidth);
+    setup_label_by_tag_color_width(messageLabel, message, &Colors[PALETTE_GREY], kTextWidth);
     if (messageLabel != nullptr) {
         utilSetLiteBoxSize(LITE_BOX(messageLabel), LITE_BOX(messageLabel)->rect.w,
                            kMessageLines * fontSize + kMessageSlack);

@@ -7,6 +7,7 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "page_base.h"
+#include "palette.h"
 #include "ui_log.h"
 #include "widget_ops.h"
 
@@ -30,8 +31,6 @@ enum {
 
 constexpr int kEventFirmwareQuestion = 4;
 constexpr int kLabelSize = 12;
-constexpr int kWhite = 1;
-constexpr int kBlack = 2;
 
 const DFBRectangle kCurrentRect{15, 15, 200, 30};
 const DFBRectangle kNewRect{15, 45, 200, 30};
@@ -153,7 +152,7 @@ LiteLabel* newLabel(LiteBox* parent, const DFBRectangle& rect)
     if (lite_new_label(parent, &rect, nullptr, kLabelSize, &label) != DFB_OK) {
         return nullptr;
     }
-    lite_set_label_color(label, &Colors[kWhite]);
+    lite_set_label_color(label, &Colors[PALETTE_WHITE]);
     return label;
 }
 
@@ -225,7 +224,7 @@ void showFwUpgradeDialog(void)
     fwDialogShown = true;
     UI_LOG_INFO("[%s][%d]:show_firmware upgrade dialog\n");
     if (dialogWindow() != nullptr) {
-        lite_set_window_background(dialogWindow(), &Colors[kBlack]);
+        lite_set_window_background(dialogWindow(), &Colors[PALETTE_BLACK]);
     }
     char version[20];
     char text[100];

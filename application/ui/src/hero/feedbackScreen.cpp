@@ -10,6 +10,7 @@
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
+#include "palette.h"
 #include "statehandler.h"
 #include "ui_log.h"
 #include "ui_services.h"
@@ -34,7 +35,6 @@ constexpr const char* kImageFolder = "/usr/local/share/zol/image/";
 constexpr int kPathSize = 128;
 constexpr int kLabelWidth = 216;
 constexpr int kDismissMs = 5000;
-constexpr int kWhite = 1;
 // Byte 2 of the vehicle's hard-key section: the command it carried out.
 constexpr int kCommandByte = 280;
 
@@ -158,7 +158,7 @@ void buildWidgets(activity_t* activity)
     lite_new_label(box, &kLabelBox, nullptr, kDefaultFontSize, &outOfRangeLabel);
     if (outOfRangeLabel != nullptr) {
         vek_setup_label_by_tag_width(outOfRangeLabel, kOutOfRangeTag, kLabelWidth);
-        lite_set_label_color(outOfRangeLabel, &Colors[kWhite]);
+        lite_set_label_color(outOfRangeLabel, &Colors[PALETTE_WHITE]);
         lite_set_box_visible(LITE_BOX(outOfRangeLabel), 0);
         logLabelBox();
     }

@@ -8,6 +8,7 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "logging.h"
+#include "palette.h"
 #include "state.h"
 #include "ui_log.h"
 #include "ui_services.h"
@@ -34,11 +35,9 @@ constexpr int kDotSize = 6;
 constexpr int kScreenWidth = 240;
 const DFBRectangle kFooterRect{0, 8, 240, 22};
 constexpr int kFooterSize = 16;
-constexpr int kGrey = 9;
 
 // The UI states that show the footer line: 0 to 8, 15, 19 to 26 and 28.
 constexpr uint32_t kFooterStates = 0x17F881FF;
-constexpr int kLastPageState = 28;
 
 // The UI state machine's events.
 enum {
@@ -106,7 +105,7 @@ void layOutDots(int n)
 
 void applyFooterLine(int state)
 {
-    if (state < 0 || state > kLastPageState) {
+    if (state < 0 || state > UI_STATE_LAST_SUBHERO) {
         return;
     }
     if ((kFooterStates >> state) & 1U) {
@@ -161,7 +160,7 @@ void refreshLabelSetup()
     }
     lite_set_box_visible(LITE_BOX(footerLabel), 0);
     setup_label_by_tag_noPos(footerLabel, "LS_UPDATED");
-    lite_set_label_color(footerLabel, &Colors[kGrey]);
+    lite_set_label_color(footerLabel, &Colors[PALETTE_GREY]);
     setLastUpdateTime();
 }
 

@@ -18,6 +18,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "state.h"
 #include "statehandler.h"
 #include "ui_activity.h"
@@ -44,7 +45,6 @@ constexpr int kEventStopCharging = 9;
 constexpr int kLockedTimeoutS = 15;
 constexpr int kUnlockedTimeoutS = 30;
 constexpr update_request_action_t kRequestOnStart = UR_CODING | UR_RANGE;
-constexpr int kLineColour = 10;
 constexpr int kMessageSize = 64;
 constexpr int kSocSize = 16;
 
@@ -342,7 +342,7 @@ LiteLabel* newChargingLine(LiteBox* parent, const DFBRectangle& box)
 {
     LiteLabel* line = newLabel(parent, box);
     if (line != nullptr) {
-        lite_set_label_color(line, &Colors[kLineColour]);
+        lite_set_label_color(line, &Colors[PALETTE_BLUE_GREY]);
         lite_set_label_max_line(line, 1);
         lite_set_label_alignment(line, LITE_LABEL_CENTER);
         lite_set_box_visible(LITE_BOX(line), 0);

@@ -11,6 +11,7 @@
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "pages.h"
+#include "palette.h"
 #include "state.h"
 #include "statehandler.h"
 #include "ui_log.h"
@@ -30,7 +31,6 @@ constexpr int kTextX = 20;
 // The texts share the room above the OK button: centred in it while they
 // fit, else from its top.
 constexpr int kTextRoom = 198;
-constexpr int kGrey = 9;
 
 const DFBRectangle kBackgroundBox{0, 0, 240, 320};
 const DFBRectangle kOkBox{0, 189, 240, 61};
@@ -82,7 +82,7 @@ void setTexts(intptr_t)
 {
     const char* message = messageTag();
     setup_label_by_tag_width(titleLabel, "LS_POWEROFF", kTextWidth);
-    setup_label_by_tag_color_width(messageLabel, message, &Colors[kGrey], kTextWidth);
+    setup_label_by_tag_color_width(messageLabel, message, &Colors[PALETTE_GREY], kTextWidth);
     const int titleHeight = get_lang_font_size_by_tag("LS_POWEROFF") * lite_get_label_total_lines(titleLabel);
     const int messageHeight = get_lang_font_size_by_tag(message) * lite_get_label_total_lines(messageLabel);
     if (titleHeight + messageHeight <= kTextRoom) {

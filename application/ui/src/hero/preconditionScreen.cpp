@@ -13,6 +13,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "ui_log.h"
 
 #include <lite/box.h>
@@ -34,8 +35,6 @@ constexpr const char* kOkFontTag = "iLS_AIR_COND_OK";
 const DFBRectangle kScreenRect{0, 0, 240, 320};
 const DFBRectangle kOkRect{0, 219, 240, 91};
 constexpr int kDefaultFontSize = 16;
-constexpr int kWhite = 1;
-constexpr int kBlue = 5;
 
 struct Reason {
     uint32_t status;
@@ -96,7 +95,7 @@ void setOkCaption()
     lite_set_text_button_font(w.ok, get_lang_font_by_tag(kOkFontTag), LITE_FONT_PLAIN,
                               get_lang_font_size_by_tag(kOkTag), DFFA_NONE);
     vek_lite_set_text_button_caption_by_id(w.ok, kOkTag);
-    lite_set_text_button_color(w.ok, &Colors[kWhite]);
+    lite_set_text_button_color(w.ok, &Colors[PALETTE_WHITE]);
 }
 
 void updateTexts()
@@ -105,8 +104,8 @@ void updateTexts()
     for (const Reason& r : kReasons) {
         if (r.status == status) {
             setup_label_by_tag(w.headline, r.headline);
-            setup_label_by_tag_color(w.first, r.first, &Colors[kBlue]);
-            setup_label_by_tag_color(w.second, r.second, &Colors[kBlue]);
+            setup_label_by_tag_color(w.first, r.first, &Colors[PALETTE_BLUE]);
+            setup_label_by_tag_color(w.second, r.second, &Colors[PALETTE_BLUE]);
             break;
         }
     }

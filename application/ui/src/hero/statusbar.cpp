@@ -14,6 +14,7 @@
 #include "layout_list.h"
 #include "logging.h"
 #include "page_thread.h"
+#include "palette.h"
 #include "qas_message.h"
 #include "statehandler.h"
 #include "ui_log.h"
@@ -48,7 +49,6 @@ const DFBRectangle kLockRect{2, 1, 44, 24};
 const DFBRectangle kBatteryRect{184, 3, 50, 25};
 const DFBRectangle kClockRect{60, 4, 120, 28};
 constexpr int kClockSize = 16;
-constexpr int kGrey = 9;
 
 // Charging codes of the battery event; any other argument is the capacity.
 constexpr intptr_t kBattCharging = 0xFFFD;
@@ -231,7 +231,7 @@ int onCreate(int, activity_t* activity)
     setLockIcon();
 
     if (lite_new_label(box, &kClockRect, nullptr, kClockSize, &clockLabel) == DFB_OK) {
-        lite_set_label_color(clockLabel, &Colors[kGrey]);
+        lite_set_label_color(clockLabel, &Colors[PALETTE_GREY]);
         updateFontTypeByTag(clockLabel, "LS_CLOCKTIME");
         lite_set_label_alignment(clockLabel, LITE_LABEL_CENTER);
     }

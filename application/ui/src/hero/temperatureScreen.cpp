@@ -11,6 +11,7 @@
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
+#include "palette.h"
 #include "statehandler.h"
 #include "ui_log.h"
 
@@ -31,7 +32,6 @@ constexpr int kTextX = 20;
 constexpr int kContentRoom = 250;
 // At the higher level the key suspends this soon after the last input.
 constexpr int kHigherLevelTimeoutS = 6;
-constexpr int kGrey = 9;
 
 const DFBRectangle kBackgroundBox{0, 0, 240, 320};
 const DFBRectangle kThermoBox{0, 0, 240, 120};
@@ -106,7 +106,7 @@ void layOut()
 void setTexts(intptr_t)
 {
     setup_label_by_tag_width(titleLabel, kTitleTag, kTextWidth);
-    setup_label_by_tag_color_width(messageLabel, kMessageTag, &Colors[kGrey], kTextWidth);
+    setup_label_by_tag_color_width(messageLabel, kMessageTag, &Colors[PALETTE_GREY], kTextWidth);
     applyLevel();
     layOut();
     if (window != nullptr) {

@@ -28,7 +28,7 @@ const char* const FONTS[13] = {
 
 const LiteLabelAlignment ALIGNMENTS[3] = {LITE_LABEL_LEFT, LITE_LABEL_CENTER, LITE_LABEL_RIGHT};
 
-const DFBColor Colors[11] = {
+const DFBColor Colors[PALETTE_COUNT] = {
     {0x00, 0x00, 0x00, 0x00},
     {0xFF, 0xFF, 0xFF, 0xFF},
     {0xFF, 0x00, 0x00, 0x00},

@@ -5,6 +5,8 @@
 // language change keeps the old table for a while (multi_lang_api.h).
 #pragma once
 
+#include "palette.h"
+
 #include "multi_lang_api.h"
 
 #include <lite/label.h>
@@ -20,7 +22,7 @@ extern const LiteLabelAlignment ALIGNMENTS[3];
 
 // The UI's colours, picked by position: 0 transparent (no second colour),
 // 1 white (the default text colour), 2 black, 7 red, 9 grey.
-extern const DFBColor Colors[11];
+extern const DFBColor Colors[PALETTE_COUNT];
 
 // The record of tag, or nullptr for no tag or a tag the language lacks
 // (logged once per tag and language).

@@ -3,6 +3,7 @@
 #include "overlay_requests.h"
 
 #include "pages.h"
+#include "state.h"
 #include "ui_log.h"
 
 namespace {
@@ -42,10 +43,10 @@ struct Opener {
 };
 
 constexpr Opener kOpeners[] = {
-    {6, &hero41Act, kEventTimedOutDetail},     {9, &hero42Act, kEventTimedOutDetail},
-    {11, &hero422Act, kEventTimedOutSubpage},  {7, &hero411Act, kEventTimedOutSubpage},
-    {8, &hero412Act, kEventTimedOutSubpage},   {12, &hero4221Act, kEventTimedOutSubpage},
-    {10, &hero421Act, kEventTimedOutSubpage},
+    {UI_STATE_CLIMATE_DETAIL, &hero41Act, kEventTimedOutDetail},     {UI_STATE_HYBRID_CLIMATE, &hero42Act, kEventTimedOutDetail},
+    {UI_STATE_HYBRID_TIMER_OVERVIEW, &hero422Act, kEventTimedOutSubpage},  {UI_STATE_TIMER_SETTING, &hero411Act, kEventTimedOutSubpage},
+    {UI_STATE_TIMER_WHEELS, &hero412Act, kEventTimedOutSubpage},   {UI_STATE_HYBRID_TIMER_SETTING, &hero4221Act, kEventTimedOutSubpage},
+    {UI_STATE_HYBRID_CHARGE_MODE, &hero421Act, kEventTimedOutSubpage},
 };
 
 const Opener* openerOf(unsigned state)

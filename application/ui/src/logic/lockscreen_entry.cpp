@@ -32,7 +32,6 @@ constexpr int kEventIndicatorLock1 = 10;
 constexpr int kEventIndicatorLock2 = 26;
 constexpr int kEventTimerSettingSuspend = 35;
 constexpr int kPageY = -320;
-constexpr int kWaitingPage = 36;
 
 struct Reopen {
     int state;
@@ -89,7 +88,7 @@ bool closeCurrentOverlay(int state)
     case UI_STATE_FEEDBACK:
         sendEvent(&feedbackAct, kEventFeedbackClose, 0);
         return true;
-    case kWaitingPage:
+    case UI_STATE_CLIMATE_WAITING:
         stopWaitingPage();
         return true;
     default:

@@ -13,10 +13,7 @@
 
 namespace {
 
-constexpr int UI_STATE_CLIMATE_DETAIL = 6;
-constexpr int UI_STATE_CLIMATE_LAST_WAITABLE = 12;
-constexpr int UI_STATE_PRECONDITION = 30;
-constexpr int UI_STATE_CLIMATE_WAITING = 36;
+constexpr int UI_STATE_CLIMATE_LAST_WAITABLE = UI_STATE_HYBRID_TIMER_SETTING;
 
 constexpr int kEventFeedbackRefresh = 12;
 constexpr int kEventRcpPopup = 58;

@@ -72,18 +72,18 @@ uiStateEntry_t* currentRow(const uiCtl_t* ctl)
 
 void cutParkingFromCarousel(void)
 {
-    uiStates[3].right = UI_STATE_NONE;
-    uiStates[3].rightActivity = nullptr;
-    uiStates[4].left = UI_STATE_NONE;
-    uiStates[4].leftActivity = nullptr;
+    uiStates[UI_STATE_CLIMATE].right = UI_STATE_NONE;
+    uiStates[UI_STATE_CLIMATE].rightActivity = nullptr;
+    uiStates[UI_STATE_RCP].left = UI_STATE_NONE;
+    uiStates[UI_STATE_RCP].leftActivity = nullptr;
 }
 
 void restoreParkingInCarousel(void)
 {
-    uiStates[3].right = 4;
-    uiStates[3].rightActivity = &hero5Act;
-    uiStates[4].left = 3;
-    uiStates[4].leftActivity = &hero4Act;
+    uiStates[UI_STATE_CLIMATE].right = UI_STATE_RCP;
+    uiStates[UI_STATE_CLIMATE].rightActivity = &hero5Act;
+    uiStates[UI_STATE_RCP].left = UI_STATE_CLIMATE;
+    uiStates[UI_STATE_RCP].leftActivity = &hero4Act;
 }
 
 // The carousel changed: the footer and the background follow.

@@ -38,15 +38,6 @@ constexpr int kRestMs = 199;
 constexpr int kScreenCentreX = 120;
 constexpr int kRcpMoveButtonMarker = 12345;
 
-constexpr int UI_STATE_SUBPAGE_FIRST = 5;
-constexpr int UI_STATE_CLIMATE_DETAIL = 6;
-constexpr int UI_STATE_PHEV_DETAIL = 9;
-constexpr int UI_STATE_PHEV_TIMER = 11;
-constexpr int UI_STATE_PHEV_WHEELS = 13;
-constexpr int UI_STATE_SERVICE_LIST = 15;
-constexpr int UI_STATE_SECURITY_DETAIL = 16;
-constexpr int UI_STATE_PRECONDITION = 30;
-constexpr int UI_STATE_LAST = 36;
 
 constexpr int kEventReleaseButton = 14;
 constexpr int kEventFeedbackClose = 13;
@@ -436,7 +427,7 @@ int onMouseButtonDown(LiteBox*, int x, int y, DFBInputDeviceButtonIdentifier but
     const int state = stateOf(row);
     if (state == UI_STATE_TIMER_WHEELS) {
         sendEvent(row->activity, kEventWheels, &down);
-    } else if (state == UI_STATE_PHEV_WHEELS) {
+    } else if (state == UI_STATE_DEPARTURE_WHEELS) {
         sendEvent(row->activity, kEventPhevWheels, &down);
     } else if (state == UI_STATE_LOCKSCREEN) {
         if (stateOf(ctl->touchState) == UI_STATE_LOCKSCREEN) {
@@ -482,7 +473,7 @@ int onMouseMove(LiteBox*, int x, int y, DFBInputDeviceButtonIdentifier)
     mouse(row, ACTIVITY_MOUSE_MOVE, x, y);
     if (state == UI_STATE_TIMER_WHEELS) {
         sendEvent(row->activity, kEventWheels, nullptr);
-    } else if (state == UI_STATE_PHEV_WHEELS) {
+    } else if (state == UI_STATE_DEPARTURE_WHEELS) {
         sendEvent(row->activity, kEventPhevWheels, nullptr);
     } else if (state == UI_STATE_SERVICE_LIST && abs(dy) >= kListDragThreshold) {
         int point[2] = {y, x};
@@ -540,7 +531,7 @@ int onMouseButtonUp(LiteBox*, int x, int y, DFBInputDeviceButtonIdentifier butto
         UI_LOG_DEBUG("[%s][%d]:System is doing swiping, can't handle other event\n");
     } else {
         mouse(row, ACTIVITY_MOUSE_UP, x, y);
-        if (state >= UI_STATE_SUBPAGE_FIRST && state <= UI_STATE_LAST) {
+        if (state >= UI_STATE_FIRST_SUBHERO && state < UI_STATE_COUNT) {
             dispatchTouchToBox(TOUCH_DISPATCH_UP, x, y, button);
         }
         int up = 1;
@@ -548,7 +539,7 @@ int onMouseButtonUp(LiteBox*, int x, int y, DFBInputDeviceButtonIdentifier butto
             sendEvent(row->activity, kEventInfoBox, nullptr);
         } else if (state == UI_STATE_TIMER_WHEELS) {
             sendEvent(row->activity, kEventWheels, &up);
-        } else if (state == UI_STATE_PHEV_WHEELS) {
+        } else if (state == UI_STATE_DEPARTURE_WHEELS) {
             sendEvent(row->activity, kEventPhevWheels, &up);
         }
         if (isSwipe(ctl->downX, ctl->downY, x, y, SWIPE_RIGHTWARD)) {

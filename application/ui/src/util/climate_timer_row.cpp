@@ -4,6 +4,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "logging.h"
+#include "palette.h"
 
 #include <lite/box.h>
 #include <lite/font.h>
@@ -14,8 +15,6 @@ const DFBRectangle kCheckRect{0, 9, 61, 34};
 constexpr int kSelectX = 60;
 constexpr int kAmPmY = 17;
 constexpr int kLabelFontSize = 16;
-constexpr int kWhite = 1;
-constexpr int kTitleColour = 10;
 constexpr const char* kWeekdayTag = "LS_AC_LABEL_WEEK_MON";
 constexpr int kWeekdayFitWidth = 148;
 constexpr int kWideWeekdayX = 26;
@@ -46,12 +45,12 @@ void createTimerGroup(LiteBox* parent, LiteImage** image, LiteButton** button, L
     if (lite_new_button(parent, &kCheckRect, nullptr, button) != DFB_OK) {
         *button = nullptr;
     }
-    *numberLabel = tagLabel(parent, "LS_AC_LABEL_SETTIMER_NUM", kWhite);
-    *timeLabel = tagLabel(parent, "LS_AC_LABEL_TIMEOVERVIEW_AM", kWhite);
+    *numberLabel = tagLabel(parent, "LS_AC_LABEL_SETTIMER_NUM", PALETTE_WHITE);
+    *timeLabel = tagLabel(parent, "LS_AC_LABEL_TIMEOVERVIEW_AM", PALETTE_WHITE);
     if (*timeLabel != nullptr) {
         utilSetLiteBoxPosition(LITE_BOX(*timeLabel), LITE_BOX(*timeLabel)->rect.x, kAmPmY);
     }
-    *weekdayLabel = tagLabel(parent, kWeekdayTag, kTitleColour);
+    *weekdayLabel = tagLabel(parent, kWeekdayTag, PALETTE_BLUE_GREY);
     const DFBRectangle select{kSelectX, 0, parent->rect.w - kSelectX, parent->rect.h};
     if (lite_new_button(parent, &select, nullptr, selectButton) != DFB_OK) {
         *selectButton = nullptr;

@@ -16,6 +16,7 @@
 #include "lang_widgets.h"
 #include "overlay_requests.h"
 #include "page_base.h"
+#include "palette.h"
 #include "qas_message.h"
 #include "ui_log.h"
 
@@ -49,8 +50,6 @@ const DFBRectangle kOkRect{0, 222, 240, 61};
 constexpr int kTitleFontSize = 16;
 constexpr int kOptionTextWidth = 104;
 constexpr int kOptionTextLines = 2;
-constexpr int kWhite = 1;
-constexpr int kTitleColour = 10;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
 constexpr int kTimerActiveMarker = 3;
@@ -179,7 +178,7 @@ void layoutChargeModeLabels()
                      LITE_BOX(label)->rect.h);
     }
     if (g.w.title != nullptr) {
-        lite_set_label_color(g.w.title, &Colors[kTitleColour]);
+        lite_set_label_color(g.w.title, &Colors[PALETTE_BLUE_GREY]);
     }
     updateFontTypeByTag(g.w.title, kTitleTag);
     for (int i = 0; i < kOptionCount; ++i) {
@@ -285,7 +284,7 @@ void createHero421Widgets(activity_t* activity)
     add_hero_title_seperator(activity, 0, true);
     g.w.background = newImage(box, kScreenRect, kSubheroBackground);
     g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
-    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
     LiteButtonPressFunc presses[kOptionCount] = {onChargeNowPressed, onChargeForDeparturePressed};
     for (int i = 0; i < kOptionCount; ++i) {
         const OptionPlace& o = kOptions[i];
@@ -296,7 +295,7 @@ void createHero421Widgets(activity_t* activity)
         vek_setup_label_by_tag_width(w.label, o.tag, kOptionTextWidth);
         if (w.label != nullptr) {
             lite_set_label_max_line(w.label, kOptionTextLines);
-            lite_set_label_color(w.label, &Colors[kWhite]);
+            lite_set_label_color(w.label, &Colors[PALETTE_WHITE]);
         }
         if (lite_new_button(box, &o.button, nullptr, &w.button) == DFB_OK) {
             lite_on_button_press(w.button, presses[i], nullptr);
@@ -312,7 +311,7 @@ void createHero421Widgets(activity_t* activity)
         vek_lite_set_text_button_image(g.w.okButton, LITE_BS_PRESSED, kButtonPressed);
         vek_lite_set_text_button_image(g.w.okButton, LITE_BS_HILITE, kButton);
         vek_lite_set_text_button_image(g.w.okButton, LITE_BS_NORMAL, kButton);
-        lite_set_text_button_color(g.w.okButton, &Colors[kWhite]);
+        lite_set_text_button_color(g.w.okButton, &Colors[PALETTE_WHITE]);
         setChargeModeOkCaption();
         lite_on_text_button_press(g.w.okButton, onChargeModeOkPressed, nullptr);
     } else {

@@ -20,6 +20,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "simple_list.h"
 #include "state.h"
 #include "time_format.h"
@@ -75,14 +76,10 @@ constexpr int kCaptionDx = 81;
 constexpr int kCaptionDy = 68;
 constexpr int kConfirmTextWidth = 200;
 constexpr int kConfirmArea = 198;
-constexpr int kWhite = 1;
-constexpr int kGrey = 9;
-constexpr int kTitleColour = 10;
 constexpr useconds_t kSendDelayUs = 300000;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
 constexpr int32_t kAnswerWindowMs = 20000;
-constexpr int kClimateWaitingState = 36;
 
 enum { ROW_ADDITIONAL, ROW_TIMER1, ROW_TIMER2, ROW_COUNT };
 
@@ -234,9 +231,9 @@ void paintRow(int i, bool locked)
     if (r.checkImage != nullptr) {
         vek_lite_load_image(r.checkImage, check);
     }
-    setColour(r.time, locked ? kGrey : kWhite);
-    setColour(r.amPm, locked ? kGrey : kWhite);
-    setColour(r.weekday, locked ? kGrey : kTitleColour);
+    setColour(r.time, locked ? PALETTE_GREY : PALETTE_WHITE);
+    setColour(r.amPm, locked ? PALETTE_GREY : PALETTE_WHITE);
+    setColour(r.weekday, locked ? PALETTE_GREY : PALETTE_BLUE_GREY);
     enableButton(r.checkButton, locked ? 0 : 1);
     enableButton(r.rowButton, locked ? 0 : 1);
 }
@@ -273,7 +270,7 @@ void setStartEnabled(bool enabled)
 {
     if (g.w.startButton != nullptr) {
         lite_enable_text_button(g.w.startButton, enabled ? 1 : 0);
-        lite_set_text_button_color(g.w.startButton, &Colors[enabled ? kWhite : kGrey]);
+        lite_set_text_button_color(g.w.startButton, &Colors[enabled ? PALETTE_WHITE : PALETTE_GREY]);
     }
 }
 
@@ -404,9 +401,9 @@ void layoutConfirmation()
 {
     const bool on = g_ac_switch.g_ac_on != 0;
     vek_setup_label_by_tag_color_width_noPos(g.w.primary, on ? "LS_AC_LABEL_STOP" : "LS_AC_LABEL_STARTNOW",
-                                             &Colors[kWhite], kConfirmTextWidth);
+                                             &Colors[PALETTE_WHITE], kConfirmTextWidth);
     vek_setup_label_by_tag_color_width_noPos(g.w.secondary, on ? "LS_AC_LABEL_STOP_INFO" : "LS_AC_LABEL_STARTNOW_INFO",
-                                             &Colors[kGrey], kConfirmTextWidth);
+                                             &Colors[PALETTE_GREY], kConfirmTextWidth);
     if (g.w.confirmButton != nullptr) {
         const char* caption = on ? "LS_AC_LABEL_STOP_BUTTON_CHECK" : kStartTag;
         vek_lite_set_text_button_caption_by_id(g.w.confirmButton, caption);
@@ -582,7 +579,7 @@ void judgeResult()
         const uint32_t raw = im_slot<279>(im())();
         const int32_t code = raw >= 1 && raw <= 5 ? static_cast<int32_t>(raw) : 6;
         if (code != g.lastErrorCode) {
-            if (getCurrentUiState() != kClimateWaitingState) {
+            if (getCurrentUiState() != UI_STATE_CLIMATE_WAITING) {
                 startClimateFeedbackActivety(0);
             }
             updateWaitingPage(WAITING_TIMER_ERROR, 0);
@@ -665,7 +662,7 @@ void onConnection(intptr_t)
 
 void retext()
 {
-    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
     if (g.w.rows[ROW_ADDITIONAL].weekday != nullptr) {
         updateFontTypeByTag(g.w.rows[ROW_ADDITIONAL].weekday, kWeekdayFontTag);
         vek_lite_set_label_text_by_id(g.w.rows[ROW_ADDITIONAL].weekday, kAdditionalTag);
@@ -733,7 +730,7 @@ void build(activity_t* activity)
     LiteBox* box = activity->window->box;
     g.w.background = vek_lite_new_image(box, kScreenRect, kSubheroBackground);
     g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
-    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
     g.w.titleSeparator = add_hero_title_seperator(activity, kSeparatorY, false);
 
     g.w.list = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);

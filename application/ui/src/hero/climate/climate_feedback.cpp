@@ -15,6 +15,7 @@
 #include "page_dump.h"
 #include "page_thread.h"
 #include "pages.h"
+#include "palette.h"
 #include "state.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
@@ -57,8 +58,6 @@ constexpr int kTextWidth = 200;
 constexpr int kIconHeight = 70;
 constexpr int kScreenHeight = 320;
 constexpr int kAboveDone = 250;
-constexpr int kWhite = 1;
-constexpr int kGrey = 9;
 constexpr int kWatchdogMs = 20000;
 constexpr int kCloseAfterErrorMs = 5000;
 constexpr int kEventWatchdog = 54;
@@ -300,15 +299,15 @@ void layoutSingle(const char* tag, bool warning)
 
 void showSingle(const char* tag, bool warning)
 {
-    setText(g.w.primary, tag, kWhite);
+    setText(g.w.primary, tag, PALETTE_WHITE);
     layoutSingle(tag, warning);
 }
 
 // Headline and explanation above the Done button, with the warning icon.
 void showTwoTexts(const char* headline, const char* explanation)
 {
-    setText(g.w.primary, headline, kWhite);
-    setText(g.w.secondary, explanation, kGrey);
+    setText(g.w.primary, headline, PALETTE_WHITE);
+    setText(g.w.secondary, explanation, PALETTE_GREY);
     vek_lite_load_image(g.w.icon, kWarningImage);
     const int h1 = lineHeight(g.w.primary, headline);
     const int h2 = lineHeight(g.w.secondary, explanation);
@@ -359,7 +358,7 @@ void showResult(int type)
     case Verdict::Success: {
         const char* tag = textOf(type);
         if (tag != nullptr) {
-            setText(g.w.primary, tag, kWhite);
+            setText(g.w.primary, tag, PALETTE_WHITE);
         }
         layoutSingle(tag != nullptr ? tag : "", false);
         break;
@@ -386,11 +385,11 @@ void build(activity_t* activity)
     lite_new_label(box, &kLabelRect, nullptr, get_lang_font_size(nullptr), &g.w.primary);
     lite_new_label(box, &kLabelRect, nullptr, get_lang_font_size(nullptr), &g.w.secondary);
     if (g.w.primary != nullptr) {
-        lite_set_label_color(g.w.primary, &Colors[kWhite]);
+        lite_set_label_color(g.w.primary, &Colors[PALETTE_WHITE]);
         setVisible(LITE_BOX(g.w.primary), 0);
     }
     if (g.w.secondary != nullptr) {
-        lite_set_label_color(g.w.secondary, &Colors[kGrey]);
+        lite_set_label_color(g.w.secondary, &Colors[PALETTE_GREY]);
         setVisible(LITE_BOX(g.w.secondary), 0);
     }
     g.w.icon = vek_lite_new_image(box, kIconRect, kCheckImage);
@@ -409,7 +408,7 @@ void build(activity_t* activity)
         vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_PRESSED, kButtonPressed);
         vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_HILITE, kButton);
         vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_NORMAL, kButton);
-        lite_set_text_button_color(g.w.doneButton, &Colors[kWhite]);
+        lite_set_text_button_color(g.w.doneButton, &Colors[PALETTE_WHITE]);
         lite_set_text_button_font_position(g.w.doneButton, get_lang_Xpos_by_tag(kDonePlaceTag) - 30,
                                            get_lang_Ypos_by_tag(kDonePlaceTag) - kDoneRect.y, 1);
         lite_on_text_button_press(g.w.doneButton, onDone, nullptr);
@@ -489,8 +488,8 @@ void startWaitingPage(int type)
     removeWatchdog();
     lite_enqueue_window_timeout(kWatchdogMs, preconditionErrorOverlay, 0, &g.waitTimeoutId);
     UI_LOG_DEBUG("[%s][%d]:Enter, label name:%s, current status:%d", tag, type);
-    setText(g.w.primary, tag, kWhite);
-    setText(g.w.secondary, kProcessingTag, kGrey);
+    setText(g.w.primary, tag, PALETTE_WHITE);
+    setText(g.w.secondary, kProcessingTag, PALETTE_GREY);
     const int h1 = lineHeight(g.w.primary, tag);
     const int h2 = lineHeight(g.w.secondary, kProcessingTag);
     int spinnerY = 0;

@@ -18,6 +18,7 @@
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
+#include "palette.h"
 #include "qas_message.h"
 #include "simple_list.h"
 #include "state.h"
@@ -87,15 +88,9 @@ constexpr int kRowTextWidth = 130;
 constexpr int kClimatizeWidth = 200;
 constexpr int kConfirmTextWidth = 200;
 constexpr int kConfirmArea = 198;
-constexpr int kWhite = 1;
-constexpr int kGrey = 9;
-constexpr int kTitleColour = 10;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
 constexpr int32_t kAnswerWindowMs = 20000;
-constexpr int kClimateWaitingState = 36;
-constexpr int kChargeModeState = 10;
-constexpr int kTimerOverviewState = 11;
 constexpr size_t kDepartureTextSize = 50;
 constexpr uint32_t kDepartureTimer1Id = 4;
 constexpr int kTimerActiveMarker = 3;
@@ -245,7 +240,7 @@ void reloadHero42Labels()
     vek_lite_set_label_text_by_id(g.w.nextDepartureLabel, kNextDepartureTag);
     vek_lite_set_label_text_by_id(g.w.climatizeLabel, kClimatizeTag);
     vek_lite_set_label_text_by_id(g.w.chargeModeTitle, kChargeModeTitleTag);
-    setColour(g.w.title, kTitleColour);
+    setColour(g.w.title, PALETTE_BLUE_GREY);
     updateFontTypeByTag(g.w.title, kTitleTag);
     updateFontTypeByTag(g.w.nextDepartureLabel, kNextDepartureTag);
     updateFontTypeByTag(g.w.climatizeLabel, kClimatizeTag);
@@ -262,7 +257,7 @@ void updateDepartureText()
     const int weekday = find_most_recent_phev_timer(&chosen);
     if (chosen == nullptr) {
         vek_lite_set_label_text_by_id(g.w.departureTimeLabel, kNoTimerTag);
-        setColour(g.w.departureTimeLabel, kWhite);
+        setColour(g.w.departureTimeLabel, PALETTE_WHITE);
         return;
     }
     char prefix[kDepartureTextSize] = "";
@@ -289,8 +284,8 @@ void updateDepartureText()
 void layoutConfirmOverlay()
 {
     const ConfirmTexts& t = g.isAirConditionOn != 0 ? kConfirmStop : kConfirmStart;
-    vek_setup_label_by_tag_color_width(g.w.overlayPrimary, t.primary, &Colors[kWhite], kConfirmTextWidth);
-    vek_setup_label_by_tag_color_width(g.w.overlaySecondary, t.secondary, &Colors[kGrey], kConfirmTextWidth);
+    vek_setup_label_by_tag_color_width(g.w.overlayPrimary, t.primary, &Colors[PALETTE_WHITE], kConfirmTextWidth);
+    vek_setup_label_by_tag_color_width(g.w.overlaySecondary, t.secondary, &Colors[PALETTE_GREY], kConfirmTextWidth);
     if (g.w.confirmButton != nullptr) {
         vek_lite_set_text_button_caption_by_id(g.w.confirmButton, t.caption);
         updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), t.caption);
@@ -325,7 +320,7 @@ void setStartStopEnabled(bool enabled)
 {
     if (g.w.startStopButton != nullptr) {
         lite_enable_text_button(g.w.startStopButton, enabled ? 1 : 0);
-        lite_set_text_button_color(g.w.startStopButton, &Colors[enabled ? kWhite : kGrey]);
+        lite_set_text_button_color(g.w.startStopButton, &Colors[enabled ? PALETTE_WHITE : PALETTE_GREY]);
     }
 }
 
@@ -334,8 +329,8 @@ void paintChargeModeRow(bool inRange)
     const bool forDeparture = im_slot<288>(im())() == 1;
     loadImage(g.w.chargeModeImage, forDeparture ? kPlugTimer : kPlug);
     vek_lite_set_label_text_by_id(g.w.chargeModeLabel, forDeparture ? kChargeForDepartureTag : kChargeNowTag);
-    setColour(g.w.chargeModeTitle, inRange ? kTitleColour : kGrey);
-    setColour(g.w.chargeModeLabel, inRange ? kWhite : kGrey);
+    setColour(g.w.chargeModeTitle, inRange ? PALETTE_BLUE_GREY : PALETTE_GREY);
+    setColour(g.w.chargeModeLabel, inRange ? PALETTE_WHITE : PALETTE_GREY);
     enableButton(g.w.chargeModeButton, inRange);
 }
 
@@ -360,7 +355,7 @@ void refreshClimatizeRow()
         UI_LOG_INFO("[%s][%d]:Precondition couldn't be used");
     }
     enableButton(g.w.checkboxButton, checkable);
-    setColour(g.w.climatizeLabel, checkable ? kWhite : kGrey);
+    setColour(g.w.climatizeLabel, checkable ? PALETTE_WHITE : PALETTE_GREY);
     const char* check = g.climatizeSetting != 0 ? (checkable ? kCheckActive : kCheckActiveGrey) : kCheckInactive;
     loadImage(g.w.checkboxImage, check);
     paintChargeModeRow(inRange);
@@ -490,7 +485,7 @@ void onDepartureTimePressed(LiteButton*, void*)
     if (g.listDrag.dragging) {
         return;
     }
-    fadeInSubhero(&gUiCtl, kTimerOverviewState);
+    fadeInSubhero(&gUiCtl, UI_STATE_HYBRID_TIMER_OVERVIEW);
     g.acRequestPending.store(0);
 }
 
@@ -499,7 +494,7 @@ void onChargeModePressed(LiteButton*, void*)
     if (g.listDrag.dragging) {
         return;
     }
-    fadeInSubhero(&gUiCtl, kChargeModeState);
+    fadeInSubhero(&gUiCtl, UI_STATE_HYBRID_CHARGE_MODE);
 }
 
 // --- Judging the vehicle's answer -------------------------------------------
@@ -563,7 +558,7 @@ void handleClimateStatus()
     const uint32_t raw = im_slot<279>(im())();
     const int32_t code = raw >= 1 && raw <= 5 ? static_cast<int32_t>(raw) : 6;
     if (code != g.lastErrorCode) {
-        if (getCurrentUiState() != kClimateWaitingState) {
+        if (getCurrentUiState() != UI_STATE_CLIMATE_WAITING) {
             startClimateFeedbackActivety(0);
         }
         updateWaitingPage(WAITING_TIMER_ERROR, 0);
@@ -667,9 +662,9 @@ void buildDepartureRow()
     }
     g.w.clockImage = vek_lite_new_image(item->box, kRowIconRect, kClockImage);
     g.w.nextDepartureLabel = newLabel(item->box, kRowRect, kTitleFontSize);
-    setupRowLabel(g.w.nextDepartureLabel, kNextDepartureTag, kTitleColour);
+    setupRowLabel(g.w.nextDepartureLabel, kNextDepartureTag, PALETTE_BLUE_GREY);
     g.w.departureTimeLabel = newLabel(item->box, kRowRect, kTitleFontSize);
-    setupRowLabel(g.w.departureTimeLabel, kNoTimerTag, kWhite);
+    setupRowLabel(g.w.departureTimeLabel, kNoTimerTag, PALETTE_WHITE);
     g.w.departureTimeButton = newTransparentButton(item->box, kRowRect, onDepartureTimePressed);
 }
 
@@ -681,7 +676,7 @@ void buildClimatizeRow()
     }
     g.w.checkboxImage = vek_lite_new_image(item->box, kCheckImageRect, kCheckInactive);
     g.w.climatizeLabel = newLabel(item->box, kRowRect, kTitleFontSize);
-    vek_setup_label_by_tag_color_width(g.w.climatizeLabel, kClimatizeTag, &Colors[kWhite], kClimatizeWidth);
+    vek_setup_label_by_tag_color_width(g.w.climatizeLabel, kClimatizeTag, &Colors[PALETTE_WHITE], kClimatizeWidth);
     g.w.checkboxButton = newTransparentButton(item->box, kRowIconRect, onClimatizeCheckboxPressed);
 }
 
@@ -695,9 +690,9 @@ void buildChargeModeRow()
     }
     g.w.chargeModeImage = vek_lite_new_image(item->box, kRowIconRect, kPlug);
     g.w.chargeModeTitle = newLabel(item->box, kRowRect, kTitleFontSize);
-    setupRowLabel(g.w.chargeModeTitle, kChargeModeTitleTag, kTitleColour);
+    setupRowLabel(g.w.chargeModeTitle, kChargeModeTitleTag, PALETTE_BLUE_GREY);
     g.w.chargeModeLabel = newLabel(item->box, kRowRect, kTitleFontSize);
-    setupRowLabel(g.w.chargeModeLabel, kChargeNowTag, kWhite);
+    setupRowLabel(g.w.chargeModeLabel, kChargeNowTag, PALETTE_WHITE);
     if (g.w.nextDepartureLabel != nullptr && g.w.chargeModeTitle != nullptr) {
         utilSetLiteBox(LITE_BOX(g.w.chargeModeTitle), LITE_BOX(g.w.nextDepartureLabel)->rect.x,
                        LITE_BOX(g.w.nextDepartureLabel)->rect.y, LITE_BOX(g.w.nextDepartureLabel)->rect.w,
@@ -717,7 +712,7 @@ void createHero42Widgets(activity_t* activity)
     add_hero_title_seperator(activity, 0, false);
     g.w.background = vek_lite_new_image(box, kScreenRect, kSubheroBackground);
     g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
-    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
     g.w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparator);
 
     g.w.list = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);

@@ -16,6 +16,7 @@
 #include "page_dump.h"
 #include "page_thread.h"
 #include "pages.h"
+#include "palette.h"
 #include "state.h"
 #include "time_format.h"
 #include "ui_log.h"
@@ -68,9 +69,6 @@ constexpr int kPlanningIndex = 10;
 constexpr long kFrameStepMs = 65;
 constexpr long kBlinkStepMs = 500;
 
-constexpr int kClimateMainState = 3;
-constexpr int kClimateDetailState = 6;
-constexpr int kHybridClimateState = 9;
 constexpr uint32_t kHybridMotor = 9;
 constexpr uint32_t kClimatiseAtDeparture = 1;
 constexpr int32_t kNoTimer = 604800;
@@ -129,7 +127,7 @@ bool isHybrid()
 
 bool onClimatePage()
 {
-    return getCurrentUiState() == kClimateMainState;
+    return getCurrentUiState() == UI_STATE_CLIMATE;
 }
 
 bool climateOn()
@@ -451,13 +449,13 @@ LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
     if (lite_new_label(box, &rect, nullptr, size, &label) != DFB_OK) {
         return nullptr;
     }
-    lite_set_label_color(label, &Colors[1]);
+    lite_set_label_color(label, &Colors[PALETTE_WHITE]);
     return label;
 }
 
 void onPagePressed(LiteButton*, void*)
 {
-    fadeInSubhero(&gUiCtl, isHybrid() ? kHybridClimateState : kClimateDetailState);
+    fadeInSubhero(&gUiCtl, isHybrid() ? UI_STATE_HYBRID_CLIMATE : UI_STATE_CLIMATE_DETAIL);
 }
 
 void build(activity_t* activity)
@@ -499,7 +497,7 @@ void build(activity_t* activity)
 // the page is current.
 int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 {
-    return pageHandleEventAndDump(&page, type, action, argument, kClimateMainState, dump);
+    return pageHandleEventAndDump(&page, type, action, argument, UI_STATE_CLIMATE, dump);
 }
 
 int onCreate(int, activity_t* activity)

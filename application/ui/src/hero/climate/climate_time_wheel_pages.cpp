@@ -20,6 +20,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "state.h"
 #include "time_wheel.h"
 #include "ui_log.h"
@@ -61,9 +62,6 @@ constexpr int kAmPmBottom = 220;
 constexpr int kLabelSize = 22;
 constexpr int kTitleSize = 20;
 constexpr int kSeparatorY = 62;
-constexpr int kWhite = 1;
-constexpr int kGrey = 9;
-constexpr int kTitleColour = 10;
 constexpr int kResultDelayMs = 30;
 constexpr int kHideDelayMs = 5000;
 constexpr int kTouchDown = 2;
@@ -163,7 +161,7 @@ void placeAmPm(int p)
 void renewTexts(int p)
 {
     Widgets& w = g[p].w;
-    setup_label_by_tag_color(w.title, kTitleTag, &Colors[kTitleColour]);
+    setup_label_by_tag_color(w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
     if (w.ok != nullptr) {
         updateTextFontTypeByTag(LITE_BOX(w.ok), kDoneTag);
         vek_lite_set_text_button_caption_by_id(w.ok, kDoneTag);
@@ -175,7 +173,7 @@ void applyConnectionState(int p)
     Widgets& w = g[p].w;
     const bool inRange = connected();
     UI_LOG_DEBUG("[%s][%d]:Enter: %d", inRange ? 1 : 0);
-    const int colour = inRange ? kWhite : kGrey;
+    const int colour = inRange ? PALETTE_WHITE : PALETTE_GREY;
     if (w.ok != nullptr) {
         lite_enable_text_button(w.ok, inRange ? 1 : 0);
         lite_set_text_button_color(w.ok, &Colors[colour]);
@@ -389,7 +387,7 @@ LiteLabel* newAmPmLabel(LiteBox* box, const DFBRectangle& rect, const char* text
     LiteLabel* label = newLabel(box, rect, kLabelSize);
     if (label != nullptr) {
         lite_set_label_alignment(label, LITE_LABEL_CENTER);
-        setLabelColour(label, kWhite);
+        setLabelColour(label, PALETTE_WHITE);
         vek_lite_set_label_text_by_str(label, text);
     }
     return label;
@@ -402,7 +400,7 @@ void build(activity_t* activity)
     LiteBox* box = activity->window->box;
     w.background = vek_lite_new_image(box, kScreenRect, kSubheroBackground);
     w.title = newLabel(box, kScreenRect, kTitleSize);
-    setup_label_by_tag_color(w.title, kTitleTag, &Colors[kTitleColour]);
+    setup_label_by_tag_color(w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
     setVisible(LITE_BOX(w.title), 0);
     if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &w.ok) == DFB_OK) {
         // The normal picture last: its name is the one the dump reads back.
@@ -412,7 +410,7 @@ void build(activity_t* activity)
         vek_lite_set_text_button_image(w.ok, LITE_BS_NORMAL, kButton);
         vek_lite_set_text_button_caption_by_id(w.ok, kDoneTag);
         updateTextFontTypeByTag(LITE_BOX(w.ok), kDoneTag);
-        lite_set_text_button_color(w.ok, &Colors[kWhite]);
+        lite_set_text_button_color(w.ok, &Colors[PALETTE_WHITE]);
         lite_on_text_button_press(w.ok, onTimeDonePressed<P>, nullptr);
         lite_enable_text_button(w.ok, 0);
         setVisible(LITE_BOX(w.ok), 0);

@@ -19,6 +19,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "state.h"
 #include "time_format.h"
 #include "ui_log.h"
@@ -64,10 +65,7 @@ constexpr int kTitleSize = 20;
 constexpr int kAmPmSize = 26;
 constexpr int kTimeSize = 38;
 constexpr int kDaySize = 24;
-constexpr int kWhite = 1;
 constexpr int kSelected = 7;
-constexpr int kGrey = 9;
-constexpr int kTitleColour = 10;
 constexpr int kResultDelayMs = 30;
 constexpr int kHideDelayMs = 5000;
 constexpr int kTitleSize64 = 64;
@@ -99,12 +97,11 @@ struct Variant {
 
 enum { CLIMATE_PAGE, DEPARTURE_PAGE, PAGE_COUNT };
 
-constexpr int kDepartureWheels = 13;
 
 const Variant kVariants[PAGE_COUNT] = {
     {&hero411Act, &ac_tmptimer, &settingTimerId, UI_STATE_TIMER_WHEELS, false, showHero411Success, showHero411Error,
      hideHero411Overlay, "[%s][%d]:timerID: %d", "[%s][%d]:Enter,curstatus:%d "},
-    {&hero4221Act, &acPHEVCurrent, &phevSettingTimerId, kDepartureWheels, true, showHero4221Success, showHero4221Error,
+    {&hero4221Act, &acPHEVCurrent, &phevSettingTimerId, UI_STATE_DEPARTURE_WHEELS, true, showHero4221Success, showHero4221Error,
      hideHero4221Overlay, "[%s][%d]:timerIndex: %d", "[%s][%d]:Enter: %d"},
 };
 
@@ -233,7 +230,7 @@ void refreshTimerTexts(int p)
     if (w.ok != nullptr) {
         updateTextFontTypeByTag(LITE_BOX(w.ok), kOkTag);
         vek_lite_set_text_button_caption_by_id(w.ok, kOkTag);
-        setButtonColour(w.ok, kWhite);
+        setButtonColour(w.ok, PALETTE_WHITE);
     }
     for (int i = 0; i < 7; ++i) {
         if (w.days[i] != nullptr) {
@@ -246,7 +243,7 @@ void refreshTimerTexts(int p)
 void refreshWeekdayColours(int p)
 {
     for (int i = 0; i < 7; ++i) {
-        setButtonColour(g[p].w.days[i], kVariants[p].record->weekday[i] == 1 ? kSelected : kWhite);
+        setButtonColour(g[p].w.days[i], kVariants[p].record->weekday[i] == 1 ? kSelected : PALETTE_WHITE);
     }
 }
 
@@ -274,25 +271,25 @@ void applyConnectionState(int p)
     if (w.timeButton != nullptr) {
         lite_enable_button(w.timeButton, inRange ? 1 : 0);
     }
-    setLabelColour(w.time, inRange ? kWhite : kGrey);
-    setLabelColour(w.amPm, inRange ? kWhite : kGrey);
+    setLabelColour(w.time, inRange ? PALETTE_WHITE : PALETTE_GREY);
+    setLabelColour(w.amPm, inRange ? PALETTE_WHITE : PALETTE_GREY);
     if (!inRange) {
         if (w.ok != nullptr) {
             lite_enable_text_button(w.ok, 0);
         }
-        setButtonColour(w.ok, kGrey);
+        setButtonColour(w.ok, PALETTE_GREY);
         for (LiteTextButton* day : w.days) {
             if (day != nullptr) {
                 lite_enable_text_button(day, 0);
             }
-            setButtonColour(day, kGrey);
+            setButtonColour(day, PALETTE_GREY);
         }
         return;
     }
     if (w.ok != nullptr) {
         lite_enable_text_button(w.ok, valid ? 1 : 0);
     }
-    setButtonColour(w.ok, valid ? kWhite : kGrey);
+    setButtonColour(w.ok, valid ? PALETTE_WHITE : PALETTE_GREY);
     for (int i = 0; i < 7; ++i) {
         if (w.days[i] != nullptr) {
             lite_enable_text_button(w.days[i], 1);
@@ -345,7 +342,7 @@ void onWeekdayPressed(LiteTextButton*, void* data)
     const int i = static_cast<int>(reinterpret_cast<intptr_t>(data));
     uint8_t& flag = kVariants[P].record->weekday[i];
     flag = flag == 0 ? 1 : 0;
-    setButtonColour(g[P].w.days[i], flag == 1 ? kSelected : kWhite);
+    setButtonColour(g[P].w.days[i], flag == 1 ? kSelected : PALETTE_WHITE);
     redraw(P);
 }
 
@@ -441,23 +438,23 @@ void build(activity_t* activity)
         w.title = newLabel(box, kFixedTitleRect, kTitleSize);
         if (w.title != nullptr) {
             lite_set_label_alignment(w.title, LITE_LABEL_CENTER);
-            setLabelColour(w.title, kTitleColour);
+            setLabelColour(w.title, PALETTE_BLUE_GREY);
         }
         w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparator);
     } else {
         w.title = newLabel(box, kScreenRect, kTitleSize);
-        setup_label_by_tag_color(w.title, kTitleTag, &Colors[kTitleColour]);
+        setup_label_by_tag_color(w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
     }
     w.amPm = newLabel(box, kAmPmRect, kAmPmSize);
     labelFont(w.amPm, kAmTag, kAmPmSize);
-    setLabelColour(w.amPm, kWhite);
+    setLabelColour(w.amPm, PALETTE_WHITE);
     if (w.amPm != nullptr) {
         lite_set_label_alignment(w.amPm, LITE_LABEL_CENTER);
     }
     setVisible(LITE_BOX(w.amPm), 0);
     w.time = newLabel(box, kTimeRect, kTimeSize);
     labelFont(w.time, kAmTag, kTimeSize);
-    setLabelColour(w.time, kWhite);
+    setLabelColour(w.time, PALETTE_WHITE);
     if (w.time != nullptr) {
         lite_set_label_alignment(w.time, LITE_LABEL_CENTER);
     }
@@ -472,7 +469,7 @@ void build(activity_t* activity)
             continue;
         }
         buttonFont(w.days[i], kDays[i].tag, kDaySize);
-        setButtonColour(w.days[i], kWhite);
+        setButtonColour(w.days[i], PALETTE_WHITE);
         lite_on_text_button_press(w.days[i], onWeekdayPressed<P>, reinterpret_cast<void*>(static_cast<intptr_t>(i)));
     }
     if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &w.ok) == DFB_OK) {
@@ -483,7 +480,7 @@ void build(activity_t* activity)
         vek_lite_set_text_button_image(w.ok, LITE_BS_NORMAL, kButton);
         vek_lite_set_text_button_caption_by_id(w.ok, kOkTag);
         updateTextFontTypeByTag(LITE_BOX(w.ok), kOkTag);
-        setButtonColour(w.ok, kWhite);
+        setButtonColour(w.ok, PALETTE_WHITE);
         lite_on_text_button_press(w.ok, onTimerOkPressed<P>, nullptr);
     }
     add_hero_title_seperator(activity, 63, false);

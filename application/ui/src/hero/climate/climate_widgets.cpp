@@ -3,12 +3,12 @@
 
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "palette.h"
 
 namespace climate_widgets {
 
 namespace {
 
-constexpr int kWhite = 1;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ LiteTextButton* newTextButton(LiteBox* box, const DFBRectangle& rect, const char
     vek_lite_set_text_button_image(button, LITE_BS_PRESSED, pressed);
     vek_lite_set_text_button_image(button, LITE_BS_HILITE, normal);
     vek_lite_set_text_button_image(button, LITE_BS_NORMAL, normal);
-    lite_set_text_button_color(button, &Colors[kWhite]);
+    lite_set_text_button_color(button, &Colors[PALETTE_WHITE]);
     return button;
 }
 

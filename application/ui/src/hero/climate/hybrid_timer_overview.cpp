@@ -20,6 +20,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "simple_list.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
@@ -87,9 +88,6 @@ constexpr int kNextDepartureY = 45;
 constexpr int kTimerDeleteY = 65;
 constexpr int kTitleFontSize = 18;
 constexpr int kConfirmFontSize = 22;
-constexpr int kWhite = 1;
-constexpr int kGrey = 9;
-constexpr int kTitleColour = 10;
 constexpr useconds_t kSendDelayUs = 300000;
 constexpr int kResultDelayMs = 30;
 constexpr int kCloseDelayMs = 5000;
@@ -261,19 +259,19 @@ void refreshTimerRows()
     }
     if (timer4Active != 0) {
         enableButton(g.w.buttonSetTimer4, inRange);
-        setColour(g.w.timer4TimeLabel, inRange ? kWhite : kGrey);
-        setColour(g.w.timer4AmpmLabel, inRange ? kWhite : kGrey);
-        setColour(g.w.nextDepartureLabel, inRange ? kTitleColour : kGrey);
-        setColour(g.w.timerDeleteLabel, inRange ? kTitleColour : kGrey);
+        setColour(g.w.timer4TimeLabel, inRange ? PALETTE_WHITE : PALETTE_GREY);
+        setColour(g.w.timer4AmpmLabel, inRange ? PALETTE_WHITE : PALETTE_GREY);
+        setColour(g.w.nextDepartureLabel, inRange ? PALETTE_BLUE_GREY : PALETTE_GREY);
+        setColour(g.w.timerDeleteLabel, inRange ? PALETTE_BLUE_GREY : PALETTE_GREY);
     }
     const bool rowsEnabled = inRange && timer4Active == 0;
     for (int i = 0; i < 3; ++i) {
         const RowWidgets& r = g.w.rows[i];
         enableButton(r.checkBox, rowsEnabled);
         enableButton(r.setButton, rowsEnabled);
-        setColour(r.timeLabel, rowsEnabled ? kWhite : kGrey);
-        setColour(r.ampmLabel, rowsEnabled ? kWhite : kGrey);
-        setColour(r.weekdayLabel, rowsEnabled ? kTitleColour : kGrey);
+        setColour(r.timeLabel, rowsEnabled ? PALETTE_WHITE : PALETTE_GREY);
+        setColour(r.ampmLabel, rowsEnabled ? PALETTE_WHITE : PALETTE_GREY);
+        setColour(r.weekdayLabel, rowsEnabled ? PALETTE_BLUE_GREY : PALETTE_GREY);
         const char* check = kCheckInactive;
         if (kRows[i].record->active != 0) {
             check = timer4Active != 0 || !inRange ? kCheckActiveGrey : kCheckActive;
@@ -386,12 +384,12 @@ void setCaption(LiteTextButton* button, const char* tag)
 // the range's colour that refreshTimerRows gives them.
 void reloadHero422Labels()
 {
-    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
-    const int rowColour = connected() ? kTitleColour : kGrey;
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
+    const int rowColour = connected() ? PALETTE_BLUE_GREY : PALETTE_GREY;
     placeTagLabel(g.w.timerDeleteLabel, kTimerDeleteTag, rowColour, kTimerDeleteRect.x, kTimerDeleteY);
     placeTagLabel(g.w.nextDepartureLabel, kNextDepartureTag, rowColour, kNextDepartureRect.x, kNextDepartureY);
     if (g.w.confirmLabel != nullptr) {
-        vek_setup_label_by_tag_color_width_noPos(g.w.confirmLabel, kConfirmTag, &Colors[kWhite], kConfirmTextRect.w);
+        vek_setup_label_by_tag_color_width_noPos(g.w.confirmLabel, kConfirmTag, &Colors[PALETTE_WHITE], kConfirmTextRect.w);
         utilSetLiteBox(LITE_BOX(g.w.confirmLabel), kConfirmTextRect.x, kConfirmTextRect.y, kConfirmTextRect.w,
                        kConfirmTextRect.h);
     }
@@ -453,7 +451,7 @@ void onSetTimerPressed(LiteButton*, void* data)
     const int i = indexOf(data);
     phevSettingTimerId = kRows[i].id;
     acPHEVCurrent = *kRows[i].record;
-    fadeInSubhero(&gUiCtl, 12);
+    fadeInSubhero(&gUiCtl, UI_STATE_HYBRID_TIMER_SETTING);
 }
 
 void onTimer4Pressed(LiteButton*, void*)
@@ -638,13 +636,13 @@ void buildTimer4Row()
     }
     LiteBox* row = item->box;
     g.w.timer4Image = vek_lite_new_image(row, kTimer4ImageRect, kTimer4Image);
-    g.w.timer4TimeLabel = newTagLabel(row, kTimer4TimeRect, kTimeTag, kWhite);
-    g.w.timer4AmpmLabel = newTagLabel(row, kTimer4AmPmRect, kAmTag, kWhite);
+    g.w.timer4TimeLabel = newTagLabel(row, kTimer4TimeRect, kTimeTag, PALETTE_WHITE);
+    g.w.timer4AmpmLabel = newTagLabel(row, kTimer4AmPmRect, kAmTag, PALETTE_WHITE);
     if (g.w.timer4AmpmLabel != nullptr) {
         utilSetLiteBoxPosition(LITE_BOX(g.w.timer4AmpmLabel), kTimer4AmPmRect.x, kTimer4AmPmY);
     }
-    g.w.nextDepartureLabel = newTagLabel(row, kNextDepartureRect, kNextDepartureTag, kTitleColour);
-    g.w.timerDeleteLabel = newTagLabel(row, kTimerDeleteRect, kTimerDeleteTag, kTitleColour);
+    g.w.nextDepartureLabel = newTagLabel(row, kNextDepartureRect, kNextDepartureTag, PALETTE_BLUE_GREY);
+    g.w.timerDeleteLabel = newTagLabel(row, kTimerDeleteRect, kTimerDeleteTag, PALETTE_BLUE_GREY);
     if (lite_new_button(row, &kTimer4RowRect, nullptr, &g.w.buttonSetTimer4) == DFB_OK) {
         lite_on_button_press(g.w.buttonSetTimer4, onTimer4Pressed, nullptr);
     } else {
@@ -657,7 +655,7 @@ void createHero422Widgets(activity_t* activity)
     LiteBox* box = activity->window->box;
     g.w.background = vek_lite_new_image(box, kScreenRect, kSubheroBackground);
     g.w.title = newLabel(box, kScreenRect, kTitleFontSize);
-    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[kTitleColour]);
+    setup_label_by_tag_color(g.w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
 
     g.w.list = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (g.w.list != nullptr) {

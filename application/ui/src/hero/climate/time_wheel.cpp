@@ -6,6 +6,7 @@
 #include "info_manager_slots.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "palette.h"
 #include "state.h"
 #include "time_stamp.h"
 #include "ui_log.h"
@@ -24,7 +25,6 @@ constexpr int kLabelHeight = 22;
 constexpr int kDeceleration = 150;
 constexpr int kMaxSpeed = 320;
 constexpr int kMinutes = 60;
-constexpr int kWhite = 1;
 
 struct WheelPlace {
     int hourX;
@@ -150,7 +150,7 @@ TimeWheel* createTimeWheel(LiteBox* page, bool isHour)
             continue;
         }
         lite_set_label_alignment(w->labels[i], LITE_LABEL_CENTER);
-        lite_set_label_color(w->labels[i], &Colors[kWhite]);
+        lite_set_label_color(w->labels[i], &Colors[PALETTE_WHITE]);
         vek_lite_set_label_text_by_str(w->labels[i], w->valueText(i));
     }
     return w;

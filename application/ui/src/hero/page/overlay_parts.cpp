@@ -3,10 +3,10 @@
 
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "palette.h"
 
 namespace {
 
-constexpr int kWhite = 1;
 constexpr DFBFontAttributes kFontAttributes = static_cast<DFBFontAttributes>(0x80);
 constexpr int kClearPressed = 14;
 
@@ -21,7 +21,7 @@ LiteTextButton* overlayNewButton(LiteBox* parent, const DFBRectangle& box, const
     vek_lite_set_text_button_image(button, 0, look.images[0]);
     lite_set_text_button_image(button, 1, look.images[1]);
     lite_set_text_button_image(button, 2, look.images[2]);
-    lite_set_text_button_color(button, &Colors[kWhite]);
+    lite_set_text_button_color(button, &Colors[PALETTE_WHITE]);
     lite_on_text_button_press(button, look.press, nullptr);
     return button;
 }

@@ -20,6 +20,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "range_parts.h"
 #include "ui_log.h"
 
@@ -35,7 +36,6 @@ namespace {
 
 constexpr const char* kTag = "Hero31";
 constexpr uint32_t kActions = UR_CODING | UR_RANGE;
-constexpr int kTextColour = 10;
 
 #define RANGE_IMAGE(name) "/usr/local/share/zol/image/" name
 constexpr const char* kBackground = RANGE_IMAGE("background_subhero.png");
@@ -134,7 +134,7 @@ InfoManager* im()
 
 const DFBColor* textColour()
 {
-    return &Colors[kTextColour];
+    return &Colors[PALETTE_BLUE_GREY];
 }
 
 void show(LiteImage* image, bool visible)

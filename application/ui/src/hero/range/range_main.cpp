@@ -18,6 +18,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "range_parts.h"
 #include "state.h"
 #include "ui_log.h"
@@ -36,10 +37,7 @@ namespace {
 
 constexpr const char* kTag = "Hero3";
 constexpr uint32_t kActions = UR_CODING | UR_RANGE | UR_CONFIG;
-constexpr int kRangeState = 2;
-constexpr int kRangeDetailState = 5;
 constexpr int kPluginHybrid = 9;
-constexpr int kWhite = 1;
 
 // This page's area of the main pages' strip.
 constexpr int kAreaX = 520;
@@ -256,7 +254,7 @@ void destroyCombustion()
 
 void openDetail(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), kRangeDetailState);
+    fadeInSubhero(getUiControlObj(), UI_STATE_RANGE_DETAIL);
 }
 
 void buildHybrid(LiteBox* box)
@@ -505,7 +503,7 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
     if (type == EC_RKE && !isOwnAction(action) && page.isInitialised) {
         UI_LOG_DEBUG("[%s][%d]:Other message");
     }
-    return pageHandleEventAndDump(&page, type, action, argument, kRangeState, dumpContent);
+    return pageHandleEventAndDump(&page, type, action, argument, UI_STATE_RANGE, dumpContent);
 }
 
 // --- Activity ------------------------------------------------------------------
@@ -525,7 +523,7 @@ void buildWidgets(activity_t* activity)
                                        kUnitWidth);
     utilSetLiteBoxPosition(LITE_BOX(unitLabel), kNumberRect.x + kUnitAfterNumber, kUnitRect.y);
     totalLabel = newRangeLabel(box, kTotalRect);
-    vek_setup_label_by_tag_color_width_noPos(totalLabel, "LS_MAINHERO_RANGE_TOTAL_COMBUSTION", &Colors[kWhite],
+    vek_setup_label_by_tag_color_width_noPos(totalLabel, "LS_MAINHERO_RANGE_TOTAL_COMBUSTION", &Colors[PALETTE_WHITE],
                                              kTotalWidth);
     motorType = static_cast<int>(im_slot<307>(im())());
     if (hybridLayout()) {

@@ -7,6 +7,7 @@
 #include "info_manager_slots.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "palette.h"
 #include "qas_message.h"
 #include "rcp_context.h"
 #include "ui_log.h"
@@ -119,8 +120,6 @@ constexpr int kWithImageHeight = 150;
 constexpr int kWithButtonHeight = 250;
 constexpr int kButtonMargin = 9;
 constexpr int kScrollExtra = 10;
-constexpr int kWhite = 1;
-constexpr int kGrey = 9;
 constexpr long kDonutFrameMs = 71;
 
 RcpPopupView view;
@@ -257,8 +256,8 @@ void layOut(const RcpTextRelation& row, const char* primaryTag, const char* seco
 {
     const int size1 = get_lang_font_size_by_tag(primaryTag);
     const int size2 = get_lang_font_size_by_tag(secondaryTag);
-    const int lines1 = setupText(view.primary, primaryTag, kWhite, row.primaryLines);
-    const int lines2 = row.secondaryLines > 0 ? setupText(view.secondary, secondaryTag, kGrey, row.secondaryLines) : 0;
+    const int lines1 = setupText(view.primary, primaryTag, PALETTE_WHITE, row.primaryLines);
+    const int lines2 = row.secondaryLines > 0 ? setupText(view.secondary, secondaryTag, PALETTE_GREY, row.secondaryLines) : 0;
     const int h1 = size1 * lines1;
     const int h2 = size2 * lines2;
     int box1 = h1 + 2;

@@ -5,6 +5,7 @@
 #include "font_by_tag.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "palette.h"
 #include "qas_message.h"
 #include "rcp_pages.h"
 #include "rcp_popup.h"
@@ -31,8 +32,6 @@ constexpr long kConnectedMs = 1000;
 constexpr const char* kSplashPrimaryTag = "LS_RCP_TEXT_1111_1011";
 constexpr const char* kSplashSecondaryTag = "LS_RCP_TEXT_1111_1011_S";
 constexpr const char* kImageDir = "/usr/local/share/zol/image/";
-constexpr int kWhite = 1;
-constexpr int kGrey = 9;
 
 RcpContext& ctx()
 {
@@ -290,8 +289,8 @@ void state1Init(activity_t* activity)
         snprintf(name, sizeof name, "rcp_state1_animation_%02d.png", i + 1);
         c.splashFrames[i] = newSplashImage(parent, lineRect, name);
     }
-    c.splashPrimary = newSplashLabel(parent, kSplashPrimaryTag, kWhite, 44);
-    c.splashSecondary = newSplashLabel(parent, kSplashSecondaryTag, kGrey, 64);
+    c.splashPrimary = newSplashLabel(parent, kSplashPrimaryTag, PALETTE_WHITE, 44);
+    c.splashSecondary = newSplashLabel(parent, kSplashSecondaryTag, PALETTE_GREY, 64);
     pthread_mutex_unlock(&c.state1Mutex);
 }
 

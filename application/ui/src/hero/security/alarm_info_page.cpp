@@ -15,6 +15,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security_page_parts.h"
 
 #include <lite/box.h>
@@ -28,7 +29,6 @@ activity_t hero111Act;
 namespace {
 
 constexpr uint32_t kActions = UR_CODING | UR_DWA;
-constexpr int kBlueGrey = 10;
 constexpr size_t kParagraphSize = 500;
 constexpr int kHeadlineWidth = 130;
 constexpr int kHeadlineHeight = 61;
@@ -131,7 +131,7 @@ void setupLabelsLocked()
     LiteBox* headline = LITE_BOX(headlineLabel);
     const DFBRectangle before = headline->rect;
     setup_label_by_tag(headlineLabel, "LS_VEHICLE_DWAINFORMATION");
-    lite_set_label_color(headlineLabel, &Colors[kBlueGrey]);
+    lite_set_label_color(headlineLabel, &Colors[PALETTE_BLUE_GREY]);
     DFBRectangle placed{headline->rect.x, headline->rect.y, kHeadlineWidth, kHeadlineHeight};
     lite_set_box_rect(headline, &placed);
     const int lines = lite_get_label_total_lines(headlineLabel);
@@ -141,7 +141,7 @@ void setupLabelsLocked()
         lite_set_box_rect(headline, &placed);
     }
     redrawMovedBox(headline, before);
-    setup_label_by_tag_color(descriptionLabel, "LS_VEHICLE_SENSORDESC", &Colors[kBlueGrey]);
+    setup_label_by_tag_color(descriptionLabel, "LS_VEHICLE_SENSORDESC", &Colors[PALETTE_BLUE_GREY]);
 }
 
 void dumpContent()

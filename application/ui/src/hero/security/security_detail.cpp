@@ -14,6 +14,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security_page_parts.h"
 #include "simple_list.h"
 #include "state.h"
@@ -30,10 +31,6 @@ activity_t hero11Act;
 namespace {
 
 constexpr uint32_t kActions = UR_CL | UR_CODING | UR_DWA;
-constexpr int kWhite = 1;
-constexpr int kRed = 7;
-constexpr int kGrey = 9;
-constexpr int kBlueGrey = 10;
 constexpr DFBFontAttributes kFontAttributes = static_cast<DFBFontAttributes>(0x80);
 constexpr int kStatusWidth = 135;
 constexpr int kStatusHeight = 61;
@@ -90,16 +87,16 @@ bool bootClosed()
 
 const RowLayout kRows[ROW_COUNT] = {
     {39, "LS_VEHICLE_UNSECUREVEH", 23, 11, {120, 11, 96, 36}, "LS_VEHICLE_UNSECUREVEHUNLOCKED",
-     {is_car_secure, "LS_VEHICLE_UNSECUREVEHLOCKED", kGrey, "LS_VEHICLE_UNSECUREVEHUNLOCKED", kRed}},
+     {is_car_secure, "LS_VEHICLE_UNSECUREVEHLOCKED", PALETTE_GREY, "LS_VEHICLE_UNSECUREVEHUNLOCKED", PALETTE_RED}},
     {36, "LS_VEHICLE_UNSECUREDOOR", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_UNSECUREDOOROPEN",
-     {doorsLocked, "LS_VEHICLE_UNSECUREDOORCLOSED", kGrey, "LS_VEHICLE_UNSECUREDOOROPEN", kRed}},
+     {doorsLocked, "LS_VEHICLE_UNSECUREDOORCLOSED", PALETTE_GREY, "LS_VEHICLE_UNSECUREDOOROPEN", PALETTE_RED}},
     {36, "LS_VEHICLE_UNSECUREBOOT", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_UNSECUREBOOTOPEN",
-     {bootClosed, "LS_VEHICLE_UNSECUREBOOTCLOSED", kGrey, "LS_VEHICLE_UNSECUREBOOTOPEN", kRed}},
+     {bootClosed, "LS_VEHICLE_UNSECUREBOOTCLOSED", PALETTE_GREY, "LS_VEHICLE_UNSECUREBOOTOPEN", PALETTE_RED}},
     {36, nullptr, 0, 0, {0, 0, 0, 0}, nullptr, {nullptr, nullptr, 0, nullptr, 0}},
     {36, "LS_VEHICLE_ALARMSYSTEM", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_ALARMSYSTEMON",
-     {is_alarm_system_on, "LS_VEHICLE_ALARMSYSTEMON", kRed, "LS_VEHICLE_ALARMSYSTEMOFF", kGrey}},
+     {is_alarm_system_on, "LS_VEHICLE_ALARMSYSTEMON", PALETTE_RED, "LS_VEHICLE_ALARMSYSTEMOFF", PALETTE_GREY}},
     {72, "LS_VEHICLE_UNSECURESENSOR", 23, 8, {120, 20, 96, 36}, "LS_VEHICLE_UNSECURESENSORON",
-     {is_interior_tilt_sensor_on, "LS_VEHICLE_UNSECURESENSORON", kRed, "LS_VEHICLE_UNSECURESENSOROFF", kGrey}},
+     {is_interior_tilt_sensor_on, "LS_VEHICLE_UNSECURESENSORON", PALETTE_RED, "LS_VEHICLE_UNSECURESENSOROFF", PALETTE_GREY}},
 };
 constexpr int kSensorTitleWidth = 90;
 constexpr int kSensorTitleHeight = 72;
@@ -144,7 +141,7 @@ const DFBColor* colour(int entry)
 void openAlarmInformation(LiteTextButton*, void*)
 {
     if (!drag.dragging) {
-        fadeInSubhero(getUiControlObj(), 18);
+        fadeInSubhero(getUiControlObj(), UI_STATE_ALARM_INFO);
     }
 }
 
@@ -154,7 +151,7 @@ LiteTextButton* newAlarmButton(LiteBox* parent, const DFBRectangle& rect)
     if (lite_new_text_button(parent, &rect, nullptr, nullptr, &button) != DFB_OK) {
         return nullptr;
     }
-    lite_set_text_button_color(button, colour(kWhite));
+    lite_set_text_button_color(button, colour(PALETTE_WHITE));
     lite_on_text_button_press(button, openAlarmInformation, nullptr);
     return button;
 }
@@ -237,7 +234,7 @@ void setupTexts()
             continue;
         }
         const RowLayout& r = kRows[row];
-        setup_label_by_tag_color(rowTitles[row], r.titleTag, colour(kBlueGrey));
+        setup_label_by_tag_color(rowTitles[row], r.titleTag, colour(PALETTE_BLUE_GREY));
         if (row == ROW_SENSOR) {
             utilSetLiteBoxSize(LITE_BOX(rowTitles[row]), kSensorTitleWidth, kSensorTitleHeight);
             lite_set_label_max_line(rowTitles[row], kSensorTitleLines);
@@ -302,7 +299,7 @@ void updateStatus()
         placed.h -= kOneLineShift;
         lite_set_box_rect(status, &placed);
     }
-    lite_set_label_color(statusLabel, colour(kBlueGrey));
+    lite_set_label_color(statusLabel, colour(PALETTE_BLUE_GREY));
     redrawMovedBox(status, before);
 
     setValue(ROW_VEHICLE);

@@ -16,6 +16,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security_page_parts.h"
 #include "state.h"
 #include "vehicle_predicates.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr uint32_t kActions = UR_CL | UR_CODING | UR_DWA;
 // The strip's rows of this page start at y 320.
 constexpr int kStripTop = 320;
-constexpr int kWhite = 1;
-constexpr int kGrey = 9;
 constexpr size_t kStatusTextSize = 64;
 
 constexpr const char* kLocked = "/usr/local/share/zol/image/vehicle_locked_02.png";
@@ -80,12 +79,12 @@ bool hasAlarmSystem()
 
 void openDetails(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), 16);
+    fadeInSubhero(getUiControlObj(), UI_STATE_SECURITY_DETAIL);
 }
 
 void openWindows(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), 17);
+    fadeInSubhero(getUiControlObj(), UI_STATE_WINDOWS);
 }
 
 void buildWidgets(activity_t* activity)
@@ -95,13 +94,13 @@ void buildWidgets(activity_t* activity)
     utilSetLiteBoxPosition(LITE_BOX(titleSeparator), 40, kStripTop);
     lockImage = vek_lite_new_image(box, kLockRect, kLocked);
     windowImage = vek_lite_new_image(box, kWindowRect, kWindowOpen);
-    statusLabel = newSecurityLabel(box, kStatusRect, &Colors[kWhite]);
+    statusLabel = newSecurityLabel(box, kStatusRect, &Colors[PALETTE_WHITE]);
     vek_lite_set_label_text_by_id(statusLabel, "LS_SECURITYHERO_VEHICLESECURE");
-    windowsLabel = newSecurityLabel(box, kWindowsLabelRect, &Colors[kWhite]);
+    windowsLabel = newSecurityLabel(box, kWindowsLabelRect, &Colors[PALETTE_WHITE]);
     vek_lite_set_label_text_by_id(windowsLabel, "LS_SECURITYHERO_WINDOWSOPEN");
     securityButton = newRowButton(box, kSecurityButtonRect, openDetails);
     windowsButton = newRowButton(box, kWindowsButtonRect, openWindows);
-    headlineLabel = newSecurityLabel(box, kHeadlineRect, &Colors[kGrey]);
+    headlineLabel = newSecurityLabel(box, kHeadlineRect, &Colors[PALETTE_GREY]);
 }
 
 void loadImage(LiteImage* image, const char* path)
@@ -161,7 +160,7 @@ void setAlarmText()
 
 void setLabel(LiteLabel* label, const char* tag)
 {
-    lite_set_label_color(label, &Colors[kWhite]);
+    lite_set_label_color(label, &Colors[PALETTE_WHITE]);
     vek_lite_set_label_text_by_id(label, tag);
 }
 

@@ -12,6 +12,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security_page_parts.h"
 #include "ui_log.h"
 
@@ -29,9 +30,6 @@ LiteLabel* versionLabel;
 namespace {
 
 constexpr uint32_t kActions = UR_CL | UR_CODING;
-constexpr int kRed = 7;
-constexpr int kGrey = 9;
-constexpr int kBlueGrey = 10;
 constexpr size_t kVersionTextSize = 64;
 constexpr int kTapsForVersion = 3;
 constexpr int kTapWindowMs = 1000;
@@ -59,9 +57,9 @@ struct SunroofState {
 
 constexpr uint32_t kNoSunroof = 0xFFFFFFFFu;
 constexpr SunroofState kSunroofStates[] = {
-    {0, "LS_WINDOWS_SUNROOF_OPEN", kRed},
-    {1, "LS_WINDOWS_SUNROOF_CLOSED", kGrey},
-    {2, "LS_WINDOWS_SUNROOF_LIFTED", kRed},
+    {0, "LS_WINDOWS_SUNROOF_OPEN", PALETTE_RED},
+    {1, "LS_WINDOWS_SUNROOF_CLOSED", PALETTE_GREY},
+    {2, "LS_WINDOWS_SUNROOF_LIFTED", PALETTE_RED},
 };
 
 LiteImage* windowImage;
@@ -138,7 +136,7 @@ void buildWidgets(activity_t* activity)
         char text[kVersionTextSize] = "";
         snprintf(text, sizeof text, "Version: %s", word);
         vek_lite_set_label_text_by_str(versionLabel, text);
-        lite_set_label_color(versionLabel, colour(kBlueGrey));
+        lite_set_label_color(versionLabel, colour(PALETTE_BLUE_GREY));
         lite_set_label_max_line(versionLabel, 1);
         lite_set_box_visible(LITE_BOX(versionLabel), 0);
     }
@@ -151,10 +149,10 @@ void buildWidgets(activity_t* activity)
 void setupTexts()
 {
     setup_label_by_tag(statusLabel, "LS_WINDOWS_OPEN");
-    setup_label_by_tag_color(windowsTitleLabel, "LS_WINDOWS", colour(kBlueGrey));
-    setup_label_by_tag_color(sunroofTitleLabel, "LS_WINDOWS_SUNROOF", colour(kBlueGrey));
+    setup_label_by_tag_color(windowsTitleLabel, "LS_WINDOWS", colour(PALETTE_BLUE_GREY));
+    setup_label_by_tag_color(sunroofTitleLabel, "LS_WINDOWS_SUNROOF", colour(PALETTE_BLUE_GREY));
     if (statusLabel != nullptr) {
-        lite_set_label_color(statusLabel, colour(kBlueGrey));
+        lite_set_label_color(statusLabel, colour(PALETTE_BLUE_GREY));
     }
 }
 
@@ -194,9 +192,9 @@ void updateWindowsRow()
 {
     InfoManager* im = getInfoManager();
     if (im_slot<199>(im)() != 0 && im_slot<200>(im)() != 0) {
-        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_CLOSED", colour(kGrey));
+        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_CLOSED", colour(PALETTE_GREY));
     } else {
-        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_OPEN", colour(kRed));
+        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_OPEN", colour(PALETTE_RED));
     }
     setBox(windowsTitleLabel, kWindowsTitleRect);
     setBox(windowsValueLabel, kWindowsValueRect);

@@ -12,6 +12,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security/security_page_parts.h"
 
 #include <lite/box.h>
@@ -27,9 +28,6 @@ const char* const lightHintOnOffText[2] = {"LS_LIGHTHERO_OFF", "LS_LIGHTHERO_ON"
 namespace {
 
 constexpr uint32_t kActions = UR_CL | UR_CODING;
-constexpr int kRed = 7;
-constexpr int kGrey = 9;
-constexpr int kBlueGrey = 10;
 
 constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
 constexpr const char* kIconOn = "/usr/local/share/zol/image/parking_light_on_03.png";
@@ -109,9 +107,9 @@ const DFBColor* colour(int entry)
 void relayout()
 {
     setup_label_by_tag(titleLabel, kTitleTag);
-    lite_set_label_color(titleLabel, colour(kBlueGrey));
+    lite_set_label_color(titleLabel, colour(PALETTE_BLUE_GREY));
     setup_label_by_tag(hintLabel, lightHintOnOffText[0]);
-    lite_set_label_color(hintLabel, colour(kBlueGrey));
+    lite_set_label_color(hintLabel, colour(PALETTE_BLUE_GREY));
     for (int row = 0; row < kRowCount; ++row) {
         LiteLabel* name = nameLabels[row];
         if (name == nullptr) {
@@ -120,13 +118,13 @@ void relayout()
         const LightRow& r = kRows[row];
         int shift = kNameShift;
         if (r.wraps) {
-            vek_setup_label_by_tag_color_width(name, r.nameTag, colour(kBlueGrey), kNameWidth);
+            vek_setup_label_by_tag_color_width(name, r.nameTag, colour(PALETTE_BLUE_GREY), kNameWidth);
             lite_set_label_max_line(name, kNameLines);
             if (lite_get_label_total_lines(name) == 1) {
                 shift += (kRowHeight - get_lang_font_size_by_tag(r.nameTag)) / 2;
             }
         } else {
-            setup_label_by_tag_color(name, r.nameTag, colour(kBlueGrey));
+            setup_label_by_tag_color(name, r.nameTag, colour(PALETTE_BLUE_GREY));
         }
         const DFBRectangle& at = LITE_BOX(name)->rect;
         set_label_position(name, at.x, at.y + shift);
@@ -157,7 +155,7 @@ void valueRefresh()
         vek_lite_set_label_text_by_id(nameLabels[row], kRows[row].nameTag);
     }
     vek_lite_set_label_text_by_id(titleLabel, kTitleTag);
-    lite_set_label_color(titleLabel, colour(kBlueGrey));
+    lite_set_label_color(titleLabel, colour(PALETTE_BLUE_GREY));
     bool anyOn = false;
     for (int row = 0; row < kRowCount; ++row) {
         const bool on = kRows[row].state() == 1;
@@ -167,11 +165,11 @@ void valueRefresh()
             continue;
         }
         vek_lite_set_label_text_by_id(state, on ? kStateOnTag : kStateOffTag);
-        lite_set_label_color(state, colour(on ? kRed : kGrey));
+        lite_set_label_color(state, colour(on ? PALETTE_RED : PALETTE_GREY));
         lite_update_box(LITE_BOX(state), nullptr);
     }
     vek_lite_set_label_text_by_id(hintLabel, lightHintOnOffText[anyOn ? 1 : 0]);
-    lite_set_label_color(hintLabel, colour(kBlueGrey));
+    lite_set_label_color(hintLabel, colour(PALETTE_BLUE_GREY));
     if (lightIcon != nullptr) {
         vek_lite_load_image(lightIcon, anyOn ? kIconOn : kIconOff);
         lite_update_box(LITE_BOX(lightIcon), nullptr);

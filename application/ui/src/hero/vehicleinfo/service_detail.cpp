@@ -14,6 +14,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security/security_page_parts.h"
 #include "simple_list.h"
 #include "state.h"
@@ -35,10 +36,7 @@ activity_t hero211Act, hero212Act, hero213Act, hero214Act, hero215Act, hero216Ac
 namespace {
 
 constexpr uint32_t kActions = UR_CODING | UR_CBS;
-constexpr int kFirstState = 19;
 constexpr int kPageCount = 9;
-constexpr int kBlack = 2;
-constexpr int kBlueGrey = 10;
 constexpr int kFirstEntry = 1;
 constexpr int kLastEntry = 13;
 constexpr int kEntryIdByte = 1;
@@ -229,7 +227,7 @@ int itemId()
 int pageIndexOf(const activity_t* activity)
 {
     for (int i = 0; i < kPageCount; ++i) {
-        const uiStateEntry_t* row = getUiStateRow(kFirstState + i);
+        const uiStateEntry_t* row = getUiStateRow(UI_STATE_SERVICE_DETAIL_FIRST + i);
         if (row != nullptr && row->activity == activity) {
             return i;
         }
@@ -252,8 +250,8 @@ IconColour iconColour(int status)
 
 LiteLabel* newLine(LiteBox* parent, const char* tag)
 {
-    LiteLabel* label = newSecurityLabel(parent, kLineRect, &Colors[kBlueGrey]);
-    vek_setup_label_by_tag_color_width_noPos(label, tag, &Colors[kBlueGrey], kLineRect.w);
+    LiteLabel* label = newSecurityLabel(parent, kLineRect, &Colors[PALETTE_BLUE_GREY]);
+    vek_setup_label_by_tag_color_width_noPos(label, tag, &Colors[PALETTE_BLUE_GREY], kLineRect.w);
     return label;
 }
 
@@ -265,7 +263,7 @@ LiteLabel* newNumber(LiteLabel* line, const char* fontTag)
         return nullptr;
     }
     LiteLabel* number = newSecurityLabel(LITE_BOX(line), DFBRectangle{0, 0, kLineRect.w, kLineRect.h},
-                                         &Colors[kBlueGrey]);
+                                         &Colors[PALETTE_BLUE_GREY]);
     if (number != nullptr) {
         updateFontTypeByTag(number, fontTag);
         lite_set_label_alignment(number, LITE_LABEL_CENTER);
@@ -288,12 +286,12 @@ void setScrollBar()
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
-    lite_set_window_background(activity->window, &Colors[kBlack]);
+    lite_set_window_background(activity->window, &Colors[PALETTE_BLACK]);
     backgroundImage = vek_lite_new_image(box, kBackgroundRect, kBackground);
     if (lite_new_image(box, &kIconRect, nullptr, &statusIcon) != DFB_OK) {
         statusIcon = nullptr;
     }
-    titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, 240, 64}, &Colors[kBlueGrey]);
+    titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, 240, 64}, &Colors[PALETTE_BLUE_GREY]);
     detailList = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (detailList != nullptr) {
         spacerItem = createSimpleListItemRect(detailList, kSpacerRect.x, kSpacerRect.y, kSpacerRect.w, kSpacerRect.h);
@@ -326,7 +324,7 @@ void reparent(activity_t* activity)
     if (backgroundImage == nullptr || LITE_BOX(backgroundImage)->parent == window) {
         return;
     }
-    lite_set_window_background(activity->window, &Colors[kBlack]);
+    lite_set_window_background(activity->window, &Colors[PALETTE_BLACK]);
     reinitAt(LITE_BOX(backgroundImage), window);
     reinitAt(LITE_BOX(statusIcon), window);
     reinitAt(LITE_BOX(titleLabel), window);
@@ -387,7 +385,7 @@ void destroyWidgets()
 
 void textRefresh()
 {
-    setup_label_by_tag_color(titleLabel, shown().titleTag, &Colors[kBlueGrey]);
+    setup_label_by_tag_color(titleLabel, shown().titleTag, &Colors[PALETTE_BLUE_GREY]);
     setup_cbs_details_title_alignment(titleLabel, shown().titleTag);
     updateFontTypeByTag(dateLabel, kDateFontTag);
     updateFontTypeByTag(distanceLabel, kDistanceFontTag);

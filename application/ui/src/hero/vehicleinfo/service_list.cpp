@@ -18,6 +18,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security/security_page_parts.h"
 #include "simple_list.h"
 #include "state.h"
@@ -37,9 +38,6 @@ activity_t hero21Act;
 namespace {
 
 constexpr uint32_t kActions = UR_CODING | UR_CBS;
-constexpr int kWhite = 1;
-constexpr int kBlack = 2;
-constexpr int kBlueGrey = 10;
 constexpr int kFirstEntry = 1;
 constexpr int kLastEntry = 13;
 constexpr int kEntryStatusByte = 0;
@@ -79,39 +77,39 @@ constexpr RowLook kRows[CBS_ITEM_COUNT] = {
     {{"/usr/local/share/zol/image/cbs_engineoil_green_02.png",
       "/usr/local/share/zol/image/cbs_engineoil_grey_02.png",
       "/usr/local/share/zol/image/cbs_engineoil_yellow_02.png"},
-     20},
+     UI_STATE_SERVICE_DETAIL_FIRST + 1},
     {{"/usr/local/share/zol/image/cbs_frontbrake_green_02.png",
       "/usr/local/share/zol/image/cbs_frontbrake_grey_02.png",
       "/usr/local/share/zol/image/cbs_frontbrake_yellow_02.png"},
-     23},
+     UI_STATE_SERVICE_DETAIL_FIRST + 4},
     {{"/usr/local/share/zol/image/cbs_brakefluid_green_02.png",
       "/usr/local/share/zol/image/cbs_brakefluid_grey_02.png",
       "/usr/local/share/zol/image/cbs_brakefluid_yellow_02.png"},
-     21},
+     UI_STATE_SERVICE_DETAIL_FIRST + 2},
     {{"/usr/local/share/zol/image/cbs_rearbrake_green_02.png",
       "/usr/local/share/zol/image/cbs_rearbrake_grey_02.png",
       "/usr/local/share/zol/image/cbs_rearbrake_yellow_02.png"},
-     24},
+     UI_STATE_SERVICE_DETAIL_FIRST + 5},
     {{"/usr/local/share/zol/image/cbs_vehiclecheck_green_02.png",
       "/usr/local/share/zol/image/cbs_vehiclecheck_grey_02.png",
       "/usr/local/share/zol/image/cbs_vehiclecheck_yellow_02.png"},
-     19},
+     UI_STATE_SERVICE_DETAIL_FIRST},
     {{"/usr/local/share/zol/image/cbs_gearboxfluid_green_02.png",
       "/usr/local/share/zol/image/cbs_gearboxfluid_grey_02.png",
       "/usr/local/share/zol/image/cbs_gearboxfluid_yellow_02.png"},
-     22},
+     UI_STATE_SERVICE_DETAIL_FIRST + 3},
     {{"/usr/local/share/zol/image/cbs_DPF_green_02.png",
       "/usr/local/share/zol/image/cbs_DPF_grey_02.png",
       "/usr/local/share/zol/image/cbs_DPF_yellow_02.png"},
-     25},
+     UI_STATE_SERVICE_DETAIL_FIRST + 6},
     {{"/usr/local/share/zol/image/cbs_service_incl_green_02.png",
       "/usr/local/share/zol/image/cbs_service_incl_grey_02.png",
       "/usr/local/share/zol/image/cbs_service_incl_yellow_02.png"},
-     26},
+     UI_STATE_SERVICE_DETAIL_FIRST + 7},
     {{"/usr/local/share/zol/image/cbs_vehicleinspection_green_02.png",
       "/usr/local/share/zol/image/cbs_vehicleinspection_grey_02.png",
       "/usr/local/share/zol/image/cbs_vehicleinspection_yellow_02.png"},
-     27},
+     UI_STATE_SERVICE_DETAIL_FIRST + 8},
 };
 
 // The groups top to bottom: overdue, broken sensor, due soon, in order.
@@ -362,7 +360,7 @@ void relayout()
 
 void setTitle()
 {
-    vek_setup_label_by_tag_color_width(titleLabel, kTitleTag, &Colors[kBlueGrey], kTitleWidth);
+    vek_setup_label_by_tag_color_width(titleLabel, kTitleTag, &Colors[PALETTE_BLUE_GREY], kTitleWidth);
 }
 
 void retextRows()
@@ -472,7 +470,7 @@ void buildRow(ServiceListItem& item)
     lite_on_button_press(item.button, openDetails, &item);
     LITE_BOX(item.button)->catches_all_events = 1;
     const DFBRectangle nameRect{0, 0, kNameWidth, kNameHeight};
-    item.label = newSecurityLabel(LITE_BOX(item.button), nameRect, &Colors[kWhite]);
+    item.label = newSecurityLabel(LITE_BOX(item.button), nameRect, &Colors[PALETTE_WHITE]);
     if (item.label == nullptr) {
         return;
     }
@@ -488,7 +486,7 @@ void buildWidgets(activity_t* activity)
     LiteBox* box = activity->window->box;
     freeList();
     resetItems();
-    lite_set_window_background(activity->window, &Colors[kBlack]);
+    lite_set_window_background(activity->window, &Colors[PALETTE_BLACK]);
     backgroundImage = vek_lite_new_image(box, kBackgroundRect, kBackground);
     titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, kTitleWidth, 64});
     setTitle();

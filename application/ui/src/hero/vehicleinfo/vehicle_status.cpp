@@ -14,6 +14,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "pages.h"
+#include "palette.h"
 #include "security/security_page_parts.h"
 #include "state.h"
 #include "vehicle_predicates.h"
@@ -29,11 +30,9 @@ uint32_t worstServiceStatus;
 namespace {
 
 constexpr uint32_t kActions = UR_CL | UR_CODING | UR_CBS;
-constexpr int kUiState = 1;
 // This page's part of the main pages' strip starts here.
 constexpr int kOriginX = 280;
 constexpr int kOriginY = 320;
-constexpr int kBlueGreen = 4;
 constexpr int kFirstEntry = 1;
 constexpr int kLastEntry = 13;
 constexpr int kEntryStatusByte = 0;
@@ -80,20 +79,20 @@ PageBase page = makePageBase("Hero2", kRegistrations, kHandlers, hero_event_noti
 
 void openServiceList(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), 15);
+    fadeInSubhero(getUiControlObj(), UI_STATE_SERVICE_LIST);
 }
 
 void openLights(LiteButton*, void*)
 {
-    fadeInSubhero(getUiControlObj(), 28);
+    fadeInSubhero(getUiControlObj(), UI_STATE_LIGHTS);
 }
 
 LiteLabel* newRowLabel(LiteBox* parent, const DFBRectangle& rect, const char* tag)
 {
-    LiteLabel* label = newSecurityLabel(parent, rect, &Colors[kBlueGreen]);
+    LiteLabel* label = newSecurityLabel(parent, rect, &Colors[PALETTE_BLUE_GREEN]);
     setup_label_by_tag_noPos(label, tag);
     if (label != nullptr) {
-        lite_set_label_color(label, &Colors[kBlueGreen]);
+        lite_set_label_color(label, &Colors[PALETTE_BLUE_GREEN]);
         vek_lite_set_label_text_by_id(label, tag);
     }
     return label;
@@ -236,7 +235,7 @@ void dumpContent()
 // changed nothing on it.
 int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
 {
-    return pageHandleEventAndDump(&page, type, action, argument, kUiState, dumpContent);
+    return pageHandleEventAndDump(&page, type, action, argument, UI_STATE_VEHICLE_INFO, dumpContent);
 }
 
 int hero2OnCreate(int, activity_t* activity)
