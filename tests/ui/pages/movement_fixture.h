@@ -196,9 +196,12 @@ protected:
         ASSERT_TRUE(waitCode(mark, code)) << frameLog();
     }
 
-    // A stop went out since mark, and no move code after it.
+    // A stop went out since mark, and no move code after it. The UI logs the
+    // stop as it queues it, before the link's next attempt puts it on the
+    // wire.
     void expectStopsOnly(size_t mark)
     {
+        ASSERT_TRUE(waitCode(mark, kStop)) << frameLog();
         const std::vector<std::string> codes = codesSince(mark);
         const auto stop = std::find(codes.begin(), codes.end(), kStop);
         ASSERT_NE(codes.end(), stop) << frameLog();
