@@ -252,6 +252,7 @@ int onCreate(int, activity_t* activity)
     if (pageCreateUnregistered(&page, activity, buildWidgets) != 0) {
         return 1;
     }
+    startAnimator.releaseWhenDone();
     startAnimator.start(startAnimationThread, nullptr);
     return 0;
 }

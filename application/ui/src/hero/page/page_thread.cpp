@@ -64,6 +64,12 @@ void* PageThread::trampoline(void* self)
     thread->body_(thread, thread->arg_);
     pthread_mutex_lock(&thread->mutex_);
     thread->running_ = false;
+    if (thread->releaseWhenDone_ && !thread->stopping_ && !thread->joining_) {
+        pthread_detach(pthread_self());
+        thread->started_ = false;
+        thread->thread_ = pthread_t{};
+        thread->unlink();
+    }
     pthread_cond_broadcast(&thread->ended_);
     pthread_mutex_unlock(&thread->mutex_);
     return nullptr;
@@ -260,6 +266,13 @@ void PageThread::hookExit()
         exitHooked_ = atexit(stopAllAtExit) == 0;
     }
     pthread_mutex_unlock(&listMutex);
+}
+
+void PageThread::releaseWhenDone()
+{
+    pthread_mutex_lock(&mutex_);
+    releaseWhenDone_ = true;
+    pthread_mutex_unlock(&mutex_);
 }
 
 void PageThread::stopAll()

@@ -73,6 +73,10 @@ public:
     // Registers the exit hook anew, to run before whatever the toolkit set
     // up so far is cleaned up; the first call for this record only.
     void hookExit();
+    // A thread that ends by itself once its work is done and is never
+    // started again (the start animation): its end lets it go at once, so
+    // that it does not wait for a join until the program ends.
+    void releaseWhenDone();
 
 private:
     static void* trampoline(void* self);
@@ -102,6 +106,7 @@ private:
     // On the exit hook's list while started.
     bool listed_ = false;
     bool exitHooked_ = false;
+    bool releaseWhenDone_ = false;
     PageThread* next_ = nullptr;
     PageThread* prev_ = nullptr;
 };
