@@ -1,8 +1,8 @@
 // The charging ring around the plug: its static pictures and its three looping animations.
 #include "charging_ring.h"
 
-#include "info_manager_slots.h"
 #include "lang_widgets.h"
+#include "page_slots.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
 #include "widget_ops.h"
@@ -66,11 +66,6 @@ const ChargingRingImages* imagesOf(const ChargingRing* ring, int mode)
     return mode == CHARGING_SET_CONDUCTIVE  ? ring->page->conductive
            : mode == CHARGING_SET_INDUCTIVE ? ring->page->inductive
                                             : nullptr;
-}
-
-InfoManager* im()
-{
-    return getInfoManager();
 }
 
 LiteImage* newHidden(LiteBox* parent, const DFBRectangle& box, const char* path)
@@ -384,8 +379,8 @@ void updateChargingRing(ChargingRing* ring)
     int state = CHARGING_STATE_INVALID;
     uint32_t rawMode = 0;
     if (isKeyConnected()) {
-        state = static_cast<int>(im_slot<265>(im())());
-        rawMode = im_slot<264>(im())();
+        state = static_cast<int>(chargingState());
+        rawMode = rawChargingMode();
         const int mode = getVehicleChargingMode();
         if (mode != 0 && mode != ring->imageSetMode) {
             loadChargingRingImages(ring, mode);

@@ -2,15 +2,10 @@
 #include "page_base.h"
 
 #include "activity_prepare.h"
-#include "info_manager_slots.h"
+#include "page_slots.h"
 #include "state.h"
 
 namespace {
-
-InfoManager* im()
-{
-    return getInfoManager();
-}
 
 void exitNothing(activity_t*) {}
 
@@ -36,7 +31,7 @@ void registerWith(const PageBase* page, void* owner)
 {
     for (size_t i = 0; i < page->registrationCount; ++i) {
         const PageRegistration& r = page->registrations[i];
-        im_slot<161>(im())(owner, r.types, r.actions, page->listener);
+        registerListener(owner, r.types, r.actions, page->listener);
     }
 }
 
@@ -44,7 +39,7 @@ void unregisterWith(const PageBase* page, void* owner)
 {
     for (size_t i = 0; i < page->registrationCount; ++i) {
         const PageRegistration& r = page->registrations[i];
-        im_slot<162>(im())(owner, r.types, r.actions, page->listener);
+        unregisterListener(owner, r.types, r.actions, page->listener);
     }
 }
 
