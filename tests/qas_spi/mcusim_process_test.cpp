@@ -6,6 +6,7 @@
 #include "link_fixture.h"
 #include "mcu_control.h"
 #include "mcu_script.h"
+#include "timing_bound.h"
 #include "transport/message_ids.h"
 
 #include <gtest/gtest.h>
@@ -354,11 +355,7 @@ TEST_F(McusimProgram, AProgramOnTheLinkTalksToMcusimAcrossProcesses)
 // alone takes about a tenth of a second, so there the bound is a second.
 TEST_F(McusimProgram, EndsWithinATenthOfASecondOfTheSignalWhileItsScriptWaits)
 {
-#if defined(__arm__)
-    constexpr auto kBound = std::chrono::milliseconds(1000);
-#else
-    constexpr auto kBound = std::chrono::milliseconds(100);
-#endif
+    constexpr auto kBound = timingBound(std::chrono::milliseconds(100), std::chrono::milliseconds(1000));
     const struct {
         const char* script;
         int sig;

@@ -2,6 +2,7 @@
 // product's own timings.
 #include "eventually.h"
 #include "link_fixture.h"
+#include "timing_bound.h"
 #include "transport/urgent_frame.h"
 
 #include "log_levels.h"
@@ -418,11 +419,8 @@ TEST_P(StopSupersedes, AMoveInItsAttempts)
     // Not the rest of a 500 ms acknowledgement wait and a 300 ms pause
     // (under the target build's emulation beside other tests a hand-off
     // between threads alone may take a few hundred milliseconds).
-#if defined(__arm__)
-    EXPECT_LT(codes[1].second - t0, 600000000LL);
-#else
-    EXPECT_LT(codes[1].second - t0, 200000000LL);
-#endif
+    const auto bound = timingBound(std::chrono::milliseconds(200), std::chrono::milliseconds(600));
+    EXPECT_LT(codes[1].second - t0, std::chrono::nanoseconds(bound).count());
     for (size_t i = 1; i < codes.size(); ++i) {
         EXPECT_FALSE(isMove(codes[i].first)) << i;
     }

@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -247,6 +248,28 @@ bool sendSection(const vehicle::Frame& frame, int timeoutMs)
 mcusim::McuSimulator& mcu()
 {
     return *running->mcu;
+}
+
+std::vector<uint8_t> parkingCodes()
+{
+    std::vector<uint8_t> codes;
+    for (const mcusim::KeyFrame& f : mcu().framesReceived()) {
+        if (f.id() == 0xF5 && !f.payload().empty()) {
+            codes.push_back(f.payload()[0]);
+        }
+    }
+    return codes;
+}
+
+bool waitParkingCode(uint8_t code, size_t from, int timeoutMs)
+{
+    return ui::waitUntil(
+        [&] {
+            const std::vector<uint8_t> codes = parkingCodes();
+            return std::find(codes.begin() + static_cast<long>(std::min(from, codes.size())), codes.end(), code) !=
+                   codes.end();
+        },
+        timeoutMs);
 }
 
 bool mcuLine(const std::string& line)

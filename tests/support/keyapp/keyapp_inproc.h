@@ -75,6 +75,13 @@ void keepAwake();
 // The MCU at the other end of the link (after start()).
 mcusim::McuSimulator& mcu();
 
+// The parking codes (the first byte of each 0xF5 frame) the MCU received so
+// far, retries included, in the order they came.
+std::vector<uint8_t> parkingCodes();
+// Waits until code is among the parking codes from index from on. False
+// when it did not come within timeoutMs.
+bool waitParkingCode(uint8_t code, size_t from = 0, int timeoutMs = 20000);
+
 // Sends one section's frame (vehicle_frames.h) from the in-process MCU.
 // True once the info manager queued its change event and the UI thread
 // delivered it to every listener; false when the section equals the stored

@@ -31,20 +31,6 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-bool moveOnTheWire()
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        for (const mcusim::KeyFrame& f : keyapp::mcu().framesReceived()) {
-            if (f.id() == kRcpButton && !f.payload().empty() && f.payload()[0] == 0x22) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(KeyappPowerOff, OnTheParkingPageTheVehicleHearsItIsLeftBeforeTheRecordedReboot)
 {
     struct Case {
@@ -75,7 +61,7 @@ TEST(KeyappPowerOff, OnTheParkingPageTheVehicleHearsItIsLeftBeforeTheRecordedReb
                 // the forward arrow; on the wire before the power-off, since
                 // a stop queued behind a move not yet sent takes its place.
                 rcp_button(0x22);
-                ASSERT_TRUE(moveOnTheWire());
+                ASSERT_TRUE(keyapp::waitParkingCode(0x22, 0, 10000));
             }
             get_statehandler()->setPowerOffRequired();
             std::this_thread::sleep_for(std::chrono::seconds(60));

@@ -18,9 +18,9 @@ TEST(ParkingRun, AHungUiThreadWithAcksMissingGivesUpTheMove)
     keyinput::EventWriter finger;
     ASSERT_TRUE(finger.ok()) << finger.error();
     keyapp::mcu().setAckFault(mcusim::AckFault::Missing);
-    const size_t codes = parkingCodes().size();
+    const size_t codes = keyapp::parkingCodes().size();
     ASSERT_EQ(0, finger.touchDown(120, 50));
-    ASSERT_TRUE(waitCode(0x22, codes)) << keyapp::log();
+    ASSERT_TRUE(keyapp::waitParkingCode(0x22, codes)) << keyapp::log();
     const size_t from = keyapp::log().size();
     const int64_t hung = mcusim::monotonicNs();
     lite_enqueue_window_timeout(0, hangUiThread, 0, nullptr);
@@ -29,7 +29,7 @@ TEST(ParkingRun, AHungUiThreadWithAcksMissingGivesUpTheMove)
     // At or after the supervisor's report: the time a stop may take from it
     // is at least what is measured from here.
     const int64_t reported = mcusim::monotonicNs();
-    ASSERT_TRUE(waitCode(0x20, codes, 3000)) << keyapp::log().substr(from);
+    ASSERT_TRUE(keyapp::waitParkingCode(0x20, codes, 3000)) << keyapp::log().substr(from);
     // The move's eight seconds of attempts would show within these.
     ASSERT_TRUE(ui::waitUntil([] { return !hanging.load(); }, 10000));
     std::vector<mcusim::KeyFrame> sent;
@@ -62,16 +62,16 @@ TEST(ParkingRun, AHungUiThreadWithAMoveOpenStopsTheVehicle)
     keyinput::EventWriter finger;
     ASSERT_TRUE(finger.ok()) << finger.error();
 
-    size_t codes = parkingCodes().size();
+    size_t codes = keyapp::parkingCodes().size();
     ASSERT_EQ(0, finger.touchDown(120, 50));
-    ASSERT_TRUE(waitCode(0x22, codes)) << keyapp::log();
-    codes = parkingCodes().size();
+    ASSERT_TRUE(keyapp::waitParkingCode(0x22, codes)) << keyapp::log();
+    codes = keyapp::parkingCodes().size();
     size_t from = keyapp::log().size();
     lite_enqueue_window_timeout(0, hangUiThread, 0, nullptr);
     ASSERT_TRUE(ui::waitUntil([] { return hanging.load(); }));
     ASSERT_EQ(0, finger.touchUp());
     ASSERT_NE(std::string::npos, keyapp::waitLog("is dead", from));
-    ASSERT_TRUE(waitCode(0x20, codes, 3000)) << keyapp::log().substr(from);
+    ASSERT_TRUE(keyapp::waitParkingCode(0x20, codes, 3000)) << keyapp::log().substr(from);
     // The stop came while the UI thread still hung.
     EXPECT_EQ(std::string::npos, keyapp::log().find("Send stop", from));
     ASSERT_TRUE(uicore::sync());
@@ -85,7 +85,7 @@ TEST(ParkingRun, AHungUiThreadWithAMoveOpenStopsTheVehicle)
     ASSERT_NE(std::string::npos, keyapp::waitLog("refused after a safety stop", from));
     ASSERT_EQ(0, finger.touchUp());
     ASSERT_NE(std::string::npos, keyapp::waitLog("Send stop", keyapp::waitLog("refused after a safety stop", from)));
-    const std::vector<uint8_t> after = parkingCodes();
+    const std::vector<uint8_t> after = keyapp::parkingCodes();
     for (size_t i = codes; i < after.size(); ++i) {
         EXPECT_TRUE(after[i] != 0x22 && after[i] != 0x24) << std::hex << int(after[i]);
     }
@@ -93,13 +93,13 @@ TEST(ParkingRun, AHungUiThreadWithAMoveOpenStopsTheVehicle)
     // Entered anew, the screen moves again.
     ASSERT_TRUE(keyapp::sendSection(movementStatus(0)));
     ASSERT_TRUE(waitState(UI_STATE_RCP));
-    codes = parkingCodes().size();
+    codes = keyapp::parkingCodes().size();
     ASSERT_NO_FATAL_FAILURE(enterMovement());
     ASSERT_EQ(0, finger.touchDown(120, 50));
-    ASSERT_TRUE(waitCode(0x22, codes));
-    const size_t moved = parkingCodes().size();
+    ASSERT_TRUE(keyapp::waitParkingCode(0x22, codes));
+    const size_t moved = keyapp::parkingCodes().size();
     ASSERT_EQ(0, finger.touchUp());
-    ASSERT_TRUE(waitCode(0x20, moved));
+    ASSERT_TRUE(keyapp::waitParkingCode(0x20, moved));
 
     // At rest a hang sends nothing.
     ASSERT_TRUE(uicore::sync());

@@ -134,29 +134,6 @@ inline void back()
     uicore::onUi([] { hero51Act.onEvent(31, nullptr); });
 }
 
-// The parking codes (0xF5) the MCU received so far.
-inline std::vector<uint8_t> parkingCodes()
-{
-    std::vector<uint8_t> codes;
-    for (const mcusim::KeyFrame& f : keyapp::mcu().framesReceived()) {
-        if (f.id() == 0xF5 && !f.payload().empty()) {
-            codes.push_back(f.payload()[0]);
-        }
-    }
-    return codes;
-}
-
-inline bool waitCode(uint8_t code, size_t from, int timeoutMs = 20000)
-{
-    return ui::waitUntil(
-        [&] {
-            const std::vector<uint8_t> codes = parkingCodes();
-            return std::find(codes.begin() + static_cast<long>(std::min(from, codes.size())), codes.end(), code) !=
-                   codes.end();
-        },
-        timeoutMs);
-}
-
 inline vehicle::Frame movementStatus(unsigned stConn)
 {
     vehicle::RcpStatus s;
