@@ -1,3 +1,4 @@
+// The state handler: inactivity, the power states and the start screen with its waiting donut.
 #include "statehandler.h"
 
 #include "devctrl.h"
@@ -5,6 +6,7 @@
 #include "logging.h"
 #include "overlay_requests.h"
 #include "pages.h"
+#include "picture_path.h"
 #include "state.h"
 #include "ui_activity.h"
 #include "ui_log.h"
@@ -26,8 +28,8 @@ constexpr int32_t kInactivityMs = 15000;
 constexpr int32_t kInactivityAfterLockMs = 30000;
 constexpr int kDonutFrames = 14;
 constexpr useconds_t kDonutFrameUs = 71000;
-constexpr const char* kStartScreen = "/usr/local/share/zol/image/start_screen_normal.png";
-constexpr const char* kDonutFrame = "/usr/local/share/zol/image/overlay_donut_grey_%02d.png";
+constexpr auto kStartScreen = picturePath("start_screen_normal.png");
+constexpr const char* kDonutFrame = "overlay_donut_grey_%02d.png";
 
 statehandler_t handler;
 std::atomic<bool> initialised{false};
@@ -351,7 +353,7 @@ void ui_goodbye_screen(void)
     lite_draw_box(main->box, nullptr, DFB_TRUE);
     for (int i = 0; i < kDonutFrames; ++i) {
         char path[80];
-        snprintf(path, sizeof path, kDonutFrame, i);
+        picturePathf(path, sizeof path, kDonutFrame, i);
         donut[i] = addImage(main, 0, 207, 240, 70, path);
         if (donut[i] != nullptr) {
             lite_set_box_visible(LITE_BOX(donut[i]), 0);

@@ -1,4 +1,7 @@
+// Moving and sizing boxes under the toolkit's lock, window positions, the touch queue and the title separators.
 #include "box_geometry.h"
+
+#include "picture_path.h"
 
 #include <lite/box.h>
 #include <lite/event_loop.h>
@@ -8,8 +11,8 @@ namespace {
 constexpr int kTitleWidth = 240;
 constexpr int kHeadlineHeight = 56;
 constexpr int kSeparatorHeight = 3;
-constexpr const char* kHeadline = "/usr/local/share/zol/image/headline_mainhero.png";
-constexpr const char* kSeparator = "/usr/local/share/zol/image/separator.png";
+constexpr auto kHeadline = picturePath("headline_mainhero.png");
+constexpr auto kSeparator = picturePath("separator.png");
 
 // Boxes are placed on the UI thread while animation threads draw the tree:
 // the rectangle and the surfaces change together under the toolkit's lock.

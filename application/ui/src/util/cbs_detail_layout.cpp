@@ -2,6 +2,7 @@
 // heights, and the description's scroll bar.
 #include "box_geometry.h"
 #include "cbs_service.h"
+#include "picture_path.h"
 
 #include <lite/box.h>
 #include <lite/label.h>
@@ -27,11 +28,15 @@ struct ScrollBarLook {
     const char* path;
 };
 
+constexpr auto kThumbShort = picturePath("key_scrollbar_1.png");
+constexpr auto kThumbMiddle = picturePath("key_scrollbar_2.png");
+constexpr auto kThumbLong = picturePath("scrollbar_middle.png");
+
 // Longer descriptions get a shorter thumb.
 constexpr ScrollBarLook kScrollBarLooks[] = {
-    {7, 24, "/usr/local/share/zol/image/key_scrollbar_1.png"},
-    {6, 40, "/usr/local/share/zol/image/key_scrollbar_2.png"},
-    {5, 56, "/usr/local/share/zol/image/scrollbar_middle.png"},
+    {7, 24, kThumbShort},
+    {6, 40, kThumbMiddle},
+    {5, 56, kThumbLong},
 };
 
 bool showsDate(int unit)

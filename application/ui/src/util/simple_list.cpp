@@ -8,6 +8,7 @@
 #include "widget_ops.h"
 
 #include "numbers.h"
+#include "picture_path.h"
 #include "time_stamp.h"
 
 #include <lite/box.h>
@@ -29,9 +30,9 @@ constexpr int kEndStopSpeed = 150;
 constexpr int kScrollBarX = 226;
 constexpr int kEdgeHeight = 16;
 constexpr int kSmallListHeight = 165;
-constexpr const char* kEdgeTopSmall = "/usr/local/share/zol/image/scroll_top_02.png";
-constexpr const char* kEdgeTop = "/usr/local/share/zol/image/scroll_top_01.png";
-constexpr const char* kEdgeBottom = "/usr/local/share/zol/image/scroll_bottom.png";
+constexpr auto kEdgeTopSmall = picturePath("scroll_top_02.png");
+constexpr auto kEdgeTop = picturePath("scroll_top_01.png");
+constexpr auto kEdgeBottom = picturePath("scroll_bottom.png");
 
 enum { TOP_CAP, MIDDLE, BOTTOM_CAP };
 
