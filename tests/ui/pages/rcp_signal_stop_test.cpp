@@ -318,3 +318,77 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkFault{"CrashWithAcksMissing", "ack missing", true, 200, true, 0, 600},
                       LinkFault{"SilentFifteenSecondsAcrossTheLift", "silence on", false, 0, false, 15000, 1000}),
     [](const ::testing::TestParamInfo<LinkFault>& i) { return std::string(i.param.name); });
+
+namespace {
+
+constexpr const char* kResent = "not acknowledged while a move may be open, sending it again";
+
+// The MCU takes no frame: the stop after the lift is tried, given up and
+// sent again, until the MCU acknowledges one or the vehicle ends the run.
+class MovementKeptStop : public MovementSignal {
+protected:
+    // Holds and lifts with acknowledgements missing, until the link sends
+    // the stop again. The mark of the codes before the hold.
+    size_t liftUntilTheStopIsResent()
+    {
+        size_t held = std::string::npos;
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(toParkingMain());
+            ASSERT_NO_FATAL_FAILURE(enter());
+            keepStatus();
+            ASSERT_TRUE(mcuLine("ack missing"));
+            const size_t mark = buttonCodes().size();
+            ASSERT_NO_FATAL_FAILURE(hold(120, 50, kForward));
+            const size_t lifted = key->log().size();
+            ASSERT_EQ(0, key->input("up"));
+            // Ten attempts of 800 ms before the first re-send.
+            ASSERT_NE(std::string::npos, key->waitLog(kResent, lifted, kPatienceMs)) << key->log().substr(lifted);
+            held = mark;
+        }();
+        return held;
+    }
+
+    size_t stops() { return count(buttonCodes(), kStop); }
+};
+
+}  // namespace
+
+// The vehicle ends the run (a status with ST_CONN 0) while the stop is being
+// sent again: the attempts in hand run out and no further re-send follows.
+TEST_F(MovementKeptStop, TheVehicleEndingTheRunEndsTheResends)
+{
+    const size_t held = liftUntilTheStopIsResent();
+    ASSERT_NE(std::string::npos, held);
+    heartbeat.reset();
+    const size_t ended = key->log().size();
+    ASSERT_TRUE(sendSection(movement(2, 4, 4, 0, 0)));
+    ASSERT_NE(std::string::npos, key->waitLog("the vehicle ended the parking run, no stop kept", ended, kPatienceMs))
+        << key->log().substr(ended);
+    // The stop in its attempts ends within its ten attempts; give it more.
+    usleep(10000000);
+    const size_t settled = stops();
+    usleep(3000000);
+    EXPECT_EQ(settled, stops()) << frameLog();
+    EXPECT_EQ(std::string::npos, key->log().find(kResent, ended)) << key->log().substr(ended);
+    expectStopsOnly(held);
+}
+
+// A request to end comes while the stop is being sent again: the handler and
+// the send thread, busy with the stop's attempts, do not hold each other up;
+// a stop is on the wire within a second of the signal, the program ends by
+// the signal, and no move code follows the stops.
+TEST_F(MovementKeptStop, SigtermDuringTheResendsEndsTheProgramAfterAStop)
+{
+    const size_t held = liftUntilTheStopIsResent();
+    ASSERT_NE(std::string::npos, held);
+    const size_t mark = buttonCodes().size();
+    const size_t at = key->log().size();
+    const int64_t sent = mcusim::monotonicNs();
+    ASSERT_EQ(0, kill(key->pid(), SIGTERM));
+    const int status = key->waitExit(20000);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(SIGTERM, WTERMSIG(status));
+    EXPECT_NE(std::string::npos, key->log().find("Signal 15 (SIGTERM): ending", at)) << key->log().substr(at);
+    expectStopAfter(mark, sent);
+    expectStopsOnly(held);
+}
