@@ -2,9 +2,9 @@
 //
 // Every picture lives in one folder; a page names a picture by its file:
 //
-//     vek_lite_load_image(icon, picturePath("separator.png"));              // made when compiled
-//     constexpr auto kLocked = picturePath("lock_closed.png");              // named, so a table
-//     constexpr const char* kIcons[] = {kLocked, kOpen};                   // can hold it
+//     vek_lite_load_image(icon, picturePath("separator.png"));              // a name given once
+//     constexpr auto kHeadline = picturePath("headline_mainhero.png");      // named, so a table
+//     constexpr const char* kTitle[] = {kHeadline, kSeparator};            // can hold it
 //     picturePathf(path, sizeof path, "keybattery_%02d.png", level);        // numbered families
 //
 // A file name is a name in that folder: a leading '/' of it is dropped, so
