@@ -12,7 +12,6 @@
 #include "font_by_tag.h"
 #include "format_str.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "key_root.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
@@ -21,7 +20,9 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "range_parts.h"
+#include "range_slots.h"
 #include "ui_log.h"
 
 #include <lite/box.h>
@@ -37,17 +38,16 @@ namespace {
 constexpr const char* kTag = "Hero31";
 constexpr uint32_t kActions = UR_CODING | UR_RANGE;
 
-#define RANGE_IMAGE(name) "/usr/local/share/zol/image/" name
-constexpr const char* kBackground = RANGE_IMAGE("background_subhero.png");
-constexpr const char* kChargingPlaceImage = RANGE_IMAGE("range_fuelstation_chargingplace.png");
-constexpr const char* kCombinedImage = RANGE_IMAGE("range_fuelstation_soc_combined.png");
-constexpr const char* kFuelStationImage = RANGE_IMAGE("range_fuelstation.png");
-constexpr const char* kBatteryImage = RANGE_IMAGE("vehicle_battery.png");
-constexpr const char* kFuelScale = RANGE_IMAGE("range_fuelscale_small_phev_%02d.png");
-constexpr const char* kBatteryScale = RANGE_IMAGE("range_batteryscale_small_phev_%02d.png");
-constexpr const char* kSeparator = RANGE_IMAGE("separator.png");
-constexpr const char* kDateArrowImage = RANGE_IMAGE("range_date_arrow.png");
-#undef RANGE_IMAGE
+constexpr auto kBackground = picturePath("background_subhero.png");
+constexpr auto kChargingPlaceImage = picturePath("range_fuelstation_chargingplace.png");
+constexpr auto kCombinedImage = picturePath("range_fuelstation_soc_combined.png");
+constexpr auto kFuelStationImage = picturePath("range_fuelstation.png");
+constexpr auto kBatteryImage = picturePath("vehicle_battery.png");
+// The scales' pictures, by level.
+constexpr const char* kFuelScale = "range_fuelscale_small_phev_%02d.png";
+constexpr const char* kBatteryScale = "range_batteryscale_small_phev_%02d.png";
+constexpr auto kSeparator = picturePath("separator.png");
+constexpr auto kDateArrowImage = picturePath("range_date_arrow.png");
 
 const DFBRectangle kBackgroundRect{0, 0, 240, 320};
 const DFBRectangle kRangeIconRect{27, 76, 46, 36};
@@ -127,11 +127,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, hero_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
 const DFBColor* textColour()
 {
     return &Colors[PALETTE_BLUE_GREY];
@@ -168,7 +163,7 @@ void setChargingEnd()
     char time[kMessageSize] = "";
     int weekday = 0;
     const ChargingEnd end =
-        chargingEndTime(im_slot<269>(im())(), keyroot::now(), im_slot<141>(im())(), time, sizeof time, &weekday);
+        chargingEndTime(rangeWord(), keyroot::now(), keyClockTwelveHour(), time, sizeof time, &weekday);
     char text[kMessageSize] = "";
     if (end == CHARGING_END_ANOTHER_DAY) {
         setMessage("LS_RANGEHERO_CHARGINGMESSAGE_ANOTHERDAY", kAnotherDayWidth);
@@ -224,8 +219,8 @@ void afterRingStop(ChargingRing*)
 
 void refreshRange()
 {
-    uint32_t total = im_slot<267>(im())();
-    uint32_t electric = im_slot<266>(im())();
+    uint32_t total = rawTotalRange();
+    uint32_t electric = rawElectricRange();
     const bool totalValid = (total & kTotalInvalid) != kTotalInvalid;
     if (!totalValid) {
         total = 0;
@@ -268,7 +263,11 @@ void refreshRange()
         snprintf(text, sizeof text, "--- %s", unitWord);
     }
     vek_lite_set_label_text_by_str(electricRangeLabel, text);
-    reloadRangeImage(rangeIcon, shownTotal < kLowRange ? kChargingPlaceImage : kCombinedImage);
+    if (shownTotal < kLowRange) {
+        reloadRangeImage(rangeIcon, kChargingPlaceImage);
+    } else {
+        reloadRangeImage(rangeIcon, kCombinedImage);
+    }
 }
 
 void refreshTexts()
@@ -288,7 +287,7 @@ void refreshTexts()
 void refreshScales()
 {
     hideScales();
-    show(fuelScale[rangeHybridFuelLevel(im_slot<268>(im())())], true);
+    show(fuelScale[rangeHybridFuelLevel(rawFuelLevel())], true);
     show(batteryScale[rangeBatteryLevel(rangeSocPercent())], true);
 }
 
@@ -355,7 +354,7 @@ void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, Li
 {
     for (int level = 1; level <= kRangeLevels; ++level) {
         char path[128];
-        snprintf(path, sizeof path, pattern, level);
+        picturePathf(path, sizeof path, pattern, level);
         images[level] = newRangeImage(parent, rect, path, false);
     }
 }

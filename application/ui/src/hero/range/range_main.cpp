@@ -11,7 +11,6 @@
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -19,7 +18,9 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "range_parts.h"
+#include "range_slots.h"
 #include "state.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
@@ -73,15 +74,14 @@ constexpr int kMostShownDigits = 999;
 constexpr uint32_t kRawRangeInvalid = 0xFFF;
 constexpr uint32_t kRawModePlugged = 1;
 
-#define RANGE_IMAGE(name) "/usr/local/share/zol/image/" name
-constexpr const char* kLowRangeImage = RANGE_IMAGE("range_fuelstation_low_range.png");
-constexpr const char* kChargingPlaceImage = RANGE_IMAGE("range_fuelstation_chargingplace.png");
-constexpr const char* kCombustionScale = RANGE_IMAGE("range_fuelscale_combustionengine_%02d.png");
-constexpr const char* kHybridFuelScale = RANGE_IMAGE("range_fuelscale_phev_%02d.png");
-constexpr const char* kBatteryScale = RANGE_IMAGE("range_batteryscale_phev_%02d.png");
-constexpr const char* kFuelImage = RANGE_IMAGE("range_fuel.png");
-constexpr const char* kSocImage = RANGE_IMAGE("range_soc.png");
-#undef RANGE_IMAGE
+constexpr auto kLowRangeImage = picturePath("range_fuelstation_low_range.png");
+constexpr auto kChargingPlaceImage = picturePath("range_fuelstation_chargingplace.png");
+// The scales' pictures, by level.
+constexpr const char* kCombustionScale = "range_fuelscale_combustionengine_%02d.png";
+constexpr const char* kHybridFuelScale = "range_fuelscale_phev_%02d.png";
+constexpr const char* kBatteryScale = "range_batteryscale_phev_%02d.png";
+constexpr auto kFuelImage = picturePath("range_fuel.png");
+constexpr auto kSocImage = picturePath("range_soc.png");
 
 // A scale: the image of each level (index = level; null where a level has
 // none), the files' pattern, and which levels' pictures are decoded. A
@@ -134,7 +134,8 @@ CombustionWidgets combustion;
 HybridWidgets hybrid;
 ChargingRing ring = makeChargingRing(&kRingPage);
 
-int motorType;
+// The motor type the layout shown was built for.
+int layoutMotorType;
 int rangeValue;
 int combustionLevel;
 int hybridFuelLevel;
@@ -155,14 +156,9 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, hero_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
 bool hybridLayout()
 {
-    return motorType == kPluginHybrid;
+    return layoutMotorType == kPluginHybrid;
 }
 
 void show(LiteImage* image, bool visible)
@@ -191,7 +187,7 @@ void showLevel(Scale& scale, int level, bool visible)
     const unsigned bit = 1u << level;
     if (visible && (scale.loaded & bit) == 0) {
         char path[128];
-        snprintf(path, sizeof path, scale.pattern, level);
+        picturePathf(path, sizeof path, scale.pattern, level);
         lite_load_image(image, path);
         scale.loaded |= bit;
     }
@@ -210,7 +206,7 @@ void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, in
     scale.loaded = 0;
     for (int level = first; level <= kRangeLevels; ++level) {
         char path[128];
-        snprintf(path, sizeof path, pattern, level);
+        picturePathf(path, sizeof path, pattern, level);
         scale.images[level] = vek_lite_new_image(parent, rect, nullptr);
         lite_set_image_name(scale.images[level], get_image_name(path));
         show(scale.images[level], false);
@@ -296,7 +292,7 @@ void changeLayout(int newMotorType)
     if (newMotorType == kPluginHybrid) {
         destroyCombustion();
         buildHybrid(window->box);
-    } else if (motorType == kPluginHybrid) {
+    } else if (layoutMotorType == kPluginHybrid) {
         // The animation draws into the ring's pictures: it stops before they go.
         cancelChargingAnimation(&ring);
         destroyHybrid();
@@ -318,9 +314,9 @@ void refreshTexts()
 
 bool chargingOrPlugged()
 {
-    const uint32_t state = im_slot<265>(im())();
+    const uint32_t state = chargingState();
     return (state >= CHARGING_STATE_INIT && state <= CHARGING_STATE_ERROR) ||
-           (state == CHARGING_STATE_NONE && im_slot<264>(im())() == kRawModePlugged);
+           (state == CHARGING_STATE_NONE && rawChargingMode() == kRawModePlugged);
 }
 
 int digits(int value)
@@ -348,7 +344,7 @@ void placeUnit(bool valid)
 
 void refreshRange()
 {
-    const uint32_t raw = im_slot<267>(im())();
+    const uint32_t raw = rawTotalRange();
     const bool valid = raw != 0 && (raw & kRawRangeInvalid) != kRawRangeInvalid;
     if (!valid) {
         vek_lite_set_label_text_by_str(numberLabel, "---");
@@ -383,12 +379,12 @@ void stepGauge(Scale& scale, int& stored, int level)
 
 void refreshScales()
 {
-    const uint32_t fuel = im_slot<268>(im())();
+    const uint32_t fuel = rawFuelLevel();
     if (hybridLayout()) {
         stepGauge(hybrid.fuelScale, hybridFuelLevel, rangeHybridFuelLevel(fuel));
         stepGauge(hybrid.batteryScale, batteryLevel, rangeBatteryLevel(rangeSocPercent()));
     } else {
-        stepGauge(combustion.fuelScale, combustionLevel, rangeCombustionLevel(fuel, im_slot<309>(im())()));
+        stepGauge(combustion.fuelScale, combustionLevel, rangeCombustionLevel(fuel, vehicleType()));
     }
 }
 
@@ -476,13 +472,13 @@ void refreshAll()
 
 void onConfig(intptr_t)
 {
-    const int newMotorType = static_cast<int>(im_slot<307>(im())());
-    UI_LOG_DEBUG("[%s][%d]:UR_CONFIG %d, %d", motorType, newMotorType);
-    if (newMotorType == motorType) {
+    const int newMotorType = static_cast<int>(motorType());
+    UI_LOG_DEBUG("[%s][%d]:UR_CONFIG %d, %d", layoutMotorType, newMotorType);
+    if (newMotorType == layoutMotorType) {
         return;
     }
     changeLayout(newMotorType);
-    motorType = newMotorType;
+    layoutMotorType = newMotorType;
     refreshAll();
     redrawArea();
 }
@@ -525,7 +521,7 @@ void buildWidgets(activity_t* activity)
     totalLabel = newRangeLabel(box, kTotalRect);
     vek_setup_label_by_tag_color_width_noPos(totalLabel, "LS_MAINHERO_RANGE_TOTAL_COMBUSTION", &Colors[PALETTE_WHITE],
                                              kTotalWidth);
-    motorType = static_cast<int>(im_slot<307>(im())());
+    layoutMotorType = static_cast<int>(motorType());
     if (hybridLayout()) {
         buildHybrid(box);
     } else {
@@ -544,7 +540,7 @@ void hero3WillAppear(activity_t* activity)
     if (page.isAppeared) {
         return;
     }
-    UI_LOG_DEBUG("[%s][%d]:motor type %d", static_cast<int>(im_slot<307>(im())()));
+    UI_LOG_DEBUG("[%s][%d]:motor type %d", static_cast<int>(motorType()));
     {
         const PageLock lock(&page);
         refreshAll();

@@ -6,7 +6,6 @@
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -15,7 +14,9 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security_page_parts.h"
+#include "security_slots.h"
 #include "simple_list.h"
 #include "state.h"
 #include "vehicle_predicates.h"
@@ -37,15 +38,10 @@ constexpr int kStatusHeight = 61;
 // A one-line status sits this much lower and is as much less high.
 constexpr int kOneLineShift = 17;
 
-constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kLocked = "/usr/local/share/zol/image/vehicle_locked_03.png";
-constexpr const char* kUnlocked = "/usr/local/share/zol/image/vehicle_unlocked_03.png";
-constexpr const char* kLockedUnsecure = "/usr/local/share/zol/image/vehicle_locked_unsecure_03.png";
-const char* const kScrollBar[3] = {
-    "/usr/local/share/zol/image/scrollbar_top.png",
-    "/usr/local/share/zol/image/scrollbar_middle.png",
-    "/usr/local/share/zol/image/scrollbar_bottom.png",
-};
+constexpr auto kBackground = picturePath("background_subhero.png");
+constexpr auto kLocked = picturePath("vehicle_locked_03.png");
+constexpr auto kUnlocked = picturePath("vehicle_unlocked_03.png");
+constexpr auto kLockedUnsecure = picturePath("vehicle_locked_unsecure_03.png");
 
 const DFBRectangle kBackgroundRect{0, 0, 240, 320};
 const DFBRectangle kVehicleRect{0, 49, 85, 50};
@@ -75,14 +71,9 @@ struct RowLayout {
     RowValue value;
 };
 
-bool doorsLocked()
-{
-    return im_slot<197>(getInfoManager())() != 0;
-}
-
 bool bootClosed()
 {
-    return im_slot<204>(getInfoManager())() != 0 && im_slot<247>(getInfoManager())() == 0;
+    return bootLocked() && bootFlag() == 0;
 }
 
 const RowLayout kRows[ROW_COUNT] = {
@@ -117,7 +108,7 @@ LiteLabel* rowTitles[ROW_COUNT];
 LiteLabel* rowValues[ROW_COUNT];
 LiteTextButton* g_alarmTriggerTextButton;
 LiteTextButton* g_alarmTriggerDecTextButton;
-bool hasAlarmSystem = true;
+bool withAlarmSystem = true;
 // A drag of the list cancels the alarm row's press.
 ListDrag drag;
 
@@ -205,11 +196,10 @@ void buildWidgets(activity_t* activity)
     securityList = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (securityList != nullptr) {
         buildRows();
-        DFBRectangle rects[3] = {{0, 0, 4, 4}, {0, 0, 4, 16}, {0, 0, 4, 4}};
-        setSimpleListScrollBar(securityList, kScrollBar, rects);
+        setPageScrollBar(securityList);
     }
     statusLabel = newSecurityLabel(box, DFBRectangle{0, 0, 0, 0});
-    hasAlarmSystem = im_slot<336>(getInfoManager())() != 0;
+    withAlarmSystem = alarmSystemFitted();
     add_hero_title_seperator(activity, 116, false);
 }
 
@@ -275,7 +265,7 @@ void updateStatus()
     }
     const DFBRectangle before = status->rect;
     const bool complete = is_vehicle_complete_secure();
-    hasAlarmSystem = im_slot<336>(getInfoManager())() != 0;
+    withAlarmSystem = alarmSystemFitted();
     if (backgroundImage != nullptr) {
         lite_set_box_visible(LITE_BOX(backgroundImage), 1);
     }
@@ -287,8 +277,12 @@ void updateStatus()
         lite_update_box(LITE_BOX(vehicleImage), nullptr);
     } else {
         setup_label_by_tag(statusLabel, "LS_VEHICLE_SECURE");
-        const bool unsecure = hasAlarmSystem && alarm;
-        vek_lite_load_image(vehicleImage, unsecure ? kLockedUnsecure : kLocked);
+        const bool unsecure = withAlarmSystem && alarm;
+        const char* picture = kLocked;
+        if (unsecure) {
+            picture = kLockedUnsecure;
+        }
+        vek_lite_load_image(vehicleImage, picture);
         lite_update_box(LITE_BOX(vehicleImage), nullptr);
         vek_lite_set_label_text_by_id(statusLabel, unsecure ? "LS_VEHICLE_UNSECURE" : "LS_VEHICLE_SECURE");
     }
@@ -306,9 +300,9 @@ void updateStatus()
     setValue(ROW_DOORS);
     setValue(ROW_BOOT);
     const bool systemOn = is_alarm_system_on();
-    showRow(ROW_ALARM_SYSTEM, hasAlarmSystem);
-    showRow(ROW_SENSOR, hasAlarmSystem && systemOn);
-    if (hasAlarmSystem) {
+    showRow(ROW_ALARM_SYSTEM, withAlarmSystem);
+    showRow(ROW_SENSOR, withAlarmSystem && systemOn);
+    if (withAlarmSystem) {
         setValue(ROW_ALARM_SYSTEM);
         if (systemOn) {
             setValue(ROW_SENSOR);
@@ -316,7 +310,7 @@ void updateStatus()
     }
 
     uint8_t mask = kMaskNoAlarmSystem;
-    if (hasAlarmSystem) {
+    if (withAlarmSystem) {
         mask = (systemOn ? kMaskSystemOn : kMaskSystemOff) | (alarm ? kAlarmRowBit : 0);
     }
     if (securityList == nullptr) {
@@ -351,8 +345,8 @@ void dumpContent()
     pageLog(&page, g_alarmTriggerTextButton != nullptr ? lite_get_text_button_sid(g_alarmTriggerTextButton) : "");
     pageLog(&page,
             g_alarmTriggerDecTextButton != nullptr ? lite_get_text_button_sid(g_alarmTriggerDecTextButton) : "");
-    dumpSecurityTextButton(&page, g_alarmTriggerTextButton, "g_alarmTriggerTextButton");
-    dumpSecurityTextButton(&page, g_alarmTriggerDecTextButton, "g_alarmTriggerDecTextButton");
+    pageDumpTextButton(&page, g_alarmTriggerTextButton, "g_alarmTriggerTextButton");
+    pageDumpTextButton(&page, g_alarmTriggerDecTextButton, "g_alarmTriggerDecTextButton");
 }
 
 void refreshAndDump(intptr_t)
@@ -382,8 +376,11 @@ void hero11WillAppear(activity_t* activity)
 {
     pageBuildOnAppear(&page, activity, buildWidgets);
     setCaptions();
-    pageLocked(&page, setupTexts);
-    pageLocked(&page, updateStatus);
+    {
+        const PageLock lock(&page);
+        setupTexts();
+        updateStatus();
+    }
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
     update_ui_info_request(kActions);

@@ -1,9 +1,9 @@
-// What the security pages and the vehicle status page build and dump alike.
+// What the security and vehicle information pages build and dump alike.
 #include "security_page_parts.h"
 
 #include "lang_lookup.h"
 #include "page_dump.h"
-#include "widget_state.h"
+#include "picture_path.h"
 
 #include <lite/box.h>
 
@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr size_t kButtonStateSize = 50;
+constexpr auto kScrollBarTop = picturePath("scrollbar_top.png");
+constexpr auto kScrollBarMiddle = picturePath("scrollbar_middle.png");
+constexpr auto kScrollBarBottom = picturePath("scrollbar_bottom.png");
+constexpr const char* kScrollBar[3] = {kScrollBarTop, kScrollBarMiddle, kScrollBarBottom};
 
 }  // namespace
 
@@ -55,18 +58,10 @@ LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPr
     return button;
 }
 
-void dumpSecurityButton(const PageBase* page, LiteButton* button, const char* name)
+void setPageScrollBar(simpleList_t* list)
 {
-    char state[kButtonStateSize] = "";
-    getButtonEnable(button, name, state, sizeof state);
-    pageLog(page, state);
-}
-
-void dumpSecurityTextButton(const PageBase* page, LiteTextButton* button, const char* name)
-{
-    char state[kButtonStateSize] = "";
-    getTextButtonEnable(button, name, state, sizeof state);
-    pageLog(page, state);
+    DFBRectangle rects[3] = {{0, 0, 4, 4}, {0, 0, 4, 16}, {0, 0, 4, 4}};
+    setSimpleListScrollBar(list, kScrollBar, rects);
 }
 
 void dumpPrefixedLabel(const PageBase* page, const char* prefix, LiteLabel* label)

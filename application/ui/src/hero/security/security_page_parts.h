@@ -1,12 +1,12 @@
-// What the security pages (and the vehicle status page) build and dump
+// What the security pages and the vehicle information pages build and dump
 // alike, on the page base.
 #pragma once
 
 #include "page_base.h"
+#include "simple_list.h"
 
 #include <lite/button.h>
 #include <lite/label.h>
-#include <lite/text_button.h>
 #include <lite/types.h>
 
 // A label at rect in the default font size, in colour (none: the
@@ -21,8 +21,10 @@ LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPr
 // both places in its parent, so nothing of the old place stays on screen.
 void redrawMovedBox(LiteBox* box, const DFBRectangle& before);
 
-// Dump lines of the security pages: the button states in 50 bytes, a
-// label's string identifier after a prefix such as "door:".
-void dumpSecurityButton(const PageBase* page, LiteButton* button, const char* name);
-void dumpSecurityTextButton(const PageBase* page, LiteTextButton* button, const char* name);
+// The sub-pages' scroll bar beside list: top, middle and bottom pictures
+// 4 px wide.
+void setPageScrollBar(simpleList_t* list);
+
+// A dump line of a label's string identifier after a prefix such as
+// "door:".
 void dumpPrefixedLabel(const PageBase* page, const char* prefix, LiteLabel* label);

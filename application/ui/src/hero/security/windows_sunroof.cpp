@@ -5,7 +5,6 @@
 #include "box_geometry.h"
 #include "fw_version.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -13,7 +12,9 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security_page_parts.h"
+#include "security_slots.h"
 #include "ui_log.h"
 
 #include <lite/box.h>
@@ -34,9 +35,9 @@ constexpr size_t kVersionTextSize = 64;
 constexpr int kTapsForVersion = 3;
 constexpr int kTapWindowMs = 1000;
 
-constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kWindowOpen = "/usr/local/share/zol/image/window_open_03.png";
-constexpr const char* kWindowClosed = "/usr/local/share/zol/image/window_closed_03.png";
+constexpr auto kBackground = picturePath("background_subhero.png");
+constexpr auto kWindowOpen = picturePath("window_open_03.png");
+constexpr auto kWindowClosed = picturePath("window_closed_03.png");
 const DFBRectangle kBackgroundRect{0, 0, 240, 320};
 const DFBRectangle kWindowRect{0, 49, 85, 50};
 const DFBRectangle kVersionRect{30, 256, 180, 30};
@@ -169,9 +170,13 @@ void showSunroofRow(bool shown)
 
 void updateOverall()
 {
-    const bool open = im_slot<198>(getInfoManager())() == 0;
+    const bool open = !windowsClosed();
     vek_lite_set_label_text_by_id(statusLabel, open ? "LS_WINDOWS_OPEN" : "LS_WINDOWS_CLOSED");
-    vek_lite_load_image(windowImage, open ? kWindowOpen : kWindowClosed);
+    const char* picture = kWindowClosed;
+    if (open) {
+        picture = kWindowOpen;
+    }
+    vek_lite_load_image(windowImage, picture);
     lite_reinit_box_and_children(LITE_BOX(windowImage));
     lite_update_box(LITE_BOX(windowImage), nullptr);
     LiteBox* status = LITE_BOX(statusLabel);
@@ -190,8 +195,7 @@ void updateOverall()
 
 void updateWindowsRow()
 {
-    InfoManager* im = getInfoManager();
-    if (im_slot<199>(im)() != 0 && im_slot<200>(im)() != 0) {
+    if (leftWindowClosed() && rightWindowClosed()) {
         setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_CLOSED", colour(PALETTE_GREY));
     } else {
         setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_OPEN", colour(PALETTE_RED));
@@ -202,7 +206,7 @@ void updateWindowsRow()
 
 void updateSunroofRow()
 {
-    const uint32_t state = im_slot<201>(getInfoManager())();
+    const uint32_t state = sunroofState();
     const SunroofState* shown = nullptr;
     for (const SunroofState& s : kSunroofStates) {
         if (s.state == state) {
@@ -243,7 +247,7 @@ void dumpContent()
     dumpPrefixedLabel(&page, "window:", windowsValueLabel);
     dumpPrefixedLabel(&page, "sunroof:", sunroofValueLabel);
     pageDumpLabel(&page, versionLabel);
-    dumpSecurityButton(&page, g_vsInfoButton, "g_vsInfoButton");
+    pageDumpButton(&page, g_vsInfoButton, "g_vsInfoButton");
 }
 
 void refreshAndDump(intptr_t)

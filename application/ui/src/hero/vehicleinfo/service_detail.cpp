@@ -5,7 +5,6 @@
 #include "box_geometry.h"
 #include "cbs_service.h"
 #include "font_by_tag.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -15,9 +14,11 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security/security_page_parts.h"
 #include "simple_list.h"
 #include "state.h"
+#include "vehicleinfo_slots.h"
 #include "widget_ops.h"
 
 #include <lite/box.h>
@@ -37,16 +38,8 @@ namespace {
 
 constexpr uint32_t kActions = UR_CODING | UR_CBS;
 constexpr int kPageCount = 9;
-constexpr int kFirstEntry = 1;
-constexpr int kLastEntry = 13;
-constexpr int kEntryIdByte = 1;
 
-constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-const char* const kScrollBar[3] = {
-    "/usr/local/share/zol/image/scrollbar_top.png",
-    "/usr/local/share/zol/image/scrollbar_middle.png",
-    "/usr/local/share/zol/image/scrollbar_bottom.png",
-};
+constexpr auto kBackground = picturePath("background_subhero.png");
 constexpr const char* kDateTag = "LS_DATENUM";
 constexpr const char* kDistanceTag = "LS_SC_KMNUM";
 constexpr const char* kDescriptionTag = "LS_INSPECTIONDESC";
@@ -59,16 +52,16 @@ const DFBRectangle kListRect{0, 119, 240, 164};
 const DFBRectangle kSpacerRect{30, 0, 180, 16};
 const DFBRectangle kLineRect{30, 0, 180, 30};
 constexpr int kSeparatorY = 116;
+constexpr size_t kIconPathSize = 64;
 
-enum IconColour { ICON_GREEN, ICON_GREY, ICON_YELLOW, ICON_COLOURS };
-
-// One page per service item: its icon by colour, the description by
-// display status (no broken text where the item has no sensor).
+// One page per service item: its icon "cbs_<family>_<colour>_03.png", the
+// description by display status (no broken text where the item has no
+// sensor).
 struct DetailPage {
     uint32_t id;
     const char* tag;
     const char* titleTag;
-    const char* icons[ICON_COLOURS];
+    const char* iconFamily;
     const char* okTag;
     const char* overdueTag;
     const char* nearTag;
@@ -79,9 +72,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_VEHICLE_CHECK,
      "Hero211",
      "LS_VEHCHECK_TITLE",
-     {"/usr/local/share/zol/image/cbs_vehiclecheck_green_03.png",
-      "/usr/local/share/zol/image/cbs_vehiclecheck_grey_03.png",
-      "/usr/local/share/zol/image/cbs_vehiclecheck_yellow_03.png"},
+     "vehiclecheck",
      "LS_VEHICLE_CHECKDESC",
      "LS_VEHICLE_CHECKDESC_R",
      "LS_VEHICLE_CHECKDESC_Y",
@@ -89,9 +80,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_ENGINE_OIL,
      "Hero212",
      "LS_OIL_TITLE",
-     {"/usr/local/share/zol/image/cbs_engineoil_green_03.png",
-      "/usr/local/share/zol/image/cbs_engineoil_grey_03.png",
-      "/usr/local/share/zol/image/cbs_engineoil_yellow_03.png"},
+     "engineoil",
      "LS_ENGINE_OILDESC",
      "LS_ENGINE_OILDESC_R",
      "LS_ENGINE_OILDESC_Y",
@@ -99,9 +88,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_BRAKE_FLUID,
      "Hero213",
      "LS_BRAKEFLUID_TITLE",
-     {"/usr/local/share/zol/image/cbs_brakefluid_green_03.png",
-      "/usr/local/share/zol/image/cbs_brakefluid_grey_03.png",
-      "/usr/local/share/zol/image/cbs_brakefluid_yellow_03.png"},
+     "brakefluid",
      "LS_BRAKE_FLUIDDESC",
      "LS_BRAKE_FLUIDDESC_R",
      "LS_BRAKE_FLUIDDESC_Y",
@@ -109,9 +96,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_GEARBOX,
      "Hero214",
      "LS_GEARBOXFLUID_TITLE",
-     {"/usr/local/share/zol/image/cbs_gearboxfluid_green_03.png",
-      "/usr/local/share/zol/image/cbs_gearboxfluid_grey_03.png",
-      "/usr/local/share/zol/image/cbs_gearboxfluid_yellow_03.png"},
+     "gearboxfluid",
      "LS_GEARBOXOIL_TEXT_OK",
      "LS_CBS_GEARBOXOIL_TEXT_OVERDUE",
      "LS_CBS_GEARBOXOIL_TEXT_NEAR_FUTURE",
@@ -119,9 +104,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_FRONT_BRAKES,
      "Hero215",
      "LS_FRONTBREAK_TITLE",
-     {"/usr/local/share/zol/image/cbs_frontbrake_green_03.png",
-      "/usr/local/share/zol/image/cbs_frontbrake_grey_03.png",
-      "/usr/local/share/zol/image/cbs_frontbrake_yellow_03.png"},
+     "frontbrake",
      "LS_FRONT_BRAKEDESC",
      "LS_FRONT_BRAKEDESC_R",
      "LS_FRONT_BRAKEDESC_Y",
@@ -129,9 +112,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_REAR_BRAKES,
      "Hero216",
      "LS_REARBRAKE_TITLE",
-     {"/usr/local/share/zol/image/cbs_rearbrake_green_03.png",
-      "/usr/local/share/zol/image/cbs_rearbrake_grey_03.png",
-      "/usr/local/share/zol/image/cbs_rearbrake_yellow_03.png"},
+     "rearbrake",
      "LS_REAR_BRAKEDESC",
      "LS_REAR_BRAKEDESC_R",
      "LS_REAR_BRAKEDESC_Y",
@@ -139,9 +120,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_PARTICLE_FILTER,
      "Hero217",
      "LS_DPF_TITLE",
-     {"/usr/local/share/zol/image/cbs_DPF_green_03.png",
-      "/usr/local/share/zol/image/cbs_DPF_grey_03.png",
-      "/usr/local/share/zol/image/cbs_DPF_yellow_03.png"},
+     "DPF",
      "LS_DPF_DESC",
      "LS_DPF_DESC_R",
      "LS_DPF_DESC_Y",
@@ -149,9 +128,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_INCLUSIVE_SERVICE,
      "Hero218",
      "LS_SERVICE_INCLUSIVE_TITLE",
-     {"/usr/local/share/zol/image/cbs_service_incl_green_03.png",
-      "/usr/local/share/zol/image/cbs_service_incl_grey_03.png",
-      "/usr/local/share/zol/image/cbs_service_incl_yellow_03.png"},
+     "service_incl",
      "LS_SERVICE_INCLUSIVE_DESC",
      "LS_SERVICE_INCLUSIVE_DESC_R",
      "LS_SERVICE_INCLUSIVE_DESC_Y",
@@ -159,9 +136,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_INSPECTION,
      "Hero219",
      "LS_VEHICLE_INSPECTION_TITLE",
-     {"/usr/local/share/zol/image/cbs_vehicleinspection_green_03.png",
-      "/usr/local/share/zol/image/cbs_vehicleinspection_grey_03.png",
-      "/usr/local/share/zol/image/cbs_vehicleinspection_yellow_03.png"},
+     "vehicleinspection",
      "LS_INSPECTIONDESC",
      "LS_INSPECTIONDESC_R",
      "LS_INSPECTIONDESC_Y",
@@ -200,11 +175,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase(kPages[0].tag, kRegistrations, kHandlers, hero_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
 const DetailPage& shown()
 {
     return kPages[pageIndex];
@@ -214,8 +184,8 @@ const DetailPage& shown()
 int itemId()
 {
     if (pageIndex == 0) {
-        for (int e = kFirstEntry; e <= kLastEntry; ++e) {
-            if (im_slot<363>(im())(e, kEntryIdByte) == CBS_ID_VEHICLE_CHECK_ALT) {
+        for (int e = kServiceEntryFirst; e <= kServiceEntryLast; ++e) {
+            if (serviceEntryId(e) == CBS_ID_VEHICLE_CHECK_ALT) {
                 return CBS_ID_VEHICLE_CHECK_ALT;
             }
         }
@@ -236,15 +206,15 @@ int pageIndexOf(const activity_t* activity)
 }
 
 // The detail icon is yellow for every status but in order and broken.
-IconColour iconColour(int status)
+const char* iconColour(int status)
 {
     switch (status) {
     case CBS_STATUS_OK:
-        return ICON_GREEN;
+        return "green";
     case CBS_STATUS_BROKEN:
-        return ICON_GREY;
+        return "grey";
     default:
-        return ICON_YELLOW;
+        return "yellow";
     }
 }
 
@@ -277,12 +247,6 @@ simpleListItem_t* listItemOf(LiteLabel* label)
     return label != nullptr ? createSimpleListItem(detailList, LITE_BOX(label)) : nullptr;
 }
 
-void setScrollBar()
-{
-    DFBRectangle rects[3] = {{0, 0, 4, 4}, {0, 0, 4, 16}, {0, 0, 4, 4}};
-    setSimpleListScrollBar(detailList, kScrollBar, rects);
-}
-
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
@@ -304,7 +268,7 @@ void buildWidgets(activity_t* activity)
         lineItems[LINE_DATE] = listItemOf(dateLabel);
         lineItems[LINE_DISTANCE] = listItemOf(distanceLabel);
         lineItems[LINE_DESCRIPTION] = listItemOf(descriptionLabel);
-        setScrollBar();
+        setPageScrollBar(detailList);
     }
     separator = add_hero_title_seperator(activity, kSeparatorY, false);
 }
@@ -339,7 +303,7 @@ void reparent(activity_t* activity)
     reinitAt(LITE_BOX(dateNumber), LITE_BOX(dateLabel));
     reinitAt(LITE_BOX(distanceNumber), LITE_BOX(distanceLabel));
     setSimpleListScrollBar(detailList, nullptr, nullptr);
-    setScrollBar();
+    setPageScrollBar(detailList);
 }
 
 void destroy(LiteBox* box)
@@ -414,7 +378,9 @@ void valueRefresh()
         return;
     }
     const int id = itemId();
-    vek_lite_load_image(statusIcon, shown().icons[iconColour(getCBSStatus(id))]);
+    char icon[kIconPathSize];
+    picturePathf(icon, sizeof icon, "cbs_%s_%s_03.png", shown().iconFamily, iconColour(getCBSStatus(id)));
+    vek_lite_load_image(statusIcon, icon);
     lite_update_box(LITE_BOX(statusIcon), nullptr);
     const int unit = getCBSUnit(id);
     setVisible(dateLabel, unit == CBS_UNIT_DATE || unit == CBS_UNIT_BOTH);
@@ -514,6 +480,17 @@ void CBSOnExit(activity_t* activity)
 void CBSOnMouse(int action, int, int)
 {
     listDragOnMouse(detailList, &drag, action);
+}
+
+int serviceDetailState(uint32_t id)
+{
+    const uint32_t item = isCBSVehicleCheck(static_cast<int>(id)) ? static_cast<uint32_t>(CBS_ID_VEHICLE_CHECK) : id;
+    for (int i = 0; i < kPageCount; ++i) {
+        if (kPages[i].id == item) {
+            return UI_STATE_SERVICE_DETAIL_FIRST + i;
+        }
+    }
+    return UI_STATE_SERVICE_DETAIL_FIRST;
 }
 
 int initHero211Act(activity_t* activity)
