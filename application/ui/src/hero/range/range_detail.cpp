@@ -23,7 +23,9 @@
 #include "picture_path.h"
 #include "range_parts.h"
 #include "range_slots.h"
+#include "security/security_page_parts.h"
 #include "ui_log.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
@@ -132,16 +134,11 @@ const DFBColor* textColour()
     return &Colors[PALETTE_BLUE_GREY];
 }
 
-void show(LiteImage* image, bool visible)
-{
-    showRangeBox(LITE_BOX(image), visible);
-}
-
 void hideScales()
 {
     for (int level = 1; level <= kRangeLevels; ++level) {
-        show(fuelScale[level], false);
-        show(batteryScale[level], false);
+        setVisible(fuelScale[level], false);
+        setVisible(batteryScale[level], false);
     }
 }
 
@@ -170,7 +167,7 @@ void setChargingEnd()
         const char* day = get_weekday_shortcut(weekday);
         format_str(text, sizeof text, get_lang_str_by_tag("LS_RANGEHERO_CHARGINGMESSAGE_ANOTHERDAY"),
                    day != nullptr ? day : "", time);
-        show(dateArrow, true);
+        setVisible(dateArrow, true);
     } else {
         setMessage("LS_RANGEHERO_CHARGINGMESSAGE_CHARGING", kChargingWidth);
         if (end == CHARGING_END_TODAY) {
@@ -197,7 +194,7 @@ constexpr StateMessage kStateMessages[] = {
 void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
 {
     vek_lite_set_label_text_by_str(messageLabel, "");
-    show(dateArrow, false);
+    setVisible(dateArrow, false);
     if (state == CHARGING_STATE_NONE && rawMode == kRawModePlugged) {
         setMessage("LS_RANGEHERO_CHARGINGMESSAGE_PLUGGEDIN", 0);
     } else if (state == CHARGING_STATE_ACTIVE) {
@@ -212,7 +209,7 @@ void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
 
 void afterRingStop(ChargingRing*)
 {
-    show(dateArrow, false);
+    setVisible(dateArrow, false);
 }
 
 // --- Refreshes -----------------------------------------------------------------
@@ -264,9 +261,9 @@ void refreshRange()
     }
     vek_lite_set_label_text_by_str(electricRangeLabel, text);
     if (shownTotal < kLowRange) {
-        reloadRangeImage(rangeIcon, kChargingPlaceImage);
+        reloadImage(rangeIcon, kChargingPlaceImage);
     } else {
-        reloadRangeImage(rangeIcon, kCombinedImage);
+        reloadImage(rangeIcon, kCombinedImage);
     }
 }
 
@@ -287,8 +284,8 @@ void refreshTexts()
 void refreshScales()
 {
     hideScales();
-    show(fuelScale[rangeHybridFuelLevel(rawFuelLevel())], true);
-    show(batteryScale[rangeBatteryLevel(rangeSocPercent())], true);
+    setVisible(fuelScale[rangeHybridFuelLevel(rawFuelLevel())], true);
+    setVisible(batteryScale[rangeBatteryLevel(rangeSocPercent())], true);
 }
 
 void redraw(activity_t* activity, DFBBoolean flip)
@@ -361,7 +358,7 @@ void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, Li
 
 LiteLabel* newTaggedLabel(LiteBox* parent, const char* tag)
 {
-    LiteLabel* label = newRangeLabel(parent, kLabelRect, textColour());
+    LiteLabel* label = newPageLabel(parent, kLabelRect, textColour());
     if (tag != nullptr) {
         setup_label_by_tag_color(label, tag, textColour());
     }
@@ -407,7 +404,7 @@ void hero31WillAppear(activity_t* activity)
     pageBuildOnAppear(&page, activity, buildWidgets);
     hideScales();
     cancelChargingAnimation(&ring);
-    show(dateArrow, false);
+    setVisible(dateArrow, false);
     {
         const PageLock lock(&page);
         appearing = true;

@@ -21,8 +21,10 @@
 #include "picture_path.h"
 #include "range_parts.h"
 #include "range_slots.h"
+#include "security/security_page_parts.h"
 #include "state.h"
 #include "ui_log.h"
+#include "widget_ops.h"
 #include "vehicle_predicates.h"
 
 #include <lite/box.h>
@@ -161,11 +163,6 @@ bool hybridLayout()
     return layoutMotorType == kPluginHybrid;
 }
 
-void show(LiteImage* image, bool visible)
-{
-    showRangeBox(LITE_BOX(image), visible);
-}
-
 void redrawArea()
 {
     if (window != nullptr) {
@@ -191,7 +188,7 @@ void showLevel(Scale& scale, int level, bool visible)
         lite_load_image(image, path);
         scale.loaded |= bit;
     }
-    show(image, visible);
+    setVisible(image, visible);
     if (!visible && (scale.loaded & bit) != 0) {
         lite_load_image(image, nullptr);
         scale.loaded &= ~bit;
@@ -209,24 +206,17 @@ void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, in
         picturePathf(path, sizeof path, pattern, level);
         scale.images[level] = vek_lite_new_image(parent, rect, nullptr);
         lite_set_image_name(scale.images[level], get_image_name(path));
-        show(scale.images[level], false);
+        setVisible(scale.images[level], false);
     }
     if (firstShown) {
         showLevel(scale, first, true);
     }
 }
 
-void destroy(LiteBox* box)
-{
-    if (box != nullptr) {
-        lite_destroy_box(box);
-    }
-}
-
 void destroyScale(Scale& scale)
 {
     for (LiteImage*& image : scale.images) {
-        destroy(LITE_BOX(image));
+        destroyBox(LITE_BOX(image));
         image = nullptr;
     }
     scale.loaded = 0;
@@ -242,9 +232,9 @@ void buildCombustion(LiteBox* box)
 
 void destroyCombustion()
 {
-    destroy(LITE_BOX(combustion.lowRangeIcon));
+    destroyBox(LITE_BOX(combustion.lowRangeIcon));
     destroyScale(combustion.fuelScale);
-    destroy(LITE_BOX(combustion.fuelSymbol));
+    destroyBox(LITE_BOX(combustion.fuelSymbol));
     combustion = CombustionWidgets{};
 }
 
@@ -265,7 +255,7 @@ void buildHybrid(LiteBox* box)
     if (lite_new_button(box, &kDetailButtonRect, nullptr, &hybrid.detailButton) == DFB_OK) {
         lite_on_button_press(hybrid.detailButton, openDetail, nullptr);
         lite_enable_button(hybrid.detailButton, 0);
-        showRangeBox(LITE_BOX(hybrid.detailButton), false);
+        setVisible(LITE_BOX(hybrid.detailButton), false);
     }
     hybridFuelLevel = 0;
     batteryLevel = 0;
@@ -274,12 +264,12 @@ void buildHybrid(LiteBox* box)
 void destroyHybrid()
 {
     destroyChargingRing(&ring);
-    destroy(LITE_BOX(hybrid.chargingPlaceIcon));
+    destroyBox(LITE_BOX(hybrid.chargingPlaceIcon));
     destroyScale(hybrid.fuelScale);
     destroyScale(hybrid.batteryScale);
-    destroy(LITE_BOX(hybrid.fuelSymbol));
-    destroy(LITE_BOX(hybrid.socSymbol));
-    destroy(LITE_BOX(hybrid.detailButton));
+    destroyBox(LITE_BOX(hybrid.fuelSymbol));
+    destroyBox(LITE_BOX(hybrid.socSymbol));
+    destroyBox(LITE_BOX(hybrid.detailButton));
     hybrid = HybridWidgets{};
 }
 
@@ -353,9 +343,9 @@ void refreshRange()
         rangeValue = rangeInDisplayUnit(raw);
         const bool low = rangeValue < kLowRange;
         if (hybridLayout()) {
-            show(hybrid.chargingPlaceIcon, low && !chargingOrPlugged());
+            setVisible(hybrid.chargingPlaceIcon, low && !chargingOrPlugged());
         } else {
-            show(combustion.lowRangeIcon, low);
+            setVisible(combustion.lowRangeIcon, low);
         }
         char number[16];
         snprintf(number, sizeof number, "%d", rangeValue);
@@ -394,11 +384,11 @@ void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
 {
     const bool low = rangeValue < kLowRange;
     if (state == CHARGING_STATE_NONE) {
-        show(hybrid.chargingPlaceIcon, rawMode != kRawModePlugged && low);
+        setVisible(hybrid.chargingPlaceIcon, rawMode != kRawModePlugged && low);
     } else if (state >= CHARGING_STATE_INIT && state <= CHARGING_STATE_ERROR) {
-        show(hybrid.chargingPlaceIcon, false);
+        setVisible(hybrid.chargingPlaceIcon, false);
     } else {
-        show(hybrid.chargingPlaceIcon, low);
+        setVisible(hybrid.chargingPlaceIcon, low);
     }
 }
 
@@ -510,15 +500,15 @@ void buildWidgets(activity_t* activity)
     LiteBox* box = window->box;
     headlineImage = add_hero_title_seperator(activity, 0, true);
     utilSetLiteBoxPosition(LITE_BOX(headlineImage), kAreaX, kAreaY);
-    titleLabel = newRangeLabel(box, kTitleRect);
+    titleLabel = newPageLabel(box, kTitleRect);
     setup_label_as_headline(titleLabel, "LS_MAINHERO_RANGE_TITLE");
-    numberLabel = newRangeLabel(box, kNumberRect);
+    numberLabel = newPageLabel(box, kNumberRect);
     vek_setup_label_by_tag_width_noPos(numberLabel, "LS_MAINHERO_RANGE_NUM", kNumberWidth);
-    unitLabel = newRangeLabel(box, kUnitRect);
+    unitLabel = newPageLabel(box, kUnitRect);
     vek_setup_label_by_tag_width_noPos(unitLabel, rangeInMiles() ? "LS_MAINHERO_RANGE_ML" : "LS_MAINHERO_RANGE_KM",
                                        kUnitWidth);
     utilSetLiteBoxPosition(LITE_BOX(unitLabel), kNumberRect.x + kUnitAfterNumber, kUnitRect.y);
-    totalLabel = newRangeLabel(box, kTotalRect);
+    totalLabel = newPageLabel(box, kTotalRect);
     vek_setup_label_by_tag_color_width_noPos(totalLabel, "LS_MAINHERO_RANGE_TOTAL_COMBUSTION", &Colors[PALETTE_WHITE],
                                              kTotalWidth);
     layoutMotorType = static_cast<int>(motorType());

@@ -1,10 +1,10 @@
 // The range pages' shared parts: gauge levels, distances in the display unit, ring pictures, labels.
 #include "range_parts.h"
 
-#include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "picture_path.h"
 #include "range_slots.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 
@@ -116,38 +116,9 @@ const ChargingRingImages kRangeInductiveRing = {
 
 const char* const kRangePlug = kPlug;
 
-LiteLabel* newRangeLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour)
-{
-    LiteLabel* label = nullptr;
-    if (lite_new_label(parent, &rect, nullptr, get_lang_font_size(nullptr), &label) != DFB_OK) {
-        return nullptr;
-    }
-    if (colour != nullptr) {
-        lite_set_label_color(label, colour);
-    }
-    return label;
-}
-
 LiteImage* newRangeImage(LiteBox* parent, const DFBRectangle& rect, const char* path, bool visible)
 {
     LiteImage* image = vek_lite_new_image(parent, rect, path);
-    showRangeBox(LITE_BOX(image), visible);
+    setVisible(image, visible);
     return image;
-}
-
-void reloadRangeImage(LiteImage* image, const char* path)
-{
-    if (image == nullptr) {
-        return;
-    }
-    vek_lite_load_image(image, path);
-    lite_reinit_box_and_children(LITE_BOX(image));
-    lite_update_box(LITE_BOX(image), nullptr);
-}
-
-void showRangeBox(LiteBox* box, bool visible)
-{
-    if (box != nullptr) {
-        lite_set_box_visible(box, visible ? 1 : 0);
-    }
 }

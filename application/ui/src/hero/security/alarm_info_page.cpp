@@ -83,8 +83,8 @@ void buildWidgets(activity_t* activity)
     LiteBox* box = activity->window->box;
     backgroundImage = vek_lite_new_image(box, kBackgroundRect, kBackground);
     vehicleImage = vek_lite_new_image(box, kVehicleRect, kVehicle);
-    headlineLabel = newSecurityLabel(box, DFBRectangle{0, 0, 0, 0});
-    descriptionLabel = newSecurityLabel(box, kDescriptionStart);
+    headlineLabel = newPageLabel(box, DFBRectangle{0, 0, 0, 0});
+    descriptionLabel = newPageLabel(box, kDescriptionStart);
     add_hero_title_seperator(activity, 116, false);
 }
 

@@ -55,9 +55,9 @@ enum Row { ROW_VEHICLE, ROW_DOORS, ROW_BOOT, ROW_ALARM, ROW_ALARM_SYSTEM, ROW_SE
 struct RowValue {
     bool (*question)();
     const char* yesTag;
-    int yesColour;
+    PaletteIndex yesColour;
     const char* noTag;
-    int noColour;
+    PaletteIndex noColour;
 };
 
 struct RowLayout {
@@ -83,7 +83,7 @@ const RowLayout kRows[ROW_COUNT] = {
      {doorsLocked, "LS_VEHICLE_UNSECUREDOORCLOSED", PALETTE_GREY, "LS_VEHICLE_UNSECUREDOOROPEN", PALETTE_RED}},
     {36, "LS_VEHICLE_UNSECUREBOOT", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_UNSECUREBOOTOPEN",
      {bootClosed, "LS_VEHICLE_UNSECUREBOOTCLOSED", PALETTE_GREY, "LS_VEHICLE_UNSECUREBOOTOPEN", PALETTE_RED}},
-    {36, nullptr, 0, 0, {0, 0, 0, 0}, nullptr, {nullptr, nullptr, 0, nullptr, 0}},
+    {36, nullptr, 0, 0, {0, 0, 0, 0}, nullptr, {nullptr, nullptr, PALETTE_TRANSPARENT, nullptr, PALETTE_TRANSPARENT}},
     {36, "LS_VEHICLE_ALARMSYSTEM", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_ALARMSYSTEMON",
      {is_alarm_system_on, "LS_VEHICLE_ALARMSYSTEMON", PALETTE_RED, "LS_VEHICLE_ALARMSYSTEMOFF", PALETTE_GREY}},
     {72, "LS_VEHICLE_UNSECURESENSOR", 23, 8, {120, 20, 96, 36}, "LS_VEHICLE_UNSECURESENSORON",
@@ -124,7 +124,7 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero11", kRegistrations, kHandlers, hero_event_notify);
 
-const DFBColor* colour(int entry)
+const DFBColor* colour(PaletteIndex entry)
 {
     return &Colors[entry];
 }
@@ -169,8 +169,8 @@ void buildRows()
             continue;
         }
         const RowLayout& r = kRows[row];
-        rowTitles[row] = newSecurityLabel(item, DFBRectangle{r.titleX, r.titleY, r.valueRect.x - r.titleX, r.valueRect.h});
-        rowValues[row] = newSecurityLabel(item, r.valueRect);
+        rowTitles[row] = newPageLabel(item, DFBRectangle{r.titleX, r.titleY, r.valueRect.x - r.titleX, r.valueRect.h});
+        rowValues[row] = newPageLabel(item, r.valueRect);
     }
     for (simpleListItem_t* item : rowItems) {
         addSimpleListItem(securityList, item);
@@ -198,7 +198,7 @@ void buildWidgets(activity_t* activity)
         buildRows();
         setPageScrollBar(securityList);
     }
-    statusLabel = newSecurityLabel(box, DFBRectangle{0, 0, 0, 0});
+    statusLabel = newPageLabel(box, DFBRectangle{0, 0, 0, 0});
     withAlarmSystem = alarmSystemFitted();
     add_hero_title_seperator(activity, 116, false);
 }

@@ -90,23 +90,13 @@ void buildWidgets(activity_t* activity)
     utilSetLiteBoxPosition(LITE_BOX(titleSeparator), 40, kStripTop);
     lockImage = vek_lite_new_image(box, kLockRect, kLocked);
     windowImage = vek_lite_new_image(box, kWindowRect, kWindowOpen);
-    statusLabel = newSecurityLabel(box, kStatusRect, &Colors[PALETTE_WHITE]);
+    statusLabel = newPageLabel(box, kStatusRect, &Colors[PALETTE_WHITE]);
     vek_lite_set_label_text_by_id(statusLabel, "LS_SECURITYHERO_VEHICLESECURE");
-    windowsLabel = newSecurityLabel(box, kWindowsLabelRect, &Colors[PALETTE_WHITE]);
+    windowsLabel = newPageLabel(box, kWindowsLabelRect, &Colors[PALETTE_WHITE]);
     vek_lite_set_label_text_by_id(windowsLabel, "LS_SECURITYHERO_WINDOWSOPEN");
     securityButton = newRowButton(box, kSecurityButtonRect, openDetails);
     windowsButton = newRowButton(box, kWindowsButtonRect, openWindows);
-    headlineLabel = newSecurityLabel(box, kHeadlineRect, &Colors[PALETTE_GREY]);
-}
-
-void loadImage(LiteImage* image, const char* path)
-{
-    if (image == nullptr) {
-        return;
-    }
-    vek_lite_load_image(image, path);
-    lite_reinit_box_and_children(LITE_BOX(image));
-    lite_update_box(LITE_BOX(image), nullptr);
+    headlineLabel = newPageLabel(box, kHeadlineRect, &Colors[PALETTE_GREY]);
 }
 
 void setupTexts()
@@ -125,16 +115,16 @@ void updateLockState()
     }
     const bool closed = status <= 1;
     if (!secure) {
-        loadImage(lockImage, kUnlocked);
+        reloadImage(lockImage, kUnlocked);
     } else if (alarmSystemFitted() && is_alarm_triggered()) {
-        loadImage(lockImage, kLockedUnsecure);
+        reloadImage(lockImage, kLockedUnsecure);
     } else {
-        loadImage(lockImage, kLocked);
+        reloadImage(lockImage, kLocked);
     }
     if (closed) {
-        loadImage(windowImage, kWindowClosed);
+        reloadImage(windowImage, kWindowClosed);
     } else {
-        loadImage(windowImage, kWindowOpen);
+        reloadImage(windowImage, kWindowOpen);
     }
 }
 

@@ -1,7 +1,8 @@
-// What the security and vehicle information pages build and dump alike.
+// What the security, vehicle information and range pages build and dump alike.
 #include "security_page_parts.h"
 
 #include "lang_lookup.h"
+#include "lang_widgets.h"
 #include "page_dump.h"
 #include "picture_path.h"
 
@@ -20,7 +21,7 @@ constexpr const char* kScrollBar[3] = {kScrollBarTop, kScrollBarMiddle, kScrollB
 
 }  // namespace
 
-LiteLabel* newSecurityLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour)
+LiteLabel* newPageLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour)
 {
     LiteLabel* label = nullptr;
     if (lite_new_label(parent, &rect, nullptr, get_lang_font_size(nullptr), &label) != DFB_OK) {
@@ -30,6 +31,23 @@ LiteLabel* newSecurityLabel(LiteBox* parent, const DFBRectangle& rect, const DFB
         lite_set_label_color(label, colour);
     }
     return label;
+}
+
+void reloadImage(LiteImage* image, const char* path)
+{
+    if (image == nullptr) {
+        return;
+    }
+    vek_lite_load_image(image, path);
+    lite_reinit_box_and_children(LITE_BOX(image));
+    lite_update_box(LITE_BOX(image), nullptr);
+}
+
+void destroyBox(LiteBox* box)
+{
+    if (box != nullptr) {
+        lite_destroy_box(box);
+    }
 }
 
 void redrawMovedBox(LiteBox* box, const DFBRectangle& before)

@@ -1,4 +1,4 @@
-// What the security pages and the vehicle information pages build and dump
+// What the security, vehicle information and range pages build and dump
 // alike, on the page base.
 #pragma once
 
@@ -6,16 +6,24 @@
 #include "simple_list.h"
 
 #include <lite/button.h>
+#include <lite/image.h>
 #include <lite/label.h>
 #include <lite/types.h>
 
 // A label at rect in the default font size, in colour (none: the
 // toolkit's); null when the toolkit refuses it.
-LiteLabel* newSecurityLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour = nullptr);
+LiteLabel* newPageLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour = nullptr);
 
 // A button over a row of a page (its icon and label would take the taps
 // otherwise) that opens what press opens; null when the toolkit refuses it.
 LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPressFunc press);
+
+// Loads path into the image, lays it out again and redraws it; nothing
+// without an image.
+void reloadImage(LiteImage* image, const char* path);
+
+// Destroys the box and its children; nothing without a box.
+void destroyBox(LiteBox* box);
 
 // Re-initialises a box that moved or changed size from before and redraws
 // both places in its parent, so nothing of the old place stays on screen.

@@ -21,8 +21,9 @@
 #include <lite/button.h>
 #include <lite/event_loop.h>
 
-#include <pthread.h>
 #include <stdio.h>
+
+#include <mutex>
 
 activity_t hero12Act;
 LiteImage* backImg;
@@ -53,7 +54,7 @@ const DFBRectangle kSunroofValueRect{120, 163, 90, 28};
 struct SunroofState {
     uint32_t state;
     const char* tag;
-    int colour;
+    PaletteIndex colour;
 };
 
 constexpr uint32_t kNoSunroof = 0xFFFFFFFFu;
@@ -73,7 +74,7 @@ LiteButton* g_vsInfoButton;
 
 // The taps on the picture: counted under their own mutex, restarted by the
 // time-out one second after the first.
-pthread_mutex_t tapMutex = PTHREAD_MUTEX_INITIALIZER;
+std::mutex tapMutex;
 int tapCount;
 int tapTimeoutId;
 
@@ -88,23 +89,24 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero12", kRegistrations, kHandlers, hero_event_notify);
 
-const DFBColor* colour(int entry)
+const DFBColor* colour(PaletteIndex entry)
 {
     return &Colors[entry];
 }
 
 int restartTapCount(int)
 {
-    pthread_mutex_lock(&tapMutex);
-    tapCount = 0;
-    pthread_mutex_unlock(&tapMutex);
+    {
+        const std::lock_guard<std::mutex> lock(tapMutex);
+        tapCount = 0;
+    }
     UI_LOG_DEBUG("[%s][%d]:tap count restarted");
     return 0;
 }
 
 void countTap(LiteButton*, void*)
 {
-    pthread_mutex_lock(&tapMutex);
+    const std::lock_guard<std::mutex> lock(tapMutex);
     if (tapCount == 0) {
         lite_enqueue_window_timeout(kTapWindowMs, restartTapCount, 0, &tapTimeoutId);
     }
@@ -116,7 +118,6 @@ void countTap(LiteButton*, void*)
         tapCount = 0;
         lite_remove_window_timeout(tapTimeoutId);
     }
-    pthread_mutex_unlock(&tapMutex);
 }
 
 void buildWidgets(activity_t* activity)
@@ -125,12 +126,12 @@ void buildWidgets(activity_t* activity)
     backImg = vek_lite_new_image(box, kBackgroundRect, kBackground);
     windowImage = vek_lite_new_image(box, kWindowRect, kWindowOpen);
     const DFBRectangle none{0, 0, 0, 0};
-    statusLabel = newSecurityLabel(box, none);
-    windowsTitleLabel = newSecurityLabel(box, none);
-    sunroofTitleLabel = newSecurityLabel(box, none);
-    windowsValueLabel = newSecurityLabel(box, none);
-    sunroofValueLabel = newSecurityLabel(box, none);
-    versionLabel = newSecurityLabel(box, kVersionRect);
+    statusLabel = newPageLabel(box, none);
+    windowsTitleLabel = newPageLabel(box, none);
+    sunroofTitleLabel = newPageLabel(box, none);
+    windowsValueLabel = newPageLabel(box, none);
+    sunroofValueLabel = newPageLabel(box, none);
+    versionLabel = newPageLabel(box, kVersionRect);
     if (versionLabel != nullptr) {
         char word[kVersionTextSize] = "";
         getFwVersion(word);
@@ -172,13 +173,11 @@ void updateOverall()
 {
     const bool open = !windowsClosed();
     vek_lite_set_label_text_by_id(statusLabel, open ? "LS_WINDOWS_OPEN" : "LS_WINDOWS_CLOSED");
-    const char* picture = kWindowClosed;
     if (open) {
-        picture = kWindowOpen;
+        reloadImage(windowImage, kWindowOpen);
+    } else {
+        reloadImage(windowImage, kWindowClosed);
     }
-    vek_lite_load_image(windowImage, picture);
-    lite_reinit_box_and_children(LITE_BOX(windowImage));
-    lite_update_box(LITE_BOX(windowImage), nullptr);
     LiteBox* status = LITE_BOX(statusLabel);
     const DFBRectangle before = status->rect;
     lite_set_box_rect(status, &kStatusRect);

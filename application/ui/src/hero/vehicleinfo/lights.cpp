@@ -80,7 +80,7 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero22", kRegistrations, kHandlers, hero_event_notify);
 
-const DFBColor* colour(int entry)
+const DFBColor* colour(PaletteIndex entry)
 {
     return &Colors[entry];
 }
@@ -120,11 +120,11 @@ void buildWidgets(activity_t* activity)
     // The background is drawn with the window and not kept.
     vek_lite_new_image(box, kBackgroundRect, kBackground);
     lightIcon = vek_lite_new_image(box, kIconRect, kIconOff);
-    titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, 240, 64});
-    hintLabel = newSecurityLabel(box, DFBRectangle{0, 0, 240, 64});
+    titleLabel = newPageLabel(box, DFBRectangle{0, 0, 240, 64});
+    hintLabel = newPageLabel(box, DFBRectangle{0, 0, 240, 64});
     for (int row = 0; row < kRowCount; ++row) {
-        nameLabels[row] = newSecurityLabel(box, DFBRectangle{kStateX, 0, kStateWidth, 64});
-        stateLabels[row] = newSecurityLabel(box, DFBRectangle{kStateX, 0, kStateWidth, 64});
+        nameLabels[row] = newPageLabel(box, DFBRectangle{kStateX, 0, kStateWidth, 64});
+        stateLabels[row] = newPageLabel(box, DFBRectangle{kStateX, 0, kStateWidth, 64});
     }
     add_hero_title_seperator(activity, kSeparatorY, false);
     relayout();

@@ -220,7 +220,7 @@ const char* iconColour(int status)
 
 LiteLabel* newLine(LiteBox* parent, const char* tag)
 {
-    LiteLabel* label = newSecurityLabel(parent, kLineRect, &Colors[PALETTE_BLUE_GREY]);
+    LiteLabel* label = newPageLabel(parent, kLineRect, &Colors[PALETTE_BLUE_GREY]);
     vek_setup_label_by_tag_color_width_noPos(label, tag, &Colors[PALETTE_BLUE_GREY], kLineRect.w);
     return label;
 }
@@ -232,7 +232,7 @@ LiteLabel* newNumber(LiteLabel* line, const char* fontTag)
     if (line == nullptr) {
         return nullptr;
     }
-    LiteLabel* number = newSecurityLabel(LITE_BOX(line), DFBRectangle{0, 0, kLineRect.w, kLineRect.h},
+    LiteLabel* number = newPageLabel(LITE_BOX(line), DFBRectangle{0, 0, kLineRect.w, kLineRect.h},
                                          &Colors[PALETTE_BLUE_GREY]);
     if (number != nullptr) {
         updateFontTypeByTag(number, fontTag);
@@ -255,7 +255,7 @@ void buildWidgets(activity_t* activity)
     if (lite_new_image(box, &kIconRect, nullptr, &statusIcon) != DFB_OK) {
         statusIcon = nullptr;
     }
-    titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, 240, 64}, &Colors[PALETTE_BLUE_GREY]);
+    titleLabel = newPageLabel(box, DFBRectangle{0, 0, 240, 64}, &Colors[PALETTE_BLUE_GREY]);
     detailList = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (detailList != nullptr) {
         spacerItem = createSimpleListItemRect(detailList, kSpacerRect.x, kSpacerRect.y, kSpacerRect.w, kSpacerRect.h);
@@ -306,13 +306,6 @@ void reparent(activity_t* activity)
     setPageScrollBar(detailList);
 }
 
-void destroy(LiteBox* box)
-{
-    if (box != nullptr) {
-        lite_destroy_box(box);
-    }
-}
-
 void destroyWidgets()
 {
     // The scroll bar goes first: taking it off lays the list's rows out
@@ -321,18 +314,18 @@ void destroyWidgets()
         stopSimpleListAnim(detailList);
         setSimpleListScrollBar(detailList, nullptr, nullptr);
     }
-    destroy(LITE_BOX(dateNumber));
-    destroy(LITE_BOX(distanceNumber));
-    destroy(LITE_BOX(dateLabel));
-    destroy(LITE_BOX(distanceLabel));
-    destroy(LITE_BOX(descriptionLabel));
+    destroyBox(LITE_BOX(dateNumber));
+    destroyBox(LITE_BOX(distanceNumber));
+    destroyBox(LITE_BOX(dateLabel));
+    destroyBox(LITE_BOX(distanceLabel));
+    destroyBox(LITE_BOX(descriptionLabel));
     if (detailList != nullptr) {
-        destroy(detailList->box);
+        destroyBox(detailList->box);
     }
-    destroy(LITE_BOX(backgroundImage));
-    destroy(LITE_BOX(statusIcon));
-    destroy(LITE_BOX(titleLabel));
-    destroy(LITE_BOX(separator));
+    destroyBox(LITE_BOX(backgroundImage));
+    destroyBox(LITE_BOX(statusIcon));
+    destroyBox(LITE_BOX(titleLabel));
+    destroyBox(LITE_BOX(separator));
     free(spacerItem);
     for (simpleListItem_t*& item : lineItems) {
         free(item);

@@ -406,7 +406,7 @@ void buildRow(ServiceListItem& item)
     lite_on_button_press(item.button, openDetails, &item);
     LITE_BOX(item.button)->catches_all_events = 1;
     const DFBRectangle nameRect{0, 0, kNameWidth, kNameHeight};
-    item.label = newSecurityLabel(LITE_BOX(item.button), nameRect, &Colors[PALETTE_WHITE]);
+    item.label = newPageLabel(LITE_BOX(item.button), nameRect, &Colors[PALETTE_WHITE]);
     if (item.label == nullptr) {
         return;
     }
@@ -424,7 +424,7 @@ void buildWidgets(activity_t* activity)
     resetItems();
     lite_set_window_background(activity->window, &Colors[PALETTE_BLACK]);
     backgroundImage = vek_lite_new_image(box, kBackgroundRect, kBackground);
-    titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, kTitleWidth, 64});
+    titleLabel = newPageLabel(box, DFBRectangle{0, 0, kTitleWidth, 64});
     setTitle();
     serviceList = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (serviceList != nullptr) {

@@ -85,7 +85,7 @@ void openLights(LiteButton*, void*)
 
 LiteLabel* newRowLabel(LiteBox* parent, const DFBRectangle& rect, const char* tag)
 {
-    LiteLabel* label = newSecurityLabel(parent, rect, &Colors[PALETTE_BLUE_GREEN]);
+    LiteLabel* label = newPageLabel(parent, rect, &Colors[PALETTE_BLUE_GREEN]);
     setup_label_by_tag_noPos(label, tag);
     if (label != nullptr) {
         lite_set_label_color(label, &Colors[PALETTE_BLUE_GREEN]);
@@ -99,7 +99,7 @@ void buildWidgets(activity_t* activity)
     LiteBox* box = activity->window->box;
     titleHeadline = add_hero_title_seperator(activity, 0, true);
     utilSetLiteBoxPosition(LITE_BOX(titleHeadline), kOriginX, kOriginY);
-    headlineLabel = newSecurityLabel(box, at(0, 29, 240, 64));
+    headlineLabel = newPageLabel(box, at(0, 29, 240, 64));
     setup_label_as_headline(headlineLabel, kHeadlineTag);
     vek_lite_set_label_text_by_id(headlineLabel, kHeadlineTag);
     serviceIcon = vek_lite_new_image(box, at(0, 76, 67, 40), kServiceInOrderIcon);
