@@ -1,8 +1,7 @@
-// The range detail page (UI state 5, beneath the range main page): a plug-in
-// hybrid's total range split into fuel and electric range, two small gauges
-// and the charging ring with its message. Its widgets are built on its first
-// appearance; each appearance starts from hidden gauges and a stopped
-// animation, and leaving it stops the animation.
+// The range detail page: a plug-in hybrid's fuel and electric range, its gauges and charging ring.
+//
+// Its widgets are built on its first appearance; each appearance starts from
+// hidden gauges and a stopped animation, and leaving it stops the animation.
 #include "range_detail.h"
 
 #include "activity_prepare.h"

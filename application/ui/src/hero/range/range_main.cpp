@@ -1,7 +1,7 @@
-// The range main page: main page 2, the third of the carousel. The
-// vehicle's remaining range with its unit and a fuel gauge; a plug-in
-// hybrid (motor type 9) has its own layout with a fuel gauge, a battery
-// gauge and the charging ring. The layout follows the vehicle's
+// The range main page: the remaining range with its unit and the gauges of its layout.
+//
+// A plug-in hybrid (motor type 9) has its own layout with a fuel gauge, a
+// battery gauge and the charging ring; the layout follows the vehicle's
 // configuration for as long as the page exists.
 #include "range_main.h"
 

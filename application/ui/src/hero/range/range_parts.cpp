@@ -1,4 +1,4 @@
-// The range pages' shared parts: gauge levels, distances in the display unit, ring pictures, labels.
+// The range pages' shared parts: gauge levels, distances in the display unit, ring pictures, images.
 #include "range_parts.h"
 
 #include "lang_widgets.h"

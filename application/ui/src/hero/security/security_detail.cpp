@@ -124,11 +124,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero11", kRegistrations, kHandlers, hero_event_notify);
 
-const DFBColor* colour(PaletteIndex entry)
-{
-    return &Colors[entry];
-}
-
 void openAlarmInformation(LiteTextButton*, void*)
 {
     if (!drag.dragging) {
@@ -142,7 +137,7 @@ LiteTextButton* newAlarmButton(LiteBox* parent, const DFBRectangle& rect)
     if (lite_new_text_button(parent, &rect, nullptr, nullptr, &button) != DFB_OK) {
         return nullptr;
     }
-    lite_set_text_button_color(button, colour(PALETTE_WHITE));
+    lite_set_text_button_color(button, pageColour(PALETTE_WHITE));
     lite_on_text_button_press(button, openAlarmInformation, nullptr);
     return button;
 }
@@ -224,7 +219,7 @@ void setupTexts()
             continue;
         }
         const RowLayout& r = kRows[row];
-        setup_label_by_tag_color(rowTitles[row], r.titleTag, colour(PALETTE_BLUE_GREY));
+        setup_label_by_tag_color(rowTitles[row], r.titleTag, pageColour(PALETTE_BLUE_GREY));
         if (row == ROW_SENSOR) {
             utilSetLiteBoxSize(LITE_BOX(rowTitles[row]), kSensorTitleWidth, kSensorTitleHeight);
             lite_set_label_max_line(rowTitles[row], kSensorTitleLines);
@@ -243,7 +238,7 @@ void setValue(int row)
     const RowValue& v = kRows[row].value;
     const bool yes = v.question();
     setupLableByTag(label, yes ? v.yesTag : v.noTag);
-    lite_set_label_color(label, colour(yes ? v.yesColour : v.noColour));
+    lite_set_label_color(label, pageColour(yes ? v.yesColour : v.noColour));
     lite_update_box(LITE_BOX(label), nullptr);
 }
 
@@ -293,7 +288,7 @@ void updateStatus()
         placed.h -= kOneLineShift;
         lite_set_box_rect(status, &placed);
     }
-    lite_set_label_color(statusLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(statusLabel, pageColour(PALETTE_BLUE_GREY));
     redrawMovedBox(status, before);
 
     setValue(ROW_VEHICLE);

@@ -21,6 +21,11 @@ constexpr const char* kScrollBar[3] = {kScrollBarTop, kScrollBarMiddle, kScrollB
 
 }  // namespace
 
+const DFBColor* pageColour(PaletteIndex entry)
+{
+    return &Colors[entry];
+}
+
 LiteLabel* newPageLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour)
 {
     LiteLabel* label = nullptr;

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "page_base.h"
+#include "palette.h"
 #include "simple_list.h"
 
 #include <lite/button.h>
 #include <lite/image.h>
 #include <lite/label.h>
 #include <lite/types.h>
+
+// The palette's colour at entry.
+const DFBColor* pageColour(PaletteIndex entry);
 
 // A label at rect in the default font size, in colour (none: the
 // toolkit's); null when the toolkit refuses it.

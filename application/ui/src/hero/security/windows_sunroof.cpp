@@ -89,11 +89,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero12", kRegistrations, kHandlers, hero_event_notify);
 
-const DFBColor* colour(PaletteIndex entry)
-{
-    return &Colors[entry];
-}
-
 int restartTapCount(int)
 {
     {
@@ -138,7 +133,7 @@ void buildWidgets(activity_t* activity)
         char text[kVersionTextSize] = "";
         snprintf(text, sizeof text, "Version: %s", word);
         vek_lite_set_label_text_by_str(versionLabel, text);
-        lite_set_label_color(versionLabel, colour(PALETTE_BLUE_GREY));
+        lite_set_label_color(versionLabel, pageColour(PALETTE_BLUE_GREY));
         lite_set_label_max_line(versionLabel, 1);
         lite_set_box_visible(LITE_BOX(versionLabel), 0);
     }
@@ -151,10 +146,10 @@ void buildWidgets(activity_t* activity)
 void setupTexts()
 {
     setup_label_by_tag(statusLabel, "LS_WINDOWS_OPEN");
-    setup_label_by_tag_color(windowsTitleLabel, "LS_WINDOWS", colour(PALETTE_BLUE_GREY));
-    setup_label_by_tag_color(sunroofTitleLabel, "LS_WINDOWS_SUNROOF", colour(PALETTE_BLUE_GREY));
+    setup_label_by_tag_color(windowsTitleLabel, "LS_WINDOWS", pageColour(PALETTE_BLUE_GREY));
+    setup_label_by_tag_color(sunroofTitleLabel, "LS_WINDOWS_SUNROOF", pageColour(PALETTE_BLUE_GREY));
     if (statusLabel != nullptr) {
-        lite_set_label_color(statusLabel, colour(PALETTE_BLUE_GREY));
+        lite_set_label_color(statusLabel, pageColour(PALETTE_BLUE_GREY));
     }
 }
 
@@ -195,9 +190,9 @@ void updateOverall()
 void updateWindowsRow()
 {
     if (leftWindowClosed() && rightWindowClosed()) {
-        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_CLOSED", colour(PALETTE_GREY));
+        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_CLOSED", pageColour(PALETTE_GREY));
     } else {
-        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_OPEN", colour(PALETTE_RED));
+        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_OPEN", pageColour(PALETTE_RED));
     }
     setBox(windowsTitleLabel, kWindowsTitleRect);
     setBox(windowsValueLabel, kWindowsValueRect);
@@ -214,7 +209,7 @@ void updateSunroofRow()
     }
     if (shown != nullptr) {
         showSunroofRow(true);
-        setup_label_by_tag_color(sunroofValueLabel, shown->tag, colour(shown->colour));
+        setup_label_by_tag_color(sunroofValueLabel, shown->tag, pageColour(shown->colour));
     } else {
         showSunroofRow(false);
         if (state != kNoSunroof) {

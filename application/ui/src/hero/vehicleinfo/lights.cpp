@@ -80,17 +80,12 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero22", kRegistrations, kHandlers, hero_event_notify);
 
-const DFBColor* colour(PaletteIndex entry)
-{
-    return &Colors[entry];
-}
-
 void relayout()
 {
     setup_label_by_tag(titleLabel, kTitleTag);
-    lite_set_label_color(titleLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(titleLabel, pageColour(PALETTE_BLUE_GREY));
     setup_label_by_tag(hintLabel, lightHintOnOffText[0]);
-    lite_set_label_color(hintLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(hintLabel, pageColour(PALETTE_BLUE_GREY));
     for (int row = 0; row < kRowCount; ++row) {
         LiteLabel* name = nameLabels[row];
         if (name == nullptr) {
@@ -99,13 +94,13 @@ void relayout()
         const LightRow& r = kRows[row];
         int shift = kNameShift;
         if (r.wraps) {
-            vek_setup_label_by_tag_color_width(name, r.nameTag, colour(PALETTE_BLUE_GREY), kNameWidth);
+            vek_setup_label_by_tag_color_width(name, r.nameTag, pageColour(PALETTE_BLUE_GREY), kNameWidth);
             lite_set_label_max_line(name, kNameLines);
             if (lite_get_label_total_lines(name) == 1) {
                 shift += (kRowHeight - get_lang_font_size_by_tag(r.nameTag)) / 2;
             }
         } else {
-            setup_label_by_tag_color(name, r.nameTag, colour(PALETTE_BLUE_GREY));
+            setup_label_by_tag_color(name, r.nameTag, pageColour(PALETTE_BLUE_GREY));
         }
         const DFBRectangle& at = LITE_BOX(name)->rect;
         set_label_position(name, at.x, at.y + shift);
@@ -136,7 +131,7 @@ void valueRefresh()
         vek_lite_set_label_text_by_id(nameLabels[row], kRows[row].nameTag);
     }
     vek_lite_set_label_text_by_id(titleLabel, kTitleTag);
-    lite_set_label_color(titleLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(titleLabel, pageColour(PALETTE_BLUE_GREY));
     bool anyOn = false;
     for (int row = 0; row < kRowCount; ++row) {
         const bool on = kRows[row].state() == 1;
@@ -146,11 +141,11 @@ void valueRefresh()
             continue;
         }
         vek_lite_set_label_text_by_id(state, on ? kStateOnTag : kStateOffTag);
-        lite_set_label_color(state, colour(on ? PALETTE_RED : PALETTE_GREY));
+        lite_set_label_color(state, pageColour(on ? PALETTE_RED : PALETTE_GREY));
         lite_update_box(LITE_BOX(state), nullptr);
     }
     vek_lite_set_label_text_by_id(hintLabel, lightHintOnOffText[anyOn ? 1 : 0]);
-    lite_set_label_color(hintLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(hintLabel, pageColour(PALETTE_BLUE_GREY));
     if (lightIcon != nullptr) {
         const char* picture = kIconOff;
         if (anyOn) {
