@@ -54,14 +54,15 @@ const DFBRectangle kLineRect{30, 0, 180, 30};
 constexpr int kSeparatorY = 116;
 constexpr size_t kIconPathSize = 64;
 
-// One page per service item: its icon "cbs_<family>_<colour>_03.png", the
-// description by display status (no broken text where the item has no
-// sensor).
+enum IconColour { ICON_GREEN, ICON_GREY, ICON_YELLOW, ICON_COLOURS };
+
+// One page per service item: its icon by colour, the description by
+// display status (no broken text where the item has no sensor).
 struct DetailPage {
     uint32_t id;
     const char* tag;
     const char* titleTag;
-    const char* iconFamily;
+    const char* icons[ICON_COLOURS];
     const char* okTag;
     const char* overdueTag;
     const char* nearTag;
@@ -72,7 +73,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_VEHICLE_CHECK,
      "Hero211",
      "LS_VEHCHECK_TITLE",
-     "vehiclecheck",
+     {"cbs_vehiclecheck_green_03.png", "cbs_vehiclecheck_grey_03.png", "cbs_vehiclecheck_yellow_03.png"},
      "LS_VEHICLE_CHECKDESC",
      "LS_VEHICLE_CHECKDESC_R",
      "LS_VEHICLE_CHECKDESC_Y",
@@ -80,7 +81,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_ENGINE_OIL,
      "Hero212",
      "LS_OIL_TITLE",
-     "engineoil",
+     {"cbs_engineoil_green_03.png", "cbs_engineoil_grey_03.png", "cbs_engineoil_yellow_03.png"},
      "LS_ENGINE_OILDESC",
      "LS_ENGINE_OILDESC_R",
      "LS_ENGINE_OILDESC_Y",
@@ -88,7 +89,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_BRAKE_FLUID,
      "Hero213",
      "LS_BRAKEFLUID_TITLE",
-     "brakefluid",
+     {"cbs_brakefluid_green_03.png", "cbs_brakefluid_grey_03.png", "cbs_brakefluid_yellow_03.png"},
      "LS_BRAKE_FLUIDDESC",
      "LS_BRAKE_FLUIDDESC_R",
      "LS_BRAKE_FLUIDDESC_Y",
@@ -96,7 +97,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_GEARBOX,
      "Hero214",
      "LS_GEARBOXFLUID_TITLE",
-     "gearboxfluid",
+     {"cbs_gearboxfluid_green_03.png", "cbs_gearboxfluid_grey_03.png", "cbs_gearboxfluid_yellow_03.png"},
      "LS_GEARBOXOIL_TEXT_OK",
      "LS_CBS_GEARBOXOIL_TEXT_OVERDUE",
      "LS_CBS_GEARBOXOIL_TEXT_NEAR_FUTURE",
@@ -104,7 +105,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_FRONT_BRAKES,
      "Hero215",
      "LS_FRONTBREAK_TITLE",
-     "frontbrake",
+     {"cbs_frontbrake_green_03.png", "cbs_frontbrake_grey_03.png", "cbs_frontbrake_yellow_03.png"},
      "LS_FRONT_BRAKEDESC",
      "LS_FRONT_BRAKEDESC_R",
      "LS_FRONT_BRAKEDESC_Y",
@@ -112,7 +113,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_REAR_BRAKES,
      "Hero216",
      "LS_REARBRAKE_TITLE",
-     "rearbrake",
+     {"cbs_rearbrake_green_03.png", "cbs_rearbrake_grey_03.png", "cbs_rearbrake_yellow_03.png"},
      "LS_REAR_BRAKEDESC",
      "LS_REAR_BRAKEDESC_R",
      "LS_REAR_BRAKEDESC_Y",
@@ -120,7 +121,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_PARTICLE_FILTER,
      "Hero217",
      "LS_DPF_TITLE",
-     "DPF",
+     {"cbs_DPF_green_03.png", "cbs_DPF_grey_03.png", "cbs_DPF_yellow_03.png"},
      "LS_DPF_DESC",
      "LS_DPF_DESC_R",
      "LS_DPF_DESC_Y",
@@ -128,7 +129,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_INCLUSIVE_SERVICE,
      "Hero218",
      "LS_SERVICE_INCLUSIVE_TITLE",
-     "service_incl",
+     {"cbs_service_incl_green_03.png", "cbs_service_incl_grey_03.png", "cbs_service_incl_yellow_03.png"},
      "LS_SERVICE_INCLUSIVE_DESC",
      "LS_SERVICE_INCLUSIVE_DESC_R",
      "LS_SERVICE_INCLUSIVE_DESC_Y",
@@ -136,7 +137,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_INSPECTION,
      "Hero219",
      "LS_VEHICLE_INSPECTION_TITLE",
-     "vehicleinspection",
+     {"cbs_vehicleinspection_green_03.png", "cbs_vehicleinspection_grey_03.png", "cbs_vehicleinspection_yellow_03.png"},
      "LS_INSPECTIONDESC",
      "LS_INSPECTIONDESC_R",
      "LS_INSPECTIONDESC_Y",
@@ -206,15 +207,15 @@ int pageIndexOf(const activity_t* activity)
 }
 
 // The detail icon is yellow for every status but in order and broken.
-const char* iconColour(int status)
+IconColour iconColour(int status)
 {
     switch (status) {
     case CBS_STATUS_OK:
-        return "green";
+        return ICON_GREEN;
     case CBS_STATUS_BROKEN:
-        return "grey";
+        return ICON_GREY;
     default:
-        return "yellow";
+        return ICON_YELLOW;
     }
 }
 
@@ -372,7 +373,7 @@ void valueRefresh()
     }
     const int id = itemId();
     char icon[kIconPathSize];
-    picturePathf(icon, sizeof icon, "cbs_%s_%s_03.png", shown().iconFamily, iconColour(getCBSStatus(id)));
+    picturePathf(icon, sizeof icon, "%s", shown().icons[iconColour(getCBSStatus(id))]);
     vek_lite_load_image(statusIcon, icon);
     lite_update_box(LITE_BOX(statusIcon), nullptr);
     const int unit = getCBSUnit(id);

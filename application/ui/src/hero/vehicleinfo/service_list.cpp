@@ -57,10 +57,19 @@ constexpr int kNameWidth = 118;
 constexpr int kNameHeight = 50;
 constexpr int kNameLines = 2;
 
-// The list icon of each row of cbs_id_tag: "cbs_<family>_<colour>_02.png".
-constexpr const char* kIconFamilies[CBS_ITEM_COUNT] = {
-    "engineoil", "frontbrake", "brakefluid", "rearbrake", "vehiclecheck",
-    "gearboxfluid", "DPF", "service_incl", "vehicleinspection",
+enum IconColour { ICON_GREEN, ICON_GREY, ICON_YELLOW, ICON_COLOURS };
+
+// The list icon of each row of cbs_id_tag by colour.
+constexpr const char* kIcons[CBS_ITEM_COUNT][ICON_COLOURS] = {
+    {"cbs_engineoil_green_02.png", "cbs_engineoil_grey_02.png", "cbs_engineoil_yellow_02.png"},
+    {"cbs_frontbrake_green_02.png", "cbs_frontbrake_grey_02.png", "cbs_frontbrake_yellow_02.png"},
+    {"cbs_brakefluid_green_02.png", "cbs_brakefluid_grey_02.png", "cbs_brakefluid_yellow_02.png"},
+    {"cbs_rearbrake_green_02.png", "cbs_rearbrake_grey_02.png", "cbs_rearbrake_yellow_02.png"},
+    {"cbs_vehiclecheck_green_02.png", "cbs_vehiclecheck_grey_02.png", "cbs_vehiclecheck_yellow_02.png"},
+    {"cbs_gearboxfluid_green_02.png", "cbs_gearboxfluid_grey_02.png", "cbs_gearboxfluid_yellow_02.png"},
+    {"cbs_DPF_green_02.png", "cbs_DPF_grey_02.png", "cbs_DPF_yellow_02.png"},
+    {"cbs_service_incl_green_02.png", "cbs_service_incl_grey_02.png", "cbs_service_incl_yellow_02.png"},
+    {"cbs_vehicleinspection_green_02.png", "cbs_vehicleinspection_grey_02.png", "cbs_vehicleinspection_yellow_02.png"},
 };
 
 // The groups top to bottom: overdue, broken sensor, due soon, in order.
@@ -86,23 +95,22 @@ const PageHandler kHandlers[] = {
 PageBase page = makePageBase("Hero21", kRegistrations, kHandlers, hero_event_notify);
 
 // The list colours broken sensors and any unknown status grey.
-const char* iconColour(int displayStatus)
+IconColour iconColour(int displayStatus)
 {
     switch (displayStatus) {
     case CBS_STATUS_OK:
-        return "green";
+        return ICON_GREEN;
     case CBS_STATUS_NEAR:
     case CBS_STATUS_OVERDUE:
-        return "yellow";
+        return ICON_YELLOW;
     default:
-        return "grey";
+        return ICON_GREY;
     }
 }
 
 void makeIconPath(ServiceListItem& item)
 {
-    picturePathf(item.iconPath, sizeof item.iconPath, "cbs_%s_%s_02.png", kIconFamilies[item.index],
-                 iconColour(item.displayStatus));
+    picturePathf(item.iconPath, sizeof item.iconPath, "%s", kIcons[item.index][iconColour(item.displayStatus)]);
 }
 
 bool sameItem(uint32_t rowId, uint32_t reported)
