@@ -1,8 +1,7 @@
-// The range detail page (UI state 5, beneath the range main page): a plug-in
-// hybrid's total range split into fuel and electric range, two small gauges
-// and the charging ring with its message. Its widgets are built on its first
-// appearance; each appearance starts from hidden gauges and a stopped
-// animation, and leaving it stops the animation.
+// The range detail page: a plug-in hybrid's fuel and electric range, its gauges and charging ring.
+//
+// Its widgets are built on its first appearance; each appearance starts from
+// hidden gauges and a stopped animation, and leaving it stops the animation.
 #include "range_detail.h"
 
 #include "activity_prepare.h"
@@ -12,7 +11,6 @@
 #include "font_by_tag.h"
 #include "format_str.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "key_root.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
@@ -21,8 +19,12 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "range_parts.h"
+#include "range_slots.h"
+#include "security/security_page_parts.h"
 #include "ui_log.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
@@ -37,17 +39,16 @@ namespace {
 constexpr const char* kTag = "Hero31";
 constexpr uint32_t kActions = UR_CODING | UR_RANGE;
 
-#define RANGE_IMAGE(name) "/usr/local/share/zol/image/" name
-constexpr const char* kBackground = RANGE_IMAGE("background_subhero.png");
-constexpr const char* kChargingPlaceImage = RANGE_IMAGE("range_fuelstation_chargingplace.png");
-constexpr const char* kCombinedImage = RANGE_IMAGE("range_fuelstation_soc_combined.png");
-constexpr const char* kFuelStationImage = RANGE_IMAGE("range_fuelstation.png");
-constexpr const char* kBatteryImage = RANGE_IMAGE("vehicle_battery.png");
-constexpr const char* kFuelScale = RANGE_IMAGE("range_fuelscale_small_phev_%02d.png");
-constexpr const char* kBatteryScale = RANGE_IMAGE("range_batteryscale_small_phev_%02d.png");
-constexpr const char* kSeparator = RANGE_IMAGE("separator.png");
-constexpr const char* kDateArrowImage = RANGE_IMAGE("range_date_arrow.png");
-#undef RANGE_IMAGE
+constexpr auto kBackground = picturePath("background_subhero.png");
+constexpr auto kChargingPlaceImage = picturePath("range_fuelstation_chargingplace.png");
+constexpr auto kCombinedImage = picturePath("range_fuelstation_soc_combined.png");
+constexpr auto kFuelStationImage = picturePath("range_fuelstation.png");
+constexpr auto kBatteryImage = picturePath("vehicle_battery.png");
+// The scales' pictures, by level.
+constexpr const char* kFuelScale = "range_fuelscale_small_phev_%02d.png";
+constexpr const char* kBatteryScale = "range_batteryscale_small_phev_%02d.png";
+constexpr auto kSeparator = picturePath("separator.png");
+constexpr auto kDateArrowImage = picturePath("range_date_arrow.png");
 
 const DFBRectangle kBackgroundRect{0, 0, 240, 320};
 const DFBRectangle kRangeIconRect{27, 76, 46, 36};
@@ -127,26 +128,16 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, hero_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
 const DFBColor* textColour()
 {
     return &Colors[PALETTE_BLUE_GREY];
 }
 
-void show(LiteImage* image, bool visible)
-{
-    showRangeBox(LITE_BOX(image), visible);
-}
-
 void hideScales()
 {
     for (int level = 1; level <= kRangeLevels; ++level) {
-        show(fuelScale[level], false);
-        show(batteryScale[level], false);
+        setVisible(fuelScale[level], false);
+        setVisible(batteryScale[level], false);
     }
 }
 
@@ -168,14 +159,14 @@ void setChargingEnd()
     char time[kMessageSize] = "";
     int weekday = 0;
     const ChargingEnd end =
-        chargingEndTime(im_slot<269>(im())(), keyroot::now(), im_slot<141>(im())(), time, sizeof time, &weekday);
+        chargingEndTime(rangeWord(), keyroot::now(), keyClockTwelveHour(), time, sizeof time, &weekday);
     char text[kMessageSize] = "";
     if (end == CHARGING_END_ANOTHER_DAY) {
         setMessage("LS_RANGEHERO_CHARGINGMESSAGE_ANOTHERDAY", kAnotherDayWidth);
         const char* day = get_weekday_shortcut(weekday);
         format_str(text, sizeof text, get_lang_str_by_tag("LS_RANGEHERO_CHARGINGMESSAGE_ANOTHERDAY"),
                    day != nullptr ? day : "", time);
-        show(dateArrow, true);
+        setVisible(dateArrow, true);
     } else {
         setMessage("LS_RANGEHERO_CHARGINGMESSAGE_CHARGING", kChargingWidth);
         if (end == CHARGING_END_TODAY) {
@@ -202,7 +193,7 @@ constexpr StateMessage kStateMessages[] = {
 void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
 {
     vek_lite_set_label_text_by_str(messageLabel, "");
-    show(dateArrow, false);
+    setVisible(dateArrow, false);
     if (state == CHARGING_STATE_NONE && rawMode == kRawModePlugged) {
         setMessage("LS_RANGEHERO_CHARGINGMESSAGE_PLUGGEDIN", 0);
     } else if (state == CHARGING_STATE_ACTIVE) {
@@ -217,15 +208,15 @@ void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
 
 void afterRingStop(ChargingRing*)
 {
-    show(dateArrow, false);
+    setVisible(dateArrow, false);
 }
 
 // --- Refreshes -----------------------------------------------------------------
 
 void refreshRange()
 {
-    uint32_t total = im_slot<267>(im())();
-    uint32_t electric = im_slot<266>(im())();
+    uint32_t total = rawTotalRange();
+    uint32_t electric = rawElectricRange();
     const bool totalValid = (total & kTotalInvalid) != kTotalInvalid;
     if (!totalValid) {
         total = 0;
@@ -268,7 +259,11 @@ void refreshRange()
         snprintf(text, sizeof text, "--- %s", unitWord);
     }
     vek_lite_set_label_text_by_str(electricRangeLabel, text);
-    reloadRangeImage(rangeIcon, shownTotal < kLowRange ? kChargingPlaceImage : kCombinedImage);
+    if (shownTotal < kLowRange) {
+        reloadImage(rangeIcon, kChargingPlaceImage);
+    } else {
+        reloadImage(rangeIcon, kCombinedImage);
+    }
 }
 
 void refreshTexts()
@@ -288,8 +283,8 @@ void refreshTexts()
 void refreshScales()
 {
     hideScales();
-    show(fuelScale[rangeHybridFuelLevel(im_slot<268>(im())())], true);
-    show(batteryScale[rangeBatteryLevel(rangeSocPercent())], true);
+    setVisible(fuelScale[rangeHybridFuelLevel(rawFuelLevel())], true);
+    setVisible(batteryScale[rangeBatteryLevel(rangeSocPercent())], true);
 }
 
 void redraw(activity_t* activity, DFBBoolean flip)
@@ -355,14 +350,14 @@ void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, Li
 {
     for (int level = 1; level <= kRangeLevels; ++level) {
         char path[128];
-        snprintf(path, sizeof path, pattern, level);
+        picturePathf(path, sizeof path, pattern, level);
         images[level] = newRangeImage(parent, rect, path, false);
     }
 }
 
 LiteLabel* newTaggedLabel(LiteBox* parent, const char* tag)
 {
-    LiteLabel* label = newRangeLabel(parent, kLabelRect, textColour());
+    LiteLabel* label = newPageLabel(parent, kLabelRect, textColour());
     if (tag != nullptr) {
         setup_label_by_tag_color(label, tag, textColour());
     }
@@ -408,7 +403,7 @@ void hero31WillAppear(activity_t* activity)
     pageBuildOnAppear(&page, activity, buildWidgets);
     hideScales();
     cancelChargingAnimation(&ring);
-    show(dateArrow, false);
+    setVisible(dateArrow, false);
     {
         const PageLock lock(&page);
         appearing = true;

@@ -1,7 +1,7 @@
-// The range main page: main page 2, the third of the carousel. The
-// vehicle's remaining range with its unit and a fuel gauge; a plug-in
-// hybrid (motor type 9) has its own layout with a fuel gauge, a battery
-// gauge and the charging ring. The layout follows the vehicle's
+// The range main page: the remaining range with its unit and the gauges of its layout.
+//
+// A plug-in hybrid (motor type 9) has its own layout with a fuel gauge, a
+// battery gauge and the charging ring; the layout follows the vehicle's
 // configuration for as long as the page exists.
 #include "range_main.h"
 
@@ -11,7 +11,6 @@
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -19,9 +18,13 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "range_parts.h"
+#include "range_slots.h"
+#include "security/security_page_parts.h"
 #include "state.h"
 #include "ui_log.h"
+#include "widget_ops.h"
 #include "vehicle_predicates.h"
 
 #include <lite/box.h>
@@ -73,15 +76,14 @@ constexpr int kMostShownDigits = 999;
 constexpr uint32_t kRawRangeInvalid = 0xFFF;
 constexpr uint32_t kRawModePlugged = 1;
 
-#define RANGE_IMAGE(name) "/usr/local/share/zol/image/" name
-constexpr const char* kLowRangeImage = RANGE_IMAGE("range_fuelstation_low_range.png");
-constexpr const char* kChargingPlaceImage = RANGE_IMAGE("range_fuelstation_chargingplace.png");
-constexpr const char* kCombustionScale = RANGE_IMAGE("range_fuelscale_combustionengine_%02d.png");
-constexpr const char* kHybridFuelScale = RANGE_IMAGE("range_fuelscale_phev_%02d.png");
-constexpr const char* kBatteryScale = RANGE_IMAGE("range_batteryscale_phev_%02d.png");
-constexpr const char* kFuelImage = RANGE_IMAGE("range_fuel.png");
-constexpr const char* kSocImage = RANGE_IMAGE("range_soc.png");
-#undef RANGE_IMAGE
+constexpr auto kLowRangeImage = picturePath("range_fuelstation_low_range.png");
+constexpr auto kChargingPlaceImage = picturePath("range_fuelstation_chargingplace.png");
+// The scales' pictures, by level.
+constexpr const char* kCombustionScale = "range_fuelscale_combustionengine_%02d.png";
+constexpr const char* kHybridFuelScale = "range_fuelscale_phev_%02d.png";
+constexpr const char* kBatteryScale = "range_batteryscale_phev_%02d.png";
+constexpr auto kFuelImage = picturePath("range_fuel.png");
+constexpr auto kSocImage = picturePath("range_soc.png");
 
 // A scale: the image of each level (index = level; null where a level has
 // none), the files' pattern, and which levels' pictures are decoded. A
@@ -134,7 +136,8 @@ CombustionWidgets combustion;
 HybridWidgets hybrid;
 ChargingRing ring = makeChargingRing(&kRingPage);
 
-int motorType;
+// The motor type the layout shown was built for.
+int layoutMotorType;
 int rangeValue;
 int combustionLevel;
 int hybridFuelLevel;
@@ -155,19 +158,9 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, hero_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
 bool hybridLayout()
 {
-    return motorType == kPluginHybrid;
-}
-
-void show(LiteImage* image, bool visible)
-{
-    showRangeBox(LITE_BOX(image), visible);
+    return layoutMotorType == kPluginHybrid;
 }
 
 void redrawArea()
@@ -191,11 +184,11 @@ void showLevel(Scale& scale, int level, bool visible)
     const unsigned bit = 1u << level;
     if (visible && (scale.loaded & bit) == 0) {
         char path[128];
-        snprintf(path, sizeof path, scale.pattern, level);
+        picturePathf(path, sizeof path, scale.pattern, level);
         lite_load_image(image, path);
         scale.loaded |= bit;
     }
-    show(image, visible);
+    setVisible(image, visible);
     if (!visible && (scale.loaded & bit) != 0) {
         lite_load_image(image, nullptr);
         scale.loaded &= ~bit;
@@ -210,27 +203,20 @@ void newScale(LiteBox* parent, const DFBRectangle& rect, const char* pattern, in
     scale.loaded = 0;
     for (int level = first; level <= kRangeLevels; ++level) {
         char path[128];
-        snprintf(path, sizeof path, pattern, level);
+        picturePathf(path, sizeof path, pattern, level);
         scale.images[level] = vek_lite_new_image(parent, rect, nullptr);
         lite_set_image_name(scale.images[level], get_image_name(path));
-        show(scale.images[level], false);
+        setVisible(scale.images[level], false);
     }
     if (firstShown) {
         showLevel(scale, first, true);
     }
 }
 
-void destroy(LiteBox* box)
-{
-    if (box != nullptr) {
-        lite_destroy_box(box);
-    }
-}
-
 void destroyScale(Scale& scale)
 {
     for (LiteImage*& image : scale.images) {
-        destroy(LITE_BOX(image));
+        destroyBox(LITE_BOX(image));
         image = nullptr;
     }
     scale.loaded = 0;
@@ -246,9 +232,9 @@ void buildCombustion(LiteBox* box)
 
 void destroyCombustion()
 {
-    destroy(LITE_BOX(combustion.lowRangeIcon));
+    destroyBox(LITE_BOX(combustion.lowRangeIcon));
     destroyScale(combustion.fuelScale);
-    destroy(LITE_BOX(combustion.fuelSymbol));
+    destroyBox(LITE_BOX(combustion.fuelSymbol));
     combustion = CombustionWidgets{};
 }
 
@@ -269,7 +255,7 @@ void buildHybrid(LiteBox* box)
     if (lite_new_button(box, &kDetailButtonRect, nullptr, &hybrid.detailButton) == DFB_OK) {
         lite_on_button_press(hybrid.detailButton, openDetail, nullptr);
         lite_enable_button(hybrid.detailButton, 0);
-        showRangeBox(LITE_BOX(hybrid.detailButton), false);
+        setVisible(LITE_BOX(hybrid.detailButton), false);
     }
     hybridFuelLevel = 0;
     batteryLevel = 0;
@@ -278,12 +264,12 @@ void buildHybrid(LiteBox* box)
 void destroyHybrid()
 {
     destroyChargingRing(&ring);
-    destroy(LITE_BOX(hybrid.chargingPlaceIcon));
+    destroyBox(LITE_BOX(hybrid.chargingPlaceIcon));
     destroyScale(hybrid.fuelScale);
     destroyScale(hybrid.batteryScale);
-    destroy(LITE_BOX(hybrid.fuelSymbol));
-    destroy(LITE_BOX(hybrid.socSymbol));
-    destroy(LITE_BOX(hybrid.detailButton));
+    destroyBox(LITE_BOX(hybrid.fuelSymbol));
+    destroyBox(LITE_BOX(hybrid.socSymbol));
+    destroyBox(LITE_BOX(hybrid.detailButton));
     hybrid = HybridWidgets{};
 }
 
@@ -296,7 +282,7 @@ void changeLayout(int newMotorType)
     if (newMotorType == kPluginHybrid) {
         destroyCombustion();
         buildHybrid(window->box);
-    } else if (motorType == kPluginHybrid) {
+    } else if (layoutMotorType == kPluginHybrid) {
         // The animation draws into the ring's pictures: it stops before they go.
         cancelChargingAnimation(&ring);
         destroyHybrid();
@@ -318,9 +304,9 @@ void refreshTexts()
 
 bool chargingOrPlugged()
 {
-    const uint32_t state = im_slot<265>(im())();
+    const uint32_t state = chargingState();
     return (state >= CHARGING_STATE_INIT && state <= CHARGING_STATE_ERROR) ||
-           (state == CHARGING_STATE_NONE && im_slot<264>(im())() == kRawModePlugged);
+           (state == CHARGING_STATE_NONE && rawChargingMode() == kRawModePlugged);
 }
 
 int digits(int value)
@@ -348,7 +334,7 @@ void placeUnit(bool valid)
 
 void refreshRange()
 {
-    const uint32_t raw = im_slot<267>(im())();
+    const uint32_t raw = rawTotalRange();
     const bool valid = raw != 0 && (raw & kRawRangeInvalid) != kRawRangeInvalid;
     if (!valid) {
         vek_lite_set_label_text_by_str(numberLabel, "---");
@@ -357,9 +343,9 @@ void refreshRange()
         rangeValue = rangeInDisplayUnit(raw);
         const bool low = rangeValue < kLowRange;
         if (hybridLayout()) {
-            show(hybrid.chargingPlaceIcon, low && !chargingOrPlugged());
+            setVisible(hybrid.chargingPlaceIcon, low && !chargingOrPlugged());
         } else {
-            show(combustion.lowRangeIcon, low);
+            setVisible(combustion.lowRangeIcon, low);
         }
         char number[16];
         snprintf(number, sizeof number, "%d", rangeValue);
@@ -383,12 +369,12 @@ void stepGauge(Scale& scale, int& stored, int level)
 
 void refreshScales()
 {
-    const uint32_t fuel = im_slot<268>(im())();
+    const uint32_t fuel = rawFuelLevel();
     if (hybridLayout()) {
         stepGauge(hybrid.fuelScale, hybridFuelLevel, rangeHybridFuelLevel(fuel));
         stepGauge(hybrid.batteryScale, batteryLevel, rangeBatteryLevel(rangeSocPercent()));
     } else {
-        stepGauge(combustion.fuelScale, combustionLevel, rangeCombustionLevel(fuel, im_slot<309>(im())()));
+        stepGauge(combustion.fuelScale, combustionLevel, rangeCombustionLevel(fuel, vehicleType()));
     }
 }
 
@@ -398,11 +384,11 @@ void afterRingUpdate(ChargingRing*, int state, uint32_t rawMode)
 {
     const bool low = rangeValue < kLowRange;
     if (state == CHARGING_STATE_NONE) {
-        show(hybrid.chargingPlaceIcon, rawMode != kRawModePlugged && low);
+        setVisible(hybrid.chargingPlaceIcon, rawMode != kRawModePlugged && low);
     } else if (state >= CHARGING_STATE_INIT && state <= CHARGING_STATE_ERROR) {
-        show(hybrid.chargingPlaceIcon, false);
+        setVisible(hybrid.chargingPlaceIcon, false);
     } else {
-        show(hybrid.chargingPlaceIcon, low);
+        setVisible(hybrid.chargingPlaceIcon, low);
     }
 }
 
@@ -476,13 +462,13 @@ void refreshAll()
 
 void onConfig(intptr_t)
 {
-    const int newMotorType = static_cast<int>(im_slot<307>(im())());
-    UI_LOG_DEBUG("[%s][%d]:UR_CONFIG %d, %d", motorType, newMotorType);
-    if (newMotorType == motorType) {
+    const int newMotorType = static_cast<int>(motorType());
+    UI_LOG_DEBUG("[%s][%d]:UR_CONFIG %d, %d", layoutMotorType, newMotorType);
+    if (newMotorType == layoutMotorType) {
         return;
     }
     changeLayout(newMotorType);
-    motorType = newMotorType;
+    layoutMotorType = newMotorType;
     refreshAll();
     redrawArea();
 }
@@ -514,18 +500,18 @@ void buildWidgets(activity_t* activity)
     LiteBox* box = window->box;
     headlineImage = add_hero_title_seperator(activity, 0, true);
     utilSetLiteBoxPosition(LITE_BOX(headlineImage), kAreaX, kAreaY);
-    titleLabel = newRangeLabel(box, kTitleRect);
+    titleLabel = newPageLabel(box, kTitleRect);
     setup_label_as_headline(titleLabel, "LS_MAINHERO_RANGE_TITLE");
-    numberLabel = newRangeLabel(box, kNumberRect);
+    numberLabel = newPageLabel(box, kNumberRect);
     vek_setup_label_by_tag_width_noPos(numberLabel, "LS_MAINHERO_RANGE_NUM", kNumberWidth);
-    unitLabel = newRangeLabel(box, kUnitRect);
+    unitLabel = newPageLabel(box, kUnitRect);
     vek_setup_label_by_tag_width_noPos(unitLabel, rangeInMiles() ? "LS_MAINHERO_RANGE_ML" : "LS_MAINHERO_RANGE_KM",
                                        kUnitWidth);
     utilSetLiteBoxPosition(LITE_BOX(unitLabel), kNumberRect.x + kUnitAfterNumber, kUnitRect.y);
-    totalLabel = newRangeLabel(box, kTotalRect);
+    totalLabel = newPageLabel(box, kTotalRect);
     vek_setup_label_by_tag_color_width_noPos(totalLabel, "LS_MAINHERO_RANGE_TOTAL_COMBUSTION", &Colors[PALETTE_WHITE],
                                              kTotalWidth);
-    motorType = static_cast<int>(im_slot<307>(im())());
+    layoutMotorType = static_cast<int>(motorType());
     if (hybridLayout()) {
         buildHybrid(box);
     } else {
@@ -544,7 +530,7 @@ void hero3WillAppear(activity_t* activity)
     if (page.isAppeared) {
         return;
     }
-    UI_LOG_DEBUG("[%s][%d]:motor type %d", static_cast<int>(im_slot<307>(im())()));
+    UI_LOG_DEBUG("[%s][%d]:motor type %d", static_cast<int>(motorType()));
     {
         const PageLock lock(&page);
         refreshAll();

@@ -1,9 +1,10 @@
-// The range pages' shared parts: gauge levels, distances in the display unit, ring pictures, labels.
+// The range pages' shared parts: gauge levels, distances in the display unit, ring pictures, images.
 #include "range_parts.h"
 
-#include "info_manager_slots.h"
-#include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "picture_path.h"
+#include "range_slots.h"
+#include "widget_ops.h"
 
 #include <lite/box.h>
 
@@ -20,7 +21,7 @@ constexpr uint32_t kFirstOwnBandType = 77;
 constexpr uint32_t kLastOwnBandType = 80;
 // The vehicle sends 255 when it knows no fuel level.
 constexpr uint32_t kNoFuel = 255;
-constexpr uint32_t kMiles = 2;
+constexpr int kMiles = 2;
 constexpr float kMilesPerKm = 0.621371f;
 constexpr float kPercentPerStep = 0.5f;
 
@@ -37,11 +38,6 @@ int levelOf(const Bands& bands, int value)
 int fuelLevel(const Bands& bands, uint32_t fuel)
 {
     return fuel == kNoFuel ? 1 : levelOf(bands, static_cast<int>(fuel));
-}
-
-InfoManager* im()
-{
-    return getInfoManager();
 }
 
 }  // namespace
@@ -64,12 +60,12 @@ int rangeBatteryLevel(int percent)
 
 int rangeSocPercent(void)
 {
-    return static_cast<int>(static_cast<float>(im_slot<270>(im())()) * kPercentPerStep);
+    return static_cast<int>(static_cast<float>(rawStateOfCharge()) * kPercentPerStep);
 }
 
 bool rangeInMiles(void)
 {
-    return im_slot<143>(im())() == kMiles;
+    return distanceUnit() == kMiles;
 }
 
 int rangeInDisplayUnit(uint32_t km)
@@ -77,66 +73,52 @@ int rangeInDisplayUnit(uint32_t km)
     return rangeInMiles() ? static_cast<int>(static_cast<float>(km) * kMilesPerKm) : static_cast<int>(km);
 }
 
-#define RANGE_IMAGE(name) "/usr/local/share/zol/image/" name
-const ChargingRingImages kRangeConductiveRing = {
-    RANGE_IMAGE("vehicle_charging_ring_white.png"),
-    RANGE_IMAGE("vehicle_charging_ring_green.png"),
-    RANGE_IMAGE("vehicle_charging_ring_red.png"),
-    {RANGE_IMAGE("vehicle_charging_ring_blue_040.png"), RANGE_IMAGE("vehicle_charging_ring_blue_055.png"),
-     RANGE_IMAGE("vehicle_charging_ring_blue_070.png"), RANGE_IMAGE("vehicle_charging_ring_blue_085.png"),
-     RANGE_IMAGE("vehicle_charging_ring_blue_100.png")},
-    {RANGE_IMAGE("vehicle_charging_ring_yellow_040.png"), RANGE_IMAGE("vehicle_charging_ring_yellow_055.png"),
-     RANGE_IMAGE("vehicle_charging_ring_yellow_070.png"), RANGE_IMAGE("vehicle_charging_ring_yellow_085.png"),
-     RANGE_IMAGE("vehicle_charging_ring_yellow_100.png")},
-};
-const ChargingRingImages kRangeInductiveRing = {
-    nullptr,
-    RANGE_IMAGE("vehicle_charging_inductive_green.png"),
-    RANGE_IMAGE("vehicle_charging_inductive_red.png"),
-    {RANGE_IMAGE("vehicle_charging_inductive_blue_040.png"), RANGE_IMAGE("vehicle_charging_inductive_blue_055.png"),
-     RANGE_IMAGE("vehicle_charging_inductive_blue_070.png"), RANGE_IMAGE("vehicle_charging_inductive_blue_085.png"),
-     RANGE_IMAGE("vehicle_charging_inductive_blue_100.png")},
-    {RANGE_IMAGE("vehicle_charging_inductive_yellow_040.png"),
-     RANGE_IMAGE("vehicle_charging_inductive_yellow_055.png"),
-     RANGE_IMAGE("vehicle_charging_inductive_yellow_070.png"),
-     RANGE_IMAGE("vehicle_charging_inductive_yellow_085.png"),
-     RANGE_IMAGE("vehicle_charging_inductive_yellow_100.png")},
-};
-const char* const kRangePlug = RANGE_IMAGE("vehicle_charging_plug.png");
-#undef RANGE_IMAGE
+namespace {
 
-LiteLabel* newRangeLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour)
-{
-    LiteLabel* label = nullptr;
-    if (lite_new_label(parent, &rect, nullptr, get_lang_font_size(nullptr), &label) != DFB_OK) {
-        return nullptr;
-    }
-    if (colour != nullptr) {
-        lite_set_label_color(label, colour);
-    }
-    return label;
-}
+constexpr auto kRingWhite = picturePath("vehicle_charging_ring_white.png");
+constexpr auto kRingGreen = picturePath("vehicle_charging_ring_green.png");
+constexpr auto kRingRed = picturePath("vehicle_charging_ring_red.png");
+constexpr auto kRingBlue040 = picturePath("vehicle_charging_ring_blue_040.png");
+constexpr auto kRingBlue055 = picturePath("vehicle_charging_ring_blue_055.png");
+constexpr auto kRingBlue070 = picturePath("vehicle_charging_ring_blue_070.png");
+constexpr auto kRingBlue085 = picturePath("vehicle_charging_ring_blue_085.png");
+constexpr auto kRingBlue100 = picturePath("vehicle_charging_ring_blue_100.png");
+constexpr auto kRingYellow040 = picturePath("vehicle_charging_ring_yellow_040.png");
+constexpr auto kRingYellow055 = picturePath("vehicle_charging_ring_yellow_055.png");
+constexpr auto kRingYellow070 = picturePath("vehicle_charging_ring_yellow_070.png");
+constexpr auto kRingYellow085 = picturePath("vehicle_charging_ring_yellow_085.png");
+constexpr auto kRingYellow100 = picturePath("vehicle_charging_ring_yellow_100.png");
+constexpr auto kInductiveGreen = picturePath("vehicle_charging_inductive_green.png");
+constexpr auto kInductiveRed = picturePath("vehicle_charging_inductive_red.png");
+constexpr auto kInductiveBlue040 = picturePath("vehicle_charging_inductive_blue_040.png");
+constexpr auto kInductiveBlue055 = picturePath("vehicle_charging_inductive_blue_055.png");
+constexpr auto kInductiveBlue070 = picturePath("vehicle_charging_inductive_blue_070.png");
+constexpr auto kInductiveBlue085 = picturePath("vehicle_charging_inductive_blue_085.png");
+constexpr auto kInductiveBlue100 = picturePath("vehicle_charging_inductive_blue_100.png");
+constexpr auto kInductiveYellow040 = picturePath("vehicle_charging_inductive_yellow_040.png");
+constexpr auto kInductiveYellow055 = picturePath("vehicle_charging_inductive_yellow_055.png");
+constexpr auto kInductiveYellow070 = picturePath("vehicle_charging_inductive_yellow_070.png");
+constexpr auto kInductiveYellow085 = picturePath("vehicle_charging_inductive_yellow_085.png");
+constexpr auto kInductiveYellow100 = picturePath("vehicle_charging_inductive_yellow_100.png");
+constexpr auto kPlug = picturePath("vehicle_charging_plug.png");
+
+}  // namespace
+
+const ChargingRingImages kRangeConductiveRing = {
+    kRingWhite, kRingGreen, kRingRed, {kRingBlue040, kRingBlue055, kRingBlue070, kRingBlue085, kRingBlue100},
+    {kRingYellow040, kRingYellow055, kRingYellow070, kRingYellow085, kRingYellow100},
+};
+
+const ChargingRingImages kRangeInductiveRing = {
+    nullptr, kInductiveGreen, kInductiveRed, {kInductiveBlue040, kInductiveBlue055, kInductiveBlue070, kInductiveBlue085, kInductiveBlue100},
+    {kInductiveYellow040, kInductiveYellow055, kInductiveYellow070, kInductiveYellow085, kInductiveYellow100},
+};
+
+const char* const kRangePlug = kPlug;
 
 LiteImage* newRangeImage(LiteBox* parent, const DFBRectangle& rect, const char* path, bool visible)
 {
     LiteImage* image = vek_lite_new_image(parent, rect, path);
-    showRangeBox(LITE_BOX(image), visible);
+    setVisible(image, visible);
     return image;
-}
-
-void reloadRangeImage(LiteImage* image, const char* path)
-{
-    if (image == nullptr) {
-        return;
-    }
-    vek_lite_load_image(image, path);
-    lite_reinit_box_and_children(LITE_BOX(image));
-    lite_update_box(LITE_BOX(image), nullptr);
-}
-
-void showRangeBox(LiteBox* box, bool visible)
-{
-    if (box != nullptr) {
-        lite_set_box_visible(box, visible ? 1 : 0);
-    }
 }

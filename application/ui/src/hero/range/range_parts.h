@@ -1,6 +1,6 @@
 // What the range main page and the range detail page share: the gauges'
 // level tables, the distance in the display unit, the ring's image sets and
-// their labels.
+// the images the pages build.
 #pragma once
 
 #include "charging_ring.h"
@@ -34,11 +34,6 @@ extern const ChargingRingImages kRangeConductiveRing;
 extern const ChargingRingImages kRangeInductiveRing;
 extern const char* const kRangePlug;
 
-// A label at rect in the default font size; null when the toolkit refuses it.
-LiteLabel* newRangeLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour = nullptr);
 // An image at rect showing path, shown or hidden; null when the toolkit
 // refuses it.
 LiteImage* newRangeImage(LiteBox* parent, const DFBRectangle& rect, const char* path, bool visible);
-// Loads path into the image and redraws it.
-void reloadRangeImage(LiteImage* image, const char* path);
-void showRangeBox(LiteBox* box, bool visible);

@@ -7,7 +7,6 @@
 #include "box_geometry.h"
 #include "format_str.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "key_root.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
@@ -16,7 +15,9 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security_page_parts.h"
+#include "security_slots.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
@@ -35,8 +36,8 @@ constexpr int kHeadlineHeight = 61;
 constexpr int kHeadlineMaxLines = 2;
 constexpr int kWrappedHeadlineY = 44;
 
-constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kVehicle = "/usr/local/share/zol/image/vehicle_dwa_03.png";
+constexpr auto kBackground = picturePath("background_subhero.png");
+constexpr auto kVehicle = picturePath("vehicle_dwa_03.png");
 const DFBRectangle kBackgroundRect{0, 0, 240, 320};
 const DFBRectangle kVehicleRect{0, 49, 85, 50};
 const DFBRectangle kDescriptionStart{0, 0, 180, 150};
@@ -82,8 +83,8 @@ void buildWidgets(activity_t* activity)
     LiteBox* box = activity->window->box;
     backgroundImage = vek_lite_new_image(box, kBackgroundRect, kBackground);
     vehicleImage = vek_lite_new_image(box, kVehicleRect, kVehicle);
-    headlineLabel = newSecurityLabel(box, DFBRectangle{0, 0, 0, 0});
-    descriptionLabel = newSecurityLabel(box, kDescriptionStart);
+    headlineLabel = newPageLabel(box, DFBRectangle{0, 0, 0, 0});
+    descriptionLabel = newPageLabel(box, kDescriptionStart);
     add_hero_title_seperator(activity, 116, false);
 }
 
@@ -101,7 +102,7 @@ const ParagraphText& paragraphText(bool namedSensor, bool today)
 void writeParagraph(char* out)
 {
     const DwaInfo* alarm = get_dwa_info();
-    const uint32_t sensor = im_slot<339>(getInfoManager())();
+    const uint32_t sensor = alarmSensorId();
     if (!alarm->alarmTriggered) {
         snprintf(out, kParagraphSize, "%s", get_lang_str_by_tag("LS_DWA_SENSOR_NAME_UNKNOWN_FALLBACK"));
         return;
@@ -109,11 +110,11 @@ void writeParagraph(char* out)
     const bool today = isAlarmToday(alarm->alarmValueA, alarm->alarmValueB, keyroot::now());
     char date[ALARM_DATE_TEXT_SIZE] = "";
     if (!today) {
-        formatAlarmDate(date, sizeof date, alarm->alarmValueA, alarm->alarmValueB, dateFormatId(),
-                        static_cast<int>(im_slot<151>(getInfoManager())()));
+        formatAlarmDate(date, sizeof date, alarm->alarmValueA, alarm->alarmValueB, codedDateFormat(),
+                        static_cast<int>(storedYear()));
     }
     char time[ALARM_TIME_TEXT_SIZE] = "";
-    formatAlarmTime(time, sizeof time, alarm->alarmHour, alarm->alarmMinute, isTwelveHourClock());
+    formatAlarmTime(time, sizeof time, alarm->alarmHour, alarm->alarmMinute, twelveHour());
     const ParagraphText& p = paragraphText(is_alarm_sensor_name_valid(sensor), today);
     const char* const parts[] = {alarm->sensorName, date, time};
     const char* fill[3] = {};
@@ -204,7 +205,8 @@ void hero111OnExit(activity_t*)
 
 void setup_labels(void)
 {
-    pageLocked(&page, setupLabelsLocked);
+    const PageLock lock(&page);
+    setupLabelsLocked();
 }
 
 void update_labels(void)

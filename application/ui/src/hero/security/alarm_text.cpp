@@ -2,15 +2,12 @@
 #include "alarm_text.h"
 
 #include "calendar_days.h"
-#include "info_manager_slots.h"
 #include "lang_lookup.h"
 
 #include <stdio.h>
 #include <string.h>
 
 namespace {
-
-constexpr unsigned kTwelveHourClock = 1;
 
 // The date formats: separator, day before month, year in front.
 struct DateFormat {
@@ -121,14 +118,4 @@ bool isAlarmToday(unsigned month, unsigned day, time_t now)
     struct tm local {};
     localtime_r(&now, &local);
     return day == static_cast<unsigned>(local.tm_mday) && month == static_cast<unsigned>(local.tm_mon) + 1;
-}
-
-bool isTwelveHourClock(void)
-{
-    return im_slot<326>(getInfoManager())() == kTwelveHourClock;
-}
-
-unsigned dateFormatId(void)
-{
-    return im_slot<324>(getInfoManager())();
 }

@@ -26,7 +26,3 @@ int formatAlarmDate(char* out, size_t size, unsigned month, unsigned day, unsign
 // The alarm's month (1 to 12) and day are those of the local date at now;
 // the year is not compared.
 bool isAlarmToday(unsigned month, unsigned day, time_t now);
-
-// The vehicle's clock format and date format from the coding.
-bool isTwelveHourClock(void);
-unsigned dateFormatId(void);

@@ -6,7 +6,6 @@
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -15,7 +14,9 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security_page_parts.h"
+#include "security_slots.h"
 #include "simple_list.h"
 #include "state.h"
 #include "vehicle_predicates.h"
@@ -37,15 +38,10 @@ constexpr int kStatusHeight = 61;
 // A one-line status sits this much lower and is as much less high.
 constexpr int kOneLineShift = 17;
 
-constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kLocked = "/usr/local/share/zol/image/vehicle_locked_03.png";
-constexpr const char* kUnlocked = "/usr/local/share/zol/image/vehicle_unlocked_03.png";
-constexpr const char* kLockedUnsecure = "/usr/local/share/zol/image/vehicle_locked_unsecure_03.png";
-const char* const kScrollBar[3] = {
-    "/usr/local/share/zol/image/scrollbar_top.png",
-    "/usr/local/share/zol/image/scrollbar_middle.png",
-    "/usr/local/share/zol/image/scrollbar_bottom.png",
-};
+constexpr auto kBackground = picturePath("background_subhero.png");
+constexpr auto kLocked = picturePath("vehicle_locked_03.png");
+constexpr auto kUnlocked = picturePath("vehicle_unlocked_03.png");
+constexpr auto kLockedUnsecure = picturePath("vehicle_locked_unsecure_03.png");
 
 const DFBRectangle kBackgroundRect{0, 0, 240, 320};
 const DFBRectangle kVehicleRect{0, 49, 85, 50};
@@ -59,9 +55,9 @@ enum Row { ROW_VEHICLE, ROW_DOORS, ROW_BOOT, ROW_ALARM, ROW_ALARM_SYSTEM, ROW_SE
 struct RowValue {
     bool (*question)();
     const char* yesTag;
-    int yesColour;
+    PaletteIndex yesColour;
     const char* noTag;
-    int noColour;
+    PaletteIndex noColour;
 };
 
 struct RowLayout {
@@ -75,14 +71,9 @@ struct RowLayout {
     RowValue value;
 };
 
-bool doorsLocked()
-{
-    return im_slot<197>(getInfoManager())() != 0;
-}
-
 bool bootClosed()
 {
-    return im_slot<204>(getInfoManager())() != 0 && im_slot<247>(getInfoManager())() == 0;
+    return bootLocked() && bootFlag() == 0;
 }
 
 const RowLayout kRows[ROW_COUNT] = {
@@ -92,7 +83,7 @@ const RowLayout kRows[ROW_COUNT] = {
      {doorsLocked, "LS_VEHICLE_UNSECUREDOORCLOSED", PALETTE_GREY, "LS_VEHICLE_UNSECUREDOOROPEN", PALETTE_RED}},
     {36, "LS_VEHICLE_UNSECUREBOOT", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_UNSECUREBOOTOPEN",
      {bootClosed, "LS_VEHICLE_UNSECUREBOOTCLOSED", PALETTE_GREY, "LS_VEHICLE_UNSECUREBOOTOPEN", PALETTE_RED}},
-    {36, nullptr, 0, 0, {0, 0, 0, 0}, nullptr, {nullptr, nullptr, 0, nullptr, 0}},
+    {36, nullptr, 0, 0, {0, 0, 0, 0}, nullptr, {nullptr, nullptr, PALETTE_TRANSPARENT, nullptr, PALETTE_TRANSPARENT}},
     {36, "LS_VEHICLE_ALARMSYSTEM", 23, 8, {120, 8, 96, 36}, "LS_VEHICLE_ALARMSYSTEMON",
      {is_alarm_system_on, "LS_VEHICLE_ALARMSYSTEMON", PALETTE_RED, "LS_VEHICLE_ALARMSYSTEMOFF", PALETTE_GREY}},
     {72, "LS_VEHICLE_UNSECURESENSOR", 23, 8, {120, 20, 96, 36}, "LS_VEHICLE_UNSECURESENSORON",
@@ -117,7 +108,7 @@ LiteLabel* rowTitles[ROW_COUNT];
 LiteLabel* rowValues[ROW_COUNT];
 LiteTextButton* g_alarmTriggerTextButton;
 LiteTextButton* g_alarmTriggerDecTextButton;
-bool hasAlarmSystem = true;
+bool withAlarmSystem = true;
 // A drag of the list cancels the alarm row's press.
 ListDrag drag;
 
@@ -133,11 +124,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero11", kRegistrations, kHandlers, hero_event_notify);
 
-const DFBColor* colour(int entry)
-{
-    return &Colors[entry];
-}
-
 void openAlarmInformation(LiteTextButton*, void*)
 {
     if (!drag.dragging) {
@@ -151,7 +137,7 @@ LiteTextButton* newAlarmButton(LiteBox* parent, const DFBRectangle& rect)
     if (lite_new_text_button(parent, &rect, nullptr, nullptr, &button) != DFB_OK) {
         return nullptr;
     }
-    lite_set_text_button_color(button, colour(PALETTE_WHITE));
+    lite_set_text_button_color(button, pageColour(PALETTE_WHITE));
     lite_on_text_button_press(button, openAlarmInformation, nullptr);
     return button;
 }
@@ -178,8 +164,8 @@ void buildRows()
             continue;
         }
         const RowLayout& r = kRows[row];
-        rowTitles[row] = newSecurityLabel(item, DFBRectangle{r.titleX, r.titleY, r.valueRect.x - r.titleX, r.valueRect.h});
-        rowValues[row] = newSecurityLabel(item, r.valueRect);
+        rowTitles[row] = newPageLabel(item, DFBRectangle{r.titleX, r.titleY, r.valueRect.x - r.titleX, r.valueRect.h});
+        rowValues[row] = newPageLabel(item, r.valueRect);
     }
     for (simpleListItem_t* item : rowItems) {
         addSimpleListItem(securityList, item);
@@ -205,11 +191,10 @@ void buildWidgets(activity_t* activity)
     securityList = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (securityList != nullptr) {
         buildRows();
-        DFBRectangle rects[3] = {{0, 0, 4, 4}, {0, 0, 4, 16}, {0, 0, 4, 4}};
-        setSimpleListScrollBar(securityList, kScrollBar, rects);
+        setPageScrollBar(securityList);
     }
-    statusLabel = newSecurityLabel(box, DFBRectangle{0, 0, 0, 0});
-    hasAlarmSystem = im_slot<336>(getInfoManager())() != 0;
+    statusLabel = newPageLabel(box, DFBRectangle{0, 0, 0, 0});
+    withAlarmSystem = alarmSystemFitted();
     add_hero_title_seperator(activity, 116, false);
 }
 
@@ -234,7 +219,7 @@ void setupTexts()
             continue;
         }
         const RowLayout& r = kRows[row];
-        setup_label_by_tag_color(rowTitles[row], r.titleTag, colour(PALETTE_BLUE_GREY));
+        setup_label_by_tag_color(rowTitles[row], r.titleTag, pageColour(PALETTE_BLUE_GREY));
         if (row == ROW_SENSOR) {
             utilSetLiteBoxSize(LITE_BOX(rowTitles[row]), kSensorTitleWidth, kSensorTitleHeight);
             lite_set_label_max_line(rowTitles[row], kSensorTitleLines);
@@ -253,7 +238,7 @@ void setValue(int row)
     const RowValue& v = kRows[row].value;
     const bool yes = v.question();
     setupLableByTag(label, yes ? v.yesTag : v.noTag);
-    lite_set_label_color(label, colour(yes ? v.yesColour : v.noColour));
+    lite_set_label_color(label, pageColour(yes ? v.yesColour : v.noColour));
     lite_update_box(LITE_BOX(label), nullptr);
 }
 
@@ -275,7 +260,7 @@ void updateStatus()
     }
     const DFBRectangle before = status->rect;
     const bool complete = is_vehicle_complete_secure();
-    hasAlarmSystem = im_slot<336>(getInfoManager())() != 0;
+    withAlarmSystem = alarmSystemFitted();
     if (backgroundImage != nullptr) {
         lite_set_box_visible(LITE_BOX(backgroundImage), 1);
     }
@@ -287,8 +272,12 @@ void updateStatus()
         lite_update_box(LITE_BOX(vehicleImage), nullptr);
     } else {
         setup_label_by_tag(statusLabel, "LS_VEHICLE_SECURE");
-        const bool unsecure = hasAlarmSystem && alarm;
-        vek_lite_load_image(vehicleImage, unsecure ? kLockedUnsecure : kLocked);
+        const bool unsecure = withAlarmSystem && alarm;
+        const char* picture = kLocked;
+        if (unsecure) {
+            picture = kLockedUnsecure;
+        }
+        vek_lite_load_image(vehicleImage, picture);
         lite_update_box(LITE_BOX(vehicleImage), nullptr);
         vek_lite_set_label_text_by_id(statusLabel, unsecure ? "LS_VEHICLE_UNSECURE" : "LS_VEHICLE_SECURE");
     }
@@ -299,16 +288,16 @@ void updateStatus()
         placed.h -= kOneLineShift;
         lite_set_box_rect(status, &placed);
     }
-    lite_set_label_color(statusLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(statusLabel, pageColour(PALETTE_BLUE_GREY));
     redrawMovedBox(status, before);
 
     setValue(ROW_VEHICLE);
     setValue(ROW_DOORS);
     setValue(ROW_BOOT);
     const bool systemOn = is_alarm_system_on();
-    showRow(ROW_ALARM_SYSTEM, hasAlarmSystem);
-    showRow(ROW_SENSOR, hasAlarmSystem && systemOn);
-    if (hasAlarmSystem) {
+    showRow(ROW_ALARM_SYSTEM, withAlarmSystem);
+    showRow(ROW_SENSOR, withAlarmSystem && systemOn);
+    if (withAlarmSystem) {
         setValue(ROW_ALARM_SYSTEM);
         if (systemOn) {
             setValue(ROW_SENSOR);
@@ -316,7 +305,7 @@ void updateStatus()
     }
 
     uint8_t mask = kMaskNoAlarmSystem;
-    if (hasAlarmSystem) {
+    if (withAlarmSystem) {
         mask = (systemOn ? kMaskSystemOn : kMaskSystemOff) | (alarm ? kAlarmRowBit : 0);
     }
     if (securityList == nullptr) {
@@ -351,8 +340,8 @@ void dumpContent()
     pageLog(&page, g_alarmTriggerTextButton != nullptr ? lite_get_text_button_sid(g_alarmTriggerTextButton) : "");
     pageLog(&page,
             g_alarmTriggerDecTextButton != nullptr ? lite_get_text_button_sid(g_alarmTriggerDecTextButton) : "");
-    dumpSecurityTextButton(&page, g_alarmTriggerTextButton, "g_alarmTriggerTextButton");
-    dumpSecurityTextButton(&page, g_alarmTriggerDecTextButton, "g_alarmTriggerDecTextButton");
+    pageDumpTextButton(&page, g_alarmTriggerTextButton, "g_alarmTriggerTextButton");
+    pageDumpTextButton(&page, g_alarmTriggerDecTextButton, "g_alarmTriggerDecTextButton");
 }
 
 void refreshAndDump(intptr_t)
@@ -382,8 +371,11 @@ void hero11WillAppear(activity_t* activity)
 {
     pageBuildOnAppear(&page, activity, buildWidgets);
     setCaptions();
-    pageLocked(&page, setupTexts);
-    pageLocked(&page, updateStatus);
+    {
+        const PageLock lock(&page);
+        setupTexts();
+        updateStatus();
+    }
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
     update_ui_info_request(kActions);

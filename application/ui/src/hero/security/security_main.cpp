@@ -8,7 +8,6 @@
 #include "fade.h"
 #include "format_str.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "key_root.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
@@ -17,7 +16,9 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security_page_parts.h"
+#include "security_slots.h"
 #include "state.h"
 #include "vehicle_predicates.h"
 
@@ -35,11 +36,11 @@ constexpr uint32_t kActions = UR_CL | UR_CODING | UR_DWA;
 constexpr int kStripTop = 320;
 constexpr size_t kStatusTextSize = 64;
 
-constexpr const char* kLocked = "/usr/local/share/zol/image/vehicle_locked_02.png";
-constexpr const char* kUnlocked = "/usr/local/share/zol/image/vehicle_unlocked_02.png";
-constexpr const char* kLockedUnsecure = "/usr/local/share/zol/image/vehicle_locked_unsecure_02.png";
-constexpr const char* kWindowOpen = "/usr/local/share/zol/image/window_open_02.png";
-constexpr const char* kWindowClosed = "/usr/local/share/zol/image/window_closed_02.png";
+constexpr auto kLocked = picturePath("vehicle_locked_02.png");
+constexpr auto kUnlocked = picturePath("vehicle_unlocked_02.png");
+constexpr auto kLockedUnsecure = picturePath("vehicle_locked_unsecure_02.png");
+constexpr auto kWindowOpen = picturePath("window_open_02.png");
+constexpr auto kWindowClosed = picturePath("window_closed_02.png");
 
 const DFBRectangle kLockRect{40, 396, 67, 40};
 const DFBRectangle kWindowRect{40, 442, 67, 40};
@@ -72,11 +73,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero1", kRegistrations, kHandlers, hero_event_notify);
 
-bool hasAlarmSystem()
-{
-    return im_slot<336>(getInfoManager())() != 0;
-}
-
 void openDetails(LiteButton*, void*)
 {
     fadeInSubhero(getUiControlObj(), UI_STATE_SECURITY_DETAIL);
@@ -94,23 +90,13 @@ void buildWidgets(activity_t* activity)
     utilSetLiteBoxPosition(LITE_BOX(titleSeparator), 40, kStripTop);
     lockImage = vek_lite_new_image(box, kLockRect, kLocked);
     windowImage = vek_lite_new_image(box, kWindowRect, kWindowOpen);
-    statusLabel = newSecurityLabel(box, kStatusRect, &Colors[PALETTE_WHITE]);
+    statusLabel = newPageLabel(box, kStatusRect, &Colors[PALETTE_WHITE]);
     vek_lite_set_label_text_by_id(statusLabel, "LS_SECURITYHERO_VEHICLESECURE");
-    windowsLabel = newSecurityLabel(box, kWindowsLabelRect, &Colors[PALETTE_WHITE]);
+    windowsLabel = newPageLabel(box, kWindowsLabelRect, &Colors[PALETTE_WHITE]);
     vek_lite_set_label_text_by_id(windowsLabel, "LS_SECURITYHERO_WINDOWSOPEN");
     securityButton = newRowButton(box, kSecurityButtonRect, openDetails);
     windowsButton = newRowButton(box, kWindowsButtonRect, openWindows);
-    headlineLabel = newSecurityLabel(box, kHeadlineRect, &Colors[PALETTE_GREY]);
-}
-
-void loadImage(LiteImage* image, const char* path)
-{
-    if (image == nullptr) {
-        return;
-    }
-    vek_lite_load_image(image, path);
-    lite_reinit_box_and_children(LITE_BOX(image));
-    lite_update_box(LITE_BOX(image), nullptr);
+    headlineLabel = newPageLabel(box, kHeadlineRect, &Colors[PALETTE_GREY]);
 }
 
 void setupTexts()
@@ -123,19 +109,23 @@ void setupTexts()
 void updateLockState()
 {
     const bool secure = is_vehicle_complete_secure();
-    const uint32_t lockStatus = im_slot<195>(getInfoManager())();
-    if (lockStatus > 3) {
+    const uint32_t status = lockStatus();
+    if (status > 3) {
         return;
     }
-    const bool windowsClosed = lockStatus <= 1;
+    const bool closed = status <= 1;
     if (!secure) {
-        loadImage(lockImage, kUnlocked);
-    } else if (hasAlarmSystem() && is_alarm_triggered()) {
-        loadImage(lockImage, kLockedUnsecure);
+        reloadImage(lockImage, kUnlocked);
+    } else if (alarmSystemFitted() && is_alarm_triggered()) {
+        reloadImage(lockImage, kLockedUnsecure);
     } else {
-        loadImage(lockImage, kLocked);
+        reloadImage(lockImage, kLocked);
     }
-    loadImage(windowImage, windowsClosed ? kWindowClosed : kWindowOpen);
+    if (closed) {
+        reloadImage(windowImage, kWindowClosed);
+    } else {
+        reloadImage(windowImage, kWindowOpen);
+    }
 }
 
 // The last alarm: its time when it was today, else its date.
@@ -145,10 +135,10 @@ void setAlarmText()
     char when[25] = "";
     const char* tag;
     if (isAlarmToday(alarm->alarmValueA, alarm->alarmValueB, keyroot::now())) {
-        formatAlarmTime(when, sizeof when, alarm->alarmHour, alarm->alarmMinute, isTwelveHourClock());
+        formatAlarmTime(when, sizeof when, alarm->alarmHour, alarm->alarmMinute, twelveHour());
         tag = "LS_SECURITYHERO_ALARMAT";
     } else {
-        formatAlarmDate(when, sizeof when, alarm->alarmValueA, alarm->alarmValueB, dateFormatId(), -1);
+        formatAlarmDate(when, sizeof when, alarm->alarmValueA, alarm->alarmValueB, codedDateFormat(), -1);
         tag = "LS_SECURITYHERO_ALARMON";
     }
     // format_str leaves its destination alone when the text does not fit:
@@ -173,7 +163,7 @@ void changeLabels()
     const DFBRectangle before = status->rect;
     DFBRectangle placed{before.x, before.y, kStatusWidth, kStatusHeight};
     lite_set_box_rect(status, &placed);
-    if (hasAlarmSystem() && is_alarm_triggered()) {
+    if (alarmSystemFitted() && is_alarm_triggered()) {
         setAlarmText();
     } else if (is_vehicle_complete_secure()) {
         setLabel(statusLabel, "LS_SECURITYHERO_VEHICLESECURE");
@@ -209,8 +199,8 @@ void dumpContent()
     pageDumpLabel(&page, headlineLabel);
     pageDumpLabel(&page, statusLabel);
     pageDumpLabel(&page, windowsLabel);
-    dumpSecurityButton(&page, securityButton, "securitybutton");
-    dumpSecurityButton(&page, windowsButton, "windowsbutton");
+    pageDumpButton(&page, securityButton, "securitybutton");
+    pageDumpButton(&page, windowsButton, "windowsbutton");
 }
 
 // Every event dumps while the page is the current state, also those that
@@ -230,9 +220,12 @@ void hero1WillAppear(activity_t* activity)
     if (page.isAppeared) {
         return;
     }
-    pageLocked(&page, setupTexts);
-    pageLocked(&page, updateLockState);
-    pageLocked(&page, changeLabels);
+    {
+        const PageLock lock(&page);
+        setupTexts();
+        updateLockState();
+        changeLabels();
+    }
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
 }

@@ -1,9 +1,10 @@
-// What the security pages and the vehicle status page build and dump alike.
+// What the security, vehicle information and range pages build and dump alike.
 #include "security_page_parts.h"
 
 #include "lang_lookup.h"
+#include "lang_widgets.h"
 #include "page_dump.h"
-#include "widget_state.h"
+#include "picture_path.h"
 
 #include <lite/box.h>
 
@@ -13,11 +14,19 @@
 
 namespace {
 
-constexpr size_t kButtonStateSize = 50;
+constexpr auto kScrollBarTop = picturePath("scrollbar_top.png");
+constexpr auto kScrollBarMiddle = picturePath("scrollbar_middle.png");
+constexpr auto kScrollBarBottom = picturePath("scrollbar_bottom.png");
+constexpr const char* kScrollBar[3] = {kScrollBarTop, kScrollBarMiddle, kScrollBarBottom};
 
 }  // namespace
 
-LiteLabel* newSecurityLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour)
+const DFBColor* pageColour(PaletteIndex entry)
+{
+    return &Colors[entry];
+}
+
+LiteLabel* newPageLabel(LiteBox* parent, const DFBRectangle& rect, const DFBColor* colour)
 {
     LiteLabel* label = nullptr;
     if (lite_new_label(parent, &rect, nullptr, get_lang_font_size(nullptr), &label) != DFB_OK) {
@@ -27,6 +36,23 @@ LiteLabel* newSecurityLabel(LiteBox* parent, const DFBRectangle& rect, const DFB
         lite_set_label_color(label, colour);
     }
     return label;
+}
+
+void reloadImage(LiteImage* image, const char* path)
+{
+    if (image == nullptr) {
+        return;
+    }
+    vek_lite_load_image(image, path);
+    lite_reinit_box_and_children(LITE_BOX(image));
+    lite_update_box(LITE_BOX(image), nullptr);
+}
+
+void destroyBox(LiteBox* box)
+{
+    if (box != nullptr) {
+        lite_destroy_box(box);
+    }
 }
 
 void redrawMovedBox(LiteBox* box, const DFBRectangle& before)
@@ -55,18 +81,10 @@ LiteButton* newRowButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPr
     return button;
 }
 
-void dumpSecurityButton(const PageBase* page, LiteButton* button, const char* name)
+void setPageScrollBar(simpleList_t* list)
 {
-    char state[kButtonStateSize] = "";
-    getButtonEnable(button, name, state, sizeof state);
-    pageLog(page, state);
-}
-
-void dumpSecurityTextButton(const PageBase* page, LiteTextButton* button, const char* name)
-{
-    char state[kButtonStateSize] = "";
-    getTextButtonEnable(button, name, state, sizeof state);
-    pageLog(page, state);
+    DFBRectangle rects[3] = {{0, 0, 4, 4}, {0, 0, 4, 16}, {0, 0, 4, 4}};
+    setSimpleListScrollBar(list, kScrollBar, rects);
 }
 
 void dumpPrefixedLabel(const PageBase* page, const char* prefix, LiteLabel* label)

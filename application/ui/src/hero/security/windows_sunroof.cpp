@@ -5,7 +5,6 @@
 #include "box_geometry.h"
 #include "fw_version.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -13,15 +12,18 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security_page_parts.h"
+#include "security_slots.h"
 #include "ui_log.h"
 
 #include <lite/box.h>
 #include <lite/button.h>
 #include <lite/event_loop.h>
 
-#include <pthread.h>
 #include <stdio.h>
+
+#include <mutex>
 
 activity_t hero12Act;
 LiteImage* backImg;
@@ -34,9 +36,9 @@ constexpr size_t kVersionTextSize = 64;
 constexpr int kTapsForVersion = 3;
 constexpr int kTapWindowMs = 1000;
 
-constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kWindowOpen = "/usr/local/share/zol/image/window_open_03.png";
-constexpr const char* kWindowClosed = "/usr/local/share/zol/image/window_closed_03.png";
+constexpr auto kBackground = picturePath("background_subhero.png");
+constexpr auto kWindowOpen = picturePath("window_open_03.png");
+constexpr auto kWindowClosed = picturePath("window_closed_03.png");
 const DFBRectangle kBackgroundRect{0, 0, 240, 320};
 const DFBRectangle kWindowRect{0, 49, 85, 50};
 const DFBRectangle kVersionRect{30, 256, 180, 30};
@@ -52,7 +54,7 @@ const DFBRectangle kSunroofValueRect{120, 163, 90, 28};
 struct SunroofState {
     uint32_t state;
     const char* tag;
-    int colour;
+    PaletteIndex colour;
 };
 
 constexpr uint32_t kNoSunroof = 0xFFFFFFFFu;
@@ -72,7 +74,7 @@ LiteButton* g_vsInfoButton;
 
 // The taps on the picture: counted under their own mutex, restarted by the
 // time-out one second after the first.
-pthread_mutex_t tapMutex = PTHREAD_MUTEX_INITIALIZER;
+std::mutex tapMutex;
 int tapCount;
 int tapTimeoutId;
 
@@ -87,23 +89,19 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero12", kRegistrations, kHandlers, hero_event_notify);
 
-const DFBColor* colour(int entry)
-{
-    return &Colors[entry];
-}
-
 int restartTapCount(int)
 {
-    pthread_mutex_lock(&tapMutex);
-    tapCount = 0;
-    pthread_mutex_unlock(&tapMutex);
+    {
+        const std::lock_guard<std::mutex> lock(tapMutex);
+        tapCount = 0;
+    }
     UI_LOG_DEBUG("[%s][%d]:tap count restarted");
     return 0;
 }
 
 void countTap(LiteButton*, void*)
 {
-    pthread_mutex_lock(&tapMutex);
+    const std::lock_guard<std::mutex> lock(tapMutex);
     if (tapCount == 0) {
         lite_enqueue_window_timeout(kTapWindowMs, restartTapCount, 0, &tapTimeoutId);
     }
@@ -115,7 +113,6 @@ void countTap(LiteButton*, void*)
         tapCount = 0;
         lite_remove_window_timeout(tapTimeoutId);
     }
-    pthread_mutex_unlock(&tapMutex);
 }
 
 void buildWidgets(activity_t* activity)
@@ -124,19 +121,19 @@ void buildWidgets(activity_t* activity)
     backImg = vek_lite_new_image(box, kBackgroundRect, kBackground);
     windowImage = vek_lite_new_image(box, kWindowRect, kWindowOpen);
     const DFBRectangle none{0, 0, 0, 0};
-    statusLabel = newSecurityLabel(box, none);
-    windowsTitleLabel = newSecurityLabel(box, none);
-    sunroofTitleLabel = newSecurityLabel(box, none);
-    windowsValueLabel = newSecurityLabel(box, none);
-    sunroofValueLabel = newSecurityLabel(box, none);
-    versionLabel = newSecurityLabel(box, kVersionRect);
+    statusLabel = newPageLabel(box, none);
+    windowsTitleLabel = newPageLabel(box, none);
+    sunroofTitleLabel = newPageLabel(box, none);
+    windowsValueLabel = newPageLabel(box, none);
+    sunroofValueLabel = newPageLabel(box, none);
+    versionLabel = newPageLabel(box, kVersionRect);
     if (versionLabel != nullptr) {
         char word[kVersionTextSize] = "";
         getFwVersion(word);
         char text[kVersionTextSize] = "";
         snprintf(text, sizeof text, "Version: %s", word);
         vek_lite_set_label_text_by_str(versionLabel, text);
-        lite_set_label_color(versionLabel, colour(PALETTE_BLUE_GREY));
+        lite_set_label_color(versionLabel, pageColour(PALETTE_BLUE_GREY));
         lite_set_label_max_line(versionLabel, 1);
         lite_set_box_visible(LITE_BOX(versionLabel), 0);
     }
@@ -149,10 +146,10 @@ void buildWidgets(activity_t* activity)
 void setupTexts()
 {
     setup_label_by_tag(statusLabel, "LS_WINDOWS_OPEN");
-    setup_label_by_tag_color(windowsTitleLabel, "LS_WINDOWS", colour(PALETTE_BLUE_GREY));
-    setup_label_by_tag_color(sunroofTitleLabel, "LS_WINDOWS_SUNROOF", colour(PALETTE_BLUE_GREY));
+    setup_label_by_tag_color(windowsTitleLabel, "LS_WINDOWS", pageColour(PALETTE_BLUE_GREY));
+    setup_label_by_tag_color(sunroofTitleLabel, "LS_WINDOWS_SUNROOF", pageColour(PALETTE_BLUE_GREY));
     if (statusLabel != nullptr) {
-        lite_set_label_color(statusLabel, colour(PALETTE_BLUE_GREY));
+        lite_set_label_color(statusLabel, pageColour(PALETTE_BLUE_GREY));
     }
 }
 
@@ -169,11 +166,13 @@ void showSunroofRow(bool shown)
 
 void updateOverall()
 {
-    const bool open = im_slot<198>(getInfoManager())() == 0;
+    const bool open = !windowsClosed();
     vek_lite_set_label_text_by_id(statusLabel, open ? "LS_WINDOWS_OPEN" : "LS_WINDOWS_CLOSED");
-    vek_lite_load_image(windowImage, open ? kWindowOpen : kWindowClosed);
-    lite_reinit_box_and_children(LITE_BOX(windowImage));
-    lite_update_box(LITE_BOX(windowImage), nullptr);
+    if (open) {
+        reloadImage(windowImage, kWindowOpen);
+    } else {
+        reloadImage(windowImage, kWindowClosed);
+    }
     LiteBox* status = LITE_BOX(statusLabel);
     const DFBRectangle before = status->rect;
     lite_set_box_rect(status, &kStatusRect);
@@ -190,11 +189,10 @@ void updateOverall()
 
 void updateWindowsRow()
 {
-    InfoManager* im = getInfoManager();
-    if (im_slot<199>(im)() != 0 && im_slot<200>(im)() != 0) {
-        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_CLOSED", colour(PALETTE_GREY));
+    if (leftWindowClosed() && rightWindowClosed()) {
+        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_CLOSED", pageColour(PALETTE_GREY));
     } else {
-        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_OPEN", colour(PALETTE_RED));
+        setup_label_by_tag_color(windowsValueLabel, "LS_WINDOWS_LEFT_OPEN", pageColour(PALETTE_RED));
     }
     setBox(windowsTitleLabel, kWindowsTitleRect);
     setBox(windowsValueLabel, kWindowsValueRect);
@@ -202,7 +200,7 @@ void updateWindowsRow()
 
 void updateSunroofRow()
 {
-    const uint32_t state = im_slot<201>(getInfoManager())();
+    const uint32_t state = sunroofState();
     const SunroofState* shown = nullptr;
     for (const SunroofState& s : kSunroofStates) {
         if (s.state == state) {
@@ -211,7 +209,7 @@ void updateSunroofRow()
     }
     if (shown != nullptr) {
         showSunroofRow(true);
-        setup_label_by_tag_color(sunroofValueLabel, shown->tag, colour(shown->colour));
+        setup_label_by_tag_color(sunroofValueLabel, shown->tag, pageColour(shown->colour));
     } else {
         showSunroofRow(false);
         if (state != kNoSunroof) {
@@ -243,7 +241,7 @@ void dumpContent()
     dumpPrefixedLabel(&page, "window:", windowsValueLabel);
     dumpPrefixedLabel(&page, "sunroof:", sunroofValueLabel);
     pageDumpLabel(&page, versionLabel);
-    dumpSecurityButton(&page, g_vsInfoButton, "g_vsInfoButton");
+    pageDumpButton(&page, g_vsInfoButton, "g_vsInfoButton");
 }
 
 void refreshAndDump(intptr_t)

@@ -4,7 +4,6 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -13,7 +12,9 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security/security_page_parts.h"
+#include "vehicleinfo_slots.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
@@ -29,9 +30,9 @@ namespace {
 
 constexpr uint32_t kActions = UR_CL | UR_CODING;
 
-constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-constexpr const char* kIconOn = "/usr/local/share/zol/image/parking_light_on_03.png";
-constexpr const char* kIconOff = "/usr/local/share/zol/image/parking_light_off_03.png";
+constexpr auto kBackground = picturePath("background_subhero.png");
+constexpr auto kIconOn = picturePath("parking_light_on_03.png");
+constexpr auto kIconOff = picturePath("parking_light_off_03.png");
 constexpr const char* kTitleTag = "LS_LIGHTHERO_LIGHTS";
 constexpr const char* kStateOnTag = "LS_LIGHTHERO_LIGHT_ON";
 constexpr const char* kStateOffTag = "LS_LIGHTHERO_LIGHT_OFF";
@@ -47,26 +48,6 @@ constexpr int kRowHeight = 58;
 constexpr int kNameShift = 8;
 constexpr int kSeparatorY = 116;
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
-uint32_t rightParking()
-{
-    return im_slot<240>(im())();
-}
-
-uint32_t leftParking()
-{
-    return im_slot<241>(im())();
-}
-
-uint32_t sideLights()
-{
-    return im_slot<239>(im())();
-}
-
 struct LightRow {
     const char* nameTag;
     uint32_t (*state)();
@@ -76,8 +57,8 @@ struct LightRow {
 };
 
 constexpr LightRow kRows[] = {
-    {"LS_LIGHTHERO_RIGHT_PARKING", rightParking, "right:", true},
-    {"LS_LIGHTHERO_LEFT_PARKING", leftParking, "left:", true},
+    {"LS_LIGHTHERO_RIGHT_PARKING", rightParkingLight, "right:", true},
+    {"LS_LIGHTHERO_LEFT_PARKING", leftParkingLight, "left:", true},
     {"LS_LIGHTHERO_SIDE", sideLights, "side:", false},
 };
 constexpr int kRowCount = sizeof kRows / sizeof kRows[0];
@@ -99,17 +80,12 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero22", kRegistrations, kHandlers, hero_event_notify);
 
-const DFBColor* colour(int entry)
-{
-    return &Colors[entry];
-}
-
 void relayout()
 {
     setup_label_by_tag(titleLabel, kTitleTag);
-    lite_set_label_color(titleLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(titleLabel, pageColour(PALETTE_BLUE_GREY));
     setup_label_by_tag(hintLabel, lightHintOnOffText[0]);
-    lite_set_label_color(hintLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(hintLabel, pageColour(PALETTE_BLUE_GREY));
     for (int row = 0; row < kRowCount; ++row) {
         LiteLabel* name = nameLabels[row];
         if (name == nullptr) {
@@ -118,13 +94,13 @@ void relayout()
         const LightRow& r = kRows[row];
         int shift = kNameShift;
         if (r.wraps) {
-            vek_setup_label_by_tag_color_width(name, r.nameTag, colour(PALETTE_BLUE_GREY), kNameWidth);
+            vek_setup_label_by_tag_color_width(name, r.nameTag, pageColour(PALETTE_BLUE_GREY), kNameWidth);
             lite_set_label_max_line(name, kNameLines);
             if (lite_get_label_total_lines(name) == 1) {
                 shift += (kRowHeight - get_lang_font_size_by_tag(r.nameTag)) / 2;
             }
         } else {
-            setup_label_by_tag_color(name, r.nameTag, colour(PALETTE_BLUE_GREY));
+            setup_label_by_tag_color(name, r.nameTag, pageColour(PALETTE_BLUE_GREY));
         }
         const DFBRectangle& at = LITE_BOX(name)->rect;
         set_label_position(name, at.x, at.y + shift);
@@ -139,11 +115,11 @@ void buildWidgets(activity_t* activity)
     // The background is drawn with the window and not kept.
     vek_lite_new_image(box, kBackgroundRect, kBackground);
     lightIcon = vek_lite_new_image(box, kIconRect, kIconOff);
-    titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, 240, 64});
-    hintLabel = newSecurityLabel(box, DFBRectangle{0, 0, 240, 64});
+    titleLabel = newPageLabel(box, DFBRectangle{0, 0, 240, 64});
+    hintLabel = newPageLabel(box, DFBRectangle{0, 0, 240, 64});
     for (int row = 0; row < kRowCount; ++row) {
-        nameLabels[row] = newSecurityLabel(box, DFBRectangle{kStateX, 0, kStateWidth, 64});
-        stateLabels[row] = newSecurityLabel(box, DFBRectangle{kStateX, 0, kStateWidth, 64});
+        nameLabels[row] = newPageLabel(box, DFBRectangle{kStateX, 0, kStateWidth, 64});
+        stateLabels[row] = newPageLabel(box, DFBRectangle{kStateX, 0, kStateWidth, 64});
     }
     add_hero_title_seperator(activity, kSeparatorY, false);
     relayout();
@@ -155,7 +131,7 @@ void valueRefresh()
         vek_lite_set_label_text_by_id(nameLabels[row], kRows[row].nameTag);
     }
     vek_lite_set_label_text_by_id(titleLabel, kTitleTag);
-    lite_set_label_color(titleLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(titleLabel, pageColour(PALETTE_BLUE_GREY));
     bool anyOn = false;
     for (int row = 0; row < kRowCount; ++row) {
         const bool on = kRows[row].state() == 1;
@@ -165,13 +141,17 @@ void valueRefresh()
             continue;
         }
         vek_lite_set_label_text_by_id(state, on ? kStateOnTag : kStateOffTag);
-        lite_set_label_color(state, colour(on ? PALETTE_RED : PALETTE_GREY));
+        lite_set_label_color(state, pageColour(on ? PALETTE_RED : PALETTE_GREY));
         lite_update_box(LITE_BOX(state), nullptr);
     }
     vek_lite_set_label_text_by_id(hintLabel, lightHintOnOffText[anyOn ? 1 : 0]);
-    lite_set_label_color(hintLabel, colour(PALETTE_BLUE_GREY));
+    lite_set_label_color(hintLabel, pageColour(PALETTE_BLUE_GREY));
     if (lightIcon != nullptr) {
-        vek_lite_load_image(lightIcon, anyOn ? kIconOn : kIconOff);
+        const char* picture = kIconOff;
+        if (anyOn) {
+            picture = kIconOn;
+        }
+        vek_lite_load_image(lightIcon, picture);
         lite_update_box(LITE_BOX(lightIcon), nullptr);
     }
     if (hintLabel != nullptr) {
@@ -218,8 +198,11 @@ int hero22OnCreate(int, activity_t* activity)
 void hero22WillAppear(activity_t* activity)
 {
     pageBuildOnAppear(&page, activity, buildWidgets);
-    pageLocked(&page, relayout);
-    pageLocked(&page, valueRefresh);
+    {
+        const PageLock lock(&page);
+        relayout();
+        valueRefresh();
+    }
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
     update_ui_info_request(kActions);

@@ -5,7 +5,6 @@
 #include "box_geometry.h"
 #include "cbs_service.h"
 #include "font_by_tag.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -15,9 +14,11 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security/security_page_parts.h"
 #include "simple_list.h"
 #include "state.h"
+#include "vehicleinfo_slots.h"
 #include "widget_ops.h"
 
 #include <lite/box.h>
@@ -37,16 +38,8 @@ namespace {
 
 constexpr uint32_t kActions = UR_CODING | UR_CBS;
 constexpr int kPageCount = 9;
-constexpr int kFirstEntry = 1;
-constexpr int kLastEntry = 13;
-constexpr int kEntryIdByte = 1;
 
-constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-const char* const kScrollBar[3] = {
-    "/usr/local/share/zol/image/scrollbar_top.png",
-    "/usr/local/share/zol/image/scrollbar_middle.png",
-    "/usr/local/share/zol/image/scrollbar_bottom.png",
-};
+constexpr auto kBackground = picturePath("background_subhero.png");
 constexpr const char* kDateTag = "LS_DATENUM";
 constexpr const char* kDistanceTag = "LS_SC_KMNUM";
 constexpr const char* kDescriptionTag = "LS_INSPECTIONDESC";
@@ -59,6 +52,7 @@ const DFBRectangle kListRect{0, 119, 240, 164};
 const DFBRectangle kSpacerRect{30, 0, 180, 16};
 const DFBRectangle kLineRect{30, 0, 180, 30};
 constexpr int kSeparatorY = 116;
+constexpr size_t kIconPathSize = 64;
 
 enum IconColour { ICON_GREEN, ICON_GREY, ICON_YELLOW, ICON_COLOURS };
 
@@ -79,9 +73,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_VEHICLE_CHECK,
      "Hero211",
      "LS_VEHCHECK_TITLE",
-     {"/usr/local/share/zol/image/cbs_vehiclecheck_green_03.png",
-      "/usr/local/share/zol/image/cbs_vehiclecheck_grey_03.png",
-      "/usr/local/share/zol/image/cbs_vehiclecheck_yellow_03.png"},
+     {"cbs_vehiclecheck_green_03.png", "cbs_vehiclecheck_grey_03.png", "cbs_vehiclecheck_yellow_03.png"},
      "LS_VEHICLE_CHECKDESC",
      "LS_VEHICLE_CHECKDESC_R",
      "LS_VEHICLE_CHECKDESC_Y",
@@ -89,9 +81,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_ENGINE_OIL,
      "Hero212",
      "LS_OIL_TITLE",
-     {"/usr/local/share/zol/image/cbs_engineoil_green_03.png",
-      "/usr/local/share/zol/image/cbs_engineoil_grey_03.png",
-      "/usr/local/share/zol/image/cbs_engineoil_yellow_03.png"},
+     {"cbs_engineoil_green_03.png", "cbs_engineoil_grey_03.png", "cbs_engineoil_yellow_03.png"},
      "LS_ENGINE_OILDESC",
      "LS_ENGINE_OILDESC_R",
      "LS_ENGINE_OILDESC_Y",
@@ -99,9 +89,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_BRAKE_FLUID,
      "Hero213",
      "LS_BRAKEFLUID_TITLE",
-     {"/usr/local/share/zol/image/cbs_brakefluid_green_03.png",
-      "/usr/local/share/zol/image/cbs_brakefluid_grey_03.png",
-      "/usr/local/share/zol/image/cbs_brakefluid_yellow_03.png"},
+     {"cbs_brakefluid_green_03.png", "cbs_brakefluid_grey_03.png", "cbs_brakefluid_yellow_03.png"},
      "LS_BRAKE_FLUIDDESC",
      "LS_BRAKE_FLUIDDESC_R",
      "LS_BRAKE_FLUIDDESC_Y",
@@ -109,9 +97,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_GEARBOX,
      "Hero214",
      "LS_GEARBOXFLUID_TITLE",
-     {"/usr/local/share/zol/image/cbs_gearboxfluid_green_03.png",
-      "/usr/local/share/zol/image/cbs_gearboxfluid_grey_03.png",
-      "/usr/local/share/zol/image/cbs_gearboxfluid_yellow_03.png"},
+     {"cbs_gearboxfluid_green_03.png", "cbs_gearboxfluid_grey_03.png", "cbs_gearboxfluid_yellow_03.png"},
      "LS_GEARBOXOIL_TEXT_OK",
      "LS_CBS_GEARBOXOIL_TEXT_OVERDUE",
      "LS_CBS_GEARBOXOIL_TEXT_NEAR_FUTURE",
@@ -119,9 +105,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_FRONT_BRAKES,
      "Hero215",
      "LS_FRONTBREAK_TITLE",
-     {"/usr/local/share/zol/image/cbs_frontbrake_green_03.png",
-      "/usr/local/share/zol/image/cbs_frontbrake_grey_03.png",
-      "/usr/local/share/zol/image/cbs_frontbrake_yellow_03.png"},
+     {"cbs_frontbrake_green_03.png", "cbs_frontbrake_grey_03.png", "cbs_frontbrake_yellow_03.png"},
      "LS_FRONT_BRAKEDESC",
      "LS_FRONT_BRAKEDESC_R",
      "LS_FRONT_BRAKEDESC_Y",
@@ -129,9 +113,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_REAR_BRAKES,
      "Hero216",
      "LS_REARBRAKE_TITLE",
-     {"/usr/local/share/zol/image/cbs_rearbrake_green_03.png",
-      "/usr/local/share/zol/image/cbs_rearbrake_grey_03.png",
-      "/usr/local/share/zol/image/cbs_rearbrake_yellow_03.png"},
+     {"cbs_rearbrake_green_03.png", "cbs_rearbrake_grey_03.png", "cbs_rearbrake_yellow_03.png"},
      "LS_REAR_BRAKEDESC",
      "LS_REAR_BRAKEDESC_R",
      "LS_REAR_BRAKEDESC_Y",
@@ -139,9 +121,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_PARTICLE_FILTER,
      "Hero217",
      "LS_DPF_TITLE",
-     {"/usr/local/share/zol/image/cbs_DPF_green_03.png",
-      "/usr/local/share/zol/image/cbs_DPF_grey_03.png",
-      "/usr/local/share/zol/image/cbs_DPF_yellow_03.png"},
+     {"cbs_DPF_green_03.png", "cbs_DPF_grey_03.png", "cbs_DPF_yellow_03.png"},
      "LS_DPF_DESC",
      "LS_DPF_DESC_R",
      "LS_DPF_DESC_Y",
@@ -149,9 +129,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_INCLUSIVE_SERVICE,
      "Hero218",
      "LS_SERVICE_INCLUSIVE_TITLE",
-     {"/usr/local/share/zol/image/cbs_service_incl_green_03.png",
-      "/usr/local/share/zol/image/cbs_service_incl_grey_03.png",
-      "/usr/local/share/zol/image/cbs_service_incl_yellow_03.png"},
+     {"cbs_service_incl_green_03.png", "cbs_service_incl_grey_03.png", "cbs_service_incl_yellow_03.png"},
      "LS_SERVICE_INCLUSIVE_DESC",
      "LS_SERVICE_INCLUSIVE_DESC_R",
      "LS_SERVICE_INCLUSIVE_DESC_Y",
@@ -159,9 +137,7 @@ constexpr DetailPage kPages[kPageCount] = {
     {CBS_ID_INSPECTION,
      "Hero219",
      "LS_VEHICLE_INSPECTION_TITLE",
-     {"/usr/local/share/zol/image/cbs_vehicleinspection_green_03.png",
-      "/usr/local/share/zol/image/cbs_vehicleinspection_grey_03.png",
-      "/usr/local/share/zol/image/cbs_vehicleinspection_yellow_03.png"},
+     {"cbs_vehicleinspection_green_03.png", "cbs_vehicleinspection_grey_03.png", "cbs_vehicleinspection_yellow_03.png"},
      "LS_INSPECTIONDESC",
      "LS_INSPECTIONDESC_R",
      "LS_INSPECTIONDESC_Y",
@@ -200,11 +176,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase(kPages[0].tag, kRegistrations, kHandlers, hero_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
 const DetailPage& shown()
 {
     return kPages[pageIndex];
@@ -214,8 +185,8 @@ const DetailPage& shown()
 int itemId()
 {
     if (pageIndex == 0) {
-        for (int e = kFirstEntry; e <= kLastEntry; ++e) {
-            if (im_slot<363>(im())(e, kEntryIdByte) == CBS_ID_VEHICLE_CHECK_ALT) {
+        for (int e = kServiceEntryFirst; e <= kServiceEntryLast; ++e) {
+            if (serviceEntryId(e) == CBS_ID_VEHICLE_CHECK_ALT) {
                 return CBS_ID_VEHICLE_CHECK_ALT;
             }
         }
@@ -250,7 +221,7 @@ IconColour iconColour(int status)
 
 LiteLabel* newLine(LiteBox* parent, const char* tag)
 {
-    LiteLabel* label = newSecurityLabel(parent, kLineRect, &Colors[PALETTE_BLUE_GREY]);
+    LiteLabel* label = newPageLabel(parent, kLineRect, &Colors[PALETTE_BLUE_GREY]);
     vek_setup_label_by_tag_color_width_noPos(label, tag, &Colors[PALETTE_BLUE_GREY], kLineRect.w);
     return label;
 }
@@ -262,7 +233,7 @@ LiteLabel* newNumber(LiteLabel* line, const char* fontTag)
     if (line == nullptr) {
         return nullptr;
     }
-    LiteLabel* number = newSecurityLabel(LITE_BOX(line), DFBRectangle{0, 0, kLineRect.w, kLineRect.h},
+    LiteLabel* number = newPageLabel(LITE_BOX(line), DFBRectangle{0, 0, kLineRect.w, kLineRect.h},
                                          &Colors[PALETTE_BLUE_GREY]);
     if (number != nullptr) {
         updateFontTypeByTag(number, fontTag);
@@ -277,12 +248,6 @@ simpleListItem_t* listItemOf(LiteLabel* label)
     return label != nullptr ? createSimpleListItem(detailList, LITE_BOX(label)) : nullptr;
 }
 
-void setScrollBar()
-{
-    DFBRectangle rects[3] = {{0, 0, 4, 4}, {0, 0, 4, 16}, {0, 0, 4, 4}};
-    setSimpleListScrollBar(detailList, kScrollBar, rects);
-}
-
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
@@ -291,7 +256,7 @@ void buildWidgets(activity_t* activity)
     if (lite_new_image(box, &kIconRect, nullptr, &statusIcon) != DFB_OK) {
         statusIcon = nullptr;
     }
-    titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, 240, 64}, &Colors[PALETTE_BLUE_GREY]);
+    titleLabel = newPageLabel(box, DFBRectangle{0, 0, 240, 64}, &Colors[PALETTE_BLUE_GREY]);
     detailList = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (detailList != nullptr) {
         spacerItem = createSimpleListItemRect(detailList, kSpacerRect.x, kSpacerRect.y, kSpacerRect.w, kSpacerRect.h);
@@ -304,7 +269,7 @@ void buildWidgets(activity_t* activity)
         lineItems[LINE_DATE] = listItemOf(dateLabel);
         lineItems[LINE_DISTANCE] = listItemOf(distanceLabel);
         lineItems[LINE_DESCRIPTION] = listItemOf(descriptionLabel);
-        setScrollBar();
+        setPageScrollBar(detailList);
     }
     separator = add_hero_title_seperator(activity, kSeparatorY, false);
 }
@@ -339,14 +304,7 @@ void reparent(activity_t* activity)
     reinitAt(LITE_BOX(dateNumber), LITE_BOX(dateLabel));
     reinitAt(LITE_BOX(distanceNumber), LITE_BOX(distanceLabel));
     setSimpleListScrollBar(detailList, nullptr, nullptr);
-    setScrollBar();
-}
-
-void destroy(LiteBox* box)
-{
-    if (box != nullptr) {
-        lite_destroy_box(box);
-    }
+    setPageScrollBar(detailList);
 }
 
 void destroyWidgets()
@@ -357,18 +315,18 @@ void destroyWidgets()
         stopSimpleListAnim(detailList);
         setSimpleListScrollBar(detailList, nullptr, nullptr);
     }
-    destroy(LITE_BOX(dateNumber));
-    destroy(LITE_BOX(distanceNumber));
-    destroy(LITE_BOX(dateLabel));
-    destroy(LITE_BOX(distanceLabel));
-    destroy(LITE_BOX(descriptionLabel));
+    destroyBox(LITE_BOX(dateNumber));
+    destroyBox(LITE_BOX(distanceNumber));
+    destroyBox(LITE_BOX(dateLabel));
+    destroyBox(LITE_BOX(distanceLabel));
+    destroyBox(LITE_BOX(descriptionLabel));
     if (detailList != nullptr) {
-        destroy(detailList->box);
+        destroyBox(detailList->box);
     }
-    destroy(LITE_BOX(backgroundImage));
-    destroy(LITE_BOX(statusIcon));
-    destroy(LITE_BOX(titleLabel));
-    destroy(LITE_BOX(separator));
+    destroyBox(LITE_BOX(backgroundImage));
+    destroyBox(LITE_BOX(statusIcon));
+    destroyBox(LITE_BOX(titleLabel));
+    destroyBox(LITE_BOX(separator));
     free(spacerItem);
     for (simpleListItem_t*& item : lineItems) {
         free(item);
@@ -414,7 +372,9 @@ void valueRefresh()
         return;
     }
     const int id = itemId();
-    vek_lite_load_image(statusIcon, shown().icons[iconColour(getCBSStatus(id))]);
+    char icon[kIconPathSize];
+    picturePathf(icon, sizeof icon, "%s", shown().icons[iconColour(getCBSStatus(id))]);
+    vek_lite_load_image(statusIcon, icon);
     lite_update_box(LITE_BOX(statusIcon), nullptr);
     const int unit = getCBSUnit(id);
     setVisible(dateLabel, unit == CBS_UNIT_DATE || unit == CBS_UNIT_BOTH);
@@ -514,6 +474,17 @@ void CBSOnExit(activity_t* activity)
 void CBSOnMouse(int action, int, int)
 {
     listDragOnMouse(detailList, &drag, action);
+}
+
+int serviceDetailState(uint32_t id)
+{
+    const uint32_t item = isCBSVehicleCheck(static_cast<int>(id)) ? static_cast<uint32_t>(CBS_ID_VEHICLE_CHECK) : id;
+    for (int i = 0; i < kPageCount; ++i) {
+        if (kPages[i].id == item) {
+            return UI_STATE_SERVICE_DETAIL_FIRST + i;
+        }
+    }
+    return UI_STATE_SERVICE_DETAIL_FIRST;
 }
 
 int initHero211Act(activity_t* activity)

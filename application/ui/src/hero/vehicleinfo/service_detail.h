@@ -8,6 +8,12 @@
 
 #include "activity.h"
 
+#include <stdint.h>
+
+// The UI state of the item's detail page; the vehicle check's under either
+// of its ids.
+int serviceDetailState(uint32_t id);
+
 int CBSOnCreate(int position, activity_t* activity);
 void CBSWillAppear(activity_t* activity);
 void CBSOnStart(activity_t* activity);

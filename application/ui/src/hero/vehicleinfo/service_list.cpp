@@ -7,7 +7,6 @@
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "key_root.h"
 #include "lang.h"
 #include "lang_label.h"
@@ -19,15 +18,18 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security/security_page_parts.h"
+#include "service_detail.h"
+#include "service_entries.h"
 #include "simple_list.h"
 #include "state.h"
+#include "vehicleinfo_slots.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
 #include <lite/window.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -38,21 +40,12 @@ activity_t hero21Act;
 namespace {
 
 constexpr uint32_t kActions = UR_CODING | UR_CBS;
-constexpr int kFirstEntry = 1;
-constexpr int kLastEntry = 13;
-constexpr int kEntryStatusByte = 0;
-constexpr int kEntryIdByte = 1;
 constexpr int kMiles = 2;
 constexpr float kDistancePerYear = 15000.0f;
 
 constexpr const char* kTitleTag = "LS_SERVICEHERO_TITLE";
 constexpr int kTitleWidth = 216;
-constexpr const char* kBackground = "/usr/local/share/zol/image/background_subhero.png";
-const char* const kScrollBar[3] = {
-    "/usr/local/share/zol/image/scrollbar_top.png",
-    "/usr/local/share/zol/image/scrollbar_middle.png",
-    "/usr/local/share/zol/image/scrollbar_bottom.png",
-};
+constexpr auto kBackground = picturePath("background_subhero.png");
 
 const DFBRectangle kBackgroundRect{0, 0, 240, 320};
 const DFBRectangle kListRect{0, 68, 240, 217};
@@ -66,50 +59,17 @@ constexpr int kNameLines = 2;
 
 enum IconColour { ICON_GREEN, ICON_GREY, ICON_YELLOW, ICON_COLOURS };
 
-// Per row of cbs_id_tag: the list icon by colour and the detail page it
-// opens.
-struct RowLook {
-    const char* icons[ICON_COLOURS];
-    int detailState;
-};
-
-constexpr RowLook kRows[CBS_ITEM_COUNT] = {
-    {{"/usr/local/share/zol/image/cbs_engineoil_green_02.png",
-      "/usr/local/share/zol/image/cbs_engineoil_grey_02.png",
-      "/usr/local/share/zol/image/cbs_engineoil_yellow_02.png"},
-     UI_STATE_SERVICE_DETAIL_FIRST + 1},
-    {{"/usr/local/share/zol/image/cbs_frontbrake_green_02.png",
-      "/usr/local/share/zol/image/cbs_frontbrake_grey_02.png",
-      "/usr/local/share/zol/image/cbs_frontbrake_yellow_02.png"},
-     UI_STATE_SERVICE_DETAIL_FIRST + 4},
-    {{"/usr/local/share/zol/image/cbs_brakefluid_green_02.png",
-      "/usr/local/share/zol/image/cbs_brakefluid_grey_02.png",
-      "/usr/local/share/zol/image/cbs_brakefluid_yellow_02.png"},
-     UI_STATE_SERVICE_DETAIL_FIRST + 2},
-    {{"/usr/local/share/zol/image/cbs_rearbrake_green_02.png",
-      "/usr/local/share/zol/image/cbs_rearbrake_grey_02.png",
-      "/usr/local/share/zol/image/cbs_rearbrake_yellow_02.png"},
-     UI_STATE_SERVICE_DETAIL_FIRST + 5},
-    {{"/usr/local/share/zol/image/cbs_vehiclecheck_green_02.png",
-      "/usr/local/share/zol/image/cbs_vehiclecheck_grey_02.png",
-      "/usr/local/share/zol/image/cbs_vehiclecheck_yellow_02.png"},
-     UI_STATE_SERVICE_DETAIL_FIRST},
-    {{"/usr/local/share/zol/image/cbs_gearboxfluid_green_02.png",
-      "/usr/local/share/zol/image/cbs_gearboxfluid_grey_02.png",
-      "/usr/local/share/zol/image/cbs_gearboxfluid_yellow_02.png"},
-     UI_STATE_SERVICE_DETAIL_FIRST + 3},
-    {{"/usr/local/share/zol/image/cbs_DPF_green_02.png",
-      "/usr/local/share/zol/image/cbs_DPF_grey_02.png",
-      "/usr/local/share/zol/image/cbs_DPF_yellow_02.png"},
-     UI_STATE_SERVICE_DETAIL_FIRST + 6},
-    {{"/usr/local/share/zol/image/cbs_service_incl_green_02.png",
-      "/usr/local/share/zol/image/cbs_service_incl_grey_02.png",
-      "/usr/local/share/zol/image/cbs_service_incl_yellow_02.png"},
-     UI_STATE_SERVICE_DETAIL_FIRST + 7},
-    {{"/usr/local/share/zol/image/cbs_vehicleinspection_green_02.png",
-      "/usr/local/share/zol/image/cbs_vehicleinspection_grey_02.png",
-      "/usr/local/share/zol/image/cbs_vehicleinspection_yellow_02.png"},
-     UI_STATE_SERVICE_DETAIL_FIRST + 8},
+// The list icon of each row of cbs_id_tag by colour.
+constexpr const char* kIcons[CBS_ITEM_COUNT][ICON_COLOURS] = {
+    {"cbs_engineoil_green_02.png", "cbs_engineoil_grey_02.png", "cbs_engineoil_yellow_02.png"},
+    {"cbs_frontbrake_green_02.png", "cbs_frontbrake_grey_02.png", "cbs_frontbrake_yellow_02.png"},
+    {"cbs_brakefluid_green_02.png", "cbs_brakefluid_grey_02.png", "cbs_brakefluid_yellow_02.png"},
+    {"cbs_rearbrake_green_02.png", "cbs_rearbrake_grey_02.png", "cbs_rearbrake_yellow_02.png"},
+    {"cbs_vehiclecheck_green_02.png", "cbs_vehiclecheck_grey_02.png", "cbs_vehiclecheck_yellow_02.png"},
+    {"cbs_gearboxfluid_green_02.png", "cbs_gearboxfluid_grey_02.png", "cbs_gearboxfluid_yellow_02.png"},
+    {"cbs_DPF_green_02.png", "cbs_DPF_grey_02.png", "cbs_DPF_yellow_02.png"},
+    {"cbs_service_incl_green_02.png", "cbs_service_incl_grey_02.png", "cbs_service_incl_yellow_02.png"},
+    {"cbs_vehicleinspection_green_02.png", "cbs_vehicleinspection_grey_02.png", "cbs_vehicleinspection_yellow_02.png"},
 };
 
 // The groups top to bottom: overdue, broken sensor, due soon, in order.
@@ -134,11 +94,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero21", kRegistrations, kHandlers, hero_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
 // The list colours broken sensors and any unknown status grey.
 IconColour iconColour(int displayStatus)
 {
@@ -155,21 +110,13 @@ IconColour iconColour(int displayStatus)
 
 void makeIconPath(ServiceListItem& item)
 {
-    snprintf(item.iconPath, sizeof item.iconPath, "%s", kRows[item.index].icons[iconColour(item.displayStatus)]);
+    picturePathf(item.iconPath, sizeof item.iconPath, "%s", kIcons[item.index][iconColour(item.displayStatus)]);
 }
 
 bool sameItem(uint32_t rowId, uint32_t reported)
 {
     return reported == rowId ||
            (isCBSVehicleCheck(static_cast<int>(rowId)) && isCBSVehicleCheck(static_cast<int>(reported)));
-}
-
-// Status bits 0-1 clear, or 3 with bits 6-7 at 1: the vehicle asks to list
-// the item.
-int hiddenByStatus(uint32_t status)
-{
-    const uint32_t kind = status & 0x3;
-    return kind == 0 || (kind == 3 && ((status >> 6) & 0x3) == 1) ? 0 : 1;
 }
 
 // Months from this month to the due date, by the key's clock.
@@ -192,27 +139,24 @@ ServiceListItem computeItem(int i)
     const uint32_t rowId = cbs_id_tag[i].id;
     item.id = static_cast<int32_t>(rowId);
     item.hidden = 1;
-    for (int e = kFirstEntry; e <= kLastEntry; ++e) {
-        const uint32_t reported = im_slot<363>(im())(e, kEntryIdByte);
-        if (sameItem(rowId, reported)) {
-            item.id = static_cast<int32_t>(reported);
-            item.hidden = hiddenByStatus(im_slot<363>(im())(e, kEntryStatusByte));
-            break;
-        }
+    const int entry = serviceEntryOf(rowId);
+    if (entry != 0) {
+        item.id = static_cast<int32_t>(serviceEntryId(entry));
+        item.hidden = serviceEntryShown(serviceEntryStatus(entry)) ? 0 : 1;
     }
     if (item.hidden != 0) {
         return item;
     }
     const int id = item.id;
-    const uint32_t year = im_slot<218>(im())(id);
-    const uint32_t month = im_slot<219>(im())(id);
+    const uint32_t year = serviceDueYear(id);
+    const uint32_t month = serviceDueMonth(id);
     item.dueDate = year != 0 && month != 0 ? static_cast<int32_t>(year * 100 + month) : 0;
     if (getCBSUnit(id) == CBS_UNIT_DISTANCE) {
-        float d = static_cast<float>(im_slot<217>(im())(id)) * im_slot<214>(im())(id);
-        if (im_slot<143>(im())() == kMiles) {
+        float d = static_cast<float>(serviceDistanceScale(id)) * serviceDistance(id);
+        if (distanceUnit() == kMiles) {
             d /= 1000.0f;
         }
-        if (im_slot<215>(im())(id) != 0) {
+        if (serviceDistanceNegative(id)) {
             d = -d;
         }
         item.distance = static_cast<int32_t>(d);
@@ -222,8 +166,8 @@ ServiceListItem computeItem(int i)
     }
     log_debug(LOG_MODULE_VEK_UI, "[%s][%d]:id %d due %d months %d", __func__, __LINE__, id, item.dueDate,
               static_cast<int>(item.sortKey));
-    item.vehicleStatus = static_cast<int32_t>(isCBSVehicleCheck(id) ? im_slot<224>(im())() : im_slot<223>(im())(id));
-    item.alive = im_slot<177>(im())(id);
+    item.vehicleStatus = static_cast<int32_t>(isCBSVehicleCheck(id) ? vehicleCheckStatus() : serviceItemStatus(id));
+    item.alive = serviceItemAlive(id);
     item.displayStatus = getCBSStatus(id);
     return item;
 }
@@ -422,7 +366,7 @@ void retext(intptr_t)
 void openDetails(LiteButton*, void* data)
 {
     if (!drag.dragging) {
-        fadeInSubhero(getUiControlObj(), kRows[static_cast<ServiceListItem*>(data)->index].detailState);
+        fadeInSubhero(getUiControlObj(), serviceDetailState(cbs_id_tag[static_cast<ServiceListItem*>(data)->index].id));
     }
 }
 
@@ -470,7 +414,7 @@ void buildRow(ServiceListItem& item)
     lite_on_button_press(item.button, openDetails, &item);
     LITE_BOX(item.button)->catches_all_events = 1;
     const DFBRectangle nameRect{0, 0, kNameWidth, kNameHeight};
-    item.label = newSecurityLabel(LITE_BOX(item.button), nameRect, &Colors[PALETTE_WHITE]);
+    item.label = newPageLabel(LITE_BOX(item.button), nameRect, &Colors[PALETTE_WHITE]);
     if (item.label == nullptr) {
         return;
     }
@@ -488,15 +432,14 @@ void buildWidgets(activity_t* activity)
     resetItems();
     lite_set_window_background(activity->window, &Colors[PALETTE_BLACK]);
     backgroundImage = vek_lite_new_image(box, kBackgroundRect, kBackground);
-    titleLabel = newSecurityLabel(box, DFBRectangle{0, 0, kTitleWidth, 64});
+    titleLabel = newPageLabel(box, DFBRectangle{0, 0, kTitleWidth, 64});
     setTitle();
     serviceList = createSimpleList(box, kListRect.x, kListRect.y, kListRect.w, kListRect.h);
     if (serviceList != nullptr) {
         for (ServiceListItem& item : serviceItems) {
             buildRow(item);
         }
-        DFBRectangle rects[3] = {{0, 0, 4, 4}, {0, 0, 4, 16}, {0, 0, 4, 4}};
-        setSimpleListScrollBar(serviceList, kScrollBar, rects);
+        setPageScrollBar(serviceList);
     }
     add_hero_title_seperator(activity, kSeparatorY, false);
 }
@@ -514,13 +457,14 @@ int hero21OnCreate(int, activity_t* activity)
 
 void hero21WillAppear(activity_t* activity)
 {
-    pthread_mutex_lock(&page.mutex);
-    if (itemRefresh()) {
-        iconUpdate();
-        ordering();
-        relayout();
+    {
+        const PageLock lock(&page);
+        if (itemRefresh()) {
+            iconUpdate();
+            ordering();
+            relayout();
+        }
     }
-    pthread_mutex_unlock(&page.mutex);
     lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     pageAppeared(&page);
     update_ui_info_request(kActions);

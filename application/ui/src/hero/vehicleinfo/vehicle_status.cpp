@@ -7,7 +7,6 @@
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -15,9 +14,12 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "security/security_page_parts.h"
+#include "service_entries.h"
 #include "state.h"
 #include "vehicle_predicates.h"
+#include "vehicleinfo_slots.h"
 
 #include <lite/box.h>
 #include <lite/button.h>
@@ -33,10 +35,6 @@ constexpr uint32_t kActions = UR_CL | UR_CODING | UR_CBS;
 // This page's part of the main pages' strip starts here.
 constexpr int kOriginX = 280;
 constexpr int kOriginY = 320;
-constexpr int kFirstEntry = 1;
-constexpr int kLastEntry = 13;
-constexpr int kEntryStatusByte = 0;
-constexpr int kEntryIdByte = 1;
 
 constexpr const char* kHeadlineTag = "LS_MAINHERO_VEHICLESTATUSTITLE";
 constexpr const char* kLightOnTag = "LS_STATUSHERO_LIGHTSTATUS_ON";
@@ -44,12 +42,10 @@ constexpr const char* kLightOffTag = "LS_STATUSHERO_LIGHTSTATUS_OFF";
 // The service message's lines are as high as this tag's font.
 constexpr const char* kServiceLineTag = "LS_STATUSHERO_CBS_MESSAGE_COUNT_ZERO";
 
-constexpr const char* kServiceIcons[] = {
-    "/usr/local/share/zol/image/cbs_green_01.png",
-    "/usr/local/share/zol/image/cbs_yellow_01.png",
-};
-constexpr const char* kLightOnIcon = "/usr/local/share/zol/image/parking_light_on_02.png";
-constexpr const char* kLightOffIcon = "/usr/local/share/zol/image/parking_light_off_02.png";
+constexpr auto kServiceInOrderIcon = picturePath("cbs_green_01.png");
+constexpr auto kServiceDueIcon = picturePath("cbs_yellow_01.png");
+constexpr auto kLightOnIcon = picturePath("parking_light_on_02.png");
+constexpr auto kLightOffIcon = picturePath("parking_light_off_02.png");
 
 DFBRectangle at(int x, int y, int w, int h)
 {
@@ -89,7 +85,7 @@ void openLights(LiteButton*, void*)
 
 LiteLabel* newRowLabel(LiteBox* parent, const DFBRectangle& rect, const char* tag)
 {
-    LiteLabel* label = newSecurityLabel(parent, rect, &Colors[PALETTE_BLUE_GREEN]);
+    LiteLabel* label = newPageLabel(parent, rect, &Colors[PALETTE_BLUE_GREEN]);
     setup_label_by_tag_noPos(label, tag);
     if (label != nullptr) {
         lite_set_label_color(label, &Colors[PALETTE_BLUE_GREEN]);
@@ -103,10 +99,10 @@ void buildWidgets(activity_t* activity)
     LiteBox* box = activity->window->box;
     titleHeadline = add_hero_title_seperator(activity, 0, true);
     utilSetLiteBoxPosition(LITE_BOX(titleHeadline), kOriginX, kOriginY);
-    headlineLabel = newSecurityLabel(box, at(0, 29, 240, 64));
+    headlineLabel = newPageLabel(box, at(0, 29, 240, 64));
     setup_label_as_headline(headlineLabel, kHeadlineTag);
     vek_lite_set_label_text_by_id(headlineLabel, kHeadlineTag);
-    serviceIcon = vek_lite_new_image(box, at(0, 76, 67, 40), kServiceIcons[0]);
+    serviceIcon = vek_lite_new_image(box, at(0, 76, 67, 40), kServiceInOrderIcon);
     serviceLabel = newRowLabel(box, at(79, SERVICELABEL_1LINE_Y, 240, 64), kServiceLineTag);
     lightIcon = vek_lite_new_image(box, at(0, 122, 67, 40), kLightOffIcon);
     lightLabel = newRowLabel(box, at(79, 131, 240, 64), kLightOffTag);
@@ -116,41 +112,17 @@ void buildWidgets(activity_t* activity)
     lightButton = newRowButton(box, at(0, 118, 240, 46), openLights);
 }
 
-// The entry (1 to 13) that reports the item; 0 when none does. The vehicle
-// check matches under either of its ids.
-int entryOf(uint32_t id)
-{
-    InfoManager* im = getInfoManager();
-    for (int e = kFirstEntry; e <= kLastEntry; ++e) {
-        const uint32_t reported = im_slot<363>(im)(e, kEntryIdByte);
-        const bool check = isCBSVehicleCheck(static_cast<int>(id)) && isCBSVehicleCheck(static_cast<int>(reported));
-        if (reported == id || check) {
-            return e;
-        }
-    }
-    return 0;
-}
-
-// Status bits 0-1 clear, or 3 with bits 6-7 at 1: the vehicle asks to show
-// the item.
-bool entryShown(uint32_t status)
-{
-    const uint32_t kind = status & 0x3;
-    return kind == 0 || (kind == 3 && ((status >> 6) & 0x3) == 1);
-}
-
 void computeWorstStatus()
 {
-    InfoManager* im = getInfoManager();
     uint32_t worst = 0;
     for (const CbsIdTag& row : cbs_id_tag) {
-        const int entry = entryOf(row.id);
-        if (entry == 0 || !entryShown(im_slot<363>(im)(entry, kEntryStatusByte))) {
+        const int entry = serviceEntryOf(row.id);
+        if (entry == 0 || !serviceEntryShown(serviceEntryStatus(entry))) {
             continue;
         }
         const int id = static_cast<int>(row.id);
         const uint32_t status = static_cast<uint32_t>(getCBSStatus(id));
-        if (im_slot<177>(im)(id) != 0 && status > worst) {
+        if (serviceItemAlive(id) != 0 && status > worst) {
             worst = status;
         }
     }
@@ -168,8 +140,16 @@ void loadImage(LiteImage* image, const char* path)
 
 void iconRefresh()
 {
-    loadImage(serviceIcon, kServiceIcons[worstServiceStatus == 0 ? 0 : 1]);
-    loadImage(lightIcon, is_lighting_on(nullptr) ? kLightOnIcon : kLightOffIcon);
+    if (worstServiceStatus == 0) {
+        loadImage(serviceIcon, kServiceInOrderIcon);
+    } else {
+        loadImage(serviceIcon, kServiceDueIcon);
+    }
+    if (is_lighting_on(nullptr)) {
+        loadImage(lightIcon, kLightOnIcon);
+    } else {
+        loadImage(lightIcon, kLightOffIcon);
+    }
 }
 
 void placeServiceLabel()
