@@ -12,6 +12,7 @@
 #include "page_base.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "state.h"
 #include "statehandler.h"
 #include "ui_log.h"
@@ -36,9 +37,9 @@ const DFBRectangle kBackgroundBox{0, 0, 240, 320};
 const DFBRectangle kOkBox{0, 189, 240, 61};
 const DFBRectangle kCancelBox{0, 243, 240, 61};
 const OverlayButtonLook kOk = {"LS_POWEROFF_OK", kOverlayOkImages, power_menu_ok};
-constexpr const char* kCancelImages[3] = {"/usr/local/share/zol/image/button_cancel.png",
-                                          "/usr/local/share/zol/image/button_cancel_pressed.png",
-                                          "/usr/local/share/zol/image/button_cancel.png"};
+constexpr auto kCancelImage = picturePath("button_cancel.png");
+constexpr auto kCancelPressedImage = picturePath("button_cancel_pressed.png");
+constexpr const char* kCancelImages[3] = {kCancelImage, kCancelPressedImage, kCancelImage};
 const OverlayButtonLook kCancel = {"LS_POWEROFF_CANCEL", kCancelImages, power_menu_cancel};
 
 LiteWindow* window;
@@ -114,20 +115,22 @@ LiteTextButton* newButton(LiteBox* parent, const DFBRectangle& box, const Overla
     return button;
 }
 
-int onCreate(int, activity_t* activity)
+// The widgets are built hidden: onStart shows them unless it draws the
+// goodbye screen.
+void build(activity_t* activity)
 {
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
     LiteBox* box = activity->window->box;
-    backgroundImage = vek_lite_new_image(box, kBackgroundBox, "/usr/local/share/zol/image/background_overlay.png");
+    backgroundImage = vek_lite_new_image(box, kBackgroundBox, picturePath("background_overlay.png"));
     titleLabel = overlayNewLabel(box);
     messageLabel = overlayNewLabel(box);
     okButton = newButton(box, kOkBox, kOk);
     cancelButton = newButton(box, kCancelBox, kCancel);
     showWidgets(false);
-    page.isInitialised = 1;
-    return 0;
+}
+
+int onCreate(int, activity_t* activity)
+{
+    return pageCreateUnregistered(&page, activity, build);
 }
 
 void onStart(activity_t* activity)

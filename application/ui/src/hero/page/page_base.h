@@ -121,7 +121,9 @@ int pageCreateBuiltOnAppear(PageBase* page, activity_t* activity);
 // reuse, which moves them onto this activity's window instead.
 void pageBuildOnAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity),
                        void (*reuse)(activity_t* activity) = nullptr);
-// onStop of a page whose widgets go with it: destroy runs, and the page is
+// onStop of a page whose widgets go with it, or onExit of a page built on
+// its appearance whose window's widgets go with the activity: destroy runs
+// (it drops the widgets, or the page's pointers to them), and the page is
 // no longer initialised (the next willAppear builds anew).
 void pageTearDown(PageBase* page, void (*destroy)(void));
 // onCreate of an overlay that is registered only while it is shown: as

@@ -2,9 +2,9 @@
 #include "rcp_context.h"
 
 #include "im_events.h"
-#include "info_manager_slots.h"
 #include "overlay_requests.h"
 #include "rcp_popup.h"
+#include "rcp_slots.h"
 #include "rcp_states.h"
 #include "ui_log.h"
 #include "vehicle_update_record.h"
@@ -87,12 +87,12 @@ RcpContext* rcpContext(void)
 
 int rcpStConn(void)
 {
-    return static_cast<int>(im_slot<348>(getInfoManager())() & 0xF);
+    return static_cast<int>(parkingConnectionState() & 0xF);
 }
 
 uint32_t rcpTextId(void)
 {
-    return im_slot<350>(getInfoManager())() & 0xFF;
+    return parkingTextId() & 0xFF;
 }
 
 activity_t* rcpActivity(void)

@@ -8,16 +8,17 @@
 #include "font_by_tag.h"
 #include "im_checks.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_widgets.h"
 #include "page_base.h"
 #include "page_dump.h"
 #include "page_thread.h"
 #include "pages.h"
+#include "picture_path.h"
 #include "qas_message.h"
 #include "rcp_context.h"
 #include "rcp_popup.h"
+#include "rcp_slots.h"
 #include "rcp_state5.h"
 #include "simple_list.h"
 #include "state.h"
@@ -42,6 +43,7 @@ activity_t hero51Act;
 namespace {
 
 constexpr const char* kTitleTag = "LS_MAINHERO_REMOTEPARKINGTITLE";
+constexpr auto kParkingButtonImage = picturePath("rcp_mainhero_normal.png");
 
 // Connection status of a key out of range.
 constexpr int kOutOfRange = 2;
@@ -67,11 +69,6 @@ enum {
     kEventRunning = 59,
     kEventAvailable = 62,
 };
-
-InfoManager* im()
-{
-    return getInfoManager();
-}
 
 // --- The main page ---------------------------------------------------------------
 
@@ -111,9 +108,9 @@ void buildMain(activity_t* activity)
     lite_set_box_visible(LITE_BOX(titleSeparator), 0);
     const DFBRectangle buttonRect{1043, 423, 154, 128};
     lite_new_button(parent, &buttonRect, nullptr, &parkingButton);
-    vek_lite_set_button_image(parkingButton, LITE_BS_NORMAL, "/usr/local/share/zol/image/rcp_mainhero_normal.png");
-    vek_lite_set_button_image(parkingButton, LITE_BS_HILITE, "/usr/local/share/zol/image/rcp_mainhero_normal.png");
-    vek_lite_set_button_image(parkingButton, LITE_BS_PRESSED, "/usr/local/share/zol/image/rcp_mainhero_pressed.png");
+    vek_lite_set_button_image(parkingButton, LITE_BS_NORMAL, kParkingButtonImage);
+    vek_lite_set_button_image(parkingButton, LITE_BS_HILITE, kParkingButtonImage);
+    vek_lite_set_button_image(parkingButton, LITE_BS_PRESSED, picturePath("rcp_mainhero_pressed.png"));
     lite_on_button_press(parkingButton, onParkingButton, nullptr);
     const DFBRectangle titleRect{1000, 349, 240, 64};
     lite_new_label(parent, &titleRect, nullptr, 16, &titleLabel);
@@ -183,7 +180,6 @@ const PageHandler kDetailHandlers[] = {
 };
 PageBase detailPage = makePageBase("Hero51", kDetailRegistrations, kDetailHandlers, detailListener);
 
-uint8_t detailBuilt;
 LiteImage* pageBackground;
 LiteButton* outOfRangeButton;
 uint8_t running;
@@ -217,8 +213,8 @@ void onTimeout(intptr_t argument) { forward(EC_RCP_TIME_OUT, 0, argument); }
 
 void sendKeyBattery()
 {
-    const int capacity = im_slot<145>(im())();
-    const int health = im_slot<146>(im())();
+    const int capacity = keyBatteryCapacity();
+    const int health = keyBatteryHealth();
     soc_and_soh_of_key_battery(static_cast<uint8_t>(static_cast<uint16_t>(capacity)),
                                static_cast<uint8_t>(static_cast<uint16_t>(health)));
 }
@@ -229,7 +225,7 @@ void keyBatteryReporter(PageThread* self, void*)
 {
     sendKeyBattery();
     while (self->sleepMs(kKeyBatteryPeriodS * 1000L)) {
-        if (im_slot<145>(im())() <= kKeyBatteryLow) {
+        if (keyBatteryCapacity() <= kKeyBatteryLow) {
             UI_LOG_DEBUG("[%s][%d]:Battery capacity < 0.1 : To send battery capacity information to security module");
             sendKeyBattery();
         }
@@ -259,21 +255,33 @@ void setOutOfRangeButton(bool on)
     }
 }
 
+// The background under the parking states' widgets, then the states' own
+// widgets and the pop-up's over them.
+void buildDetail(activity_t* activity)
+{
+    pageBackground = vek_lite_new_image(activity->window->box, DFBRectangle{0, 0, 240, 320},
+                                        picturePath("rcp_background.png"));
+    rcpContextWindowInit(activity);
+    rcpLoadPopupWindow(activity);
+}
+
+// The window's widgets went with the activity.
+void forgetDetailWidgets()
+{
+    rcpPopupViewForget();
+    rcpContextForgetWidgets();
+    pageBackground = nullptr;
+    outOfRangeButton = nullptr;
+}
+
 int detailCreate(int, activity_t* activity)
 {
-    return pageCreate(&detailPage, activity, nullptr);
+    return pageCreateBuiltOnAppear(&detailPage, activity);
 }
 
 void detailWillAppear(activity_t* activity)
 {
-    if (detailBuilt == 0 && activity->window != nullptr) {
-        pageBackground = vek_lite_new_image(activity->window->box, DFBRectangle{0, 0, 240, 320},
-                                            "/usr/local/share/zol/image/rcp_background.png");
-        rcpContextWindowInit(activity);
-        rcpLoadPopupWindow(activity);
-        detailBuilt = 1;
-        detailPage.isInitialised = 1;
-    }
+    pageBuildOnAppear(&detailPage, activity, buildDetail);
     if (pageBackground != nullptr) {
         lite_set_box_visible(LITE_BOX(pageBackground), 1);
     }
@@ -300,7 +308,7 @@ void detailStart(activity_t* activity)
         lite_on_button_press(outOfRangeButton, onOutOfRangeTap, nullptr);
     }
     setOutOfRangeButton(false);
-    if (im_slot<170>(im())() != kOutOfRange) {
+    if (connectionStatus() != kOutOfRange) {
         UI_LOG_DEBUG("[%s][%d]:Rcp Connection is in range");
         // The link only queues the request, so the UI thread sends it
         // itself, ahead of the key battery's first report.
@@ -345,19 +353,14 @@ void detailStop(activity_t* activity)
 void detailExit(activity_t*)
 {
     pageUnregister(&detailPage);
-    rcpPopupViewForget();
-    rcpContextForgetWidgets();
-    detailBuilt = 0;
-    pageBackground = nullptr;
-    outOfRangeButton = nullptr;
-    detailPage.isInitialised = 0;
+    pageTearDown(&detailPage, forgetDetailWidgets);
 }
 
 void detailBack()
 {
     UI_LOG_DEBUG("[%s][%d]:Enter");
     // Only a run begun out of range has the out-of-range wait to end.
-    if (im_slot<170>(im())() == kOutOfRange && outOfRangeThread.requestStop()) {
+    if (connectionStatus() == kOutOfRange && outOfRangeThread.requestStop()) {
         return;
     }
     if (outOfRangeThread.running()) {
@@ -462,27 +465,14 @@ void detailMouse(int action, int x, int y)
 
 int initHero5Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = mainCreate;
-    activity->willAppear = mainWillAppear;
-    activity->onStart = mainStart;
-    activity->onStop = mainStop;
-    activity->onExit = mainExit;
-    activity->onEvent = mainEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {mainCreate, mainWillAppear, mainStart, mainStop, mainExit, mainEvent});
 }
 
 int initHero51Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = detailCreate;
-    activity->willAppear = detailWillAppear;
-    activity->onStart = detailStart;
-    activity->onStop = detailStop;
-    activity->onExit = detailExit;
-    activity->onEvent = detailEvent;
-    activity->onMouse = detailMouse;
-    return result;
+    return pageInit(activity, prepareSubheroActivity,
+                    {detailCreate, detailWillAppear, detailStart, detailStop, detailExit, detailEvent, detailMouse});
 }
 
 void rcpTouchesBlocked(void)

@@ -4,10 +4,11 @@
 #include "box_geometry.h"
 #include "devctrl.h"
 #include "font_by_tag.h"
-#include "info_manager_slots.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "page_slots.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "qas_message.h"
 #include "rcp_context.h"
 #include "ui_log.h"
@@ -25,6 +26,11 @@
 #include <algorithm>
 
 namespace {
+
+constexpr auto kTextMessage1 = picturePath("rcp_textmsg_01.png");
+constexpr auto kTextMessage2 = picturePath("rcp_textmsg_02.png");
+constexpr auto kTextMessage3 = picturePath("rcp_textmsg_03.png");
+constexpr auto kTextMessage4 = picturePath("rcp_textmsg_04.png");
 
 constexpr RcpTextRelation kRelations[] = {
     {0, 0, 0, 18, 0, 3, 0, nullptr, "t2"},
@@ -56,16 +62,16 @@ constexpr RcpTextRelation kRelations[] = {
     {32, 1, 0, 38, 0, 3, 12, nullptr, "t2,t3"},
     {33, 1, 0, 39, 0, 3, 12, nullptr, "t2,t3"},
     {35, 1, 0, 14, 0, 3, 0, nullptr, "t2,t3"},
-    {46, 0, 0, 31, 0, 5, 0, "rcp_textmsg_01.png", "t2"},
-    {47, 0, 0, 32, 0, 2, 3, "rcp_textmsg_02.png", "t2,t3"},
-    {48, 0, 0, 33, 0, 2, 3, "rcp_textmsg_03.png", "t1"},
-    {49, 0, 0, 34, 0, 2, 3, "rcp_textmsg_03.png", "t2,t3"},
+    {46, 0, 0, 31, 0, 5, 0, kTextMessage1, "t2"},
+    {47, 0, 0, 32, 0, 2, 3, kTextMessage2, "t2,t3"},
+    {48, 0, 0, 33, 0, 2, 3, kTextMessage3, "t1"},
+    {49, 0, 0, 34, 0, 2, 3, kTextMessage3, "t2,t3"},
     {50, 0, 0, 35, 0, 3, 3, nullptr, "t2,t3"},
-    {51, 0, 0, 47, 0, 2, 3, "rcp_textmsg_04.png", "t2"},
+    {51, 0, 0, 47, 0, 2, 3, kTextMessage4, "t2"},
     {52, 1, 0, 99, 0, 3, 12, nullptr, "t2,t3"},
     {53, 1, 0, 9, 0, 3, 12, nullptr, "t1,t2"},
     {54, 1, 0, 2, 0, 3, 12, nullptr, "t4"},
-    {55, 0, 0, 45, 0, 5, 0, "rcp_textmsg_04.png", "t2"},
+    {55, 0, 0, 45, 0, 5, 0, kTextMessage4, "t2"},
     {56, 1, 0, 3, 0, 3, 12, nullptr, "t2,t3,t4"},
     {57, 0, 0, 16, 3, 3, 3, nullptr, "t1,t2"},
     {58, 1, 0, 24, 1, 3, 12, nullptr, "t2"},
@@ -100,14 +106,19 @@ constexpr VehiclePicture kVehiclePictures[] = {
 };
 constexpr int kOtherVehicle = 1;
 
-constexpr const char* kImageDir = "/usr/local/share/zol/image";
-constexpr size_t kPathSize = 1000;
-constexpr const char* kTriangleImages[] = {nullptr, "overlay_triangle_white.png", "overlay_triangle_yellow.png",
-                                           "overlay_out_of_range.png"};
+constexpr auto kTriangleWhite = picturePath("overlay_triangle_white.png");
+constexpr auto kTriangleYellow = picturePath("overlay_triangle_yellow.png");
+constexpr auto kOutOfRange = picturePath("overlay_out_of_range.png");
+constexpr const char* kTriangleImages[] = {nullptr, kTriangleWhite, kTriangleYellow, kOutOfRange};
 constexpr const char* kCaptionTags[] = {nullptr, "LS_RCP_BUTTON_OK", "LS_RCP_BUTTON_CANCEL", "LS_RCP_BUTTON_ACTIVATE",
                                         nullptr, "LS_RCP_BUTTON_CANCEL"};
 // Pictures that show the vehicle beside them.
-constexpr const char* kWithVehicle[] = {"rcp_textmsg_01.png", "rcp_textmsg_02.png", "rcp_textmsg_03.png"};
+constexpr const char* kWithVehicle[] = {kTextMessage1, kTextMessage2, kTextMessage3};
+constexpr auto kScrollBarTop = picturePath("scrollbar_top.png");
+constexpr auto kScrollBarMiddle = picturePath("scrollbar_middle.png");
+constexpr auto kScrollBarBottom = picturePath("scrollbar_bottom.png");
+constexpr auto kButtonImage = picturePath("button_standard.png");
+constexpr size_t kPathSize = 128;
 
 const DFBRectangle kFullRect{0, 0, 240, 320};
 const DFBRectangle kTriangleRect{0, 38, 240, 70};
@@ -124,18 +135,6 @@ constexpr long kDonutFrameMs = 71;
 
 RcpPopupView view;
 bool built;
-
-void imagePath(const char* name, char* out)
-{
-    snprintf(out, kPathSize, "%s/%s", kImageDir, name);
-}
-
-void loadImage(LiteImage* image, const char* name)
-{
-    char path[kPathSize];
-    imagePath(name, path);
-    vek_lite_load_image(image, path);
-}
 
 bool hasButton(int type)
 {
@@ -166,9 +165,9 @@ void donutAnimation(PageThread* self, void*)
 // it has ended and none of them shows: a pop-up without it holds none.
 bool donutsLoaded;
 
-void donutName(int i, char* name, size_t size)
+void donutPath(int i, char* path, size_t size)
 {
-    snprintf(name, size, "overlay_donut_%02d.png", i);
+    picturePathf(path, size, "overlay_donut_%02d.png", i);
 }
 
 void loadDonuts()
@@ -177,9 +176,9 @@ void loadDonuts()
         return;
     }
     for (int i = 0; i < RCP_DONUT_FRAME_COUNT; ++i) {
-        char name[32];
-        donutName(i, name, sizeof name);
-        loadImage(view.donuts[i], name);
+        char path[kPathSize];
+        donutPath(i, path, sizeof path);
+        vek_lite_load_image(view.donuts[i], path);
     }
     donutsLoaded = true;
 }
@@ -230,7 +229,7 @@ void placeDonuts(int y)
 
 // Sets a label's text, font, colour and alignment by tag; its line count at
 // the pop-up's width, capped.
-int setupText(LiteLabel* label, const char* tag, int colour, int maxLines)
+int setupText(LiteLabel* label, const char* tag, PaletteIndex colour, int maxLines)
 {
     vek_lite_set_label_text_by_id(label, tag);
     updateFontTypeByTag(label, tag);
@@ -327,20 +326,20 @@ void layOut(const RcpTextRelation& row, const char* primaryTag, const char* seco
     setVisible(rcpOverlayList->box, true);
 }
 
-void showImage(const char* name)
+void showImage(const char* path)
 {
-    if (name == nullptr) {
+    if (path == nullptr) {
         setVisible(LITE_BOX(view.image), false);
         return;
     }
-    loadImage(view.image, name);
+    vek_lite_load_image(view.image, path);
     setVisible(LITE_BOX(view.image), true);
     for (const char* withVehicle : kWithVehicle) {
-        if (strcmp(name, withVehicle) == 0) {
-            UI_LOG_DEBUG("[%s][%d]:Enter, vehicle type:%d", static_cast<int>(im_slot<309>(getInfoManager())()));
-            char file[64];
-            rcpVehicleImageName("rcp_textmsg_vehicle_%03d.png", file, sizeof file);
-            loadImage(view.vehicle, file);
+        if (strcmp(path, withVehicle) == 0) {
+            UI_LOG_DEBUG("[%s][%d]:Enter, vehicle type:%d", static_cast<int>(vehicleType()));
+            char vehicle[kPathSize];
+            rcpVehiclePicturePath("rcp_textmsg_vehicle_%03d.png", vehicle, sizeof vehicle);
+            vek_lite_load_image(view.vehicle, vehicle);
             setVisible(LITE_BOX(view.vehicle), true);
         }
     }
@@ -352,7 +351,7 @@ void showTriangle(int kind)
         setVisible(LITE_BOX(view.triangle), false);
         return;
     }
-    loadImage(view.triangle, kTriangleImages[kind]);
+    vek_lite_load_image(view.triangle, kTriangleImages[kind]);
     setVisible(LITE_BOX(view.triangle), true);
 }
 
@@ -514,9 +513,9 @@ int rcpVehicleNumber(uint32_t vehicleType)
     return kOtherVehicle;
 }
 
-void rcpVehicleImageName(const char* family, char* out, size_t size)
+void rcpVehiclePicturePath(const char* family, char* out, size_t size)
 {
-    snprintf(out, size, family, rcpVehicleNumber(im_slot<309>(getInfoManager())()));
+    picturePathf(out, size, family, rcpVehicleNumber(vehicleType()));
 }
 
 void rcpLoadPopupWindow(activity_t* activity)
@@ -525,17 +524,15 @@ void rcpLoadPopupWindow(activity_t* activity)
         return;
     }
     LiteBox* parent = activity->window->box;
-    char path[kPathSize];
-    imagePath("background_overlay.png", path);
-    view.background = vek_lite_new_image(parent, kFullRect, path);
-    imagePath("rcp_textmsg_05.png", path);
-    view.image = vek_lite_new_image(parent, kFullRect, path);
+    view.background = vek_lite_new_image(parent, kFullRect, picturePath("background_overlay.png"));
+    view.image = vek_lite_new_image(parent, kFullRect, picturePath("rcp_textmsg_05.png"));
     lite_new_image(parent, &kVehicleRect, nullptr, &view.vehicle);
+    // The frames are named now and decoded only while the animation runs.
     for (int i = 0; i < RCP_DONUT_FRAME_COUNT; ++i) {
-        char name[32];
-        donutName(i, name, sizeof name);
+        char path[kPathSize];
+        donutPath(i, path, sizeof path);
         view.donuts[i] = vek_lite_new_image(parent, kTriangleRect, nullptr);
-        lite_set_image_name(view.donuts[i], name);
+        lite_set_image_name(view.donuts[i], get_image_name(path));
     }
     lite_new_box(&view.spareBox, parent, kFullRect.x, kFullRect.y, kFullRect.w, kFullRect.h);
 
@@ -549,16 +546,14 @@ void rcpLoadPopupWindow(activity_t* activity)
     c->popupItems[0] = createSimpleListItem(rcpOverlayList, LITE_BOX(view.triangle));
     c->popupItems[1] = createSimpleListItem(rcpOverlayList, LITE_BOX(view.primary));
     c->popupItems[2] = createSimpleListItem(rcpOverlayList, LITE_BOX(view.secondary));
-    const char* const bar[] = {"/usr/local/share/zol/image/scrollbar_top.png",
-                               "/usr/local/share/zol/image/scrollbar_middle.png",
-                               "/usr/local/share/zol/image/scrollbar_bottom.png"};
+    const char* const bar[] = {kScrollBarTop, kScrollBarMiddle, kScrollBarBottom};
     DFBRectangle barRects[] = {{226, 0, 4, 4}, {226, 4, 4, 56}, {226, 60, 4, 4}};
     setSimpleListScrollBar(rcpOverlayList, bar, barRects);
 
     lite_new_text_button(parent, &kButtonRect, nullptr, nullptr, &view.button);
-    vek_lite_set_text_button_image(view.button, 0, "/usr/local/share/zol/image/button_standard.png");
-    vek_lite_set_text_button_image(view.button, 2, "/usr/local/share/zol/image/button_standard.png");
-    vek_lite_set_text_button_image(view.button, 1, "/usr/local/share/zol/image/button_standard_pressed.png");
+    vek_lite_set_text_button_image(view.button, 0, kButtonImage);
+    vek_lite_set_text_button_image(view.button, 2, kButtonImage);
+    vek_lite_set_text_button_image(view.button, 1, picturePath("button_standard_pressed.png"));
     lite_on_text_button_press(view.button, onButtonClick, nullptr);
 
     LiteBox* const hidden[] = {LITE_BOX(view.background), LITE_BOX(view.image), LITE_BOX(view.vehicle),

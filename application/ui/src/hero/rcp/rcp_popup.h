@@ -45,7 +45,7 @@ typedef struct RcpTextRelation {
     int32_t primaryLines;
     // 0: no secondary text.
     int32_t secondaryLines;
-    // Under the image folder; null for none.
+    // The picture's path; null for none.
     const char* image;
     char parts[RCP_TEXT_PARTS_SIZE];
 } RcpTextRelation;
@@ -68,10 +68,10 @@ constexpr size_t RCP_TAG_SIZE = 32;
 void rcpTextTags(uint32_t id, char* primary, char* secondary);
 
 // The three-digit picture number of a vehicle type (1 for unknown types),
-// and a family's file name for the vehicle type of the info manager:
-// family "vehicle_large_%03d.png" and the like.
+// and the picture path of a family for the vehicle type of the info
+// manager: family "vehicle_large_%03d.png" and the like.
 int rcpVehicleNumber(uint32_t vehicleType);
-void rcpVehicleImageName(const char* family, char* out, size_t size);
+void rcpVehiclePicturePath(const char* family, char* out, size_t size);
 
 typedef void (*RcpPopupCallback)(int buttonType);
 

@@ -6,9 +6,10 @@
 
 #include "box_geometry.h"
 #include "devctrl.h"
-#include "info_manager_slots.h"
 #include "lang_widgets.h"
+#include "page_slots.h"
 #include "pages.h"
+#include "picture_path.h"
 #include "qas_message.h"
 #include "rcp_popup.h"
 #include "state.h"
@@ -48,7 +49,11 @@ constexpr int kBackwardArrowTop = 244;
 constexpr int kSlotByte = 389;
 constexpr int kSymbolByte = 390;
 
-constexpr const char* kImageDir = "/usr/local/share/zol/image/";
+constexpr auto kBackground = picturePath("rcp_state5_background.png");
+constexpr auto kFrontYellow = picturePath("rcp_state5_triangle_yellow_front.png");
+constexpr auto kFrontWhite = picturePath("rcp_state5_triangle_white_front.png");
+constexpr auto kRearYellow = picturePath("rcp_state5_triangle_yellow_rear.png");
+constexpr auto kRearWhite = picturePath("rcp_state5_triangle_white_rear.png");
 
 enum Display { kShownEnabled = 0, kShownDisabled = 1, kHidden = 2 };
 enum Entry { kForwardEntry = 0, kBackwardEntry = 1, kFrontTriangleEntry = 2, kRearTriangleEntry = 3 };
@@ -206,10 +211,8 @@ void dumpWidgets()
     dumpLine(line);
 }
 
-LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* name)
+LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* path)
 {
-    char path[256];
-    snprintf(path, sizeof path, "%s%s", kImageDir, name);
     LiteImage* image = vek_lite_new_image(parent, rect, path);
     setVisible(image, false);
     return image;
@@ -299,8 +302,13 @@ const SymbolRow& symbolRow(int value)
     return kOtherSymbol;
 }
 
+// The side's barrier, arrow and triangle start hidden; the symbol's row
+// shows what it shows.
 void applySymbol(Side side, int value)
 {
+    setVisible(side.barrier, false);
+    view.table[side.arrowEntry].display = kHidden;
+    view.table[side.triangleEntry].display = kHidden;
     const SymbolRow& row = symbolRow(value);
     const uint8_t enabledBefore = side.enable;
     if (row.stopIfMoving && enabledBefore != 0 && side.latch != 0) {
@@ -319,9 +327,7 @@ void applySymbol(Side side, int value)
         setVisible(side.barrier, true);
     }
     if (row.triangle != kNoTriangle) {
-        char path[256];
-        snprintf(path, sizeof path, "%s%s", kImageDir, side.triangles[row.triangle]);
-        vek_lite_load_image(side.triangle, path);
+        vek_lite_load_image(side.triangle, side.triangles[row.triangle]);
         view.table[side.triangleEntry].display = kShownEnabled;
     }
 }
@@ -379,20 +385,12 @@ void signalUpdate()
     setVisible(view.slotTooSmall, slot == 3);
 
     setVisible(view.cover, true);
-    setVisible(view.rearBarrier, false);
-    view.table[kBackwardEntry].display = kHidden;
-    view.table[kRearTriangleEntry].display = kHidden;
     applySymbol(Side{view.backwardEnable, view.backwardLatch, backwardAllowed, view.backwardDrive, view.rearBarrier,
-                     view.rearTriangle, kBackwardEntry, kRearTriangleEntry,
-                     {"rcp_state5_triangle_yellow_rear.png", "rcp_state5_triangle_white_rear.png"},
+                     view.rearTriangle, kBackwardEntry, kRearTriangleEntry, {kRearYellow, kRearWhite},
                      "[%s][%d]:rcpSymRs: From 0x04 to !0x04"},
                 rear);
-    setVisible(view.frontBarrier, false);
-    view.table[kForwardEntry].display = kHidden;
-    view.table[kFrontTriangleEntry].display = kHidden;
     applySymbol(Side{view.forwardEnable, view.forwardLatch, forwardAllowed, view.forwardDrive, view.frontBarrier,
-                     view.frontTriangle, kForwardEntry, kFrontTriangleEntry,
-                     {"rcp_state5_triangle_yellow_front.png", "rcp_state5_triangle_white_front.png"},
+                     view.frontTriangle, kForwardEntry, kFrontTriangleEntry, {kFrontYellow, kFrontWhite},
                      "[%s][%d]:rcpSymFs: From 0x04 to !0x04"},
                 front);
     applyTable();
@@ -474,28 +472,28 @@ void onSliderClick(LiteButton*, void*) {}
 
 void state5Init(activity_t* activity)
 {
-    char car[64];
-    rcpVehicleImageName("rcp_state5_vehicle_%03d.png", car, sizeof car);
-    UI_LOG_DEBUG("[%s][%d]:Enter, vehicle type:%d", static_cast<int>(im_slot<309>(getInfoManager())()));
+    char car[128];
+    rcpVehiclePicturePath("rcp_state5_vehicle_%03d.png", car, sizeof car);
+    UI_LOG_DEBUG("[%s][%d]:Enter, vehicle type:%d", static_cast<int>(vehicleType()));
     if (activity == nullptr || activity->window == nullptr) {
         return;
     }
     LiteBox* parent = activity->window->box;
     pthread_mutex_lock(&view.mutex);
-    view.background = newImage(parent, {0, 0, 240, 320}, "rcp_state5_background.png");
-    view.forwardArrow = newImage(parent, {0, 0, 240, 160}, "rcp_state5_arrow_front.png");
-    view.backwardArrow = newImage(parent, {0, 160, 240, 160}, "rcp_state5_arrow_back.png");
-    view.forwardDrive = newImage(parent, {0, 0, 240, 160}, "rcp_state5_arrow_front_drive.png");
-    view.backwardDrive = newImage(parent, {0, 160, 240, 160}, "rcp_state5_arrow_back_drive.png");
+    view.background = newImage(parent, {0, 0, 240, 320}, kBackground);
+    view.forwardArrow = newImage(parent, {0, 0, 240, 160}, picturePath("rcp_state5_arrow_front.png"));
+    view.backwardArrow = newImage(parent, {0, 160, 240, 160}, picturePath("rcp_state5_arrow_back.png"));
+    view.forwardDrive = newImage(parent, {0, 0, 240, 160}, picturePath("rcp_state5_arrow_front_drive.png"));
+    view.backwardDrive = newImage(parent, {0, 160, 240, 160}, picturePath("rcp_state5_arrow_back_drive.png"));
     // The slot over the forward arrow, in front of the car.
-    view.slot = newImage(parent, {0, 0, 240, 65}, "rcp_state5_parking_slot.png");
-    view.slotTooSmall = newImage(parent, {0, 0, 240, 65}, "rcp_state5_parking_too_small.png");
-    view.frontBarrier = newImage(parent, {0, 72, 240, 50}, "rcp_state5_barrier_front.png");
-    view.rearBarrier = newImage(parent, {0, 230, 240, 50}, "rcp_state5_barrier_rear.png");
+    view.slot = newImage(parent, {0, 0, 240, 65}, picturePath("rcp_state5_parking_slot.png"));
+    view.slotTooSmall = newImage(parent, {0, 0, 240, 65}, picturePath("rcp_state5_parking_too_small.png"));
+    view.frontBarrier = newImage(parent, {0, 72, 240, 50}, picturePath("rcp_state5_barrier_front.png"));
+    view.rearBarrier = newImage(parent, {0, 230, 240, 50}, picturePath("rcp_state5_barrier_rear.png"));
     view.car = newImage(parent, {kCarX, kCarRestY, 110, 150}, car);
-    view.frontTriangle = newImage(parent, {88, 60, 64, 44}, "rcp_state5_triangle_white_front.png");
-    view.rearTriangle = newImage(parent, {88, 217, 64, 64}, "rcp_state5_triangle_white_rear.png");
-    view.cover = newImage(parent, {0, 0, 240, 320}, "rcp_state5_background.png");
+    view.frontTriangle = newImage(parent, {88, 60, 64, 44}, kFrontWhite);
+    view.rearTriangle = newImage(parent, {88, 217, 64, 64}, kRearWhite);
+    view.cover = newImage(parent, {0, 0, 240, 320}, kBackground);
     // The buttons over the pictures, the triangles' over the move buttons.
     view.forwardButton = newButton(parent, {0, 0, 240, 110}, onMoveButtonClick);
     view.backwardButton = newButton(parent, {0, 245, 240, 75}, onMoveButtonClick);

@@ -6,6 +6,7 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "qas_message.h"
 #include "rcp_pages.h"
 #include "rcp_popup.h"
@@ -15,8 +16,6 @@
 #include <lite/box.h>
 #include <lite/event_loop.h>
 #include <lite/window.h>
-
-#include <stdio.h>
 
 namespace {
 
@@ -31,7 +30,9 @@ constexpr long kFrameMs = 400;
 constexpr long kConnectedMs = 1000;
 constexpr const char* kSplashPrimaryTag = "LS_RCP_TEXT_1111_1011";
 constexpr const char* kSplashSecondaryTag = "LS_RCP_TEXT_1111_1011_S";
-constexpr const char* kImageDir = "/usr/local/share/zol/image/";
+// The vehicle on the splash, by its type.
+constexpr const char* kSplashVehicles = "vehicle_large_%03d.png";
+constexpr size_t kPathSize = 128;
 
 RcpContext& ctx()
 {
@@ -245,16 +246,14 @@ void splashAnimation(PageThread*, void*)
     splashCleanup();
 }
 
-LiteImage* newSplashImage(LiteBox* parent, const DFBRectangle& rect, const char* name)
+LiteImage* newSplashImage(LiteBox* parent, const DFBRectangle& rect, const char* path)
 {
-    char path[256];
-    snprintf(path, sizeof path, "%s%s", kImageDir, name);
     LiteImage* image = vek_lite_new_image(parent, rect, path);
     setSplashVisible(image, false);
     return image;
 }
 
-LiteLabel* newSplashLabel(LiteBox* parent, const char* tag, int colour, int baseY)
+LiteLabel* newSplashLabel(LiteBox* parent, const char* tag, PaletteIndex colour, int baseY)
 {
     const int size = get_lang_font_size_by_tag(tag);
     const DFBRectangle rect{20, baseY - size, 200, size + 2};
@@ -278,16 +277,16 @@ void state1Init(activity_t* activity)
     RcpContext& c = ctx();
     LiteBox* parent = activity->window->box;
     pthread_mutex_lock(&c.state1Mutex);
-    c.splashBackground = newSplashImage(parent, DFBRectangle{1, 1, 240, 320}, "rcp_state1_background.png");
-    char vehicle[64];
-    rcpVehicleImageName("vehicle_large_%03d.png", vehicle, sizeof vehicle);
-    c.splashVehicle = newSplashImage(parent, DFBRectangle{0, 90, 240, 140}, vehicle);
+    c.splashBackground =
+        newSplashImage(parent, DFBRectangle{1, 1, 240, 320}, picturePath("rcp_state1_background.png"));
+    char path[kPathSize];
+    rcpVehiclePicturePath(kSplashVehicles, path, sizeof path);
+    c.splashVehicle = newSplashImage(parent, DFBRectangle{0, 90, 240, 140}, path);
     const DFBRectangle lineRect{0, 180, 240, 52};
-    c.splashConnected = newSplashImage(parent, lineRect, "rcp_state1_connected.png");
+    c.splashConnected = newSplashImage(parent, lineRect, picturePath("rcp_state1_connected.png"));
     for (int i = 0; i < RCP_SPLASH_FRAME_COUNT; ++i) {
-        char name[40];
-        snprintf(name, sizeof name, "rcp_state1_animation_%02d.png", i + 1);
-        c.splashFrames[i] = newSplashImage(parent, lineRect, name);
+        picturePathf(path, sizeof path, "rcp_state1_animation_%02d.png", i + 1);
+        c.splashFrames[i] = newSplashImage(parent, lineRect, path);
     }
     c.splashPrimary = newSplashLabel(parent, kSplashPrimaryTag, PALETTE_WHITE, 44);
     c.splashSecondary = newSplashLabel(parent, kSplashSecondaryTag, PALETTE_GREY, 64);
@@ -311,10 +310,8 @@ void state1Enter(activity_t* activity)
     // must not meet this run's splash.
     c.splashThread.join();
     pthread_mutex_lock(&c.state1Mutex);
-    char vehicle[64];
-    rcpVehicleImageName("vehicle_large_%03d.png", vehicle, sizeof vehicle);
-    char path[256];
-    snprintf(path, sizeof path, "%s%s", kImageDir, vehicle);
+    char path[kPathSize];
+    rcpVehiclePicturePath(kSplashVehicles, path, sizeof path);
     if (c.splashVehicle != nullptr) {
         vek_lite_load_image(c.splashVehicle, path);
     }
