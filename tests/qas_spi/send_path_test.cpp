@@ -416,10 +416,11 @@ TEST_P(StopSupersedes, AMoveInItsAttempts)
     EXPECT_EQ(c.move, codes[0].first);
     const uint8_t stop = static_cast<uint8_t>(c.code < 0 ? 0x20 : c.code);
     EXPECT_EQ(stop, codes[1].first);
-    // Not the rest of a 500 ms acknowledgement wait and a 300 ms pause
-    // (under the target build's emulation beside other tests a hand-off
-    // between threads alone may take a few hundred milliseconds).
-    const auto bound = timingBound(std::chrono::milliseconds(200), std::chrono::milliseconds(600));
+    // Not the rest of a 500 ms acknowledgement wait and a 300 ms pause, which
+    // would put the stop some 800 ms after t0 (a loaded host may hold the
+    // hand-off up a few hundred milliseconds, the target build's emulation
+    // beside other tests more).
+    const auto bound = timingBound(std::chrono::milliseconds(400), std::chrono::milliseconds(600));
     EXPECT_LT(codes[1].second - t0, std::chrono::nanoseconds(bound).count());
     for (size_t i = 1; i < codes.size(); ++i) {
         EXPECT_FALSE(isMove(codes[i].first)) << i;

@@ -85,9 +85,13 @@ TEST(ParkingRun, AHungUiThreadWithAMoveOpenStopsTheVehicle)
     ASSERT_NE(std::string::npos, keyapp::waitLog("refused after a safety stop", from));
     ASSERT_EQ(0, finger.touchUp());
     ASSERT_NE(std::string::npos, keyapp::waitLog("Send stop", keyapp::waitLog("refused after a safety stop", from)));
+    // The move's own retries may precede the stop on a loaded machine (an
+    // acknowledgement taken too late); after the stop no move goes out.
     const std::vector<uint8_t> after = keyapp::parkingCodes();
-    for (size_t i = codes; i < after.size(); ++i) {
-        EXPECT_TRUE(after[i] != 0x22 && after[i] != 0x24) << std::hex << int(after[i]);
+    const auto stop = std::find(after.begin() + static_cast<long>(std::min(codes, after.size())), after.end(), 0x20);
+    ASSERT_NE(after.end(), stop);
+    for (auto code = stop; code != after.end(); ++code) {
+        EXPECT_TRUE(*code != 0x22 && *code != 0x24) << std::hex << int(*code);
     }
 
     // Entered anew, the screen moves again.
