@@ -23,7 +23,6 @@
 #include <lite/image.h>
 #include <lite/window.h>
 
-#include <pthread.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -42,6 +41,7 @@ constexpr int kParallaxHeight = 320;
 constexpr int kAnimationFrames = 4;
 constexpr long kAnimationFrameMs = 250;
 constexpr int kChargingMotorType = 9;
+constexpr uint8_t kOpaque = 255;
 
 constexpr uint32_t kRkeActions = UR_CODING | UR_CONFIG;
 constexpr uint32_t kConnectionChanged = 1;
@@ -158,10 +158,10 @@ void endStartAnimation()
     setVisible(startScreenCover, 0);
     UI_LOG_DEBUG("[%s][%d]:show lockScreen");
     if (getLockScreenWindow() != nullptr) {
-        lite_set_window_opacity(getLockScreenWindow(), 255);
+        lite_set_window_opacity(getLockScreenWindow(), kOpaque);
     }
     if (getStatusWindow() != nullptr) {
-        lite_set_window_opacity(getStatusWindow(), 255);
+        lite_set_window_opacity(getStatusWindow(), kOpaque);
     }
 }
 

@@ -14,7 +14,6 @@
 #include <lite/image.h>
 #include <lite/window.h>
 
-#include <stdio.h>
 
 unsigned long liteThreadId;
 std::atomic<uint8_t> powerOffButton{0};

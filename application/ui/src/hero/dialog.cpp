@@ -45,6 +45,8 @@ constexpr auto kProgressImage = picturePath("progress.png");
 constexpr auto kProgressBackground = picturePath("progress_bg.png");
 constexpr const char* kUpdateCommand = "/bin/software_update.sh /fwtmp/newzolfw &";
 constexpr long kOkGuardNs = 500000000L;
+constexpr u8 kOpaque = 255;
+constexpr u8 kTransparent = 0;
 
 // No listener: the dialog answers the UI's events only.
 PageBase page = makePageBase("dialog");
@@ -144,7 +146,7 @@ void onCancel(LiteButton*, void*)
     UI_LOG_INFO("[%s][%d]:Cancel firmware upgrade");
     if (fwDialogShown) {
         closeQuestion();
-        setOpacity(0);
+        setOpacity(kTransparent);
         dialogKind = DIALOG_NONE;
     }
     fwDialogShown = false;
@@ -250,7 +252,7 @@ void showFwUpgradeDialog(void)
     if (dialogWindow() != nullptr) {
         lite_draw_box(dialogWindow()->box, nullptr, DFB_TRUE);
     }
-    setOpacity(255);
+    setOpacity(kOpaque);
 }
 
 void hideFwUpgrade(void)
@@ -269,7 +271,7 @@ void cancel_dialog(void)
     if (dialogKind == DIALOG_FIRMWARE) {
         closeQuestion();
     }
-    setOpacity(0);
+    setOpacity(kTransparent);
     dialogKind = DIALOG_NONE;
 }
 

@@ -37,8 +37,23 @@ constexpr int kScreenWidth = 240;
 const DFBRectangle kFooterRect{0, 8, 240, 22};
 constexpr int kFooterSize = 16;
 
-// The UI states that show the footer line: 0 to 8, 15, 19 to 26 and 28.
-constexpr uint32_t kFooterStates = 0x17F881FF;
+constexpr uint32_t stateBits(int first, int last)
+{
+    uint32_t bits = 0;
+    for (int state = first; state <= last; ++state) {
+        bits |= 1U << state;
+    }
+    return bits;
+}
+
+// The UI states that show the footer line: the main pages and the first
+// sub-pages up to the timer wheels, the service list, its details but the
+// last, and the lights.
+constexpr uint32_t kFooterStates = stateBits(UI_STATE_SECURITY, UI_STATE_TIMER_WHEELS) |
+                                   stateBits(UI_STATE_SERVICE_LIST, UI_STATE_SERVICE_LIST) |
+                                   stateBits(UI_STATE_SERVICE_DETAIL_FIRST, UI_STATE_SERVICE_DETAIL_LAST - 1) |
+                                   stateBits(UI_STATE_LIGHTS, UI_STATE_LIGHTS);
+static_assert(kFooterStates == 0x17F881FF, "0 to 8, 15, 19 to 26 and 28");
 
 // The UI state machine's events.
 enum {
@@ -311,9 +326,5 @@ void setLastUpdateTime(void)
 
 int initIndicatorbarAct(activity_t* activity)
 {
-    PageCallbacks callbacks;
-    callbacks.onCreate = onCreate;
-    callbacks.onExit = onExit;
-    callbacks.onEvent = onEvent;
-    return pageInit(activity, prepareIndicatorbarActivity, callbacks);
+    return pageInit(activity, prepareIndicatorbarActivity, {onCreate, nullptr, nullptr, nullptr, onExit, onEvent});
 }

@@ -11,7 +11,6 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "layout_list.h"
-#include "logging.h"
 #include "page_base.h"
 #include "page_dump.h"
 #include "page_thread.h"
@@ -62,7 +61,16 @@ constexpr int kFramesPerReport = 30;
 constexpr long kFrameMs = 1000;
 
 constexpr uint32_t kRkeActions = UR_CL | UR_CODING | UR_CBS;
+
 constexpr uint32_t kBatteryReport = EC_BATT;
+
+// The UI state machine's events.
+enum {
+    EVENT_STATE_CHANGED = 1,
+    EVENT_RCP_DETAIL_SHOWN = 3,
+    EVENT_SHOW_ICONS = 26,
+    EVENT_DUMP = 60,
+};
 
 constexpr int batteryLevelThresholds[] = {0, 6, 12, 18, 24, 30, 36, 42, 48, 55, 62};
 constexpr int kLevelBase = 38;
@@ -272,20 +280,20 @@ void showIcons(int visible)
 int onEvent(int id, void*)
 {
     switch (id) {
-    case 1:
+    case EVENT_STATE_CHANGED:
         showSystemTime(1);
         showIcons(1);
         createChargingAnimation();
         break;
-    case 3:
+    case EVENT_RCP_DETAIL_SHOWN:
         showSystemTime(0);
         showIcons(0);
         destroyChargingAnimation();
         break;
-    case 26:
+    case EVENT_SHOW_ICONS:
         showIcons(1);
         break;
-    case 60: {
+    case EVENT_DUMP: {
         // Pages built in the background dump while the bars may still be
         // being made on the lifecycle thread: their widgets are read only
         // once the bar is marked created, else the lines stay empty.
@@ -295,7 +303,7 @@ int onEvent(int id, void*)
         pageDumpImage(&page, made ? keyBatteryIcon : nullptr);
         pageDumpLabel(&page, made ? clockLabel : nullptr);
         if (indicatorAct.onEvent != nullptr) {
-            indicatorAct.onEvent(60, nullptr);
+            indicatorAct.onEvent(EVENT_DUMP, nullptr);
         }
         break;
     }
@@ -412,9 +420,5 @@ void stopChargingAnimation(void)
 
 int initStatusbarAct(activity_t* activity)
 {
-    PageCallbacks callbacks;
-    callbacks.onCreate = onCreate;
-    callbacks.onExit = onExit;
-    callbacks.onEvent = onEvent;
-    return pageInit(activity, prepareStatusbarActivity, callbacks);
+    return pageInit(activity, prepareStatusbarActivity, {onCreate, nullptr, nullptr, nullptr, onExit, onEvent});
 }

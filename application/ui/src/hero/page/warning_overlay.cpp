@@ -26,11 +26,7 @@ void warningBuild(WarningOverlay* overlay, activity_t* activity)
     overlay->title = overlayNewLabel(box);
     overlay->message = overlayNewLabel(box);
     overlay->okButton = overlayNewButton(box, overlay->okBox, overlay->ok);
-    if (overlay->okAtBuild == WARNING_OK_TEXTED) {
-        overlaySetButtonTexts(overlay->okButton, overlay->ok.tag);
-    } else {
-        overlaySetButtonFont(overlay->okButton, overlay->ok.tag);
-    }
+    overlaySetButtonTexts(overlay->okButton, overlay->ok.tag);
 }
 
 int warningCreate(WarningOverlay* overlay, activity_t* activity, void (*build)(activity_t* activity))

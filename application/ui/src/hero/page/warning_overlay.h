@@ -8,7 +8,7 @@
 // "clear pressed" event puts OK back.
 //
 //     WarningOverlay overlay = {"batterylow", &page, kPicture, kPictureBox, kOkBox, kOk,
-//                               WARNING_OK_TEXTED, WARNING_DUMP_PICTURE_ONLY, setBatteryLowShown, setTexts};
+//                               WARNING_DUMP_PICTURE_ONLY, setBatteryLowShown, setTexts};
 //     int initBatteryLowAct(activity_t* a) { return warningOverlayInit<overlay>(a, prepareBatteryLowActivity); }
 #pragma once
 
@@ -27,13 +27,6 @@
 constexpr int kWarningTextX = 20;
 constexpr int kWarningTextWidth = 200;
 
-// What OK holds once built: its caption's font and text, or its font only
-// (the warning captions it when shown).
-enum WarningOkAtBuild {
-    WARNING_OK_TEXTED,
-    WARNING_OK_FONT_ONLY,
-};
-
 // Whose lines the dump has between the picture's and the texts': none, or
 // OK's picture and caption.
 enum WarningDump {
@@ -49,7 +42,6 @@ struct WarningOverlay {
     DFBRectangle pictureBox;
     DFBRectangle okBox;
     OverlayButtonLook ok;
-    WarningOkAtBuild okAtBuild;
     WarningDump dumpLines;
     // The info manager's mark that the warning shows; null for none.
     void (*markShown)(uint8_t shown);
