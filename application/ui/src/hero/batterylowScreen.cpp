@@ -7,7 +7,6 @@
 #include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_base.h"
-#include "page_dump.h"
 #include "picture_path.h"
 #include "screen_slots.h"
 #include "ui_log.h"

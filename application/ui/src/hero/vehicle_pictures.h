@@ -1,6 +1,6 @@
-// The number of a vehicle type's own pictures: the background's parallax
-// ("background_streamline_parallax_NNN.png") and the vehicle image
-// ("vehicle_large_NNN.png") of one type share it.
+// The number of a vehicle type's own pictures, NNN in their file names: the
+// background's streamline parallax and the vehicle image of one type share
+// it.
 #pragma once
 
 #include <stdint.h>
