@@ -36,8 +36,8 @@ PageBase page = makePageBase(kTag, kRegistrations, batterylow_screen_event_notif
 
 void setTexts();
 
-WarningOverlay overlay = {"batterylow", &page,           kBattery,           {0, 0, 240, 90}, {0, 238, 240, 61},
-                          kOk,          WARNING_DUMP_PICTURE_ONLY, setBatteryLowShown, setTexts};
+WarningOverlay overlay = {"batterylow", &page, kBattery, {0, 0, 240, 90}, {0, 238, 240, 61}, kOk,
+                          WARNING_DUMP_PICTURE_ONLY, setBatteryLowShown, setTexts};
 
 void moveToTextX(LiteLabel* label)
 {

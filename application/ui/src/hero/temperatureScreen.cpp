@@ -42,8 +42,8 @@ const PageHandler kHandlers[] = {{EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, rete
 
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, temperature_screen_event_notify);
 
-WarningOverlay overlay = {"temperature", &page, kThermometer, kThermoBox, {0, 241, 240, 61},
-                          kOk,           WARNING_DUMP_WITH_OK, nullptr, setTexts};
+WarningOverlay overlay = {"temperature", &page, kThermometer, kThermoBox, {0, 241, 240, 61}, kOk,
+                          WARNING_DUMP_WITH_OK, nullptr, setTexts};
 
 // OK by the level the battery check has shown: none at the higher one,
 // where the key is to cool down by suspending.
