@@ -1,15 +1,19 @@
 // The page base on a small page in the UI brought up as keyapp brings it
 // up: registrations and their removal, the listener's filter, refreshes
-// while shown, re-texting once built, and the content dump.
+// while shown, re-texting once built, and the content dump; a page with no
+// listener; the battery warnings' overlay built from a warning's parts.
 #include "test_page.h"
 
 #include "im_events.h"
 #include "key_root.h"
 #include "log_output.h"
+#include "page_dump.h"
+#include "picture_path.h"
 #include "standin_texts.h"
 #include "ui_core_rig.h"
 #include "ui_harness.h"
 #include "ui_services.h"
+#include "warning_overlay.h"
 
 #include <lite/window.h>
 
@@ -246,6 +250,138 @@ TEST_F(PageBaseTest, TheDumpStartsWithTheStatusBarThenEachWidgetInOrder)
     EXPECT_EQ((std::vector<std::string>{"testPage: unlock_arrow.png", "testPage: " + standin::standInSid("LS_SLIDEDOWN"),
                                         "testPage: detail:enabled"}),
               page);
+}
+
+// A page with no listener (the dialog, the feedback overlay) is built and
+// initialised by the base and logs under its tag; it has nothing to
+// register, and its exit and tear-down remove nothing.
+TEST_F(PageBaseTest, APageWithoutAListenerBuildsLogsUnderItsTagAndRegistersNothing)
+{
+    static PageBase bare = makePageBase("barePage");
+    static int builds;
+    builds = 0;
+    int created = -1;
+    uint8_t initialised = 0;
+    const size_t from = logSize();
+    run([&] {
+        created = pageCreate(&bare, &activity_, [](activity_t*) { ++builds; });
+        initialised = bare.isInitialised;
+        pageLog(&bare, "built");
+        pageHandleEvent(&bare, EC_RKE, UR_CODING, 0);
+        pageUnregister(&bare);
+        pageTearDown(&bare, [] {});
+    });
+    EXPECT_EQ(0, created);
+    EXPECT_EQ(1, builds);
+    EXPECT_EQ(1, initialised);
+    EXPECT_EQ(0, bare.isInitialised);
+    EXPECT_EQ(nullptr, bare.owner);
+    EXPECT_EQ(std::vector<std::string>{"barePage: built"}, logLines(from, {"barePage: "}));
+}
+
+// --- The battery warnings' overlay ----------------------------------------------------
+
+std::vector<uint8_t> warningMarks;
+std::vector<std::string> warningRuns;
+
+void warningCoding(intptr_t)
+{
+    warningRuns.push_back("coding");
+}
+
+int warningListener(void*, uint32_t type, uint32_t action, intptr_t argument);
+
+const PageRegistration kWarningRegistrations[] = {{EC_RKE, UR_CODING}};
+const PageHandler kWarningHandlers[] = {{EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, warningCoding}};
+PageBase warningPage = makePageBase("testWarning", kWarningRegistrations, kWarningHandlers, warningListener);
+
+int warningListener(void*, uint32_t type, uint32_t action, intptr_t argument)
+{
+    return pageHandleEvent(&warningPage, type, action, argument);
+}
+
+void warningTexts()
+{
+    warningRuns.push_back("texts");
+}
+
+constexpr auto kWarningPicture = picturePath("overlay_battery.png");
+const OverlayButtonLook kWarningOk = {"LS_BATTERYLOW_OK", kOverlayOkImages, nullptr};
+
+WarningOverlay warning = {"testWarning", &warningPage, kWarningPicture, {0, 0, 240, 90}, {0, 238, 240, 61}, kWarningOk,
+                          WARNING_DUMP_PICTURE_ONLY, [](uint8_t shown) { warningMarks.push_back(shown); },
+                          warningTexts};
+
+int keepWindow(activity_t*)
+{
+    return 0;
+}
+
+// The overlay's widgets in the order the window holds them, with their boxes,
+// and whose lines the dump has. The warning is registered, marked shown and
+// texted only from its start to its stop.
+TEST_F(PageBaseTest, AWarningOverlayBuildsInOrderAndIsMarkedRegisteredAndDumpedOnlyWhileShown)
+{
+    for (const WarningDump dumpLines : {WARNING_DUMP_PICTURE_ONLY, WARNING_DUMP_WITH_OK}) {
+        SCOPED_TRACE(dumpLines);
+        warning.dumpLines = dumpLines;
+        warningMarks.clear();
+        warningRuns.clear();
+        LiteWindow* window = nullptr;
+        activity_t activity{};
+        run([&] {
+            const DFBRectangle rect{0, 0, 240, 320};
+            lite_new_window(nullptr, &rect, DWCAPS_ALPHACHANNEL, nullptr, nullptr, &window);
+            activity.window = window;
+            warningOverlayInit<warning>(&activity, keepWindow);
+        });
+        ASSERT_NE(nullptr, window);
+        EXPECT_EQ(window, warning.window);
+
+        int created = -1;
+        std::vector<DFBRectangle> boxes;
+        run([&] {
+            created = activity.onCreate(ACTIVITY_POSITION_CENTER, &activity);
+            for (int i = 0; i < window->box->num_children; ++i) {
+                boxes.push_back(window->box->children[i]->rect);
+            }
+        });
+        EXPECT_EQ(0, created);
+        ASSERT_EQ(5u, boxes.size()) << "background, picture, title, message, OK";
+        const struct {
+            size_t index;
+            DFBRectangle rect;
+        } placed[] = {{0, {0, 0, 240, 320}}, {1, {0, 0, 240, 90}}, {4, {0, 238, 240, 61}}};
+        for (const auto& p : placed) {
+            SCOPED_TRACE(p.index);
+            EXPECT_EQ(p.rect.x, boxes[p.index].x);
+            EXPECT_EQ(p.rect.y, boxes[p.index].y);
+            EXPECT_EQ(p.rect.w, boxes[p.index].w);
+            EXPECT_EQ(p.rect.h, boxes[p.index].h);
+        }
+
+        raise(EC_RKE, UR_CODING);
+        EXPECT_EQ(std::vector<std::string>{}, warningRuns) << "not registered before its start";
+
+        const size_t from = logSize();
+        run([&] { activity.onStart(&activity); });
+        std::vector<std::string> dump{"testWarning: overlay_battery.png"};
+        if (dumpLines == WARNING_DUMP_WITH_OK) {
+            dump.push_back("testWarning: button_standard.png");
+            dump.push_back("testWarning: ");  // captioned by text, not by a string id
+        }
+        dump.push_back("testWarning: ");  // the texts are the page's: none set here
+        dump.push_back("testWarning: ");
+        EXPECT_EQ(dump, logLines(from, {"statusbar: ", "testWarning: "})) << "no status bar over the overlay";
+        EXPECT_EQ(std::vector<uint8_t>{1}, warningMarks);
+        raise(EC_RKE, UR_CODING);
+
+        run([&] { activity.onStop(&activity); });
+        raise(EC_RKE, UR_CODING);
+        EXPECT_EQ((std::vector<std::string>{"texts", "coding"}), warningRuns) << "registered from start to stop only";
+        EXPECT_EQ((std::vector<uint8_t>{1, 0}), warningMarks);
+        run([&] { lite_destroy_window(window); });
+    }
 }
 
 }  // namespace

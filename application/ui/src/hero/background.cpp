@@ -5,14 +5,16 @@
 #include "box_geometry.h"
 #include "im_events.h"
 #include "indicatorbar.h"
-#include "info_manager_slots.h"
 #include "lang_widgets.h"
 #include "page_base.h"
 #include "page_thread.h"
+#include "picture_path.h"
+#include "screen_slots.h"
 #include "state.h"
 #include "ui_activity.h"
 #include "ui_log.h"
 #include "ui_state_class.h"
+#include "vehicle_pictures.h"
 #include "vehicle_update_record.h"
 #include "widget_ops.h"
 
@@ -21,8 +23,6 @@
 #include <lite/image.h>
 #include <lite/window.h>
 
-#include <pthread.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -32,7 +32,6 @@ activity_t backAct;
 
 namespace {
 
-constexpr const char* kImageDir = "/usr/local/share/zol/image";
 const DFBRectangle kParallaxRect{0, 320, 719, 320};
 const DFBRectangle kStartScreenRect{40, 0, 240, 320};
 const DFBRectangle kAnimationRect{62, 200, 110, 60};
@@ -42,6 +41,7 @@ constexpr int kParallaxHeight = 320;
 constexpr int kAnimationFrames = 4;
 constexpr long kAnimationFrameMs = 250;
 constexpr int kChargingMotorType = 9;
+constexpr uint8_t kOpaque = 255;
 
 constexpr uint32_t kRkeActions = UR_CODING | UR_CONFIG;
 constexpr uint32_t kConnectionChanged = 1;
@@ -52,17 +52,10 @@ enum {
     EVENT_SHOW_START_SCREEN = 8,
 };
 
-// The parallax picture of each vehicle type; other types take picture 1.
-struct ParallaxPicture {
-    int vehicleType;
-    int picture;
-};
-
-constexpr ParallaxPicture kParallaxPictures[] = {
-    {75, 1},  {76, 1},  {77, 4},  {78, 2},  {79, 5},  {80, 3},  {81, 10}, {82, 16}, {83, 12},  {84, 6},  {85, 8},
-    {87, 7},  {88, 17}, {89, 13}, {92, 18}, {93, 19}, {94, 20}, {104, 9}, {110, 11}, {111, 14}, {112, 15},
-};
-constexpr int kDefaultPicture = 1;
+constexpr auto kParallaxFirst = picturePath("background_streamline_parallax_short_001.png");
+constexpr auto kStartScreenNormal = picturePath("start_screen_normal.png");
+constexpr auto kStartScreenCharging = picturePath("start_screen_charging_inductive.png");
+constexpr size_t kPathSize = 96;
 
 LiteImage* backgroundParallax;
 LiteImage* startScreenNormal;
@@ -79,25 +72,10 @@ std::atomic<uint8_t> startDone{0};
 // joins it before the toolkit goes away with the process.
 PageThread startAnimator{"start anim"};
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
-int pictureOf(int vehicleType)
-{
-    for (const ParallaxPicture& p : kParallaxPictures) {
-        if (p.vehicleType == vehicleType) {
-            return p.picture;
-        }
-    }
-    return kDefaultPicture;
-}
-
 void applyParallax()
 {
-    const int rcp = static_cast<int>(im_slot<334>(im())());
-    const int type = static_cast<int>(im_slot<309>(im())());
+    const int rcp = rcpCoded();
+    const int type = static_cast<int>(vehicleType());
     UI_LOG_DEBUG("[%s][%d]:rcpType: %d, %d", parallaxRcp, rcp);
     UI_LOG_DEBUG("[%s][%d]:vehicleType: %d, %d", parallaxVehicleType, type);
     if (rcp == parallaxRcp && type == parallaxVehicleType) {
@@ -108,13 +86,14 @@ void applyParallax()
     if (backgroundParallax == nullptr) {
         return;
     }
-    char path[96];
+    char path[kPathSize];
+    const int picture = vehiclePictureNumber(static_cast<uint32_t>(type));
     if (rcp != 0) {
         utilSetLiteBoxSize(LITE_BOX(backgroundParallax), kParallaxWide, kParallaxHeight);
-        snprintf(path, sizeof path, "%s/background_streamline_parallax_%03d.png", kImageDir, pictureOf(type));
+        picturePathf(path, sizeof path, "background_streamline_parallax_%03d.png", picture);
     } else {
         utilSetLiteBoxSize(LITE_BOX(backgroundParallax), kParallaxShort, kParallaxHeight);
-        snprintf(path, sizeof path, "%s/background_streamline_parallax_short_%03d.png", kImageDir, pictureOf(type));
+        picturePathf(path, sizeof path, "background_streamline_parallax_short_%03d.png", picture);
     }
     vek_lite_load_image(backgroundParallax, path);
 }
@@ -127,11 +106,11 @@ void setFrame(LiteImage* image, int visible)
     }
 }
 
-// The x of the start screen under the main page p of the page behind the
-// overlay, following the parallax of the main pages.
-int startScreenX(int page)
+// The x of the start screen under the main page hero of the page behind
+// the overlay, following the parallax of the main pages.
+int startScreenX(int hero)
 {
-    return page < 2 ? 40 : static_cast<int>((page - 2) * 240 * 0.6667 + 280);
+    return hero < UI_STATE_RANGE ? 40 : static_cast<int>((hero - UI_STATE_RANGE) * 240 * 0.6667 + 280);
 }
 
 void showStartScreen(bool charging)
@@ -152,7 +131,7 @@ void showStartScreen(bool charging)
     if (startScreenNormal != nullptr) {
         lite_draw_box(LITE_BOX(startScreenNormal), nullptr, DFB_TRUE);
     }
-    if (startScreenCharging != nullptr && im_slot<307>(im())() == kChargingMotorType) {
+    if (startScreenCharging != nullptr && motorType() == kChargingMotorType) {
         lite_draw_box(LITE_BOX(startScreenCharging), nullptr, DFB_TRUE);
     }
 }
@@ -179,10 +158,10 @@ void endStartAnimation()
     setVisible(startScreenCover, 0);
     UI_LOG_DEBUG("[%s][%d]:show lockScreen");
     if (getLockScreenWindow() != nullptr) {
-        lite_set_window_opacity(getLockScreenWindow(), 255);
+        lite_set_window_opacity(getLockScreenWindow(), kOpaque);
     }
     if (getStatusWindow() != nullptr) {
-        lite_set_window_opacity(getStatusWindow(), 255);
+        lite_set_window_opacity(getStatusWindow(), kOpaque);
     }
 }
 
@@ -223,27 +202,21 @@ const PageRegistration kRegistrations[] = {{EC_RKE, kRkeActions}, {EC_CONNECTION
 // not.
 PageBase page = makePageBase("background", kRegistrations, onBackgroundEvent);
 
-LiteImage* newImage(LiteBox* parent, const DFBRectangle& rect, const char* name)
-{
-    char path[96];
-    snprintf(path, sizeof path, "%s/%s", kImageDir, name);
-    return vek_lite_new_image(parent, rect, path);
-}
-
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
-    backgroundParallax = newImage(box, kParallaxRect, "background_streamline_parallax_short_001.png");
-    startScreenNormal = newImage(box, kStartScreenRect, "start_screen_normal.png");
-    startScreenCover = newImage(box, kStartScreenRect, "start_screen_normal.png");
+    backgroundParallax = vek_lite_new_image(box, kParallaxRect, kParallaxFirst);
+    startScreenNormal = vek_lite_new_image(box, kStartScreenRect, kStartScreenNormal);
+    startScreenCover = vek_lite_new_image(box, kStartScreenRect, kStartScreenNormal);
     for (int i = 0; i < kAnimationFrames; ++i) {
-        char name[32];
-        snprintf(name, sizeof name, "start_animation_%d.png", i + 1);
-        startAnimation[i] = startScreenCover != nullptr ? newImage(LITE_BOX(startScreenCover), kAnimationRect, name)
-                                                        : nullptr;
+        char path[kPathSize];
+        picturePathf(path, sizeof path, "start_animation_%d.png", i + 1);
+        startAnimation[i] = startScreenCover != nullptr
+                                ? vek_lite_new_image(LITE_BOX(startScreenCover), kAnimationRect, path)
+                                : nullptr;
         setVisible(startAnimation[i], 0);
     }
-    startScreenCharging = newImage(box, kStartScreenRect, "start_screen_charging_inductive.png");
+    startScreenCharging = vek_lite_new_image(box, kStartScreenRect, kStartScreenCharging);
     setVisible(startScreenCharging, 0);
 }
 

@@ -3,17 +3,15 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
-#include "info_manager_slots.h"
-#include "lang_label.h"
 #include "lang_lookup.h"
-#include "lang_widgets.h"
 #include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_base.h"
-#include "page_dump.h"
-#include "palette.h"
+#include "picture_path.h"
+#include "screen_slots.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
+#include "warning_overlay.h"
 
 #include <lite/box.h>
 #include <lite/label.h>
@@ -23,22 +21,12 @@ activity_t batterylowAct;
 namespace {
 
 constexpr const char* kTag = "batterylowScreen";
-constexpr int kTextWidth = 200;
-constexpr int kTextX = 20;
 // The message box holds three lines and a little room.
 constexpr int kMessageLines = 3;
 constexpr int kMessageSlack = 4;
 
-const DFBRectangle kBackgroundBox{0, 0, 240, 320};
-const DFBRectangle kBatteryBox{0, 0, 240, 90};
-const DFBRectangle kOkBox{0, 238, 240, 61};
+constexpr auto kBattery = picturePath("overlay_battery.png");
 const OverlayButtonLook kOk = {"LS_BATTERYLOW_OK", kOverlayOkImages, battery_low_ok};
-
-LiteWindow* window;
-LiteImage* batteryImage;
-LiteLabel* titleLabel;
-LiteLabel* messageLabel;
-LiteTextButton* okButton;
 
 const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING}};
 
@@ -46,15 +34,15 @@ const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING}};
 // font size is read.
 PageBase page = makePageBase(kTag, kRegistrations, batterylow_screen_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
+void setTexts();
+
+WarningOverlay overlay = {"batterylow", &page, kBattery, {0, 0, 240, 90}, {0, 238, 240, 61}, kOk,
+                          WARNING_DUMP_PICTURE_ONLY, setBatteryLowShown, setTexts};
 
 void moveToTextX(LiteLabel* label)
 {
     if (label != nullptr) {
-        utilSetLiteBoxPosition(LITE_BOX(label), kTextX, LITE_BOX(label)->rect.y);
+        utilSetLiteBoxPosition(LITE_BOX(label), kWarningTextX, LITE_BOX(label)->rect.y);
     }
 }
 
@@ -63,68 +51,22 @@ void setTexts()
     const char* message = is_rcp_assembled() ? "LS_BATTERYLOW_MSG_RCP" : "LS_BATTERYLOW_MSG";
     const int fontSize = get_lang_font_size_by_tag(message);
     const PageLock lock(&page);
-    setup_label_by_tag_width(titleLabel, "LS_BATTERYLOW", kTextWidth);
-    setup_label_by_tag_color_width(messageLabel, message, &Colors[PALETTE_GREY], kTextWidth);
-    if (messageLabel != nullptr) {
-        utilSetLiteBoxSize(LITE_BOX(messageLabel), LITE_BOX(messageLabel)->rect.w,
+    warningSetLabels(&overlay, "LS_BATTERYLOW", message);
+    if (overlay.message != nullptr) {
+        utilSetLiteBoxSize(LITE_BOX(overlay.message), LITE_BOX(overlay.message)->rect.w,
                            kMessageLines * fontSize + kMessageSlack);
     }
-    moveToTextX(titleLabel);
-    moveToTextX(messageLabel);
-    overlaySetButtonTexts(okButton, kOk.tag);
-    if (window != nullptr) {
-        lite_draw_box(window->box, nullptr, DFB_TRUE);
-    }
-}
-
-void buildWidgets(activity_t* activity)
-{
-    LiteBox* box = activity->window->box;
-    vek_lite_new_image(box, kBackgroundBox, "/usr/local/share/zol/image/background_overlay.png");
-    batteryImage = vek_lite_new_image(box, kBatteryBox, "/usr/local/share/zol/image/overlay_battery.png");
-    titleLabel = overlayNewLabel(box);
-    messageLabel = overlayNewLabel(box);
-    okButton = overlayNewButton(box, kOkBox, kOk);
-    overlaySetButtonTexts(okButton, kOk.tag);
-}
-
-int onCreate(int, activity_t* activity)
-{
-    UI_LOG_DEBUG("[%s][%d]:batterylow %s\n", "onCreate");
-    return pageCreateUnregistered(&page, activity, buildWidgets);
-}
-
-void onStart(activity_t* activity)
-{
-    UI_LOG_DEBUG("[%s][%d]:batterylow %s\n", "onStart");
-    im_slot<190>(im())(1);
-    pageRegister(&page, activity);
-    pageAppeared(&page);
-    setTexts();
-    batterylowDumpContent();
-}
-
-void onStop(activity_t*)
-{
-    UI_LOG_DEBUG("[%s][%d]:batterylow %s\n", "onStop");
-    pageUnregister(&page);
-    pageDisappeared(&page);
-    im_slot<190>(im())(0);
-}
-
-int onEvent(int id, void*)
-{
-    return overlayClearPressed(id, {okButton});
+    moveToTextX(overlay.title);
+    moveToTextX(overlay.message);
+    overlaySetButtonTexts(overlay.okButton, kOk.tag);
+    warningRedraw(&overlay);
 }
 
 }  // namespace
 
 int initBatteryLowAct(activity_t* activity)
 {
-    const int result =
-        pageInit(activity, prepareBatteryLowActivity, {onCreate, nullptr, onStart, onStop, nullptr, onEvent});
-    window = activity->window;
-    return result;
+    return warningOverlayInit<overlay>(activity, prepareBatteryLowActivity);
 }
 
 int batterylow_screen_event_notify(void*, uint32_t type, uint32_t action, intptr_t)
@@ -143,8 +85,5 @@ void battery_low_ok(LiteTextButton*, void*)
 
 void batterylowDumpContent(void)
 {
-    const PageDumpLock dumping = pageDumpStart(PAGE_DUMP_OVERLAY_ONLY);
-    pageDumpImage(&page, batteryImage);
-    pageDumpLabel(&page, titleLabel);
-    pageDumpLabel(&page, messageLabel);
+    warningDump(&overlay);
 }

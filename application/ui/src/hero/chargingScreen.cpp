@@ -5,6 +5,7 @@
 #include "logging.h"
 #include "page_thread.h"
 #include "pages.h"
+#include "picture_path.h"
 #include "thread_handler_api.h"
 #include "ui_log.h"
 
@@ -13,7 +14,6 @@
 #include <lite/image.h>
 #include <lite/window.h>
 
-#include <stdio.h>
 
 unsigned long liteThreadId;
 std::atomic<uint8_t> powerOffButton{0};
@@ -27,7 +27,7 @@ constexpr unsigned kEventLoopCycleUs = 1000;
 constexpr long kFrameMs = 1000;
 constexpr unsigned kPowerKey = 116;
 constexpr uint8_t kOpaque = 255;
-constexpr const char* kImageFolder = "/usr/local/share/zol/image/";
+constexpr auto kBackground = picturePath("background_overlay.png");
 
 const DFBRectangle kScreen{0, 0, 240, 320};
 const DFBRectangle kFrameBox{0, 80, 240, 160};
@@ -59,11 +59,11 @@ void buildScreen()
     LiteBox* box = chargingScreenWindow->box;
     LiteImage* background = nullptr;
     if (lite_new_image(box, &kScreen, nullptr, &background) == DFB_OK) {
-        lite_load_image(background, "/usr/local/share/zol/image/background_overlay.png");
+        lite_load_image(background, kBackground);
     }
     for (int i = 0; i < kFrameCount; ++i) {
         char path[kPathSize];
-        snprintf(path, sizeof path, "%s/keybattery_charging_large_%02d.png", kImageFolder, i + 1);
+        picturePathf(path, sizeof path, "keybattery_charging_large_%02d.png", i + 1);
         chargingFrames[i] = nullptr;
         if (lite_new_image(box, &kFrameBox, nullptr, &chargingFrames[i]) == DFB_OK) {
             lite_load_image(chargingFrames[i], path);

@@ -8,6 +8,7 @@
 #include "lang_widgets.h"
 #include "page_base.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "ui_log.h"
 #include "widget_ops.h"
 
@@ -38,12 +39,17 @@ const DFBRectangle kQuestionRect{15, 80, 200, 30};
 const DFBRectangle kOkRect{40, 110, 149, 91};
 const DFBRectangle kCancelRect{40, 210, 149, 91};
 const DFBRectangle kProgressRect{20, 130, 200, 40};
-constexpr const char* kOkImage = "/usr/local/share/zol/image/power_menu_ok.png";
-constexpr const char* kCancelImage = "/usr/local/share/zol/image/power_menu_cancel.png";
-constexpr const char* kProgressImage = "/usr/local/share/zol/image//progress.png";
-constexpr const char* kProgressBackground = "/usr/local/share/zol/image//progress_bg.png";
+constexpr auto kOkImage = picturePath("power_menu_ok.png");
+constexpr auto kCancelImage = picturePath("power_menu_cancel.png");
+constexpr auto kProgressImage = picturePath("progress.png");
+constexpr auto kProgressBackground = picturePath("progress_bg.png");
 constexpr const char* kUpdateCommand = "/bin/software_update.sh /fwtmp/newzolfw &";
 constexpr long kOkGuardNs = 500000000L;
+constexpr u8 kOpaque = 255;
+constexpr u8 kTransparent = 0;
+
+// No listener: the dialog answers the UI's events only.
+PageBase page = makePageBase("dialog");
 
 int dialogKind = DIALOG_NONE;
 bool fwDialogShown;
@@ -140,7 +146,7 @@ void onCancel(LiteButton*, void*)
     UI_LOG_INFO("[%s][%d]:Cancel firmware upgrade");
     if (fwDialogShown) {
         closeQuestion();
-        setOpacity(0);
+        setOpacity(kTransparent);
         dialogKind = DIALOG_NONE;
     }
     fwDialogShown = false;
@@ -169,11 +175,8 @@ LiteButton* newButton(LiteBox* parent, const DFBRectangle& rect, const char* ima
     return button;
 }
 
-int onCreate(int, activity_t* activity)
+void buildWidgets(activity_t* activity)
 {
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
     LiteBox* box = activity->window->box;
     fwCurrentVersionLabel = newLabel(box, kCurrentRect);
     fwNewVersionLabel = newLabel(box, kNewRect);
@@ -184,10 +187,12 @@ int onCreate(int, activity_t* activity)
     fwOkButton = newButton(box, kOkRect, kOkImage, onOk);
     fwCancelButton = newButton(box, kCancelRect, kCancelImage, onCancel);
     showWidgets(0);
-    return 0;
 }
 
-void onStart(activity_t*) {}
+int onCreate(int, activity_t* activity)
+{
+    return pageCreate(&page, activity, buildWidgets);
+}
 
 template <typename W>
 void destroyWidget(W*& widget)
@@ -198,7 +203,7 @@ void destroyWidget(W*& widget)
     }
 }
 
-void onExit(activity_t*)
+void destroyWidgets()
 {
     removeProgress();
     destroyWidget(fwCurrentVersionLabel);
@@ -206,6 +211,11 @@ void onExit(activity_t*)
     destroyWidget(fwQuestionLabel);
     destroyWidget(fwOkButton);
     destroyWidget(fwCancelButton);
+}
+
+void onExit(activity_t*)
+{
+    pageTearDown(&page, destroyWidgets);
 }
 
 int onEvent(int id, void*)
@@ -242,7 +252,7 @@ void showFwUpgradeDialog(void)
     if (dialogWindow() != nullptr) {
         lite_draw_box(dialogWindow()->box, nullptr, DFB_TRUE);
     }
-    setOpacity(255);
+    setOpacity(kOpaque);
 }
 
 void hideFwUpgrade(void)
@@ -261,11 +271,11 @@ void cancel_dialog(void)
     if (dialogKind == DIALOG_FIRMWARE) {
         closeQuestion();
     }
-    setOpacity(0);
+    setOpacity(kTransparent);
     dialogKind = DIALOG_NONE;
 }
 
 int initDialogAct(activity_t* activity)
 {
-    return pageInit(activity, prepareDialogActivity, {onCreate, nullptr, onStart, nullptr, onExit, onEvent});
+    return pageInit(activity, prepareDialogActivity, {onCreate, nullptr, nullptr, nullptr, onExit, onEvent});
 }

@@ -3,7 +3,6 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -11,6 +10,8 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "palette.h"
+#include "picture_path.h"
+#include "screen_slots.h"
 #include "statehandler.h"
 #include "ui_log.h"
 #include "ui_services.h"
@@ -22,7 +23,6 @@
 #include <lite/image.h>
 #include <lite/label.h>
 
-#include <stdio.h>
 
 activity_t feedbackAct;
 int dismiss_id = -1;
@@ -31,8 +31,6 @@ namespace {
 
 constexpr const char* kTag = "feedbackScreen";
 constexpr const char* kOutOfRangeTag = "LS_FEEDBACK_OOR";
-constexpr const char* kImageFolder = "/usr/local/share/zol/image/";
-constexpr int kPathSize = 128;
 constexpr int kLabelWidth = 216;
 constexpr int kDismissMs = 5000;
 // Byte 2 of the vehicle's hard-key section: the command it carried out.
@@ -63,12 +61,20 @@ struct KindLook {
     bool withText;
 };
 
+constexpr auto kBackground = picturePath("background_overlay.png");
+constexpr auto kUnlocked = picturePath("vehicle_unlocked_04.png");
+constexpr auto kLocked = picturePath("vehicle_locked_04.png");
+constexpr auto kTrunk = picturePath("vehicle_trunk_04.png");
+constexpr auto kDiamond = picturePath("vehicle_diamond_04.png");
+constexpr auto kPanic = picturePath("vehicle_panic_04.png");
+constexpr auto kOutOfRange = picturePath("vehicle_out_of_range_04.png");
+
 constexpr KindLook kKinds[KIND_COUNT] = {
-    {"vehicle_unlocked_04.png", nullptr, 80, false},
-    {"vehicle_locked_04.png", nullptr, 80, false},
-    {"vehicle_trunk_04.png", nullptr, 80, false},
-    {"vehicle_diamond_04.png", "vehicle_panic_04.png", 80, false},
-    {"vehicle_out_of_range_04.png", nullptr, 0, true},
+    {kUnlocked, nullptr, 80, false},
+    {kLocked, nullptr, 80, false},
+    {kTrunk, nullptr, 80, false},
+    {kDiamond, kPanic, 80, false},
+    {kOutOfRange, nullptr, 0, true},
 };
 
 LiteWindow* window;
@@ -77,8 +83,7 @@ LiteImage* feedbackImage;
 LiteLabel* outOfRangeLabel;
 
 // Log tag and dump only: the overlay has no listener.
-const PageRegistration kNoRegistrations[] = {{0, 0}};
-PageBase page{kTag, kNoRegistrations, 0, nullptr, 0, nullptr, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
+PageBase page = makePageBase(kTag);
 
 void cancelDismiss()
 {
@@ -102,10 +107,7 @@ void showFeedback(int kind)
         return;
     }
     const KindLook& look = kKinds[kind];
-    const char* picture = look.usPicture != nullptr && im_slot<180>(getInfoManager())() ? look.usPicture : look.picture;
-    char path[kPathSize];
-    snprintf(path, sizeof path, "%s/%s", kImageFolder, picture);
-    vek_lite_load_image(feedbackImage, path);
+    vek_lite_load_image(feedbackImage, look.usPicture != nullptr && usRegion() ? look.usPicture : look.picture);
     utilSetLiteBoxPosition(LITE_BOX(feedbackImage), 0, look.y);
     if (look.withText) {
         vek_setup_label_by_tag_width(outOfRangeLabel, kOutOfRangeTag, kLabelWidth);
@@ -153,7 +155,7 @@ void handle_feedback()
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
-    backgroundImage = vek_lite_new_image(box, kBackgroundBox, "/usr/local/share/zol/image/background_overlay.png");
+    backgroundImage = vek_lite_new_image(box, kBackgroundBox, kBackground);
     lite_new_image(box, &kFeedbackBox, nullptr, &feedbackImage);
     lite_new_label(box, &kLabelBox, nullptr, kDefaultFontSize, &outOfRangeLabel);
     if (outOfRangeLabel != nullptr) {
@@ -182,8 +184,6 @@ void onStop(activity_t*)
     get_statehandler()->feedbackFlag.store(0);
 }
 
-void onExit(activity_t*) {}
-
 int onEvent(int id, void*)
 {
     switch (id) {
@@ -208,7 +208,7 @@ int onEvent(int id, void*)
 int initFeedbackAct(activity_t* activity)
 {
     const int result = pageInit(activity, prepareFeedbackActivity,
-                                {onCreate, nullptr, onStart, onStop, onExit, onEvent});
+                                {onCreate, nullptr, onStart, onStop, nullptr, onEvent});
     window = activity->window;
     return result;
 }

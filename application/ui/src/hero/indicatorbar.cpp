@@ -3,12 +3,14 @@
 
 #include "activity_prepare.h"
 #include "im_events.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
-#include "logging.h"
+#include "page_base.h"
+#include "page_dump.h"
 #include "palette.h"
+#include "picture_path.h"
+#include "screen_slots.h"
 #include "state.h"
 #include "ui_log.h"
 #include "ui_services.h"
@@ -21,23 +23,37 @@
 #include <lite/image.h>
 #include <lite/label.h>
 
-#include <pthread.h>
 #include <stdio.h>
 
 activity_t indicatorAct;
 
 namespace {
 
-constexpr const char* kInactiveImage = "/usr/local/share/zol/image/page_indicator_inactive.png";
-constexpr const char* kActiveImage = "/usr/local/share/zol/image/page_indicator_active.png";
+constexpr auto kInactiveImage = picturePath("page_indicator_inactive.png");
+constexpr auto kActiveImage = picturePath("page_indicator_active.png");
 constexpr int kMaxDots = 5;
 constexpr int kDotSize = 6;
 constexpr int kScreenWidth = 240;
 const DFBRectangle kFooterRect{0, 8, 240, 22};
 constexpr int kFooterSize = 16;
 
-// The UI states that show the footer line: 0 to 8, 15, 19 to 26 and 28.
-constexpr uint32_t kFooterStates = 0x17F881FF;
+constexpr uint32_t stateBits(int first, int last)
+{
+    uint32_t bits = 0;
+    for (int state = first; state <= last; ++state) {
+        bits |= 1U << state;
+    }
+    return bits;
+}
+
+// The UI states that show the footer line: the main pages and the first
+// sub-pages up to the timer wheels, the service list, its details but the
+// last, and the lights.
+constexpr uint32_t kFooterStates = stateBits(UI_STATE_SECURITY, UI_STATE_TIMER_WHEELS) |
+                                   stateBits(UI_STATE_SERVICE_LIST, UI_STATE_SERVICE_LIST) |
+                                   stateBits(UI_STATE_SERVICE_DETAIL_FIRST, UI_STATE_SERVICE_DETAIL_LAST - 1) |
+                                   stateBits(UI_STATE_LIGHTS, UI_STATE_LIGHTS);
+static_assert(kFooterStates == 0x17F881FF, "0 to 8, 15, 19 to 26 and 28");
 
 // The UI state machine's events.
 enum {
@@ -56,12 +72,13 @@ int indicatorLastState = UI_STATE_LOCKSCREEN;
 int indicatorDotCount;
 uint8_t footerShown;
 char lastUpdateText[96];
-pthread_mutex_t indicatorMutex = PTHREAD_MUTEX_INITIALIZER;
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
+int onFooterEvent(void* owner, uint32_t type, uint32_t action, intptr_t argument);
+
+const PageRegistration kRegistrations[] = {{EC_TIME_REFRESH, 0}, {EC_RKE, UR_CODING}, {EC_CONNECTION, 1}};
+// No handler table: the footer follows its events whether a main page shows
+// or not. The page mutex serialises the dots' update.
+PageBase page = makePageBase("footer", kRegistrations, onFooterEvent);
 
 // The footer's box lies at y 290 on the screen, inside the redraw region
 // (0, 271)-(239, 319): the whole box is redrawn.
@@ -123,7 +140,7 @@ void applyFooterLine(int state)
 
 void showState(int state)
 {
-    pthread_mutex_lock(&indicatorMutex);
+    const PageLock lock(&page);
     const int n = main_hero_count();
     layOutDots(n);
     const int old = dotIndex(indicatorLastState);
@@ -150,7 +167,6 @@ void showState(int state)
         lite_reinit_box_and_children(indicatorAct.window->box);
         lite_draw_box(indicatorAct.window->box, nullptr, DFB_TRUE);
     }
-    pthread_mutex_unlock(&indicatorMutex);
 }
 
 void refreshLabelSetup()
@@ -201,18 +217,8 @@ LiteImage* newDot(LiteBox* parent, const DFBRectangle& rect, const char* path)
     return dot;
 }
 
-void registrations(activity_t* activity, int (*change)(void*, uint32_t, uint32_t, event_notify_callback_t))
+void buildWidgets(activity_t* activity)
 {
-    change(activity, EC_TIME_REFRESH, 0, onFooterEvent);
-    change(activity, EC_RKE, UR_CODING, onFooterEvent);
-    change(activity, EC_CONNECTION, 1, onFooterEvent);
-}
-
-int onCreate(int, activity_t* activity)
-{
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
     LiteBox* box = activity->window->box;
     for (int i = 0; i < kMaxDots; ++i) {
         const DFBRectangle rect{i * 12 + (kScreenWidth - (2 * kMaxDots - 1) * kDotSize) / 2, 0, kDotSize, kDotSize};
@@ -230,15 +236,16 @@ int onCreate(int, activity_t* activity)
     for (LiteImage* dot : indicatorDotInactive) {
         setVisible(dot, 0);
     }
-    registrations(activity, im_slot<161>(im()));
-    return 0;
 }
 
-void onStartStop(activity_t*) {}
-
-void onExit(activity_t* activity)
+int onCreate(int, activity_t* activity)
 {
-    registrations(activity, im_slot<162>(im()));
+    return pageCreate(&page, activity, buildWidgets);
+}
+
+void onExit(activity_t*)
+{
+    pageUnregister(&page);
 }
 
 int onEvent(int id, void* arg)
@@ -262,9 +269,7 @@ int onEvent(int id, void* arg)
         break;
     case EVENT_DUMP: {
         // Read only once the bar is made (see the status bar's dump).
-        LiteLabel* const footer = isActivityCreated(&indicatorAct) != 0 ? footerLabel : nullptr;
-        log_info(LOG_MODULE_VEK_UI, "footer: %s",
-                 footer != nullptr && lite_get_label_sid(footer) != nullptr ? lite_get_label_sid(footer) : "");
+        pageDumpLabel(&page, isActivityCreated(&indicatorAct) != 0 ? footerLabel : nullptr);
         break;
     }
     case EVENT_HIDE_DOTS:
@@ -301,11 +306,11 @@ void setLastUpdateTime(void)
     if (footerLabel == nullptr) {
         return;
     }
-    if (im_slot<171>(im())() != 0) {
+    if (receivingData()) {
         snprintf(lastUpdateText, sizeof lastUpdateText, "%s", get_lang_str_by_tag("LS_LOADINGDATA"));
         vek_lite_set_label_text_by_id(footerLabel, "LS_LOADINGDATA");
-    } else if (static_cast<unsigned>(im_slot<170>(im())()) > 1) {
-        im_slot<168>(im())(lastUpdateText, sizeof lastUpdateText);
+    } else if (static_cast<unsigned>(connectionStatus()) > 1) {
+        readLastUpdate(lastUpdateText, sizeof lastUpdateText);
         vek_lite_set_label_text_by_str(footerLabel, lastUpdateText);
     } else {
         snprintf(lastUpdateText, sizeof lastUpdateText, "%s", get_lang_str_by_tag("LS_CONNECTED"));
@@ -321,11 +326,5 @@ void setLastUpdateTime(void)
 
 int initIndicatorbarAct(activity_t* activity)
 {
-    int result = prepareIndicatorbarActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStartStop;
-    activity->onStop = onStartStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
-    return result;
+    return pageInit(activity, prepareIndicatorbarActivity, {onCreate, nullptr, nullptr, nullptr, onExit, onEvent});
 }

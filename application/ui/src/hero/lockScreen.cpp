@@ -9,7 +9,6 @@
 #include "format_str.h"
 #include "im_request_table.h"
 #include "indicatorbar.h"
-#include "info_manager_slots.h"
 #include "key_root.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
@@ -19,6 +18,8 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
+#include "page_slots.h"
 #include "state.h"
 #include "statehandler.h"
 #include "ui_activity.h"
@@ -64,34 +65,47 @@ const DFBRectangle kMessageBox{20, 31, 200, 56};
 const DFBRectangle kLine1Box{0, 0, 200, 30};
 const DFBRectangle kLine2Box{0, 26, 200, 30};
 
-#define LOCK_IMAGE(name) "/usr/local/share/zol/image/" name
+constexpr auto kUnlockArrow = picturePath("unlock_arrow.png");
+constexpr auto kPlug = picturePath("vehicle_charging_plug_slider.png");
+constexpr auto kRingWhite = picturePath("vehicle_charging_ring_slider_white.png");
+constexpr auto kRingGreen = picturePath("vehicle_charging_ring_slider_green.png");
+constexpr auto kRingRed = picturePath("vehicle_charging_ring_slider_red.png");
+constexpr auto kRingBlue040 = picturePath("vehicle_charging_ring_slider_blue_040.png");
+constexpr auto kRingBlue055 = picturePath("vehicle_charging_ring_slider_blue_055.png");
+constexpr auto kRingBlue070 = picturePath("vehicle_charging_ring_slider_blue_070.png");
+constexpr auto kRingBlue085 = picturePath("vehicle_charging_ring_slider_blue_085.png");
+constexpr auto kRingBlue100 = picturePath("vehicle_charging_ring_slider_blue_100.png");
+constexpr auto kRingYellow040 = picturePath("vehicle_charging_ring_slider_yellow_040.png");
+constexpr auto kRingYellow055 = picturePath("vehicle_charging_ring_slider_yellow_055.png");
+constexpr auto kRingYellow070 = picturePath("vehicle_charging_ring_slider_yellow_070.png");
+constexpr auto kRingYellow085 = picturePath("vehicle_charging_ring_slider_yellow_085.png");
+constexpr auto kRingYellow100 = picturePath("vehicle_charging_ring_slider_yellow_100.png");
+constexpr auto kInductiveGreen = picturePath("vehicle_charging_inductive_slider_green.png");
+constexpr auto kInductiveRed = picturePath("vehicle_charging_inductive_slider_red.png");
+constexpr auto kInductiveBlue040 = picturePath("vehicle_charging_inductive_slider_blue_040.png");
+constexpr auto kInductiveBlue055 = picturePath("vehicle_charging_inductive_slider_blue_055.png");
+constexpr auto kInductiveBlue070 = picturePath("vehicle_charging_inductive_slider_blue_070.png");
+constexpr auto kInductiveBlue085 = picturePath("vehicle_charging_inductive_slider_blue_085.png");
+constexpr auto kInductiveBlue100 = picturePath("vehicle_charging_inductive_slider_blue_100.png");
+constexpr auto kInductiveYellow040 = picturePath("vehicle_charging_inductive_slider_yellow_040.png");
+constexpr auto kInductiveYellow055 = picturePath("vehicle_charging_inductive_slider_yellow_055.png");
+constexpr auto kInductiveYellow070 = picturePath("vehicle_charging_inductive_slider_yellow_070.png");
+constexpr auto kInductiveYellow085 = picturePath("vehicle_charging_inductive_slider_yellow_085.png");
+constexpr auto kInductiveYellow100 = picturePath("vehicle_charging_inductive_slider_yellow_100.png");
+
 const ChargingRingImages kConductiveSet = {
-    LOCK_IMAGE("vehicle_charging_ring_slider_white.png"),
-    LOCK_IMAGE("vehicle_charging_ring_slider_green.png"),
-    LOCK_IMAGE("vehicle_charging_ring_slider_red.png"),
-    {LOCK_IMAGE("vehicle_charging_ring_slider_blue_040.png"), LOCK_IMAGE("vehicle_charging_ring_slider_blue_055.png"),
-     LOCK_IMAGE("vehicle_charging_ring_slider_blue_070.png"), LOCK_IMAGE("vehicle_charging_ring_slider_blue_085.png"),
-     LOCK_IMAGE("vehicle_charging_ring_slider_blue_100.png")},
-    {LOCK_IMAGE("vehicle_charging_ring_slider_yellow_040.png"),
-     LOCK_IMAGE("vehicle_charging_ring_slider_yellow_055.png"),
-     LOCK_IMAGE("vehicle_charging_ring_slider_yellow_070.png"),
-     LOCK_IMAGE("vehicle_charging_ring_slider_yellow_085.png"),
-     LOCK_IMAGE("vehicle_charging_ring_slider_yellow_100.png")},
+    kRingWhite,
+    kRingGreen,
+    kRingRed,
+    {kRingBlue040, kRingBlue055, kRingBlue070, kRingBlue085, kRingBlue100},
+    {kRingYellow040, kRingYellow055, kRingYellow070, kRingYellow085, kRingYellow100},
 };
 const ChargingRingImages kInductiveSet = {
     nullptr,
-    LOCK_IMAGE("vehicle_charging_inductive_slider_green.png"),
-    LOCK_IMAGE("vehicle_charging_inductive_slider_red.png"),
-    {LOCK_IMAGE("vehicle_charging_inductive_slider_blue_040.png"),
-     LOCK_IMAGE("vehicle_charging_inductive_slider_blue_055.png"),
-     LOCK_IMAGE("vehicle_charging_inductive_slider_blue_070.png"),
-     LOCK_IMAGE("vehicle_charging_inductive_slider_blue_085.png"),
-     LOCK_IMAGE("vehicle_charging_inductive_slider_blue_100.png")},
-    {LOCK_IMAGE("vehicle_charging_inductive_slider_yellow_040.png"),
-     LOCK_IMAGE("vehicle_charging_inductive_slider_yellow_055.png"),
-     LOCK_IMAGE("vehicle_charging_inductive_slider_yellow_070.png"),
-     LOCK_IMAGE("vehicle_charging_inductive_slider_yellow_085.png"),
-     LOCK_IMAGE("vehicle_charging_inductive_slider_yellow_100.png")},
+    kInductiveGreen,
+    kInductiveRed,
+    {kInductiveBlue040, kInductiveBlue055, kInductiveBlue070, kInductiveBlue085, kInductiveBlue100},
+    {kInductiveYellow040, kInductiveYellow055, kInductiveYellow070, kInductiveYellow085, kInductiveYellow100},
 };
 
 void afterRingUpdate(ChargingRing* ring, int state, uint32_t rawMode);
@@ -102,14 +116,13 @@ const ChargingRingPage kRingPage = {
     {0, 87, 240, 70},
     &kConductiveSet,
     &kInductiveSet,
-    LOCK_IMAGE("vehicle_charging_plug_slider.png"),
+    kPlug,
     CHARGING_SET_CONDUCTIVE,
     false,
     "[%s][%d]:cancel chargingThreadId = %lu",
     afterRingUpdate,
     afterRingStop,
 };
-#undef LOCK_IMAGE
 
 LiteImage* unlockArrow;
 LiteLabel* slideLabel;
@@ -138,14 +151,9 @@ const PageHandler kHandlers[] = {
 
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, lockscreen_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
-
 bool isPluginHybrid()
 {
-    return im_slot<307>(im())() == kPluginHybrid;
+    return motorType() == kPluginHybrid;
 }
 
 void redrawLockWindow()
@@ -169,7 +177,7 @@ void setTimeLine()
     char time[kMessageSize] = "";
     int weekday = 0;
     const ChargingEnd end =
-        chargingEndTime(im_slot<269>(im())(), keyroot::now(), im_slot<141>(im())(), time, sizeof time, &weekday);
+        chargingEndTime(rangeWord(), keyroot::now(), keyClockTwelveHour(), time, sizeof time, &weekday);
     if (end == CHARGING_END_INVALID) {
         UI_LOG_DEBUG("[%s][%d]:get hvs_remaining_charging_time 0xFFFF");
         vek_lite_set_label_text_by_str(chargingLine2, "---");
@@ -269,7 +277,7 @@ void refreshTexts()
     setup_label_by_tag_width(slideLabel, "LS_SLIDEDOWN", kSlideWidth);
     utilSetLiteBoxPosition(LITE_BOX(slideLabel), kSlideX, kSlideY);
     if (isPluginHybrid()) {
-        writeChargingLines(static_cast<int>(im_slot<265>(im())()));
+        writeChargingLines(static_cast<int>(chargingState()));
     }
     updateFontTypeByTag(chargingLine1, "LS_LOCKSCREEN_CHARGINGMESSAGE_FULLYCHARGED");
     updateFontTypeByTag(chargingLine2, "LS_LOCKSCREEN_CHARGINGMESSAGE_FULLYCHARGED");
@@ -353,7 +361,7 @@ LiteLabel* newChargingLine(LiteBox* parent, const DFBRectangle& box)
 void buildWidgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
-    unlockArrow = vek_lite_new_image(box, kArrowBox, "/usr/local/share/zol/image/unlock_arrow.png");
+    unlockArrow = vek_lite_new_image(box, kArrowBox, kUnlockArrow);
     slideLabel = newLabel(box, kSlideBox);
     messageBox = newLabel(box, kMessageBox);
     chargingLine1 = newChargingLine(LITE_BOX(messageBox), kLine1Box);
@@ -397,8 +405,6 @@ void lockScreenOnStop(activity_t*)
     }
 }
 
-void lockScreenOnExit(activity_t*) {}
-
 int lockScreenOnEvent(int id, void*)
 {
     if (id == kEventStopCharging) {
@@ -426,7 +432,7 @@ bool pageIsMain(const uiCtl_t* ctl)
 int initLockScreenAct(activity_t* activity)
 {
     const int result = pageInit(activity, prepareLockScreenActivity,
-                                {lockScreenOnCreate, nullptr, lockScreenOnStart, lockScreenOnStop, lockScreenOnExit,
+                                {lockScreenOnCreate, nullptr, lockScreenOnStart, lockScreenOnStop, nullptr,
                                  lockScreenOnEvent});
     lockScreenWindow = activity->window;
     return result;

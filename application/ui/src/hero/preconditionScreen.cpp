@@ -5,15 +5,17 @@
 #include "activity_prepare.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
+#include "page_slots.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "ui_log.h"
 
 #include <lite/box.h>
@@ -25,9 +27,9 @@ activity_t preconditionAct;
 
 namespace {
 
-constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/overlay_bg.png";
-constexpr const char* kButtonImage = "/usr/local/share/zol/image/ok_cancel_btn.png";
-constexpr const char* kButtonPressedImage = "/usr/local/share/zol/image/ok_cancel_btn_pressed.png";
+constexpr auto kBackgroundImage = picturePath("overlay_bg.png");
+constexpr auto kButtonImage = picturePath("ok_cancel_btn.png");
+constexpr auto kButtonPressedImage = picturePath("ok_cancel_btn_pressed.png");
 constexpr const char* kOkTag = "LS_AIR_COND_OK";
 // The caption's font is read under this tag, as the product names it.
 constexpr const char* kOkFontTag = "iLS_AIR_COND_OK";
@@ -100,7 +102,7 @@ void setOkCaption()
 
 void updateTexts()
 {
-    const uint32_t status = im_slot<212>(getInfoManager())();
+    const uint32_t status = climateStatus();
     for (const Reason& r : kReasons) {
         if (r.status == status) {
             setup_label_by_tag(w.headline, r.headline);
@@ -171,7 +173,7 @@ void onStart(activity_t* activity)
         const PageLock lock(&page);
         updateTexts();
     }
-    im_slot<192>(getInfoManager())(1);
+    setPreconditionShown(1);
     update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
 }
 
@@ -181,14 +183,9 @@ void onStop(activity_t*)
     pageUnregister(&page);
 }
 
-void onExit(activity_t*) {}
-
 int onEvent(int id, void*)
 {
-    if (id == 14 && w.ok != nullptr) {
-        lite_set_text_button_state(w.ok, LITE_BS_NORMAL);
-    }
-    return 0;
+    return overlayClearPressed(id, {w.ok});
 }
 
 }  // namespace
@@ -196,7 +193,7 @@ int onEvent(int id, void*)
 int initPreconditionAct(activity_t* activity)
 {
     const int result = pageInit(activity, preparePreconditionActivity,
-                                {onCreate, nullptr, onStart, onStop, onExit, onEvent});
+                                {onCreate, nullptr, onStart, onStop, nullptr, onEvent});
     window = activity->window;
     return result;
 }

@@ -7,15 +7,17 @@
 #include "font_by_tag.h"
 #include "im_events.h"
 #include "indicatorbar.h"
-#include "info_manager_slots.h"
 #include "key_root.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "layout_list.h"
-#include "logging.h"
+#include "page_base.h"
+#include "page_dump.h"
 #include "page_thread.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "qas_message.h"
+#include "screen_slots.h"
 #include "statehandler.h"
 #include "ui_log.h"
 #include "ui_services.h"
@@ -28,21 +30,20 @@
 #include <lite/image.h>
 #include <lite/label.h>
 
-#include <pthread.h>
 #include <stdio.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 activity_t statusAct;
 
 namespace {
 
-constexpr const char* kImageDir = "/usr/local/share/zol/image/";
-constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_statusbar.png";
-constexpr const char* kLockedImage = "/usr/local/share/zol/image/vehicle_locked_01.png";
-constexpr const char* kUnlockedImage = "/usr/local/share/zol/image/vehicle_unlocked_01.png";
+constexpr auto kBackgroundImage = picturePath("background_statusbar.png");
+constexpr auto kLockedImage = picturePath("vehicle_locked_01.png");
+constexpr auto kUnlockedImage = picturePath("vehicle_unlocked_01.png");
 
 const DFBRectangle kBackgroundRect{0, 0, 240, 30};
 const DFBRectangle kLockRect{2, 1, 44, 24};
@@ -60,7 +61,16 @@ constexpr int kFramesPerReport = 30;
 constexpr long kFrameMs = 1000;
 
 constexpr uint32_t kRkeActions = UR_CL | UR_CODING | UR_CBS;
+
 constexpr uint32_t kBatteryReport = EC_BATT;
+
+// The UI state machine's events.
+enum {
+    EVENT_STATE_CHANGED = 1,
+    EVENT_RCP_DETAIL_SHOWN = 3,
+    EVENT_SHOW_ICONS = 26,
+    EVENT_DUMP = 60,
+};
 
 constexpr int batteryLevelThresholds[] = {0, 6, 12, 18, 24, 30, 36, 42, 48, 55, 62};
 constexpr int kLevelBase = 38;
@@ -71,24 +81,33 @@ LiteImage* keyBatteryIcon;
 LiteLabel* clockLabel;
 
 uint8_t clockShown = 1;
+// Rebuilt under the page mutex.
 char clockText[36];
-pthread_mutex_t clockMutex = PTHREAD_MUTEX_INITIALIZER;
 
 PageThread chargingAnimThread{"statusbar anim"};
 // Held around a frame and around a start or stop of the turning: once a stop
 // has returned, no frame follows it.
-pthread_mutex_t chargingAnimMutex = PTHREAD_MUTEX_INITIALIZER;
+std::mutex chargingAnimMutex;
 std::atomic<uint8_t> chargingAnimRunning{0};
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
+int onStatusEvent(void* owner, uint32_t type, uint32_t action, intptr_t argument);
+
+const PageRegistration kRegistrations[] = {{EC_CLOCK, 0}, {EC_BATT, 0}, {EC_RKE, kRkeActions}};
+// No handler table: the listener sorts the clock, battery and vehicle
+// events itself, shown or not.
+PageBase page = makePageBase("statusbar", kRegistrations, onStatusEvent);
 
 void loadBatteryLevel(int level)
 {
     char path[64];
-    snprintf(path, sizeof path, "%s/keybattery_%02d.png", kImageDir, level);
+    picturePathf(path, sizeof path, "keybattery_%02d.png", level);
+    vek_lite_load_image(keyBatteryIcon, path);
+}
+
+void loadChargingFrame(int frame)
+{
+    char path[64];
+    picturePathf(path, sizeof path, "keybattery_charging_%02d.png", frame + 1);
     vek_lite_load_image(keyBatteryIcon, path);
 }
 
@@ -111,8 +130,8 @@ void redrawBar()
 void sendBatteryStatus()
 {
     UI_LOG_DEBUG("[%s][%d]:send battery status");
-    const int capacity = std::clamp(im_slot<145>(im())(), 0, 100);
-    const int health = std::clamp(im_slot<146>(im())(), 0, 100);
+    const int capacity = std::clamp(keyBatteryCapacity(), 0, 100);
+    const int health = std::clamp(keyBatteryHealth(), 0, 100);
     soc_and_soh_of_key_battery(static_cast<uint8_t>(capacity), static_cast<uint8_t>(health));
 }
 
@@ -124,7 +143,7 @@ bool keyCharging(void*)
 // Draws the next frame unless the turning was stopped meanwhile; false then.
 bool chargingFrame(int* frame)
 {
-    pthread_mutex_lock(&chargingAnimMutex);
+    const std::lock_guard<std::mutex> lock(chargingAnimMutex);
     const bool charging = keyCharging(nullptr);
     if (charging) {
         if (*frame > kFrameCount - 1) {
@@ -133,7 +152,6 @@ bool chargingFrame(int* frame)
         updateChargingIcon(*frame);
         ++*frame;
     }
-    pthread_mutex_unlock(&chargingAnimMutex);
     return charging;
 }
 
@@ -190,7 +208,7 @@ int onStatusEvent(void*, uint32_t type, uint32_t action, intptr_t argument)
                 redrawBoxInParent(LITE_BOX(keyBatteryIcon));
             }
             statehandler_t* handler = get_statehandler();
-            if (!im_slot<149>(im())() && handler->usbUnplug != nullptr) {
+            if (!onExternalPower() && handler->usbUnplug != nullptr) {
                 handler->usbUnplug();
             }
         }
@@ -209,21 +227,16 @@ int onStatusEvent(void*, uint32_t type, uint32_t action, intptr_t argument)
     return 0;
 }
 
-int onCreate(int, activity_t* activity)
+void buildWidgets(activity_t* activity)
 {
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
     LiteBox* box = activity->window->box;
     statusBarBackground = vek_lite_new_image(box, kBackgroundRect, kBackgroundImage);
     vehicleLockIcon = vek_lite_new_image(box, kLockRect, kLockedImage);
 
-    const int level = toBatteryLevel(im_slot<145>(im())());
+    const int level = toBatteryLevel(keyBatteryCapacity());
     if (lite_new_image(box, &kBatteryRect, nullptr, &keyBatteryIcon) == DFB_OK) {
-        if (im_slot<147>(im())() == kBattCharging) {
-            char path[64];
-            snprintf(path, sizeof path, "%s/keybattery_charging_%02d.png", kImageDir, 1);
-            vek_lite_load_image(keyBatteryIcon, path);
+        if (keyBatteryChargingCode() == kBattCharging) {
+            loadChargingFrame(0);
         } else {
             loadBatteryLevel(level);
         }
@@ -236,11 +249,14 @@ int onCreate(int, activity_t* activity)
         lite_set_label_alignment(clockLabel, LITE_LABEL_CENTER);
     }
     update_current_time();
+}
 
-    im_slot<161>(im())(activity, EC_CLOCK, 0, onStatusEvent);
-    im_slot<161>(im())(activity, EC_BATT, 0, onStatusEvent);
-    im_slot<161>(im())(activity, EC_RKE, kRkeActions, onStatusEvent);
-    im_slot<160>(im())(kBatteryReport);
+int onCreate(int, activity_t* activity)
+{
+    if (pageCreate(&page, activity, buildWidgets) != 0) {
+        return 1;
+    }
+    requestBatteryEvent(kBatteryReport);
     // The animation draws from its own thread: it ends before the toolkit
     // goes away with the process.
     chargingAnimThread.hookExit();
@@ -248,14 +264,10 @@ int onCreate(int, activity_t* activity)
     return 0;
 }
 
-void onStart(activity_t*) {}
-
 void onExit(activity_t* activity)
 {
     destroyChargingAnimation();
-    im_slot<162>(im())(activity, EC_CLOCK, 0, onStatusEvent);
-    im_slot<162>(im())(activity, EC_BATT, 0, onStatusEvent);
-    im_slot<162>(im())(activity, EC_RKE, kRkeActions, onStatusEvent);
+    pageUnregister(&page);
     clearUiLayoutList(activity);
 }
 
@@ -268,30 +280,30 @@ void showIcons(int visible)
 int onEvent(int id, void*)
 {
     switch (id) {
-    case 1:
+    case EVENT_STATE_CHANGED:
         showSystemTime(1);
         showIcons(1);
         createChargingAnimation();
         break;
-    case 3:
+    case EVENT_RCP_DETAIL_SHOWN:
         showSystemTime(0);
         showIcons(0);
         destroyChargingAnimation();
         break;
-    case 26:
+    case EVENT_SHOW_ICONS:
         showIcons(1);
         break;
-    case 60: {
+    case EVENT_DUMP: {
         // Pages built in the background dump while the bars may still be
         // being made on the lifecycle thread: their widgets are read only
         // once the bar is marked created, else the lines stay empty.
         const bool made = isActivityCreated(&statusAct) != 0;
-        log_info(LOG_MODULE_VEK_UI, "statusbar: %s",
-                 made && vehicleLockIcon ? lite_get_image_name(vehicleLockIcon) : "");
-        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", made && keyBatteryIcon ? lite_get_image_name(keyBatteryIcon) : "");
-        log_info(LOG_MODULE_VEK_UI, "statusbar: %s", made && clockLabel ? lite_get_label_sid(clockLabel) : "");
+        const PageDumpLock dumping;
+        pageDumpImage(&page, made ? vehicleLockIcon : nullptr);
+        pageDumpImage(&page, made ? keyBatteryIcon : nullptr);
+        pageDumpLabel(&page, made ? clockLabel : nullptr);
         if (indicatorAct.onEvent != nullptr) {
-            indicatorAct.onEvent(60, nullptr);
+            indicatorAct.onEvent(EVENT_DUMP, nullptr);
         }
         break;
     }
@@ -341,10 +353,10 @@ void showSystemTime(uint8_t show)
 
 void update_current_time(void)
 {
-    pthread_mutex_lock(&clockMutex);
+    const PageLock lock(&page);
     char time[30] = "";
-    im_slot<138>(im())(time, sizeof time);
-    if (im_slot<141>(im())()) {
+    readCurrentTime(time, sizeof time);
+    if (keyClockTwelveHour()) {
         const time_t now = keyroot::now();
         struct tm local {};
         localtime_r(&now, &local);
@@ -364,7 +376,6 @@ void update_current_time(void)
     if (clockShown != 0 && clockLabel != nullptr) {
         redrawBoxInParent(LITE_BOX(clockLabel));
     }
-    pthread_mutex_unlock(&clockMutex);
 }
 
 void updateChargingIcon(int frame)
@@ -372,9 +383,7 @@ void updateChargingIcon(int frame)
     if (keyBatteryIcon == nullptr) {
         return;
     }
-    char path[64];
-    snprintf(path, sizeof path, "%s/keybattery_charging_%02d.png", kImageDir, frame + 1);
-    vek_lite_load_image(keyBatteryIcon, path);
+    loadChargingFrame(frame);
     redrawBoxInParent(LITE_BOX(keyBatteryIcon));
 }
 
@@ -392,31 +401,24 @@ void destroyChargingAnimation(void)
 
 void startChargingAnimation(void)
 {
-    pthread_mutex_lock(&chargingAnimMutex);
+    const std::lock_guard<std::mutex> lock(chargingAnimMutex);
     if (chargingAnimRunning.load() == 0) {
         chargingAnimRunning.store(1);
         chargingAnimThread.wake();
         renewAfterChange();
     }
-    pthread_mutex_unlock(&chargingAnimMutex);
 }
 
 void stopChargingAnimation(void)
 {
-    pthread_mutex_lock(&chargingAnimMutex);
+    const std::lock_guard<std::mutex> lock(chargingAnimMutex);
     if (chargingAnimRunning.load() != 0) {
         chargingAnimRunning.store(0);
         renewAfterChange();
     }
-    pthread_mutex_unlock(&chargingAnimMutex);
 }
 
 int initStatusbarAct(activity_t* activity)
 {
-    int result = prepareStatusbarActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
-    return result;
+    return pageInit(activity, prepareStatusbarActivity, {onCreate, nullptr, nullptr, nullptr, onExit, onEvent});
 }

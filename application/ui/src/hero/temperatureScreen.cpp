@@ -3,17 +3,16 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
-#include "info_manager_slots.h"
-#include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_base.h"
-#include "page_dump.h"
-#include "palette.h"
+#include "picture_path.h"
+#include "screen_slots.h"
 #include "statehandler.h"
 #include "ui_log.h"
+#include "warning_overlay.h"
 
 #include <lite/box.h>
 #include <lite/label.h>
@@ -25,53 +24,44 @@ namespace {
 constexpr const char* kTag = "temperatureScreen";
 constexpr const char* kTitleTag = "LS_TEMPWARM";
 constexpr const char* kMessageTag = "LS_TEMPWARM_MSG";
-constexpr int kTextWidth = 200;
-constexpr int kTextX = 20;
 // Picture and texts share the room above the OK button: centred in it while
 // they fit.
 constexpr int kContentRoom = 250;
 // At the higher level the key suspends this soon after the last input.
 constexpr int kHigherLevelTimeoutS = 6;
 
-const DFBRectangle kBackgroundBox{0, 0, 240, 320};
+constexpr auto kThermometer = picturePath("thermo_protection_03.png");
 const DFBRectangle kThermoBox{0, 0, 240, 120};
-const DFBRectangle kOkBox{0, 241, 240, 61};
 const OverlayButtonLook kOk = {"LS_TEMPERATURE_OK", kOverlayOkImages, temperature_ok};
 
-LiteWindow* window;
-LiteImage* thermoImage;
-LiteLabel* titleLabel;
-LiteLabel* messageLabel;
-LiteTextButton* okButton;
-
-void setTexts(intptr_t = 0);
+void retext(intptr_t);
+void setTexts();
 
 const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING}};
-const PageHandler kHandlers[] = {{EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, setTexts}};
+const PageHandler kHandlers[] = {{EC_RKE, UR_CODING, PAGE_ONCE_INITIALISED, retext}};
 
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, temperature_screen_event_notify);
 
-InfoManager* im()
-{
-    return getInfoManager();
-}
+WarningOverlay overlay = {"temperature", &page, kThermometer, kThermoBox, {0, 241, 240, 61}, kOk,
+                          WARNING_DUMP_WITH_OK, nullptr, setTexts};
 
 // OK by the level the battery check has shown: none at the higher one,
 // where the key is to cool down by suspending.
 void applyLevel()
 {
-    if (im_slot<185>(im())() != 0) {
+    LiteTextButton* ok = overlay.okButton;
+    if (temperatureHigherLevelShown()) {
         statehandler_t* handler = get_statehandler();
         if (handler->setTimeout != nullptr) {
             handler->setTimeout(kHigherLevelTimeoutS);
         }
-        if (okButton != nullptr) {
-            lite_set_box_visible(LITE_BOX(okButton), 0);
+        if (ok != nullptr) {
+            lite_set_box_visible(LITE_BOX(ok), 0);
         }
-    } else if (im_slot<187>(im())() != 0 && okButton != nullptr) {
-        overlaySetButtonFont(okButton, kOk.tag);
-        vek_lite_set_text_button_caption_by_id(okButton, kOk.tag);
-        lite_set_box_visible(LITE_BOX(okButton), 1);
+    } else if (temperatureLowerLevelShown() && ok != nullptr) {
+        overlaySetButtonFont(ok, kOk.tag);
+        vek_lite_set_text_button_caption_by_id(ok, kOk.tag);
+        lite_set_box_visible(LITE_BOX(ok), 1);
     }
 }
 
@@ -82,6 +72,9 @@ int boxHeight(LiteImage* image)
 
 void layOut()
 {
+    LiteLabel* titleLabel = overlay.title;
+    LiteLabel* messageLabel = overlay.message;
+    LiteImage* thermoImage = overlay.pictureImage;
     if (titleLabel == nullptr || messageLabel == nullptr) {
         return;
     }
@@ -93,76 +86,36 @@ void layOut()
         if (thermoImage != nullptr) {
             utilSetLiteBoxPosition(LITE_BOX(thermoImage), 0, half);
         }
-        utilSetLiteBoxPosition(LITE_BOX(titleLabel), kTextX, half + picture);
-        utilSetLiteBoxPosition(LITE_BOX(messageLabel), kTextX, half + picture + title);
+        utilSetLiteBoxPosition(LITE_BOX(titleLabel), kWarningTextX, half + picture);
+        utilSetLiteBoxPosition(LITE_BOX(messageLabel), kWarningTextX, half + picture + title);
         UI_LOG_DEBUG("[%s][%d]:hPrimary:%d, hSecondary:%d, Y postion:%d", half, half + picture,
                      half + picture + title);
     } else {
-        utilSetLiteBoxPosition(LITE_BOX(titleLabel), kTextX, picture);
-        utilSetLiteBoxPosition(LITE_BOX(messageLabel), kTextX, picture + title);
+        utilSetLiteBoxPosition(LITE_BOX(titleLabel), kWarningTextX, picture);
+        utilSetLiteBoxPosition(LITE_BOX(messageLabel), kWarningTextX, picture + title);
     }
 }
 
-void setTexts(intptr_t)
+// Under the page mutex.
+void retext(intptr_t)
 {
-    setup_label_by_tag_width(titleLabel, kTitleTag, kTextWidth);
-    setup_label_by_tag_color_width(messageLabel, kMessageTag, &Colors[PALETTE_GREY], kTextWidth);
+    warningSetLabels(&overlay, kTitleTag, kMessageTag);
     applyLevel();
     layOut();
-    if (window != nullptr) {
-        lite_draw_box(window->box, nullptr, DFB_TRUE);
-    }
+    warningRedraw(&overlay);
 }
 
-void buildWidgets(activity_t* activity)
+void setTexts()
 {
-    LiteBox* box = activity->window->box;
-    vek_lite_new_image(box, kBackgroundBox, "/usr/local/share/zol/image/background_overlay.png");
-    thermoImage = vek_lite_new_image(box, kThermoBox, "/usr/local/share/zol/image/thermo_protection_03.png");
-    titleLabel = overlayNewLabel(box);
-    messageLabel = overlayNewLabel(box);
-    okButton = overlayNewButton(box, kOkBox, kOk);
-    overlaySetButtonFont(okButton, kOk.tag);
-}
-
-int onCreate(int, activity_t* activity)
-{
-    UI_LOG_DEBUG("[%s][%d]:temperature %s\n", "onCreate");
-    return pageCreateUnregistered(&page, activity, buildWidgets);
-}
-
-void onStart(activity_t* activity)
-{
-    UI_LOG_DEBUG("[%s][%d]:temperature %s\n", "onStart");
-    pageRegister(&page, activity);
-    pageAppeared(&page);
-    {
-        const PageLock lock(&page);
-        setTexts();
-    }
-    temperatureDumpContent();
-}
-
-void onStop(activity_t*)
-{
-    UI_LOG_DEBUG("[%s][%d]:temperature %s\n", "onStop");
-    pageUnregister(&page);
-    pageDisappeared(&page);
-}
-
-int onEvent(int id, void*)
-{
-    return overlayClearPressed(id, {okButton});
+    const PageLock lock(&page);
+    retext(0);
 }
 
 }  // namespace
 
 int initTemperatureAct(activity_t* activity)
 {
-    const int result =
-        pageInit(activity, prepareTemperatureActivity, {onCreate, nullptr, onStart, onStop, nullptr, onEvent});
-    window = activity->window;
-    return result;
+    return warningOverlayInit<overlay>(activity, prepareTemperatureActivity);
 }
 
 int temperature_screen_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
@@ -178,9 +131,5 @@ void temperature_ok(LiteTextButton*, void*)
 
 void temperatureDumpContent(void)
 {
-    const PageDumpLock dumping = pageDumpStart(PAGE_DUMP_OVERLAY_ONLY);
-    pageDumpImage(&page, thermoImage);
-    pageDumpTextButtonFace(&page, okButton);
-    pageDumpLabel(&page, titleLabel);
-    pageDumpLabel(&page, messageLabel);
+    warningDump(&overlay);
 }

@@ -2,9 +2,11 @@
 #include "vehicleimg.h"
 
 #include "activity_prepare.h"
-#include "info_manager_slots.h"
 #include "page_base.h"
+#include "page_slots.h"
+#include "picture_path.h"
 #include "ui_log.h"
+#include "vehicle_pictures.h"
 
 #include <lite/box.h>
 #include <lite/image.h>
@@ -18,36 +20,8 @@ constexpr int kEventShow = 24;
 
 const DFBRectangle kPictureBox{0, 500, 240, 140};
 
-constexpr const char* kDefaultPicture = "/usr/local/share/zol/image/vehicle_large_001.png";
-
-struct TypePicture {
-    uint32_t vehicleType;
-    const char* picture;
-};
-
-constexpr TypePicture kPictures[] = {
-    {75, "/usr/local/share/zol/image/vehicle_large_001.png"},
-    {76, "/usr/local/share/zol/image/vehicle_large_001.png"},
-    {77, "/usr/local/share/zol/image/vehicle_large_004.png"},
-    {78, "/usr/local/share/zol/image/vehicle_large_002.png"},
-    {79, "/usr/local/share/zol/image/vehicle_large_005.png"},
-    {80, "/usr/local/share/zol/image/vehicle_large_003.png"},
-    {81, "/usr/local/share/zol/image/vehicle_large_010.png"},
-    {82, "/usr/local/share/zol/image/vehicle_large_016.png"},
-    {83, "/usr/local/share/zol/image/vehicle_large_012.png"},
-    {84, "/usr/local/share/zol/image/vehicle_large_006.png"},
-    {85, "/usr/local/share/zol/image/vehicle_large_008.png"},
-    {87, "/usr/local/share/zol/image/vehicle_large_007.png"},
-    {88, "/usr/local/share/zol/image/vehicle_large_017.png"},
-    {89, "/usr/local/share/zol/image/vehicle_large_013.png"},
-    {92, "/usr/local/share/zol/image/vehicle_large_018.png"},
-    {93, "/usr/local/share/zol/image/vehicle_large_019.png"},
-    {94, "/usr/local/share/zol/image/vehicle_large_020.png"},
-    {104, "/usr/local/share/zol/image/vehicle_large_009.png"},
-    {110, "/usr/local/share/zol/image/vehicle_large_011.png"},
-    {111, "/usr/local/share/zol/image/vehicle_large_014.png"},
-    {112, "/usr/local/share/zol/image/vehicle_large_015.png"},
-};
+constexpr auto kDefaultPicture = picturePath("vehicle_large_001.png");
+constexpr size_t kPathSize = 64;
 
 LiteImage* vehicleLargeImage;
 
@@ -58,23 +32,15 @@ const PageHandler kHandlers[] = {{EC_RKE, UR_CONFIG, PAGE_ONCE_INITIALISED, onCo
 
 PageBase page = makePageBase(kTag, kRegistrations, kHandlers, vehicleimg_event_notify);
 
-const char* pictureOf(uint32_t vehicleType)
-{
-    for (const TypePicture& row : kPictures) {
-        if (row.vehicleType == vehicleType) {
-            return row.picture;
-        }
-    }
-    return kDefaultPicture;
-}
-
 // The window shows the new picture at its next redraw.
 void loadPicture()
 {
-    const uint32_t vehicleType = im_slot<309>(getInfoManager())();
-    UI_LOG_DEBUG("[%s][%d]:Enter, vehicle type:%d", static_cast<int>(vehicleType));
+    const uint32_t type = vehicleType();
+    UI_LOG_DEBUG("[%s][%d]:Enter, vehicle type:%d", static_cast<int>(type));
     if (vehicleLargeImage != nullptr) {
-        lite_load_image(vehicleLargeImage, pictureOf(vehicleType));
+        char path[kPathSize];
+        picturePathf(path, sizeof path, "vehicle_large_%03d.png", vehiclePictureNumber(type));
+        lite_load_image(vehicleLargeImage, path);
     }
 }
 
