@@ -7,11 +7,6 @@
 
 namespace climate_widgets {
 
-namespace {
-
-
-}  // namespace
-
 LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
 {
     LiteLabel* label = nullptr;

@@ -89,6 +89,14 @@ PageBase makePageBase(const char* tag, const PageRegistration (&registrations)[R
     return PageBase{tag, registrations, R, nullptr, 0, listener, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
 }
 
+// The base of an overlay that hears no events, whose callbacks alone drive
+// it (the climate waiting page): no registrations and no handler table, so
+// pageCreate only builds and pageUnregister has nothing to remove.
+inline PageBase makePageBase(const char* tag)
+{
+    return PageBase{tag, nullptr, 0, nullptr, 0, nullptr, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
+}
+
 // The callbacks of a page's activity record. A null onExit does nothing
 // and a null onEvent answers 0; willAppear and onMouse stay as given, null
 // where the page has none.
