@@ -6,6 +6,7 @@
 #include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_widgets.h"
 #include "font_by_tag.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
@@ -280,7 +281,7 @@ void dump()
 // One text under the icon, centred in the screen when it fits.
 void layoutSingle(const char* tag, bool warning)
 {
-    vek_lite_load_image(g.w.icon, warning ? static_cast<const char*>(kWarningImage) : kCheckImage);
+    vek_lite_load_image(g.w.icon, warning ? kWarningImage : kCheckImage);
     const int h = lineHeight(g.w.primary, tag);
     if (h + kIconHeight < kScreenHeight + 1) {
         const int gap = kScreenHeight - h - kIconHeight;
@@ -401,14 +402,10 @@ void build(activity_t* activity)
         lite_set_image_name(g.w.spinner[i], get_image_name(path));
         setVisible(LITE_BOX(g.w.spinner[i]), 0);
     }
-    if (lite_new_text_button(box, &kDoneRect, nullptr, nullptr, &g.w.doneButton) == DFB_OK) {
+    g.w.doneButton = climate_widgets::newTextButton(box, kDoneRect, kButton, kButtonPressed);
+    if (g.w.doneButton != nullptr) {
         vek_lite_set_text_button_caption_by_id(g.w.doneButton, kDoneTag);
         updateTextFontTypeByTag(LITE_BOX(g.w.doneButton), kDoneTag);
-        // The normal picture last: its name is the one the dump reads back.
-        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_PRESSED, kButtonPressed);
-        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_HILITE, kButton);
-        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_NORMAL, kButton);
-        lite_set_text_button_color(g.w.doneButton, &Colors[PALETTE_WHITE]);
         lite_set_text_button_font_position(g.w.doneButton, get_lang_Xpos_by_tag(kDonePlaceTag) - 30,
                                            get_lang_Ypos_by_tag(kDonePlaceTag) - kDoneRect.y, 1);
         lite_on_text_button_press(g.w.doneButton, onDone, nullptr);

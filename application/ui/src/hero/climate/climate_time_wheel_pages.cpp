@@ -127,7 +127,7 @@ PageBase pages[PAGE_COUNT] = {
 // The wheels' background of the clock mode.
 const char* wheelsPicture()
 {
-    return twelveHour() ? static_cast<const char*>(kWheels12h) : kWheels24h;
+    return twelveHour() ? kWheels12h : kWheels24h;
 }
 
 void placeAmPm(int p)
@@ -175,18 +175,6 @@ void applyConnectionState(int p)
             setLabelColour(label, colour);
         }
     }
-}
-
-template <int P>
-void renewTextsLocked()
-{
-    renewTexts(P);
-}
-
-template <int P>
-void applyConnectionLocked()
-{
-    applyConnectionState(P);
 }
 
 void dump(int p)
@@ -417,13 +405,10 @@ void willAppear(activity_t* activity)
     }
     {
         const PageLock lock(&pages[P]);
-        renewTextsLocked<P>();
-        applyConnectionLocked<P>();
+        renewTexts(P);
+        applyConnectionState(P);
     }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&pages[P]);
-    update_ui_info_request(
-        static_cast<update_request_action_t>(kVariants[P].departure ? UR_CODING : (UR_CODING | UR_CLIMA)));
+    timerPageShown(&pages[P], activity, kVariants[P].departure ? UR_CODING : (UR_CODING | UR_CLIMA));
 }
 
 template <int P>

@@ -5,7 +5,9 @@
 #include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer.h"
+#include "climate_widgets.h"
 #include "fade.h"
+#include "im_request_table.h"
 #include "font_by_tag.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -25,10 +27,13 @@ using namespace climate_images;
 
 constexpr int kResultDelayMs = 30;
 constexpr int kHideDelayMs = 5000;
-constexpr int kEventTimerError = 49;
-constexpr int kEventClose = 51;
-constexpr int kEventWatchdogClose = 52;
-constexpr int kEventWaitingGone = 39;
+// The UI events that follow a timer set besides the page's success event.
+enum RequestEvent {
+    kEventWaitingGone = 39,
+    kEventTimerError = 49,
+    kEventClose = 51,
+    kEventWatchdogClose = 52,
+};
 
 }  // namespace
 
@@ -46,21 +51,21 @@ void redraw(const activity_t* activity)
     }
 }
 
+void timerPageShown(PageBase* page, const activity_t* activity, uint32_t actions)
+{
+    redraw(activity);
+    pageAppeared(page);
+    update_ui_info_request(static_cast<update_request_action_t>(actions));
+}
+
 LiteTextButton* newOkButton(LiteBox* box, const char* captionTag, LiteTextButtonPressFunc press)
 {
-    LiteTextButton* ok = nullptr;
-    if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &ok) != DFB_OK) {
-        return nullptr;
+    LiteTextButton* ok = climate_widgets::newTextButton(box, kOkRect, kButton, kButtonPressed, kCancelButton);
+    if (ok != nullptr) {
+        vek_lite_set_text_button_caption_by_id(ok, captionTag);
+        updateTextFontTypeByTag(LITE_BOX(ok), captionTag);
+        lite_on_text_button_press(ok, press, nullptr);
     }
-    // The normal picture last: its name is the one the dump reads back.
-    vek_lite_set_text_button_image(ok, LITE_BS_PRESSED, kButtonPressed);
-    vek_lite_set_text_button_image(ok, LITE_BS_DISABLED, kCancelButton);
-    vek_lite_set_text_button_image(ok, LITE_BS_HILITE, kButton);
-    vek_lite_set_text_button_image(ok, LITE_BS_NORMAL, kButton);
-    vek_lite_set_text_button_caption_by_id(ok, captionTag);
-    updateTextFontTypeByTag(LITE_BOX(ok), captionTag);
-    lite_set_text_button_color(ok, &Colors[PALETTE_WHITE]);
-    lite_on_text_button_press(ok, press, nullptr);
     return ok;
 }
 

@@ -14,6 +14,7 @@
 
 #include "activity.h"
 #include "climate_timer_ops.h"
+#include "page_base.h"
 
 #include <lite/event_loop.h>
 #include <lite/label.h>
@@ -31,6 +32,9 @@ inline const DFBRectangle kOkRect{0, 222, 240, 61};
 void setLabelColour(LiteLabel* label, int colour);
 // Draws the activity's window anew, when it has one.
 void redraw(const activity_t* activity);
+// willAppear's last steps: the page is drawn and on screen, and the vehicle
+// data of actions is asked for.
+void timerPageShown(PageBase* page, const activity_t* activity, uint32_t actions);
 // The OK button at the page's foot: the standard pictures (the cancel one
 // while disabled), caption and font of captionTag, white text; null when
 // the toolkit refuses.

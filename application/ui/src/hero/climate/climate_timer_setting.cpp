@@ -435,18 +435,6 @@ int onCreate(int, activity_t* activity)
 }
 
 template <int P>
-void renewTexts()
-{
-    refreshTimerTexts(P);
-}
-
-template <int P>
-void applyLocked()
-{
-    applyConnectionStateLogged(P);
-}
-
-template <int P>
 void willAppear(activity_t* activity)
 {
     SettingPage& s = g[P];
@@ -458,12 +446,10 @@ void willAppear(activity_t* activity)
     setVisible(LITE_BOX(s.w.title), 1);
     {
         const PageLock lock(&pages[P]);
-        renewTexts<P>();
-        applyLocked<P>();
+        refreshTimerTexts(P);
+        applyConnectionStateLogged(P);
     }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&pages[P]);
-    update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
+    timerPageShown(&pages[P], activity, UR_CODING | UR_CLIMA);
 }
 
 template <int P>
