@@ -5,6 +5,7 @@
 #include "box_geometry.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
@@ -39,7 +40,7 @@ namespace {
 
 constexpr const char* kVentilationFrames = "climate_ventilation_large_%02d.png";
 constexpr const char* kCoolingHeatingFrames = "climate_cooling_heating_large_%02d.png";
-constexpr auto kPlanningImage = picturePath("climate_planning_large.png");
+constexpr const char* kPlanningImage = "climate_planning_large.png";
 constexpr auto kFanImage = picturePath("climate_planning_fan.png");
 
 // The climate page's area of the main pages' strip starts at (760, 320).
@@ -142,7 +143,7 @@ void pictureFile(int i, char* path, size_t size)
     } else if (i < kPlanningIndex) {
         picturePathf(path, size, kCoolingHeatingFrames, i - kSetFrames + 1);
     } else {
-        snprintf(path, size, "%s", static_cast<const char*>(kPlanningImage));
+        picturePathf(path, size, "%s", kPlanningImage);
     }
 }
 
@@ -444,11 +445,10 @@ void onCoding(intptr_t)
 
 LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
 {
-    LiteLabel* label = nullptr;
-    if (lite_new_label(box, &rect, nullptr, size, &label) != DFB_OK) {
-        return nullptr;
+    LiteLabel* label = climate_widgets::newLabel(box, rect, size);
+    if (label != nullptr) {
+        lite_set_label_color(label, &Colors[PALETTE_WHITE]);
     }
-    lite_set_label_color(label, &Colors[PALETTE_WHITE]);
     return label;
 }
 

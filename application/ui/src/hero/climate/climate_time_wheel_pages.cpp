@@ -3,7 +3,6 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
-#include "climate_feedback.h"
 #include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
@@ -12,7 +11,6 @@
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -25,7 +23,6 @@
 #include "state.h"
 #include "time_wheel.h"
 #include "ui_log.h"
-#include "vehicle_predicates.h"
 #include "widget_ops.h"
 
 #include <lite/box.h>
@@ -33,8 +30,6 @@
 #include <lite/image.h>
 #include <lite/label.h>
 #include <lite/text_button.h>
-
-#include <pthread.h>
 
 activity_t hero412Act, hero4222Act;
 

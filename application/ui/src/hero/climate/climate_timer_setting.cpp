@@ -11,7 +11,6 @@
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -23,7 +22,6 @@
 #include "state.h"
 #include "time_format.h"
 #include "ui_log.h"
-#include "vehicle_predicates.h"
 #include "widget_ops.h"
 #include "widget_state.h"
 
