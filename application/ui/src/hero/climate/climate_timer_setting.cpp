@@ -507,7 +507,8 @@ bool climate_timer_set_pending(uint32_t id, bool departure, uint32_t eCurStatus)
     const uint32_t updated = updatedClimateTimerId();
     UI_LOG_INFO("[%s][%d]:in hero231 UR_CLIMA %s, eCurStatus:%d, receive update timerID:%d, current changing "
                 "timerID:%d, the active result:%d\n",
-                "hero_event_notify", static_cast<int>(eCurStatus), static_cast<int>(updated), static_cast<int>(id), active);
+                "hero_event_notify", static_cast<int>(eCurStatus), static_cast<int>(updated), static_cast<int>(id),
+                active);
     if (updated != id || active != 1) {
         UI_LOG_INFO("[%s][%d]:Current waiting timerID:%d", static_cast<int>(id));
         if (showTimeOut() != 1) {
