@@ -235,6 +235,39 @@ TEST_F(PageBaseTest, NothingReachesThePageAfterOnExit)
     run([this] { testpage::onExit(&activity_); });  // a second exit is harmless
 }
 
+// An overlay that hears no events builds with its activity, goes on and
+// off screen and exits without a registration of its own: the events the
+// info manager delivers afterwards reach only the pages that registered.
+TEST_F(PageBaseTest, APageWithoutTablesBuildsAndHearsNothing)
+{
+    static PageBase quiet = makePageBase("quietPage");
+    static int builds = 0;
+    int result = -1;
+    run([&] {
+        result = pageCreate(&quiet, &activity_, [](activity_t*) { ++builds; });
+        pageAppeared(&quiet);
+    });
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(1, builds);
+    EXPECT_EQ(1, quiet.isInitialised);
+    EXPECT_EQ(1, quiet.isAppeared);
+    create();
+    raise(EC_RKE, UR_CODING);
+    raise(EC_CONNECTION, 1);
+    EXPECT_EQ((Runs{"coding", "connection"}), runs()) << "the page that registered hears its events";
+    EXPECT_EQ(0, pageHandleEvent(&quiet, EC_RKE, UR_CODING, 0));
+    run([&] {
+        pageDisappeared(&quiet);
+        pageUnregister(&quiet);
+    });
+    EXPECT_EQ(nullptr, quiet.owner);
+    EXPECT_EQ(0, quiet.isAppeared);
+    raise(EC_RKE, UR_CODING);
+    EXPECT_EQ((Runs{"coding", "connection", "coding"}), runs());
+    const PageLock lock(&quiet);
+    EXPECT_NE(0, pthread_mutex_trylock(&quiet.mutex)) << "its mutex is a page mutex like any other";
+}
+
 TEST_F(PageBaseTest, TheDumpStartsWithTheStatusBarThenEachWidgetInOrder)
 {
     create();

@@ -4,9 +4,10 @@
 #include "activity_prepare.h"
 #include "box_geometry.h"
 #include "climate_images.h"
+#include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_widgets.h"
 #include "font_by_tag.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -16,6 +17,7 @@
 #include "page_thread.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "state.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
@@ -36,10 +38,9 @@ namespace {
 
 using namespace climate_images;
 
-constexpr const char* kBackgroundImage = "/usr/local/share/zol/image/background_overlay.png";
-constexpr const char* kCheckImage = "/usr/local/share/zol/image/overlay_check_ok.png";
-constexpr const char* kWarningImage = "/usr/local/share/zol/image/overlay_triangle_white.png";
-constexpr const char* kSpinnerImage = "/usr/local/share/zol/image/overlay_donut_%02d.png";
+constexpr auto kCheckImage = picturePath("overlay_check_ok.png");
+constexpr auto kWarningImage = picturePath("overlay_triangle_white.png");
+constexpr const char* kSpinnerImage = "overlay_donut_%02d.png";
 constexpr const char* kProcessingTag = "LS_AC_LABEL_PROCESSING_WAIT";
 constexpr const char* kTimerErrorTag = "LS_AC_LABEL_TIMER_ERROR";
 constexpr const char* kDoneTag = "LS_AC_LABEL_DONE_BUTTON";
@@ -130,7 +131,6 @@ struct WaitingPage {
     uint8_t timeOut = 0;
     int waitTimeoutId = -1;
     int errorTimeoutId = -1;
-    uint8_t feedbackMode = 0;
     uint8_t okButton = 0;
     uint8_t spinnerRunning = 0;
     bool spinnerLoaded = false;
@@ -140,7 +140,8 @@ struct WaitingPage {
 
 WaitingPage g;
 
-PageBase page{"limateFeedbackScreen", nullptr, 0, nullptr, 0, nullptr, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
+// The page is on screen (feedback mode) between its onStart and onStop.
+PageBase page = makePageBase("limateFeedbackScreen");
 
 const char* textOf(int type)
 {
@@ -171,7 +172,7 @@ void loadSpinner()
     }
     for (int i = 0; i < kSpinnerFrames; ++i) {
         char path[64];
-        snprintf(path, sizeof path, kSpinnerImage, i);
+        picturePathf(path, sizeof path, kSpinnerImage, i);
         vek_lite_load_image(g.w.spinner[i], path);
     }
     g.spinnerLoaded = true;
@@ -267,14 +268,14 @@ void redraw()
     }
 }
 
+// The overlay covers the bars: its lines alone.
 void dump()
 {
-    pageLog(&page, g.w.icon != nullptr ? lite_get_image_name(g.w.icon) : "");
+    const PageDumpLock dumping = pageDumpStart(PAGE_DUMP_OVERLAY_ONLY);
+    pageDumpImage(&page, g.w.icon);
     pageDumpLabel(&page, g.w.primary);
     pageDumpLabel(&page, g.w.secondary);
-    pageLog(&page, g.w.doneButton != nullptr ? lite_get_text_button_image_name(g.w.doneButton) : "");
-    const char* sid = g.w.doneButton != nullptr ? lite_get_text_button_sid(g.w.doneButton) : nullptr;
-    pageLog(&page, sid != nullptr ? sid : "");
+    pageDumpTextButtonFace(&page, g.w.doneButton);
 }
 
 // One text under the icon, centred in the screen when it fits.
@@ -381,7 +382,7 @@ void onDone(LiteTextButton*, void*)
 void build(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
-    g.w.background = vek_lite_new_image(box, kScreenRect, kBackgroundImage);
+    g.w.background = vek_lite_new_image(box, kScreenRect, kOverlayBackground);
     lite_new_label(box, &kLabelRect, nullptr, get_lang_font_size(nullptr), &g.w.primary);
     lite_new_label(box, &kLabelRect, nullptr, get_lang_font_size(nullptr), &g.w.secondary);
     if (g.w.primary != nullptr) {
@@ -396,19 +397,15 @@ void build(activity_t* activity)
     setVisible(LITE_BOX(g.w.icon), 0);
     for (int i = 0; i < kSpinnerFrames; ++i) {
         char path[64];
-        snprintf(path, sizeof path, kSpinnerImage, i);
+        picturePathf(path, sizeof path, kSpinnerImage, i);
         g.w.spinner[i] = vek_lite_new_image(box, kSpinnerRect, nullptr);
         lite_set_image_name(g.w.spinner[i], get_image_name(path));
         setVisible(LITE_BOX(g.w.spinner[i]), 0);
     }
-    if (lite_new_text_button(box, &kDoneRect, nullptr, nullptr, &g.w.doneButton) == DFB_OK) {
+    g.w.doneButton = climate_widgets::newTextButton(box, kDoneRect, kButton, kButtonPressed);
+    if (g.w.doneButton != nullptr) {
         vek_lite_set_text_button_caption_by_id(g.w.doneButton, kDoneTag);
         updateTextFontTypeByTag(LITE_BOX(g.w.doneButton), kDoneTag);
-        // The normal picture last: its name is the one the dump reads back.
-        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_PRESSED, kButtonPressed);
-        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_HILITE, kButton);
-        vek_lite_set_text_button_image(g.w.doneButton, LITE_BS_NORMAL, kButton);
-        lite_set_text_button_color(g.w.doneButton, &Colors[PALETTE_WHITE]);
         lite_set_text_button_font_position(g.w.doneButton, get_lang_Xpos_by_tag(kDonePlaceTag) - 30,
                                            get_lang_Ypos_by_tag(kDonePlaceTag) - kDoneRect.y, 1);
         lite_on_text_button_press(g.w.doneButton, onDone, nullptr);
@@ -424,7 +421,7 @@ int onCreate(int, activity_t* activity)
 void onStart(activity_t*)
 {
     UI_LOG_DEBUG("[%s][%d]:Enter");
-    g.feedbackMode = 1;
+    pageAppeared(&page);
 }
 
 void onStop(activity_t*)
@@ -435,10 +432,8 @@ void onStop(activity_t*)
     setVisible(LITE_BOX(g.w.doneButton), 0);
     setVisible(LITE_BOX(g.w.icon), 0);
     setVisible(LITE_BOX(g.w.primary), 0);
-    g.feedbackMode = 0;
+    pageDisappeared(&page);
 }
-
-void onExit(activity_t*) {}
 
 // Only the watchdog's event: the timer error, closed by the opener 5 s
 // later.
@@ -447,7 +442,7 @@ int onEvent(int id, void*)
     if (id != kEventWatchdog) {
         return 0;
     }
-    if (g.feedbackMode != 0) {
+    if (page.isAppeared != 0) {
         g.waitTimeoutId = -1;
         stopSpinner();
         showSpinnerImages(0);
@@ -463,15 +458,10 @@ int onEvent(int id, void*)
 
 }  // namespace
 
+// No touch callback: the Done button closes the page.
 int initClimateFeedbackAct(activity_t* activity)
 {
-    const int result = prepareClimateFeedBackActivity(activity);
-    activity->onCreate = onCreate;
-    activity->onStart = onStart;
-    activity->onStop = onStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
-    return result;
+    return pageInit(activity, prepareClimateFeedBackActivity, {onCreate, nullptr, onStart, onStop, nullptr, onEvent});
 }
 
 void startWaitingPage(int type)
@@ -517,8 +507,8 @@ void startWaitingPage(int type)
 void updateWaitingPage(int type, uint8_t success)
 {
     UI_LOG_INFO("[%s][%d]:update Waiting page %s, type:%d success:%d, feedback mode :%d\n", __func__, type, success,
-                g.feedbackMode);
-    if (g.feedbackMode == 0) {
+                page.isAppeared);
+    if (page.isAppeared == 0) {
         return;
     }
     g.stateBeforeClimate = getCurrentUiState();
@@ -531,7 +521,7 @@ void updateWaitingPage(int type, uint8_t success)
     if (success != 0) {
         showResult(type);
     } else {
-        const uint32_t code = im_slot<279>(getInfoManager())();
+        const uint32_t code = climateError();
         if (g.errorTimeoutId != -1) {
             lite_remove_window_timeout(g.errorTimeoutId);
             g.errorTimeoutId = -1;
@@ -545,8 +535,8 @@ void updateWaitingPage(int type, uint8_t success)
 
 void stopWaitingPage(void)
 {
-    UI_LOG_DEBUG("[%s][%d]:Stop Waiting page feedback mode :%d\n", g.feedbackMode);
-    if (g.feedbackMode == 0) {
+    UI_LOG_DEBUG("[%s][%d]:Stop Waiting page feedback mode :%d\n", page.isAppeared);
+    if (page.isAppeared == 0) {
         return;
     }
     UI_LOG_INFO("[%s][%d]:stop Waiting page %s\n", __func__);
@@ -578,7 +568,7 @@ uint8_t hasOKButton(void)
 
 uint8_t checkInFeedbackMode(void)
 {
-    return g.feedbackMode;
+    return page.isAppeared;
 }
 
 void enableTimeOut(void)

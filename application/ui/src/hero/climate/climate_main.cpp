@@ -5,10 +5,10 @@
 #include "box_geometry.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -17,6 +17,7 @@
 #include "page_thread.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "state.h"
 #include "time_format.h"
 #include "ui_log.h"
@@ -37,11 +38,10 @@ activity_t hero4Act;
 
 namespace {
 
-constexpr const char* kVentilationFrames = "%s/climate_ventilation_large_%02d.png";
-constexpr const char* kCoolingHeatingFrames = "%s/climate_cooling_heating_large_%02d.png";
-constexpr const char* kImageDir = "/usr/local/share/zol/image/";
-constexpr const char* kPlanningImage = "/usr/local/share/zol/image/climate_planning_large.png";
-constexpr const char* kFanImage = "/usr/local/share/zol/image/climate_planning_fan.png";
+constexpr const char* kVentilationFrames = "climate_ventilation_large_%02d.png";
+constexpr const char* kCoolingHeatingFrames = "climate_cooling_heating_large_%02d.png";
+constexpr const char* kPlanningImage = "climate_planning_large.png";
+constexpr auto kFanImage = picturePath("climate_planning_fan.png");
 
 // The climate page's area of the main pages' strip starts at (760, 320).
 constexpr int kAreaX = 760;
@@ -122,7 +122,7 @@ PageBase page = makePageBase("Hero4", kRegistrations, kHandlers, hero_event_noti
 
 bool isHybrid()
 {
-    return im_slot<307>(im())() == kHybridMotor;
+    return motorType() == kHybridMotor;
 }
 
 bool onClimatePage()
@@ -136,14 +136,14 @@ bool climateOn()
 }
 
 // The file of picture i.
-void picturePath(int i, char* path, size_t size)
+void pictureFile(int i, char* path, size_t size)
 {
     if (i < kSetFrames) {
-        snprintf(path, size, kVentilationFrames, kImageDir, i + 1);
+        picturePathf(path, size, kVentilationFrames, i + 1);
     } else if (i < kPlanningIndex) {
-        snprintf(path, size, kCoolingHeatingFrames, kImageDir, i - kSetFrames + 1);
+        picturePathf(path, size, kCoolingHeatingFrames, i - kSetFrames + 1);
     } else {
-        snprintf(path, size, "%s", kPlanningImage);
+        picturePathf(path, size, "%s", kPlanningImage);
     }
 }
 
@@ -164,7 +164,7 @@ void loadFrames(uint8_t coolingOrHeating)
     const int base = coolingOrHeating != 0 ? kCoolingHeatingBase : 0;
     for (int i = base + 1; i < base + kSetFrames; ++i) {
         char path[96];
-        picturePath(i, path, sizeof path);
+        pictureFile(i, path, sizeof path);
         vek_lite_load_image(g.w.pictures[i], path);
     }
 }
@@ -183,7 +183,7 @@ void emptyFrames()
 void staticPicture()
 {
     if (isHybrid()) {
-        UI_LOG_DEBUG("[%s][%d]:Enter, motortype:%d", static_cast<int>(im_slot<307>(im())()));
+        UI_LOG_DEBUG("[%s][%d]:Enter, motortype:%d", static_cast<int>(motorType()));
         for (int i = 0; i < kPictureCount; ++i) {
             setVisible(g.w.pictures[i], i == kPlanningIndex ? 1 : 0);
         }
@@ -305,7 +305,7 @@ void animationDecision()
     }
     stopAnimation();
     if (isHybrid()) {
-        const bool planned = im_slot<287>(im())() == kClimatiseAtDeparture && anyDepartureTimerActive();
+        const bool planned = climatiseAtDeparture() == kClimatiseAtDeparture && anyDepartureTimerActive();
         setVisible(g.w.fanIcon, planned ? 1 : 0);
     }
 }
@@ -445,11 +445,10 @@ void onCoding(intptr_t)
 
 LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size)
 {
-    LiteLabel* label = nullptr;
-    if (lite_new_label(box, &rect, nullptr, size, &label) != DFB_OK) {
-        return nullptr;
+    LiteLabel* label = climate_widgets::newLabel(box, rect, size);
+    if (label != nullptr) {
+        lite_set_label_color(label, &Colors[PALETTE_WHITE]);
     }
-    lite_set_label_color(label, &Colors[PALETTE_WHITE]);
     return label;
 }
 
@@ -467,7 +466,7 @@ void build(activity_t* activity)
     }
     for (int i = 0; i < kPictureCount; ++i) {
         char path[96];
-        picturePath(i, path, sizeof path);
+        pictureFile(i, path, sizeof path);
         g.w.pictures[i] = vek_lite_new_image(box, kPictureRect, isStill(i) ? path : nullptr);
         setVisible(g.w.pictures[i], 0);
     }
@@ -520,7 +519,10 @@ void willAppear(activity_t* activity)
         return;
     }
     UI_LOG_DEBUG("[%s][%d]:Enter");
-    pageLocked(&page, refreshOnAppear);
+    {
+        const PageLock lock(&page);
+        refreshOnAppear();
+    }
     if (activity->window != nullptr) {
         lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
     }
@@ -537,7 +539,10 @@ void refreshOnStart()
 void onStart(activity_t*)
 {
     UI_LOG_DEBUG("[%s][%d]:enter");
-    pageLocked(&page, refreshOnStart);
+    {
+        const PageLock lock(&page);
+        refreshOnStart();
+    }
     update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
     // The page is also started when it is built ahead of its turn.
     if (onClimatePage()) {
@@ -548,18 +553,16 @@ void onStart(activity_t*)
 void onStop(activity_t*)
 {
     UI_LOG_DEBUG("[%s][%d]:onStop");
-    pageLocked(&page, stopAnimation);
+    {
+        const PageLock lock(&page);
+        stopAnimation();
+    }
     pageDisappeared(&page);
 }
 
 void onExit(activity_t*)
 {
     pageUnregister(&page);
-}
-
-int onEvent(int, void*)
-{
-    return 0;
 }
 
 }  // namespace
@@ -608,14 +611,9 @@ const ClimateTimer* climate_main_next_timer(const ClimateTimer* timer1, const Cl
     return chosen;
 }
 
+// No touch callback and no UI event: the full-page button does the
+// navigation.
 int initHero4Act(activity_t* activity)
 {
-    const int result = prepareSubheroActivity(activity);
-    activity->onCreate = onCreate;
-    activity->willAppear = willAppear;
-    activity->onStart = onStart;
-    activity->onStop = onStop;
-    activity->onExit = onExit;
-    activity->onEvent = onEvent;
-    return result;
+    return pageInit(activity, prepareSubheroActivity, {onCreate, willAppear, onStart, onStop, onExit});
 }

@@ -3,3 +3,38 @@
 #pragma once
 
 #include "page_slots.h"
+
+// --- The reads of the climate main and waiting pages, the timer pages and
+// the timer operations.
+
+// get_cl_b2: the vehicle's power state (st_pwf).
+inline uint32_t powerState()
+{
+    return im_slot<244>(im())();
+}
+
+// get_clima_b35_hi: the climate error code of a failed request.
+inline uint32_t climateError()
+{
+    return im_slot<279>(im())();
+}
+
+// get_clima_timer_id: the timer (4 to 7) that the last climate update is
+// about.
+inline uint32_t updatedClimateTimerId()
+{
+    return im_slot<284>(im())();
+}
+
+// get_clima_b28_bits2_3: 1 when the vehicle climatises at departure.
+inline uint32_t climatiseAtDeparture()
+{
+    return im_slot<287>(im())();
+}
+
+// requestRkeUpdate: asks the vehicle for the data groups of mask (when
+// connected).
+inline void requestVehicleData(uint32_t mask)
+{
+    im_slot<159>(im())(mask);
+}

@@ -3,16 +3,14 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
-#include "climate_feedback.h"
 #include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_timer_page.h"
 #include "climate_timer_setting.h"
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -21,10 +19,10 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "state.h"
 #include "time_wheel.h"
 #include "ui_log.h"
-#include "vehicle_predicates.h"
 #include "widget_ops.h"
 
 #include <lite/box.h>
@@ -33,25 +31,21 @@
 #include <lite/label.h>
 #include <lite/text_button.h>
 
-#include <pthread.h>
-
 activity_t hero412Act, hero4222Act;
 
 namespace {
 
 using namespace climate_images;
 
+using namespace climate_timer_page;
 using climate_widgets::newLabel;
 
-constexpr const char* kDisabledImage = "/usr/local/share/zol/image/button_cancel.png";
-constexpr const char* kWheels12h = "/usr/local/share/zol/image/background_climate_set_time_12h.png";
-constexpr const char* kWheels24h = "/usr/local/share/zol/image/background_climate_set_time_24h.png";
-constexpr const char* kGlassImage = "/usr/local/share/zol/image/background_climate_set_time_glass.png";
+constexpr auto kWheels12h = picturePath("background_climate_set_time_12h.png");
+constexpr auto kWheels24h = picturePath("background_climate_set_time_24h.png");
+constexpr auto kGlassImage = picturePath("background_climate_set_time_glass.png");
 constexpr const char* kTitleTag = "LS_AC_LABEL_SETTIME";
 constexpr const char* kDoneTag = "LS_AC_LABEL_DONE_BUTTON";
 
-const DFBRectangle kScreenRect{0, 0, 240, 320};
-const DFBRectangle kOkRect{0, 222, 240, 61};
 const DFBRectangle kWheelsRect{0, 65, 240, 155};
 const DFBRectangle kAmRect{158, 135, 54, 30};
 const DFBRectangle kPmRect{158, 165, 54, 30};
@@ -62,12 +56,11 @@ constexpr int kAmPmBottom = 220;
 constexpr int kLabelSize = 22;
 constexpr int kTitleSize = 20;
 constexpr int kSeparatorY = 62;
-constexpr int kResultDelayMs = 30;
-constexpr int kHideDelayMs = 5000;
 constexpr int kTouchDown = 2;
 constexpr int kAdditionalTimer = 7;
-
-enum { CLIMATE_PAGE, DEPARTURE_PAGE, PAGE_COUNT };
+constexpr int kEventUnpress = 14;
+constexpr int kEventTimerSet = 47;
+constexpr ResultTimeouts kResult{showHero412Success, showHero412Error, hideHero412Overlay};
 
 // What differs between the climate and the departure time wheel page.
 struct Variant {
@@ -96,10 +89,7 @@ struct Widgets {
 
 struct WheelPage {
     uint8_t pmflag = 0;
-    uint32_t eCurStatus = 0;
-    uint8_t resultExpected = 0;
-    uint8_t closeAfterResult = 0;
-    int resultTimeoutId = -1;
+    TimerRequest request;
     Widgets w{};
 };
 
@@ -129,18 +119,10 @@ PageBase pages[PAGE_COUNT] = {
     makePageBase("Hero4222", kDepartureRegistrations, kDepartureHandlers, hero_event_notify<DEPARTURE_PAGE>),
 };
 
-void setLabelColour(LiteLabel* label, int colour)
+// The wheels' background of the clock mode.
+const char* wheelsPicture()
 {
-    if (label != nullptr) {
-        lite_set_label_color(label, &Colors[colour]);
-    }
-}
-
-void redraw(int p)
-{
-    if (kVariants[p].activity->window != nullptr) {
-        lite_draw_box(kVariants[p].activity->window->box, nullptr, DFB_TRUE);
-    }
+    return twelveHour() ? kWheels12h : kWheels24h;
 }
 
 void placeAmPm(int p)
@@ -190,18 +172,6 @@ void applyConnectionState(int p)
     }
 }
 
-template <int P>
-void renewTextsLocked()
-{
-    renewTexts(P);
-}
-
-template <int P>
-void applyConnectionLocked()
-{
-    applyConnectionState(P);
-}
-
 void dump(int p)
 {
     PageBase* page = &pages[p];
@@ -210,10 +180,7 @@ void dump(int p)
     pageDumpLabel(page, w.am);
     pageDumpLabel(page, w.pm);
     pageDumpLabel(page, w.title);
-    const char* image = w.ok != nullptr ? lite_get_text_button_image_name(w.ok) : nullptr;
-    const char* sid = w.ok != nullptr ? lite_get_text_button_sid(w.ok) : nullptr;
-    pageLog(page, image != nullptr ? image : "");
-    pageLog(page, sid != nullptr ? sid : "");
+    pageDumpTextButtonFace(page, w.ok);
     if (!kVariants[p].departure) {
         pageDumpTextButton(page, w.ok, "OkButton");
     }
@@ -281,15 +248,7 @@ void onTimeDonePressed(LiteTextButton*, void*)
         fadeOutSubhero(&gUiCtl);
         return;
     }
-    s.resultExpected = 1;
-    if (send_timer_info(kAdditionalTimer, ac_tmptimer, 1) == 1) {
-        UI_LOG_INFO("[%s][%d]:Can't set the timer, id: %d", kAdditionalTimer);
-        return;
-    }
-    UI_LOG_INFO("[%s][%d]:Set the timer, id: %d", kAdditionalTimer);
-    s.eCurStatus = WAITING_TIMER_SET;
-    startWaitingPage(WAITING_TIMER_SET);
-    startClimateFeedbackActivety(0);
+    sendTimer(&s.request, kAdditionalTimer, ac_tmptimer);
 }
 
 // --- Touches --------------------------------------------------------------------
@@ -324,7 +283,7 @@ void dispatchTouch(const int* argument)
     } else if (x > kAmPmX && x < kAmPmRight && y > kAmPmTop && y < kAmPmBottom) {
         s.pmflag = gUiCtl.dy <= 0 ? 1 : 0;
         placeAmPm(P);
-        redraw(P);
+        redraw(kVariants[P].activity);
     }
 }
 
@@ -332,24 +291,15 @@ void dispatchTouch(const int* argument)
 
 void onClima(intptr_t)
 {
-    WheelPage& s = g[CLIMATE_PAGE];
-    if (s.eCurStatus == 0) {
+    TimerRequest& request = g[CLIMATE_PAGE].request;
+    if (request.eCurStatus == 0) {
         return;
     }
-    if (climate_timer_set_pending(settingTimerId, false, s.eCurStatus)) {
+    if (climate_timer_set_pending(settingTimerId, false, request.eCurStatus)) {
         return;
     }
     UI_LOG_DEBUG("[%s][%d]:Enter");
-    UI_LOG_INFO("[%s][%d]:climate status:%d, current status:%d, st_pwf:%d, util_is_ac_on:%d\n",
-                static_cast<int>(im_slot<212>(im())()), static_cast<int>(s.eCurStatus),
-                static_cast<int>(im_slot<244>(im())()), util_is_ac_on() ? 1 : 0);
-    if (s.eCurStatus != 0 && s.resultExpected != 0) {
-        const bool ok = isTimeSetCorrect(static_cast<int>(settingTimerId), &ac_tmptimer);
-        lite_enqueue_window_timeout(kResultDelayMs, ok ? showHero412Success : showHero412Error, 0, &s.resultTimeoutId);
-        lite_enqueue_window_timeout(kHideDelayMs, hideHero412Overlay, 0, &s.resultTimeoutId);
-    }
-    s.eCurStatus = 0;
-    s.resultExpected = 0;
+    judgeTimerResult(&request, settingTimerId, &ac_tmptimer, kResult);
 }
 
 template <int P>
@@ -362,7 +312,7 @@ template <int P>
 void onConnection(intptr_t)
 {
     applyConnectionState(P);
-    redraw(P);
+    redraw(kVariants[P].activity);
     dump(P);
 }
 
@@ -372,7 +322,7 @@ int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
     if (!kVariants[P].departure) {
         UI_LOG_DEBUG("[%s][%d]:Enter, isAppeared:%d", pages[P].isAppeared);
         const ClimateTimer& t = *kVariants[P].record;
-        if (g[P].eCurStatus != 0 && type == EC_RKE) {
+        if (g[P].request.eCurStatus != 0 && type == EC_RKE) {
             UI_LOG_DEBUG("[%s][%d]:Hour:%d, min:%d, pmflag:%d", static_cast<int>(t.hour), static_cast<int>(t.minute),
                          g[P].pmflag);
         }
@@ -402,20 +352,12 @@ void build(activity_t* activity)
     w.title = newLabel(box, kScreenRect, kTitleSize);
     setup_label_by_tag_color(w.title, kTitleTag, &Colors[PALETTE_BLUE_GREY]);
     setVisible(LITE_BOX(w.title), 0);
-    if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &w.ok) == DFB_OK) {
-        // The normal picture last: its name is the one the dump reads back.
-        vek_lite_set_text_button_image(w.ok, LITE_BS_PRESSED, kButtonPressed);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_DISABLED, kDisabledImage);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_HILITE, kButton);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_NORMAL, kButton);
-        vek_lite_set_text_button_caption_by_id(w.ok, kDoneTag);
-        updateTextFontTypeByTag(LITE_BOX(w.ok), kDoneTag);
-        lite_set_text_button_color(w.ok, &Colors[PALETTE_WHITE]);
-        lite_on_text_button_press(w.ok, onTimeDonePressed<P>, nullptr);
+    w.ok = newOkButton(box, kDoneTag, onTimeDonePressed<P>);
+    if (w.ok != nullptr) {
         lite_enable_text_button(w.ok, 0);
         setVisible(LITE_BOX(w.ok), 0);
     }
-    w.wheels = vek_lite_new_image(box, kWheelsRect, twelveHour() ? kWheels12h : kWheels24h);
+    w.wheels = vek_lite_new_image(box, kWheelsRect, wheelsPicture());
     w.hour = createTimeWheel(box, true);
     w.minute = createTimeWheel(box, false);
     w.am = newAmPmLabel(box, kAmRect, "am");
@@ -437,9 +379,8 @@ void willAppear(activity_t* activity)
 {
     WheelPage& s = g[P];
     pageBuildOnAppear(&pages[P], activity, build<P>);
-    if (!kVariants[P].departure && s.resultTimeoutId != -1) {
-        lite_remove_window_timeout(s.resultTimeoutId);
-        s.resultTimeoutId = -1;
+    if (!kVariants[P].departure) {
+        dropQueuedResult(&s.request);
     }
     if (s.w.ok != nullptr) {
         vek_lite_set_text_button_caption_by_id(s.w.ok, kDoneTag);
@@ -450,7 +391,7 @@ void willAppear(activity_t* activity)
     setVisible(LITE_BOX(s.w.wheels), 1);
     setVisible(LITE_BOX(s.w.title), 1);
     setVisible(LITE_BOX(s.w.ok), 1);
-    vek_lite_load_image(s.w.wheels, twelveHour() ? kWheels12h : kWheels24h);
+    vek_lite_load_image(s.w.wheels, wheelsPicture());
     layoutTimeWheel(s.w.hour, true);
     layoutTimeWheel(s.w.minute, false);
     showRecord(P);
@@ -459,13 +400,10 @@ void willAppear(activity_t* activity)
     }
     {
         const PageLock lock(&pages[P]);
-        renewTextsLocked<P>();
-        applyConnectionLocked<P>();
+        renewTexts(P);
+        applyConnectionState(P);
     }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&pages[P]);
-    update_ui_info_request(
-        static_cast<update_request_action_t>(kVariants[P].departure ? UR_CODING : (UR_CODING | UR_CLIMA)));
+    timerPageShown(&pages[P], activity, kVariants[P].departure ? UR_CODING : (UR_CODING | UR_CLIMA));
 }
 
 template <int P>
@@ -491,46 +429,16 @@ void onExit(activity_t*)
     pageUnregister(&pages[P]);
 }
 
-int climateEvent(int id)
+// The additional timer's page was closed after its set.
+void additionalTimerSet()
 {
-    WheelPage& s = g[CLIMATE_PAGE];
-    switch (id) {
-    case 39:
-        s.resultExpected = 0;
-        s.eCurStatus = 0;
-        break;
-    case 47:
-        updateWaitingPage(WAITING_TIMER_SET + 1, 1);
-        s.closeAfterResult = 1;
-        break;
-    case 49:
-        updateWaitingPage(WAITING_TIMER_ERROR, 1);
-        s.closeAfterResult = 0;
-        break;
-    case 51:
-        if (checkInFeedbackMode() != 0) {
-            stopWaitingPage();
-            if (s.closeAfterResult != 0) {
-                fadeOutSubhero(&gUiCtl);
-                isAdditionalTimerSetting = 0;
-                s.closeAfterResult = 0;
-            }
-        }
-        break;
-    case 52:
-        s.eCurStatus = 0;
-        stopWaitingPage();
-        break;
-    default:
-        break;
-    }
-    return 0;
+    isAdditionalTimerSetting = 0;
 }
 
 template <int P>
 int onEvent(int id, void* argument)
 {
-    if (id == 14) {
+    if (id == kEventUnpress) {
         if (g[P].w.ok != nullptr) {
             lite_set_text_button_state(g[P].w.ok, LITE_BS_NORMAL);
         }
@@ -540,7 +448,10 @@ int onEvent(int id, void* argument)
         dispatchTouch<P>(static_cast<const int*>(argument));
         return 0;
     }
-    return kVariants[P].departure ? 0 : climateEvent(id);
+    if (!kVariants[P].departure) {
+        timerRequestEvent(&g[P].request, id, kEventTimerSet, additionalTimerSet);
+    }
+    return 0;
 }
 
 template <int P>

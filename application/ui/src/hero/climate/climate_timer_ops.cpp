@@ -4,7 +4,6 @@
 #include "climate_slots.h"
 
 #include "info_manager.h"
-#include "info_manager_slots.h"
 #include "key_root.h"
 #include "pages.h"
 #include "qas_message.h"
@@ -63,13 +62,13 @@ struct tm climate_local_now(void)
 
 bool climate_request_accepted(void)
 {
-    const uint32_t status = im_slot<212>(im())();
+    const uint32_t status = climateStatus();
     return status == kStatusOk || status == kStatusOkToo;
 }
 
 bool climate_power_state_may_follow(void)
 {
-    const uint32_t stPwf = im_slot<244>(im())();
+    const uint32_t stPwf = powerState();
     return stPwf >= 2 && stPwf <= 5;
 }
 
@@ -123,7 +122,7 @@ void turn_on_ac(uint8_t on)
     }
     g_ac_switch.g_ac_on = on;
     g_ac_switch.g_waiting_vehicle = 1;
-    im_slot<192>(im())(0);
+    setPreconditionShown(0);
     pthread_mutex_unlock(&g_ac_switch.mutex);
     // The request leaves the switch state free: the link may take its time.
     set_ventilation(on != 0);
@@ -137,7 +136,7 @@ void update_ac_status_from_vehicle(void)
     g_ac_switch.g_ac_on = util_is_ac_on() ? 1 : 0;
     g_ac_switch.g_waiting_vehicle = 0;
     if (climate_request_accepted()) {
-        im_slot<192>(im())(1);
+        setPreconditionShown(1);
     }
     pthread_mutex_unlock(&g_ac_switch.mutex);
 }

@@ -7,11 +7,10 @@
 #include "climate_images.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
+#include "climate_timer_page.h"
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -23,7 +22,6 @@
 #include "state.h"
 #include "time_format.h"
 #include "ui_log.h"
-#include "vehicle_predicates.h"
 #include "widget_ops.h"
 #include "widget_state.h"
 
@@ -43,21 +41,19 @@ namespace {
 
 using namespace climate_images;
 
+using namespace climate_timer_page;
 using climate_widgets::newLabel;
 
-constexpr const char* kDisabledImage = "/usr/local/share/zol/image/button_cancel.png";
 constexpr const char* kTitleTag = "LS_AC_LABEL_SUBSETTIMER";
 constexpr const char* kAmTag = "LS_AC_LABEL_AM";
 constexpr const char* kPmTag = "LS_AC_LABEL_PM";
 constexpr const char* kOkTag = "LS_AC_LABEL_OK";
 
-const DFBRectangle kScreenRect{0, 0, 240, 320};
 const DFBRectangle kFixedTitleRect{12, 34, 216, 26};
 const DFBRectangle kSeparatorRect{0, 63, 240, 3};
 const DFBRectangle kAmPmRect{148, 80, 45, 45};
 const DFBRectangle kTimeRect{45, 69, 99, 45};
 const DFBRectangle kTimeButtonRect{45, 69, 148, 45};
-const DFBRectangle kOkRect{0, 222, 240, 61};
 constexpr int kTimeWidth12h = 99;
 constexpr int kTimeWidth24h = 160;
 constexpr int kTimeHeight = 45;
@@ -65,9 +61,10 @@ constexpr int kTitleSize = 20;
 constexpr int kAmPmSize = 26;
 constexpr int kTimeSize = 38;
 constexpr int kDaySize = 24;
-constexpr int kSelected = 7;
-constexpr int kResultDelayMs = 30;
-constexpr int kHideDelayMs = 5000;
+constexpr int kSelected = PALETTE_RED;
+constexpr int kEventUnpress = 14;
+constexpr int kEventStateLeft = 35;
+constexpr int kEventTimerSet = 48;
 constexpr int kTitleSize64 = 64;
 constexpr int kDayLineSize = 50;
 
@@ -88,21 +85,16 @@ struct Variant {
     uint32_t* id;
     int wheelState;
     bool departure;
-    LiteTimeoutFunc success;
-    LiteTimeoutFunc error;
-    LiteTimeoutFunc hide;
+    ResultTimeouts result;
     const char* createLog;
     const char* stopLog;
 };
 
-enum { CLIMATE_PAGE, DEPARTURE_PAGE, PAGE_COUNT };
-
-
 const Variant kVariants[PAGE_COUNT] = {
-    {&hero411Act, &ac_tmptimer, &settingTimerId, UI_STATE_TIMER_WHEELS, false, showHero411Success, showHero411Error,
-     hideHero411Overlay, "[%s][%d]:timerID: %d", "[%s][%d]:Enter,curstatus:%d "},
-    {&hero4221Act, &acPHEVCurrent, &phevSettingTimerId, UI_STATE_DEPARTURE_WHEELS, true, showHero4221Success, showHero4221Error,
-     hideHero4221Overlay, "[%s][%d]:timerIndex: %d", "[%s][%d]:Enter: %d"},
+    {&hero411Act, &ac_tmptimer, &settingTimerId, UI_STATE_TIMER_WHEELS, false, {showHero411Success, showHero411Error,
+     hideHero411Overlay}, "[%s][%d]:timerID: %d", "[%s][%d]:Enter,curstatus:%d "},
+    {&hero4221Act, &acPHEVCurrent, &phevSettingTimerId, UI_STATE_DEPARTURE_WHEELS, true, {showHero4221Success,
+     showHero4221Error, hideHero4221Overlay}, "[%s][%d]:timerIndex: %d", "[%s][%d]:Enter: %d"},
 };
 
 struct Widgets {
@@ -117,10 +109,7 @@ struct Widgets {
 };
 
 struct SettingPage {
-    uint32_t eCurStatus = 0;
-    uint8_t resultExpected = 0;
-    uint8_t closeAfterResult = 0;
-    int resultTimeoutId = -1;
+    TimerRequest request;
     Widgets w{};
 };
 
@@ -147,13 +136,6 @@ PageBase pages[PAGE_COUNT] = {
     makePageBase("Hero4221", kRegistrations, kHandlers<DEPARTURE_PAGE>, hero_event_notify<DEPARTURE_PAGE>),
 };
 
-void setLabelColour(LiteLabel* label, int colour)
-{
-    if (label != nullptr) {
-        lite_set_label_color(label, &Colors[colour]);
-    }
-}
-
 void setButtonColour(LiteTextButton* button, int colour)
 {
     if (button != nullptr) {
@@ -172,13 +154,6 @@ void buttonFont(LiteTextButton* button, const char* tag, int size)
 {
     if (button != nullptr) {
         lite_set_text_button_font(button, get_lang_font_by_tag(tag), LITE_FONT_PLAIN, size, DFFA_NONE);
-    }
-}
-
-void redraw(int p)
-{
-    if (kVariants[p].activity->window != nullptr) {
-        lite_draw_box(kVariants[p].activity->window->box, nullptr, DFB_TRUE);
     }
 }
 
@@ -315,15 +290,11 @@ void dump(int p)
     pageDumpLabel(page, w.title);
     pageDumpLabel(page, w.time);
     pageDumpLabel(page, w.amPm);
-    const char* okImage = w.ok != nullptr ? lite_get_text_button_image_name(w.ok) : nullptr;
-    const char* okSid = w.ok != nullptr ? lite_get_text_button_sid(w.ok) : nullptr;
-    pageLog(page, okImage != nullptr ? okImage : "");
-    pageLog(page, okSid != nullptr ? okSid : "");
+    pageDumpTextButtonFace(page, w.ok);
     for (int i = 0; i < 7; ++i) {
         LiteTextButton* day = w.days[i];
-        const char* image = day != nullptr ? lite_get_text_button_image_name(day) : nullptr;
         const char* sid = day != nullptr ? lite_get_text_button_sid(day) : nullptr;
-        pageLog(page, image != nullptr ? image : "");
+        pageLog(page, day != nullptr ? lite_get_text_button_image_name(day) : "");
         char line[kDayLineSize];
         snprintf(line, sizeof line, "%s:%s", sid != nullptr ? sid : "",
                  kVariants[p].record->weekday[i] != 0 ? "active" : "deactive");
@@ -343,7 +314,7 @@ void onWeekdayPressed(LiteTextButton*, void* data)
     uint8_t& flag = kVariants[P].record->weekday[i];
     flag = flag == 0 ? 1 : 0;
     setButtonColour(g[P].w.days[i], flag == 1 ? kSelected : PALETTE_WHITE);
-    redraw(P);
+    redraw(kVariants[P].activity);
 }
 
 template <int P>
@@ -355,53 +326,25 @@ void onTimeButtonPressed(LiteButton*, void*)
 template <int P>
 void onTimerOkPressed(LiteTextButton*, void*)
 {
-    SettingPage& s = g[P];
-    const uint32_t id = *kVariants[P].id;
-    s.resultExpected = 1;
-    if (send_timer_info(id, *kVariants[P].record, 1) == 1) {
-        UI_LOG_INFO("[%s][%d]:Can't set the timer, id: %d", static_cast<int>(id));
-        return;
-    }
-    UI_LOG_INFO("[%s][%d]:Set the timer, id: %d", static_cast<int>(id));
-    s.eCurStatus = WAITING_TIMER_SET;
-    startWaitingPage(WAITING_TIMER_SET);
-    startClimateFeedbackActivety(0);
+    sendTimer(&g[P].request, *kVariants[P].id, *kVariants[P].record);
 }
 
 // --- Listener -------------------------------------------------------------------
 
-void judgeTimerResult(int p)
-{
-    SettingPage& s = g[p];
-    if (!kVariants[p].departure) {
-        UI_LOG_DEBUG("[%s][%d]:Enter");
-    }
-    UI_LOG_INFO("[%s][%d]:climate status:%d, current status:%d, st_pwf:%d, util_is_ac_on:%d\n",
-                static_cast<int>(im_slot<212>(im())()), static_cast<int>(s.eCurStatus),
-                static_cast<int>(im_slot<244>(im())()), util_is_ac_on() ? 1 : 0);
-    if (s.eCurStatus == 0) {
-        return;
-    }
-    if (s.resultExpected != 0) {
-        const bool ok = isTimeSetCorrect(static_cast<int>(*kVariants[p].id), kVariants[p].record);
-        lite_enqueue_window_timeout(kResultDelayMs, ok ? kVariants[p].success : kVariants[p].error, 0,
-                                    &s.resultTimeoutId);
-        lite_enqueue_window_timeout(kHideDelayMs, kVariants[p].hide, 0, &s.resultTimeoutId);
-    }
-    s.resultExpected = 0;
-    s.eCurStatus = 0;
-}
-
 template <int P>
 void onClima(intptr_t)
 {
-    if (g[P].eCurStatus == 0) {
+    TimerRequest& request = g[P].request;
+    if (request.eCurStatus == 0) {
         return;
     }
-    if (climate_timer_set_pending(*kVariants[P].id, kVariants[P].departure, g[P].eCurStatus)) {
+    if (climate_timer_set_pending(*kVariants[P].id, kVariants[P].departure, request.eCurStatus)) {
         return;
     }
-    judgeTimerResult(P);
+    if (!kVariants[P].departure) {
+        UI_LOG_DEBUG("[%s][%d]:Enter");
+    }
+    judgeTimerResult(&request, *kVariants[P].id, kVariants[P].record, kVariants[P].result);
 }
 
 template <int P>
@@ -414,7 +357,7 @@ template <int P>
 void onConnection(intptr_t)
 {
     applyConnectionStateLogged(P);
-    redraw(P);
+    redraw(kVariants[P].activity);
     dump(P);
 }
 
@@ -472,17 +415,7 @@ void build(activity_t* activity)
         setButtonColour(w.days[i], PALETTE_WHITE);
         lite_on_text_button_press(w.days[i], onWeekdayPressed<P>, reinterpret_cast<void*>(static_cast<intptr_t>(i)));
     }
-    if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &w.ok) == DFB_OK) {
-        // The normal picture last: its name is the one the dump reads back.
-        vek_lite_set_text_button_image(w.ok, LITE_BS_PRESSED, kButtonPressed);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_DISABLED, kDisabledImage);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_HILITE, kButton);
-        vek_lite_set_text_button_image(w.ok, LITE_BS_NORMAL, kButton);
-        vek_lite_set_text_button_caption_by_id(w.ok, kOkTag);
-        updateTextFontTypeByTag(LITE_BOX(w.ok), kOkTag);
-        setButtonColour(w.ok, PALETTE_WHITE);
-        lite_on_text_button_press(w.ok, onTimerOkPressed<P>, nullptr);
-    }
+    w.ok = newOkButton(box, kOkTag, onTimerOkPressed<P>);
     add_hero_title_seperator(activity, 63, false);
     add_hero_title_seperator(activity, 113, false);
 }
@@ -492,24 +425,11 @@ void build(activity_t* activity)
 template <int P>
 int onCreate(int, activity_t* activity)
 {
-    if (onCreateSanityCheck(activity) != 0) {
-        return 1;
-    }
     const int result = pageCreateBuiltOnAppear(&pages[P], activity);
-    UI_LOG_INFO(kVariants[P].createLog, static_cast<int>(*kVariants[P].id));
+    if (result == 0) {
+        UI_LOG_INFO(kVariants[P].createLog, static_cast<int>(*kVariants[P].id));
+    }
     return result;
-}
-
-template <int P>
-void renewTexts()
-{
-    refreshTimerTexts(P);
-}
-
-template <int P>
-void applyLocked()
-{
-    applyConnectionStateLogged(P);
 }
 
 template <int P>
@@ -517,29 +437,24 @@ void willAppear(activity_t* activity)
 {
     SettingPage& s = g[P];
     pageBuildOnAppear(&pages[P], activity, build<P>);
-    if (s.resultTimeoutId != -1) {
-        lite_remove_window_timeout(s.resultTimeoutId);
-        s.resultTimeoutId = -1;
-    }
+    dropQueuedResult(&s.request);
     refreshTimeLabel(P);
     setVisible(LITE_BOX(s.w.background), 1);
     setVisible(LITE_BOX(s.w.timeButton), 1);
     setVisible(LITE_BOX(s.w.title), 1);
     {
         const PageLock lock(&pages[P]);
-        renewTexts<P>();
-        applyLocked<P>();
+        refreshTimerTexts(P);
+        applyConnectionStateLogged(P);
     }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&pages[P]);
-    update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
+    timerPageShown(&pages[P], activity, UR_CODING | UR_CLIMA);
 }
 
 template <int P>
 void onStart(activity_t*)
 {
     if (!kVariants[P].departure) {
-        g[P].eCurStatus = 0;
+        g[P].request.eCurStatus = 0;
     }
     dump(P);
 }
@@ -547,7 +462,7 @@ void onStart(activity_t*)
 template <int P>
 void onStop(activity_t*)
 {
-    UI_LOG_INFO(kVariants[P].stopLog, static_cast<int>(g[P].eCurStatus));
+    UI_LOG_INFO(kVariants[P].stopLog, static_cast<int>(g[P].request.eCurStatus));
     pageDisappeared(&pages[P]);
 }
 
@@ -561,45 +476,16 @@ template <int P>
 int onEvent(int id, void*)
 {
     SettingPage& s = g[P];
-    switch (id) {
-    case 14:
+    if (id == kEventUnpress) {
         if (s.w.ok != nullptr && kVariants[P].record->invalid == 0) {
             lite_set_text_button_state(s.w.ok, LITE_BS_NORMAL);
         }
-        break;
-    case 35:
+    } else if (id == kEventStateLeft) {
         if (!kVariants[P].departure) {
-            s.resultExpected = 0;
+            s.request.resultExpected = 0;
         }
-        break;
-    case 39:
-        s.resultExpected = 0;
-        s.eCurStatus = 0;
-        break;
-    case 48:
-        updateWaitingPage(WAITING_TIMER_SET + 1, 1);
-        s.closeAfterResult = 1;
-        break;
-    case 49:
-        updateWaitingPage(WAITING_TIMER_ERROR, 1);
-        s.closeAfterResult = 0;
-        break;
-    case 51:
-        if (checkInFeedbackMode() != 0) {
-            stopWaitingPage();
-            if (s.closeAfterResult != 0) {
-                fadeOutSubhero(&gUiCtl);
-                s.closeAfterResult = 0;
-            }
-        }
-        break;
-    case 52:
-        stopWaitingPage();
-        s.resultExpected = 0;
-        s.eCurStatus = 0;
-        break;
-    default:
-        break;
+    } else {
+        timerRequestEvent(&s.request, id, kEventTimerSet, nullptr);
     }
     return 0;
 }
@@ -618,14 +504,15 @@ bool climate_timer_set_pending(uint32_t id, bool departure, uint32_t eCurStatus)
     const ClimaTimerStoreEntry* stored =
         id == 6 && !departure ? nullptr : im_clima_timer_by_id(static_cast<int>(id));
     const uint8_t active = stored != nullptr ? stored->active : 0;
-    const uint32_t updated = im_slot<284>(im())();
+    const uint32_t updated = updatedClimateTimerId();
     UI_LOG_INFO("[%s][%d]:in hero231 UR_CLIMA %s, eCurStatus:%d, receive update timerID:%d, current changing "
                 "timerID:%d, the active result:%d\n",
-                "hero_event_notify", static_cast<int>(eCurStatus), static_cast<int>(updated), static_cast<int>(id), active);
+                "hero_event_notify", static_cast<int>(eCurStatus), static_cast<int>(updated), static_cast<int>(id),
+                active);
     if (updated != id || active != 1) {
         UI_LOG_INFO("[%s][%d]:Current waiting timerID:%d", static_cast<int>(id));
         if (showTimeOut() != 1) {
-            im_slot<159>(im())(UR_CLIMA);
+            requestVehicleData(UR_CLIMA);
             return true;
         }
         return false;

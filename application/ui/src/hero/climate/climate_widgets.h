@@ -8,8 +8,9 @@ namespace climate_widgets {
 
 // A label of the given text size, or null when the toolkit refuses.
 LiteLabel* newLabel(LiteBox* box, const DFBRectangle& rect, int size);
-// A white-captioned text button with its normal and pressed pictures, or
-// null when the toolkit refuses.
-LiteTextButton* newTextButton(LiteBox* box, const DFBRectangle& rect, const char* normal, const char* pressed);
+// A white-captioned text button with its normal and pressed pictures, and
+// its disabled one when given; null when the toolkit refuses.
+LiteTextButton* newTextButton(LiteBox* box, const DFBRectangle& rect, const char* normal, const char* pressed,
+                              const char* disabled = nullptr);
 
 }  // namespace climate_widgets

@@ -2,8 +2,8 @@
 #include "time_wheel.h"
 
 #include "box_geometry.h"
+#include "climate_slots.h"
 #include "climate_timer_ops.h"
-#include "info_manager_slots.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "palette.h"
@@ -41,7 +41,7 @@ void monotonicNow(struct timespec* now)
 
 const WheelPlace& place()
 {
-    return kPlaces[im_slot<326>(getInfoManager())() == 1 ? 1 : 0];
+    return kPlaces[twelveHour() ? 1 : 0];
 }
 
 const char* hourText(int value)

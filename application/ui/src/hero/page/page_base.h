@@ -89,8 +89,11 @@ PageBase makePageBase(const char* tag, const PageRegistration (&registrations)[R
     return PageBase{tag, registrations, R, nullptr, 0, listener, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
 }
 
-// The base of a page or overlay with no listener: its tag for its log
-// lines and dump and its page mutex; no registrations.
+// The base of a page or overlay that hears no events, whose callbacks alone
+// drive it (the dialog, the feedback and climate waiting overlays): its tag
+// for its log lines and dump and its page mutex; no registrations and no
+// handler table, so pageCreate only builds and pageUnregister has nothing to
+// remove.
 inline PageBase makePageBase(const char* tag)
 {
     return PageBase{tag, nullptr, 0, nullptr, 0, nullptr, nullptr, 0, 0, PTHREAD_MUTEX_INITIALIZER};
