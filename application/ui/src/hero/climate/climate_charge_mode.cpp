@@ -311,10 +311,7 @@ int hero421OnCreate(int, activity_t* activity)
 // The vehicle's mode, whatever was chosen here without OK before.
 void appear()
 {
-    if (g.resultTimeoutId != -1) {
-        lite_remove_window_timeout(g.resultTimeoutId);
-        g.resultTimeoutId = -1;
-    }
+    climateDropQueuedResult(&g.resultTimeoutId);
     layoutChargeModeLabels();
     showSelection(chargeModeSelected() == 1 ? kChargeForDeparture : kChargeNow);
 }

@@ -17,7 +17,6 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "list_drag.h"
-#include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
@@ -319,8 +318,7 @@ void dump()
     pageDumpLabel(&page, g.confirm.primary);
     pageDumpLabel(&page, g.confirm.secondary);
     pageDumpTextButtonFace(&page, g.w.startButton);
-    pageDumpTextButtonFace(&page, g.confirm.confirmButton);
-    pageDumpTextButtonFace(&page, g.confirm.cancelButton);
+    climateDumpConfirmFaces(&page, &g.confirm);
     pageDumpTextButton(&page, g.confirm.cancelButton, "cancelButton");
     pageDumpTextButton(&page, g.confirm.confirmButton, "confirmcheckButton");
     pageDumpTextButton(&page, g.w.startButton, "startButton");
@@ -685,10 +683,7 @@ int onCreate(int, activity_t* activity)
 
 void appear()
 {
-    if (g.resultTimeoutId != -1) {
-        lite_remove_window_timeout(g.resultTimeoutId);
-        g.resultTimeoutId = -1;
-    }
+    climateDropQueuedResult(&g.resultTimeoutId);
     settingTimerId = 255;
     g.eCurStatus = 0;
     climateConfirmShow(&g.confirm, false);
@@ -735,25 +730,13 @@ int onEvent(int id, void*)
                                   {41, WAITING_DEACTIVATE_DONE, 1},
                                   {44, WAITING_TIMER_ERROR, 1}},
                                  id) ||
-        climateCloseWaiting(id, &g.eCurStatus)) {
+        climateCloseWaiting(id, &g.eCurStatus) ||
+        climateConfirmPageEvent(id, &g.confirm, g.w.startButton, &g.acRequestPending)) {
         return 0;
     }
-    switch (id) {
-    case 14:
-        overlayClearPressed(id, {g.confirm.confirmButton, g.confirm.cancelButton, g.w.startButton});
-        break;
-    case 34:
-        if (!climateConfirmBack(&g.confirm)) {
-            fadeOutSubhero(&gUiCtl);
-            g.acRequestPending.store(0);
-        }
-        break;
-    case 39:
+    if (id == 39) {
         g.timerResultIgnored = 1;
         g.eCurStatus = 0;
-        break;
-    default:
-        break;
     }
     return 0;
 }

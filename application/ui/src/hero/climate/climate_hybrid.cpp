@@ -17,7 +17,6 @@
 #include "lang_lookup.h"
 #include "lang_widgets.h"
 #include "list_drag.h"
-#include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "page_dump.h"
@@ -326,8 +325,7 @@ void hero42DumpContent()
     pageDumpLabel(&page, g.confirm.secondary);
     pageDumpLabel(&page, g.w.title);
     pageDumpTextButtonFace(&page, g.w.startStopButton);
-    pageDumpTextButtonFace(&page, g.confirm.confirmButton);
-    pageDumpTextButtonFace(&page, g.confirm.cancelButton);
+    climateDumpConfirmFaces(&page, &g.confirm);
     pageDumpButton(&page, g.w.departureTimeButton, "departureTimeButton");
     pageDumpButton(&page, g.w.checkboxButton, "checkboxButton");
     pageDumpTextButton(&page, g.w.startStopButton, "Start_Stop_Button");
@@ -683,10 +681,7 @@ int hero42OnCreate(int, activity_t* activity)
 
 void appear()
 {
-    if (g.resultTimeoutId != -1) {
-        lite_remove_window_timeout(g.resultTimeoutId);
-        g.resultTimeoutId = -1;
-    }
+    climateDropQueuedResult(&g.resultTimeoutId);
     g.eCurStatus = 0;
     reloadHero42Labels();
     climateLoadPhevTimers();
@@ -730,25 +725,13 @@ int hero42OnEvent(int id, void*)
                                   {42, kDepartureOnDone, 1},
                                   {43, kDepartureOffDone, 1}},
                                  id) ||
-        climateCloseWaiting(id, &g.eCurStatus)) {
+        climateCloseWaiting(id, &g.eCurStatus) ||
+        climateConfirmPageEvent(id, &g.confirm, g.w.startStopButton, &g.acRequestPending)) {
         return 0;
     }
-    switch (id) {
-    case 14:
-        overlayClearPressed(id, {g.w.startStopButton, g.confirm.confirmButton, g.confirm.cancelButton});
-        break;
-    case 34:
-        if (!climateConfirmBack(&g.confirm)) {
-            fadeOutSubhero(&gUiCtl);
-            g.acRequestPending.store(0);
-        }
-        break;
-    case 39:
+    if (id == 39) {
         timerResultIgnored = 1;
         g.eCurStatus = 0;
-        break;
-    default:
-        break;
     }
     return 0;
 }

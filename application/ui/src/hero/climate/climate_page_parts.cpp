@@ -3,7 +3,9 @@
 
 #include "climate_feedback.h"
 #include "climate_slots.h"
+#include "fade.h"
 #include "climate_timer_ops.h"
+#include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_dump.h"
 #include "lang_lookup.h"
@@ -58,6 +60,12 @@ void climateLoadPhevTimers()
     }
 }
 
+void climateDumpConfirmFaces(const PageBase* page, const ClimateConfirm* confirm)
+{
+    pageDumpTextButtonFace(page, confirm->confirmButton);
+    pageDumpTextButtonFace(page, confirm->cancelButton);
+}
+
 void climateRedraw(const activity_t* activity)
 {
     if (activity->window != nullptr) {
@@ -95,6 +103,31 @@ bool climateReportRefusal(int32_t* lastErrorCode, int* resultTimeoutId)
     }
     *lastErrorCode = code;
     return removed;
+}
+
+void climateDropQueuedResult(int* resultTimeoutId)
+{
+    if (*resultTimeoutId != -1) {
+        lite_remove_window_timeout(*resultTimeoutId);
+        *resultTimeoutId = -1;
+    }
+}
+
+bool climateConfirmPageEvent(int id, ClimateConfirm* confirm, LiteTextButton* own, std::atomic<uint8_t>* pending)
+{
+    switch (id) {
+    case 14:
+        overlayClearPressed(id, {own, confirm->confirmButton, confirm->cancelButton});
+        return true;
+    case 34:
+        if (!climateConfirmBack(confirm)) {
+            fadeOutSubhero(&gUiCtl);
+            pending->store(0);
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool climateShowWaitingResult(std::initializer_list<ClimateWaitingResult> results, int id)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "activity.h"
+#include "climate_confirm.h"
 #include "climate_timer.h"
 #include "page_base.h"
 #include "simple_list.h"
@@ -36,6 +37,10 @@ extern const ClimatePhevTimer kClimatePhevTimers[4];
 // The four departure timers as the climate-timer store holds them.
 void climateLoadPhevTimers();
 
+// The confirmation's two button lines: picture and caption of the confirm
+// button, then of the cancel button.
+void climateDumpConfirmFaces(const PageBase* page, const ClimateConfirm* confirm);
+
 // The page's window drawn again.
 void climateRedraw(const activity_t* activity);
 
@@ -51,6 +56,16 @@ void climateOpenAnswerWindow(ui_timer_t* timer, std::atomic<uint8_t>* pending);
 // from lastErrorCode, and the queued result time-out is removed. true when
 // that time-out was removed.
 bool climateReportRefusal(int32_t* lastErrorCode, int* resultTimeoutId);
+
+// The result still queued to the page, if any, removed: a page coming on
+// screen starts without one.
+void climateDropQueuedResult(int* resultTimeoutId);
+
+// The events of a page with a confirmation: 14 puts its buttons and the
+// page's own (null for none) back to normal; the back key (34) takes an
+// overlay that is up down, or else leaves the page and forgets a pending
+// start or stop. false for any other event.
+bool climateConfirmPageEvent(int id, ClimateConfirm* confirm, LiteTextButton* own, std::atomic<uint8_t>* pending);
 
 // What a result event (raised by a queued result) tells the waiting page.
 struct ClimateWaitingResult {

@@ -317,8 +317,7 @@ void hero422DumpContent()
     pageDumpLabel(&page, g.w.nextDepartureLabel);
     pageDumpLabel(&page, g.w.timerDeleteLabel);
     pageDumpLabel(&page, g.confirm.primary);
-    pageDumpTextButtonFace(&page, g.confirm.confirmButton);
-    pageDumpTextButtonFace(&page, g.confirm.cancelButton);
+    climateDumpConfirmFaces(&page, &g.confirm);
     for (const ClimateTimer* t : kStoreOrder) {
         climateDumpTimer(&page, *t);
     }
@@ -667,10 +666,7 @@ void appear()
 void hero422WillAppear(activity_t* activity)
 {
     pageBuildOnAppear(&page, activity, createHero422Widgets);
-    if (g.resultTimeoutId != -1) {
-        lite_remove_window_timeout(g.resultTimeoutId);
-        g.resultTimeoutId = -1;
-    }
+    climateDropQueuedResult(&g.resultTimeoutId);
     g.eCurStatus = 0;
     climateConfirmShow(&g.confirm, false);
     {
@@ -707,19 +703,11 @@ int hero422OnEvent(int id, void*)
                                   {41, WAITING_DEACTIVATE_DONE, 1},
                                   {44, WAITING_TIMER_ERROR, 1},
                                   {45, WAITING_TIMER_DELETE + 1, 1}},
-                                 id)) {
+                                 id) ||
+        climateConfirmPageEvent(id, &g.confirm, nullptr, &g.acRequestPending)) {
         return 0;
     }
     switch (id) {
-    case 14:
-        climateConfirmUnpress(&g.confirm);
-        break;
-    case 34:
-        if (!climateConfirmBack(&g.confirm)) {
-            fadeOutSubhero(&gUiCtl);
-            g.acRequestPending.store(0);
-        }
-        break;
     case 39:
         g.acRequestPending.store(0);
         g.eCurStatus = 0;
