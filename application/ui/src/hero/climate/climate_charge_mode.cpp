@@ -20,7 +20,6 @@
 #include "page_base.h"
 #include "palette.h"
 #include "picture_path.h"
-#include "qas_message.h"
 #include "ui_log.h"
 
 #include <lite/box.h>
@@ -53,7 +52,6 @@ const DFBRectangle kOkRect{0, 222, 240, 61};
 constexpr int kTitleFontSize = 16;
 constexpr int kOptionTextWidth = 104;
 constexpr int kOptionTextLines = 2;
-constexpr int kTimerActiveMarker = 3;
 constexpr uint8_t kChargeNow = 0;
 constexpr uint8_t kChargeForDeparture = 1;
 
@@ -219,12 +217,8 @@ void onChargeModeOkPressed(LiteTextButton*, void*)
         okButtonNormal();
         return;
     }
-    const ClimateTimer& t = *g.chosenTimer;
-    const uint8_t active = t.active != 0 ? 1 : 0;
-    clima_timer_info_send_full(static_cast<uint8_t>(climatiseAtDeparture()), g.chargeForDeparture,
-                               climate_timer_weekday_mask(&t), 0, active != 0 ? kTimerActiveMarker : 0,
-                               static_cast<uint8_t>(t.id), static_cast<uint8_t>(t.minute),
-                               static_cast<uint8_t>(t.hour), 0, 0, active);
+    climateSendDepartureTimer(static_cast<uint8_t>(climatiseAtDeparture()), g.chargeForDeparture, *g.chosenTimer,
+                              static_cast<uint8_t>(g.chosenTimer->id));
     g.eCurStatus = WAITING_CHARGEMODE;
     startWaitingPage(WAITING_CHARGEMODE);
     startClimateFeedbackActivety(0);

@@ -12,7 +12,6 @@
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -695,14 +694,7 @@ void appear()
 
 void willAppear(activity_t* activity)
 {
-    pageBuildOnAppear(&page, activity, build);
-    {
-        const PageLock lock(&page);
-        appear();
-    }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&page);
-    update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
+    climatePageWillAppear(&page, activity, build, appear, kRkeActions);
 }
 
 void onStart(activity_t*)

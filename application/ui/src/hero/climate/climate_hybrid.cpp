@@ -12,7 +12,6 @@
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -87,7 +86,6 @@ constexpr int kRowTextWidth = 130;
 constexpr int kClimatizeWidth = 200;
 constexpr size_t kDepartureTextSize = 50;
 constexpr uint32_t kDepartureTimer1Id = 4;
-constexpr int kTimerActiveMarker = 3;
 // Waiting-page codes of climatisation at departure switched on and off, and
 // their success texts.
 constexpr int kDepartureOn = 21;
@@ -392,12 +390,8 @@ void onClimatizeCheckboxPressed(LiteButton*, void*)
     g.eCurStatus = code;
     startWaitingPage(code);
     startClimateFeedbackActivety(0);
-    const ClimateTimer& t = acPHEVTimer1;
-    const uint8_t active = t.active != 0 ? 1 : 0;
-    clima_timer_info_send_full(g.climatizeSetting, static_cast<uint8_t>(chargeModeSelected()),
-                               climate_timer_weekday_mask(&t), 0, active != 0 ? kTimerActiveMarker : 0,
-                               kDepartureTimer1Id, static_cast<uint8_t>(t.minute), static_cast<uint8_t>(t.hour), 0, 0,
-                               active);
+    climateSendDepartureTimer(g.climatizeSetting, static_cast<uint8_t>(chargeModeSelected()), acPHEVTimer1,
+                              kDepartureTimer1Id);
 }
 
 void onDepartureTimePressed(LiteButton*, void*)
@@ -692,14 +686,7 @@ void appear()
 
 void hero42WillAppear(activity_t* activity)
 {
-    pageBuildOnAppear(&page, activity, createHero42Widgets);
-    {
-        const PageLock lock(&page);
-        appear();
-    }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&page);
-    update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
+    climatePageWillAppear(&page, activity, createHero42Widgets, appear, kRkeActions);
 }
 
 void hero42OnStart(activity_t*)

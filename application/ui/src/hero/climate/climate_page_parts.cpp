@@ -4,12 +4,14 @@
 #include "climate_feedback.h"
 #include "climate_slots.h"
 #include "fade.h"
+#include "im_request_table.h"
 #include "climate_timer_ops.h"
 #include "overlay_parts.h"
 #include "overlay_requests.h"
 #include "page_dump.h"
 #include "lang_lookup.h"
 #include "pages.h"
+#include "qas_message.h"
 #include "palette.h"
 #include "state.h"
 #include "ui_log.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int32_t kAnswerWindowMs = 20000;
 constexpr int32_t kUnknownError = 6;
+constexpr uint8_t kTimerActiveMarker = 3;
 
 int closeAnswerWindow(void* pending)
 {
@@ -64,6 +67,14 @@ void climateDumpConfirmFaces(const PageBase* page, const ClimateConfirm* confirm
 {
     pageDumpTextButtonFace(page, confirm->confirmButton);
     pageDumpTextButtonFace(page, confirm->cancelButton);
+}
+
+void climateSendDepartureTimer(uint8_t atDeparture, uint8_t chargeMode, const ClimateTimer& timer, uint8_t timerId)
+{
+    const uint8_t active = timer.active != 0 ? 1 : 0;
+    clima_timer_info_send_full(atDeparture, chargeMode, climate_timer_weekday_mask(&timer), 0,
+                               active != 0 ? kTimerActiveMarker : 0, timerId, static_cast<uint8_t>(timer.minute),
+                               static_cast<uint8_t>(timer.hour), 0, 0, active);
 }
 
 void climateRedraw(const activity_t* activity)
@@ -156,6 +167,19 @@ bool climateCloseWaiting(int id, int32_t* eCurStatus)
     default:
         return false;
     }
+}
+
+void climatePageWillAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity),
+                           void (*appear)(), uint32_t requestMask)
+{
+    pageBuildOnAppear(page, activity, build);
+    {
+        const PageLock lock(page);
+        appear();
+    }
+    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
+    pageAppeared(page);
+    update_ui_info_request(static_cast<update_request_action_t>(requestMask));
 }
 
 void climateListPageStopped(PageBase* page, simpleList_t* list)

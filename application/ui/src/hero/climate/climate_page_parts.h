@@ -41,6 +41,11 @@ void climateLoadPhevTimers();
 // button, then of the cancel button.
 void climateDumpConfirmFaces(const PageBase* page, const ClimateConfirm* confirm);
 
+// A departure timer sent again with climatisation at departure and the
+// charge mode in the first byte: its weekdays, 3 in the state byte while it
+// is active, timerId, its minute and hour, and its active flag.
+void climateSendDepartureTimer(uint8_t atDeparture, uint8_t chargeMode, const ClimateTimer& timer, uint8_t timerId);
+
 // The page's window drawn again.
 void climateRedraw(const activity_t* activity);
 
@@ -82,6 +87,12 @@ bool climateShowWaitingResult(std::initializer_list<ClimateWaitingResult> result
 // time, eCurStatus forgotten) of the climate detail and hybrid climate
 // pages close the waiting page; false for any other event.
 bool climateCloseWaiting(int id, int32_t* eCurStatus);
+
+// willAppear of a climate page built on its first appearance: built, then
+// appear under the page lock, the window drawn, the page on screen, and the
+// vehicle data of requestMask asked for.
+void climatePageWillAppear(PageBase* page, activity_t* activity, void (*build)(activity_t* activity),
+                           void (*appear)(), uint32_t requestMask);
 
 // onStop of a page with a list: off screen, and the list's fling stopped.
 void climateListPageStopped(PageBase* page, simpleList_t* list);

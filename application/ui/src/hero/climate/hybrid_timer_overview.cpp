@@ -12,7 +12,6 @@
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -157,7 +156,8 @@ void onClima(intptr_t);
 void onConnection(intptr_t);
 void onCoding(intptr_t);
 
-const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING | UR_CLIMA}, {EC_CONNECTION, 1}};
+constexpr uint32_t kRequests = UR_CODING | UR_CLIMA;
+const PageRegistration kRegistrations[] = {{EC_RKE, kRequests}, {EC_CONNECTION, 1}};
 // Answers are judged also while the waiting page covers the page.
 const PageHandler kHandlers[] = {
     {EC_RKE, UR_CLIMA, PAGE_ALWAYS, onClima},
@@ -659,23 +659,16 @@ int hero422OnCreate(int, activity_t* activity)
 
 void appear()
 {
+    climateDropQueuedResult(&g.resultTimeoutId);
+    g.eCurStatus = 0;
+    climateConfirmShow(&g.confirm, false);
     reloadHero422Labels();
     updateTimerTexts();
 }
 
 void hero422WillAppear(activity_t* activity)
 {
-    pageBuildOnAppear(&page, activity, createHero422Widgets);
-    climateDropQueuedResult(&g.resultTimeoutId);
-    g.eCurStatus = 0;
-    climateConfirmShow(&g.confirm, false);
-    {
-        const PageLock lock(&page);
-        appear();
-    }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&page);
-    update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
+    climatePageWillAppear(&page, activity, createHero422Widgets, appear, kRequests);
 }
 
 // A state change straight to the overview starts it before it was ever
