@@ -261,33 +261,34 @@ bool coveredByPowerState()
 
 void statusRefresh()
 {
-    pthread_mutex_lock(&g_ac_switch.mutex);
-    if (!connected()) {
-        setVisible(LITE_BOX(g.w.cover), 1);
-        setStartEnabled(false);
-        setStartCaption(kStartNowTag);
-        for (int i = 0; i < ROW_COUNT; ++i) {
-            paintRow(i, true);
-        }
-    } else {
-        setVisible(LITE_BOX(g.w.cover), 0);
-        const bool lock = additionalActive();
-        paintRow(ROW_ADDITIONAL, false);
-        paintRow(ROW_TIMER1, lock);
-        paintRow(ROW_TIMER2, lock);
-        if (g_ac_switch.g_waiting_vehicle != 0) {
+    {
+        const ClimateSwitchLock held;
+        if (!connected()) {
+            setVisible(LITE_BOX(g.w.cover), 1);
             setStartEnabled(false);
-            g_ac_switch.g_ac_on = util_is_ac_on() ? 1 : 0;
+            setStartCaption(kStartNowTag);
+            for (int i = 0; i < ROW_COUNT; ++i) {
+                paintRow(i, true);
+            }
         } else {
-            setStartEnabled(true);
+            setVisible(LITE_BOX(g.w.cover), 0);
+            const bool lock = additionalActive();
+            paintRow(ROW_ADDITIONAL, false);
+            paintRow(ROW_TIMER1, lock);
+            paintRow(ROW_TIMER2, lock);
+            if (g_ac_switch.g_waiting_vehicle != 0) {
+                setStartEnabled(false);
+                g_ac_switch.g_ac_on = util_is_ac_on() ? 1 : 0;
+            } else {
+                setStartEnabled(true);
+            }
+            setStartCaption(g_ac_switch.g_ac_on != 0 ? kStopTag : kStartNowTag);
         }
-        setStartCaption(g_ac_switch.g_ac_on != 0 ? kStopTag : kStartNowTag);
+        if (coveredByPowerState()) {
+            setVisible(LITE_BOX(g.w.cover), 1);
+            setStartEnabled(false);
+        }
     }
-    if (coveredByPowerState()) {
-        setVisible(LITE_BOX(g.w.cover), 1);
-        setStartEnabled(false);
-    }
-    pthread_mutex_unlock(&g_ac_switch.mutex);
     if (g.confirm.confirmButton != nullptr) {
         lite_set_text_button_state(g.confirm.confirmButton, LITE_BS_NORMAL);
     }

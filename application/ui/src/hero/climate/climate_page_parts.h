@@ -8,6 +8,7 @@
 #include "activity.h"
 #include "climate_confirm.h"
 #include "climate_timer.h"
+#include "climate_timer_ops.h"
 #include "page_base.h"
 #include "simple_list.h"
 #include "ui_timer.h"
@@ -17,6 +18,15 @@
 #include <atomic>
 #include <initializer_list>
 #include <stdint.h>
+
+// The climate switch state's mutex, held for a scope.
+class [[nodiscard]] ClimateSwitchLock {
+public:
+    ClimateSwitchLock() { pthread_mutex_lock(&g_ac_switch.mutex); }
+    ~ClimateSwitchLock() { pthread_mutex_unlock(&g_ac_switch.mutex); }
+    ClimateSwitchLock(const ClimateSwitchLock&) = delete;
+    ClimateSwitchLock& operator=(const ClimateSwitchLock&) = delete;
+};
 
 // Results go to the page as window time-outs this long after the answer;
 // the waiting page closes this long after.
