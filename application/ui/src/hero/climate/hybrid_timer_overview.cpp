@@ -48,7 +48,6 @@ namespace {
 
 using namespace climate_images;
 
-using climate_widgets::newTextButton;
 using climate_widgets::newLabel;
 
 constexpr auto kTimer4Image = picturePath("climate_add_timer_02.png");
