@@ -3,8 +3,10 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
+#include "climate_confirm.h"
 #include "climate_feedback.h"
 #include "climate_images.h"
+#include "climate_page_parts.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_widgets.h"
@@ -17,7 +19,7 @@
 #include "overlay_requests.h"
 #include "page_base.h"
 #include "palette.h"
-#include "qas_message.h"
+#include "picture_path.h"
 #include "ui_log.h"
 
 #include <lite/box.h>
@@ -35,8 +37,8 @@ using namespace climate_images;
 
 using climate_widgets::newLabel;
 
-constexpr const char* kRadioActive = "/usr/local/share/zol/image/climate_radiobutton_active.png";
-constexpr const char* kRadioInactive = "/usr/local/share/zol/image/climate_radiobutton_inactive.png";
+constexpr auto kRadioActive = picturePath("climate_radiobutton_active.png");
+constexpr auto kRadioInactive = picturePath("climate_radiobutton_inactive.png");
 
 constexpr const char* kTitleTag = "LS_AC_LABEL_PHEV_CHARGEMODE_TITLE";
 constexpr const char* kChargeNowTag = "LS_AC_LABEL_PHEV_CHARGEMODE_CHARGENOW";
@@ -50,9 +52,6 @@ const DFBRectangle kOkRect{0, 222, 240, 61};
 constexpr int kTitleFontSize = 16;
 constexpr int kOptionTextWidth = 104;
 constexpr int kOptionTextLines = 2;
-constexpr int kResultDelayMs = 30;
-constexpr int kCloseDelayMs = 5000;
-constexpr int kTimerActiveMarker = 3;
 constexpr uint8_t kChargeNow = 0;
 constexpr uint8_t kChargeForDeparture = 1;
 
@@ -138,9 +137,7 @@ LiteImage* newImage(LiteBox* box, const DFBRectangle& rect, const char* path)
 
 void redrawPage()
 {
-    if (hero421Act.window != nullptr) {
-        lite_draw_box(hero421Act.window->box, nullptr, DFB_TRUE);
-    }
+    climateRedraw(&hero421Act);
 }
 
 void okButtonNormal()
@@ -206,24 +203,13 @@ void onChargeForDeparturePressed(LiteButton*, void*)
     redrawPage();
 }
 
-// The departure records as the vehicle last reported them: the hybrid
-// climate page loads them only while it is on screen.
-void loadPhevTimers()
-{
-    static constexpr struct {
-        ClimateTimer* record;
-        uint32_t id;
-    } kTimers[] = {{&acPHEVTimer1, 4}, {&acPHEVTimer2, 5}, {&acPHEVTimer3, 6}, {&acPHEVTimer4, 7}};
-    for (const auto& t : kTimers) {
-        load_climate_timer(t.record, t.id);
-    }
-}
-
 // The chosen mode goes with the departure timer that fires soonest; without
 // an active departure timer there is nothing to send it with.
 void onChargeModeOkPressed(LiteTextButton*, void*)
 {
-    loadPhevTimers();
+    // The departure records as the vehicle last reported them: the hybrid
+    // climate page loads them only while it is on screen.
+    climateLoadPhevTimers();
     g.chosenTimer = nullptr;
     find_most_recent_phev_timer(&g.chosenTimer);
     if (g.chosenTimer == nullptr) {
@@ -231,12 +217,8 @@ void onChargeModeOkPressed(LiteTextButton*, void*)
         okButtonNormal();
         return;
     }
-    const ClimateTimer& t = *g.chosenTimer;
-    const uint8_t active = t.active != 0 ? 1 : 0;
-    clima_timer_info_send_full(static_cast<uint8_t>(im_slot<287>(im())()), g.chargeForDeparture,
-                               climate_timer_weekday_mask(&t), 0, active != 0 ? kTimerActiveMarker : 0,
-                               static_cast<uint8_t>(t.id), static_cast<uint8_t>(t.minute),
-                               static_cast<uint8_t>(t.hour), 0, 0, active);
+    climateSendDepartureTimer(static_cast<uint8_t>(climatiseAtDeparture()), g.chargeForDeparture, *g.chosenTimer,
+                              static_cast<uint8_t>(g.chosenTimer->id));
     g.eCurStatus = WAITING_CHARGEMODE;
     startWaitingPage(WAITING_CHARGEMODE);
     startClimateFeedbackActivety(0);
@@ -249,8 +231,8 @@ void handleChargeModeAnswer()
     if (g.eCurStatus == 0 || chargeResultMuted == 1) {
         return;
     }
-    lite_enqueue_window_timeout(kResultDelayMs, showHero421Success, 0, &g.resultTimeoutId);
-    lite_enqueue_window_timeout(kCloseDelayMs, hideHero421Overlay, 0, &g.resultTimeoutId);
+    lite_enqueue_window_timeout(kClimateResultDelayMs, showHero421Success, 0, &g.resultTimeoutId);
+    lite_enqueue_window_timeout(kClimateCloseDelayMs, hideHero421Overlay, 0, &g.resultTimeoutId);
     chargeResultMuted = 1;
     g.eCurStatus = 0;
 }
@@ -261,9 +243,9 @@ void onClima(intptr_t)
     if (g.eCurStatus == 0) {
         return;
     }
-    const uint8_t vehicleMode = im_slot<288>(im())() == 1 ? kChargeForDeparture : kChargeNow;
+    const uint8_t vehicleMode = chargeModeSelected() == 1 ? kChargeForDeparture : kChargeNow;
     if (vehicleMode != g.chargeForDeparture && showTimeOut() == 0) {
-        im_slot<159>(im())(UR_CLIMA);
+        requestVehicleData(UR_CLIMA);
         return;
     }
     enableTimeOut();
@@ -307,16 +289,7 @@ void createHero421Widgets(activity_t* activity)
             g.w.separatorTop = newImage(box, kSeparatorTopRect, kSeparator);
         }
     }
-    if (lite_new_text_button(box, &kOkRect, nullptr, nullptr, &g.w.okButton) == DFB_OK) {
-        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_PRESSED, kButtonPressed);
-        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_HILITE, kButton);
-        vek_lite_set_text_button_image(g.w.okButton, LITE_BS_NORMAL, kButton);
-        lite_set_text_button_color(g.w.okButton, &Colors[PALETTE_WHITE]);
-        setChargeModeOkCaption();
-        lite_on_text_button_press(g.w.okButton, onChargeModeOkPressed, nullptr);
-    } else {
-        g.w.okButton = nullptr;
-    }
+    g.w.okButton = climateNewConfirmButton(box, kOkRect, kOkTag, kOkTag, onChargeModeOkPressed);
 }
 
 int hero_event_notify(void*, uint32_t type, uint32_t action, intptr_t argument)
@@ -332,12 +305,9 @@ int hero421OnCreate(int, activity_t* activity)
 // The vehicle's mode, whatever was chosen here without OK before.
 void appear()
 {
-    if (g.resultTimeoutId != -1) {
-        lite_remove_window_timeout(g.resultTimeoutId);
-        g.resultTimeoutId = -1;
-    }
+    climateDropQueuedResult(&g.resultTimeoutId);
     layoutChargeModeLabels();
-    showSelection(im_slot<288>(im())() == 1 ? kChargeForDeparture : kChargeNow);
+    showSelection(chargeModeSelected() == 1 ? kChargeForDeparture : kChargeNow);
 }
 
 void hero421WillAppear(activity_t* activity)

@@ -3,15 +3,15 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
+#include "climate_confirm.h"
 #include "climate_feedback.h"
 #include "climate_images.h"
+#include "climate_page_parts.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -66,20 +66,11 @@ const DFBRectangle kListRect{0, 66, 240, 154};
 const DFBRectangle kRowRect{0, 0, 240, 72};
 const DFBRectangle kRowSeparatorRect{0, 69, 240, 3};
 const DFBRectangle kStartNowRect{0, 222, 240, 61};
-const DFBRectangle kConfirmRect{0, 189, 240, 61};
-const DFBRectangle kCancelRect{0, 243, 240, 61};
-const DFBRectangle kConfirmTextRect{20, 0, 200, 64};
 constexpr int kTitleFontSize = 20;
-constexpr int kConfirmFontSize = 22;
 constexpr int kSeparatorY = 63;
 constexpr int kCaptionDx = 81;
 constexpr int kCaptionDy = 68;
-constexpr int kConfirmTextWidth = 200;
-constexpr int kConfirmArea = 198;
 constexpr useconds_t kSendDelayUs = 300000;
-constexpr int kResultDelayMs = 30;
-constexpr int kCloseDelayMs = 5000;
-constexpr int32_t kAnswerWindowMs = 20000;
 
 enum { ROW_ADDITIONAL, ROW_TIMER1, ROW_TIMER2, ROW_COUNT };
 
@@ -115,11 +106,6 @@ struct Widgets {
     RowWidgets rows[ROW_COUNT];
     LiteImage* cover;
     LiteTextButton* startButton;
-    LiteImage* overlayBackground;
-    LiteLabel* primary;
-    LiteLabel* secondary;
-    LiteTextButton* confirmButton;
-    LiteTextButton* cancelButton;
 };
 
 struct DetailPage {
@@ -131,9 +117,9 @@ struct DetailPage {
     ui_timer_t answerTimer{};
     int resultTimeoutId = -1;
     int32_t lastErrorCode = 0;
-    uint8_t confirmShown = 0;
     ListDrag listDrag{};
     Widgets w{};
+    ClimateConfirm confirm{};
 };
 
 DetailPage g;
@@ -155,13 +141,6 @@ const PageHandler kHandlers[] = {
     {EC_CONNECTION, 1, PAGE_ALWAYS, onConnection},
 };
 PageBase page = makePageBase("Hero41", kRegistrations, kHandlers, hero_event_notify);
-
-void setColour(LiteLabel* label, int colour)
-{
-    if (label != nullptr) {
-        lite_set_label_color(label, &Colors[colour]);
-    }
-}
 
 void loadTimers()
 {
@@ -231,9 +210,9 @@ void paintRow(int i, bool locked)
     if (r.checkImage != nullptr) {
         vek_lite_load_image(r.checkImage, check);
     }
-    setColour(r.time, locked ? PALETTE_GREY : PALETTE_WHITE);
-    setColour(r.amPm, locked ? PALETTE_GREY : PALETTE_WHITE);
-    setColour(r.weekday, locked ? PALETTE_GREY : PALETTE_BLUE_GREY);
+    climateSetColour(r.time, locked ? PALETTE_GREY : PALETTE_WHITE);
+    climateSetColour(r.amPm, locked ? PALETTE_GREY : PALETTE_WHITE);
+    climateSetColour(r.weekday, locked ? PALETTE_GREY : PALETTE_BLUE_GREY);
     enableButton(r.checkButton, locked ? 0 : 1);
     enableButton(r.rowButton, locked ? 0 : 1);
 }
@@ -276,71 +255,51 @@ void setStartEnabled(bool enabled)
 
 bool coveredByPowerState()
 {
-    const uint32_t stPwf = im_slot<244>(im())();
+    const uint32_t stPwf = powerState();
     return stPwf == 7 || stPwf == 8 || stPwf == 10 || stPwf == 12;
 }
 
 void statusRefresh()
 {
-    pthread_mutex_lock(&g_ac_switch.mutex);
-    if (!connected()) {
-        setVisible(LITE_BOX(g.w.cover), 1);
-        setStartEnabled(false);
-        setStartCaption(kStartNowTag);
-        for (int i = 0; i < ROW_COUNT; ++i) {
-            paintRow(i, true);
-        }
-    } else {
-        setVisible(LITE_BOX(g.w.cover), 0);
-        const bool lock = additionalActive();
-        paintRow(ROW_ADDITIONAL, false);
-        paintRow(ROW_TIMER1, lock);
-        paintRow(ROW_TIMER2, lock);
-        if (g_ac_switch.g_waiting_vehicle != 0) {
+    {
+        const ClimateSwitchLock held;
+        if (!connected()) {
+            setVisible(LITE_BOX(g.w.cover), 1);
             setStartEnabled(false);
-            g_ac_switch.g_ac_on = util_is_ac_on() ? 1 : 0;
+            setStartCaption(kStartNowTag);
+            for (int i = 0; i < ROW_COUNT; ++i) {
+                paintRow(i, true);
+            }
         } else {
-            setStartEnabled(true);
+            setVisible(LITE_BOX(g.w.cover), 0);
+            const bool lock = additionalActive();
+            paintRow(ROW_ADDITIONAL, false);
+            paintRow(ROW_TIMER1, lock);
+            paintRow(ROW_TIMER2, lock);
+            if (g_ac_switch.g_waiting_vehicle != 0) {
+                setStartEnabled(false);
+                g_ac_switch.g_ac_on = util_is_ac_on() ? 1 : 0;
+            } else {
+                setStartEnabled(true);
+            }
+            setStartCaption(g_ac_switch.g_ac_on != 0 ? kStopTag : kStartNowTag);
         }
-        setStartCaption(g_ac_switch.g_ac_on != 0 ? kStopTag : kStartNowTag);
+        if (coveredByPowerState()) {
+            setVisible(LITE_BOX(g.w.cover), 1);
+            setStartEnabled(false);
+        }
     }
-    if (coveredByPowerState()) {
-        setVisible(LITE_BOX(g.w.cover), 1);
-        setStartEnabled(false);
-    }
-    pthread_mutex_unlock(&g_ac_switch.mutex);
-    if (g.w.confirmButton != nullptr) {
-        lite_set_text_button_state(g.w.confirmButton, LITE_BS_NORMAL);
+    if (g.confirm.confirmButton != nullptr) {
+        lite_set_text_button_state(g.confirm.confirmButton, LITE_BS_NORMAL);
     }
 }
 
 void redrawPage()
 {
-    if (hero41Act.window != nullptr) {
-        lite_draw_box(hero41Act.window->box, nullptr, DFB_TRUE);
-    }
+    climateRedraw(&hero41Act);
 }
 
 // --- Dump -------------------------------------------------------------------
-
-void dumpTimer(const ClimateTimer& t)
-{
-    char line[64];
-    if (t.invalid != 0) {
-        snprintf(line, sizeof line, "timerID:%d  --:-- %s", static_cast<int>(t.id), t.active != 0 ? "active" : "deactive");
-    } else {
-        snprintf(line, sizeof line, "timerID:%d  %02d:%02d %s", static_cast<int>(t.id), static_cast<int>(t.hour),
-                 static_cast<int>(t.minute), t.active != 0 ? "active" : "deactive");
-    }
-    pageLog(&page, line);
-}
-
-void dumpTextButton(LiteTextButton* b)
-{
-    if (b != nullptr) {
-        pageDumpTextButtonFace(&page, b);
-    }
-}
 
 void dump()
 {
@@ -356,13 +315,12 @@ void dump()
         pageDumpLabel(&page, r.amPm);
         pageDumpLabel(&page, r.weekday);
     }
-    pageDumpLabel(&page, g.w.primary);
-    pageDumpLabel(&page, g.w.secondary);
-    dumpTextButton(g.w.startButton);
-    dumpTextButton(g.w.confirmButton);
-    dumpTextButton(g.w.cancelButton);
-    pageDumpTextButton(&page, g.w.cancelButton, "cancelButton");
-    pageDumpTextButton(&page, g.w.confirmButton, "confirmcheckButton");
+    pageDumpLabel(&page, g.confirm.primary);
+    pageDumpLabel(&page, g.confirm.secondary);
+    pageDumpTextButtonFace(&page, g.w.startButton);
+    climateDumpConfirmFaces(&page, &g.confirm);
+    pageDumpTextButton(&page, g.confirm.cancelButton, "cancelButton");
+    pageDumpTextButton(&page, g.confirm.confirmButton, "confirmcheckButton");
     pageDumpTextButton(&page, g.w.startButton, "startButton");
     for (int i : {ROW_TIMER1, ROW_TIMER2, ROW_ADDITIONAL}) {
         pageDumpButton(&page, g.w.rows[i].rowButton, kRows[i].buttonName);
@@ -370,51 +328,35 @@ void dump()
     for (int i : {ROW_TIMER1, ROW_TIMER2, ROW_ADDITIONAL}) {
         pageDumpButton(&page, g.w.rows[i].checkButton, kRows[i].checkboxName);
     }
-    dumpTimer(ac_timer1);
-    dumpTimer(ac_timer2);
-    dumpTimer(ac_timer4);
+    for (const ClimateTimer* t : {&ac_timer1, &ac_timer2, &ac_timer4}) {
+        climateDumpTimer(&page, *t);
+    }
 }
 
 // --- Confirmation -----------------------------------------------------------
 
-void showConfirmation(bool shown)
+void onConfirm(LiteTextButton*, void*);
+
+// The separators and the start-now button make way for the overlay.
+void makeWayForConfirmation(bool shown)
 {
-    const int v = shown ? 1 : 0;
-    setVisible(LITE_BOX(g.w.overlayBackground), v);
-    setVisible(LITE_BOX(g.w.primary), v);
-    setVisible(LITE_BOX(g.w.secondary), v);
-    setVisible(LITE_BOX(g.w.confirmButton), v);
-    setVisible(LITE_BOX(g.w.cancelButton), v);
-    if (g.w.confirmButton != nullptr) {
-        lite_enable_text_button(g.w.confirmButton, v);
-    }
-    if (g.w.cancelButton != nullptr) {
-        lite_enable_text_button(g.w.cancelButton, v);
-    }
-    setVisible(LITE_BOX(g.w.titleSeparator), shown ? 0 : 1);
-    setVisible(LITE_BOX(g.w.rows[ROW_ADDITIONAL].separator), shown ? 0 : 1);
-    setVisible(LITE_BOX(g.w.startButton), shown ? 0 : 1);
-    g.confirmShown = v;
+    setVisible(LITE_BOX(g.w.titleSeparator), !shown);
+    setVisible(LITE_BOX(g.w.rows[ROW_ADDITIONAL].separator), !shown);
+    setVisible(LITE_BOX(g.w.startButton), !shown);
 }
+
+const ClimateConfirmLook kConfirmLook{&hero41Act, {20, 0, 200, 64},  true, {0, 189, 240, 61}, {0, 243, 240, 61},
+                                      nullptr,    kStartTag,         true, onConfirm,          makeWayForConfirmation};
+
+// Both heights are measured in the stop texts' fonts.
+constexpr ClimateConfirmTexts kStartTexts{"LS_AC_LABEL_STARTNOW", "LS_AC_LABEL_STARTNOW_INFO", kStartTag,
+                                          kStartTag,              "LS_AC_LABEL_STOP",          "LS_AC_LABEL_STOP_INFO"};
+constexpr ClimateConfirmTexts kStopTexts{"LS_AC_LABEL_STOP", "LS_AC_LABEL_STOP_INFO", "LS_AC_LABEL_STOP_BUTTON_CHECK",
+                                         kStartTag,          "LS_AC_LABEL_STOP",      "LS_AC_LABEL_STOP_INFO"};
 
 void layoutConfirmation()
 {
-    const bool on = g_ac_switch.g_ac_on != 0;
-    vek_setup_label_by_tag_color_width_noPos(g.w.primary, on ? "LS_AC_LABEL_STOP" : "LS_AC_LABEL_STARTNOW",
-                                             &Colors[PALETTE_WHITE], kConfirmTextWidth);
-    vek_setup_label_by_tag_color_width_noPos(g.w.secondary, on ? "LS_AC_LABEL_STOP_INFO" : "LS_AC_LABEL_STARTNOW_INFO",
-                                             &Colors[PALETTE_GREY], kConfirmTextWidth);
-    if (g.w.confirmButton != nullptr) {
-        const char* caption = on ? "LS_AC_LABEL_STOP_BUTTON_CHECK" : kStartTag;
-        vek_lite_set_text_button_caption_by_id(g.w.confirmButton, caption);
-        updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
-    }
-    const int h1 = get_lang_font_size_by_tag("LS_AC_LABEL_STOP") * lite_get_label_total_lines(g.w.primary);
-    const int h2 = get_lang_font_size_by_tag("LS_AC_LABEL_STOP_INFO") * lite_get_label_total_lines(g.w.secondary);
-    const int top = h1 + h2 < kConfirmArea + 1 ? (kConfirmArea - h1 - h2) / 2 : 0;
-    utilSetLiteBoxPosition(LITE_BOX(g.w.primary), kConfirmTextRect.x, top);
-    utilSetLiteBoxPosition(LITE_BOX(g.w.secondary), kConfirmTextRect.x, top + h1);
-    UI_LOG_DEBUG("[%s][%d]:hPrimary:%d, hSecondary:%d, Y postion:%d", h1, h2, top);
+    climateConfirmSetTexts(&g.confirm, g_ac_switch.g_ac_on != 0 ? kStopTexts : kStartTexts);
 }
 
 void onStartNow(LiteTextButton*, void*)
@@ -423,31 +365,13 @@ void onStartNow(LiteTextButton*, void*)
         return;
     }
     layoutConfirmation();
-    showConfirmation(true);
+    climateConfirmShow(&g.confirm, true);
     redrawPage();
-}
-
-void onCancel(LiteTextButton*, void*)
-{
-    showConfirmation(false);
-    redrawPage();
-}
-
-int answerWindowClosed(void*)
-{
-    g.acRequestPending.store(0);
-    return 0;
-}
-
-void restartAnswerTimer()
-{
-    g.answerTimer.stop(&g.answerTimer);
-    g.answerTimer.start(&g.answerTimer, kAnswerWindowMs, 0, answerWindowClosed, nullptr);
 }
 
 void onConfirm(LiteTextButton*, void*)
 {
-    showConfirmation(false);
+    climateConfirmShow(&g.confirm, false);
     if (g_ac_switch.g_ac_on != 0) {
         usleep(kSendDelayUs);
         g.acRequestPending.store(1);
@@ -463,7 +387,7 @@ void onConfirm(LiteTextButton*, void*)
         g.eCurStatus = WAITING_START;
         startWaitingPage(WAITING_START);
     }
-    restartAnswerTimer();
+    climateOpenAnswerWindow(&g.answerTimer, &g.acRequestPending);
     startClimateFeedbackActivety(0);
     g.lastErrorCode = 0;
     statusRefresh();
@@ -519,9 +443,8 @@ void onRow(LiteButton*, void* data)
 void judgeResult()
 {
     const bool ok = climate_request_accepted();
-    const uint32_t stPwf = im_slot<244>(im())();
     UI_LOG_INFO("[%s][%d]:climate status:%d, current status:%d, st_pwf:%d, util_is_ac_on:%d\n",
-                static_cast<int>(im_slot<212>(im())()), g.eCurStatus, static_cast<int>(stPwf), util_is_ac_on() ? 1 : 0);
+                static_cast<int>(climateStatus()), g.eCurStatus, static_cast<int>(powerState()), util_is_ac_on() ? 1 : 0);
     if (g.eCurStatus != 0) {
         bool stpwfError = false;
         switch (g.eCurStatus) {
@@ -530,15 +453,15 @@ void judgeResult()
             const bool start = g.eCurStatus == WAITING_START;
             const bool done = start ? util_is_ac_on() : !util_is_ac_on();
             if (!ok) {
-                enqueueResult(showStartError, kResultDelayMs);
+                enqueueResult(showStartError, kClimateResultDelayMs);
             } else if (done) {
-                enqueueResult(start ? showStartSuccess : showStopSuccess, kResultDelayMs);
+                enqueueResult(start ? showStartSuccess : showStopSuccess, kClimateResultDelayMs);
             } else if (climate_power_state_may_follow()) {
-                im_slot<159>(im())(UR_CLIMA);
+                requestVehicleData(UR_CLIMA);
                 return;
             } else {
                 stpwfError = true;
-                enqueueResult(start ? showStartSuccess : showStopSuccess, kResultDelayMs);
+                enqueueResult(start ? showStartSuccess : showStopSuccess, kClimateResultDelayMs);
             }
             break;
         }
@@ -551,19 +474,19 @@ void judgeResult()
                 const bool correct = isTimeSetCorrect(static_cast<int>(g.changingTimerId), record);
                 enqueueResult(correct ? (g.eCurStatus == WAITING_ACTIVATE ? showActiveSuccess : showDeactiveSuccess)
                                       : showActiveError,
-                              kResultDelayMs);
-                enqueueResult(stopHero41Overlay, kCloseDelayMs);
+                              kClimateResultDelayMs);
+                enqueueResult(stopHero41Overlay, kClimateCloseDelayMs);
             }
             break;
         }
         default:
-            enqueueResult(showActiveError, kResultDelayMs);
-            enqueueResult(stopHero41Overlay, kCloseDelayMs);
+            enqueueResult(showActiveError, kClimateResultDelayMs);
+            enqueueResult(stopHero41Overlay, kClimateCloseDelayMs);
             break;
         }
         UI_LOG_INFO("[%s][%d]:Enter: bIsOK:%d, stpwfError:%d", ok ? 1 : 0, stpwfError ? 1 : 0);
         if ((g.eCurStatus == WAITING_START || g.eCurStatus == WAITING_STOP) && ok && !stpwfError) {
-            enqueueResult(stopHero41Overlay, kCloseDelayMs);
+            enqueueResult(stopHero41Overlay, kClimateCloseDelayMs);
         }
         g.eCurStatus = 0;
         return;
@@ -575,20 +498,8 @@ void judgeResult()
     if (page.isAppeared == 0 && checkInFeedbackMode() == 0) {
         return;
     }
-    if (!ok) {
-        const uint32_t raw = im_slot<279>(im())();
-        const int32_t code = raw >= 1 && raw <= 5 ? static_cast<int32_t>(raw) : 6;
-        if (code != g.lastErrorCode) {
-            if (getCurrentUiState() != UI_STATE_CLIMATE_WAITING) {
-                startClimateFeedbackActivety(0);
-            }
-            updateWaitingPage(WAITING_TIMER_ERROR, 0);
-            if (g.resultTimeoutId != -1 && lite_remove_window_timeout(g.resultTimeoutId) == DFB_OK) {
-                UI_LOG_DEBUG("[%s][%d]:Enter");
-                g.resultTimeoutId = -1;
-            }
-            g.lastErrorCode = code;
-        }
+    if (!ok && climateReportRefusal(&g.lastErrorCode, &g.resultTimeoutId)) {
+        UI_LOG_DEBUG("[%s][%d]:Enter");
     }
 }
 
@@ -604,11 +515,11 @@ bool timerAnswerPending()
     if (g.eCurStatus == WAITING_DEACTIVATE) {
         expected = expected != 0 ? 0 : 1;
     }
-    const uint32_t answered = im_slot<284>(im())();
+    const uint32_t answered = updatedClimateTimerId();
     UI_LOG_INFO("[%s][%d]:Current changeing timerID:%d the active result:%d, id_st_tim:%d\n",
                 static_cast<int>(g.changingTimerId), expected, static_cast<int>(answered));
     if ((answered != g.changingTimerId || expected != 1) && showTimeOut() == 0) {
-        im_slot<159>(im())(UR_CLIMA);
+        requestVehicleData(UR_CLIMA);
         return true;
     }
     enableTimeOut();
@@ -626,7 +537,7 @@ void onClima(intptr_t)
     if (g.eCurStatus != 0 || g.acRequestPending.load() != 0) {
         if (!timerAnswerPending()) {
             UI_LOG_INFO("[%s][%d]:UR_CLIMA %s, climate status:%d, eCurStatus:%d\n", __func__,
-                        static_cast<int>(im_slot<212>(im())()), g.eCurStatus);
+                        static_cast<int>(climateStatus()), g.eCurStatus);
             judgeResult();
         }
     }
@@ -668,8 +579,8 @@ void retext()
         vek_lite_set_label_text_by_id(g.w.rows[ROW_ADDITIONAL].weekday, kAdditionalTag);
     }
     updateTextFontTypeByTag(LITE_BOX(g.w.startButton), kStartNowTag);
-    updateTextFontTypeByTag(LITE_BOX(g.w.cancelButton), kCancelTag);
-    updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
+    updateTextFontTypeByTag(LITE_BOX(g.confirm.cancelButton), kCancelTag);
+    updateTextFontTypeByTag(LITE_BOX(g.confirm.confirmButton), kStartTag);
     for (RowWidgets& r : g.w.rows) {
         if (r.amPm != nullptr) {
             updateFontTypeByTag(r.amPm, "LS_AC_LABEL_TIMEOVERVIEW_PM");
@@ -681,8 +592,8 @@ void retext()
             updateFontTypeByTag(r.weekday, kWeekdayFontTag);
         }
     }
-    if (g.w.cancelButton != nullptr) {
-        vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
+    if (g.confirm.cancelButton != nullptr) {
+        vek_lite_set_text_button_caption_by_id(g.confirm.cancelButton, kCancelTag);
     }
     layoutConfirmation();
 }
@@ -750,21 +661,7 @@ void build(activity_t* activity)
         lite_on_text_button_press(g.w.startButton, onStartNow, nullptr);
     }
 
-    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayBackground);
-    g.w.primary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
-    g.w.secondary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
-    g.w.confirmButton = newTextButton(box, kConfirmRect, kButton, kButtonPressed);
-    if (g.w.confirmButton != nullptr) {
-        updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
-        lite_on_text_button_press(g.w.confirmButton, onConfirm, nullptr);
-    }
-    g.w.cancelButton = newTextButton(box, kCancelRect, kCancelButton, kCancelButtonPressed);
-    if (g.w.cancelButton != nullptr) {
-        vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
-        updateTextFontTypeByTag(LITE_BOX(g.w.cancelButton), kCancelTag);
-        lite_on_text_button_press(g.w.cancelButton, onCancel, nullptr);
-    }
-    showConfirmation(false);
+    climateConfirmBuild(&g.confirm, &kConfirmLook, box);
     timer_setup(&g.answerTimer);
 }
 
@@ -786,13 +683,10 @@ int onCreate(int, activity_t* activity)
 
 void appear()
 {
-    if (g.resultTimeoutId != -1) {
-        lite_remove_window_timeout(g.resultTimeoutId);
-        g.resultTimeoutId = -1;
-    }
+    climateDropQueuedResult(&g.resultTimeoutId);
     settingTimerId = 255;
     g.eCurStatus = 0;
-    showConfirmation(false);
+    climateConfirmShow(&g.confirm, false);
     refreshRows();
     update_ac_status_from_vehicle();
     statusRefresh();
@@ -801,14 +695,7 @@ void appear()
 
 void willAppear(activity_t* activity)
 {
-    pageBuildOnAppear(&page, activity, build);
-    {
-        const PageLock lock(&page);
-        appear();
-    }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&page);
-    update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
+    climatePageWillAppear(&page, activity, build, appear, kRkeActions);
 }
 
 void onStart(activity_t*)
@@ -818,16 +705,8 @@ void onStart(activity_t*)
 
 void onStop(activity_t*)
 {
-    if (g.w.confirmButton != nullptr) {
-        lite_set_text_button_state(g.w.confirmButton, LITE_BS_NORMAL);
-    }
-    if (g.w.cancelButton != nullptr) {
-        lite_set_text_button_state(g.w.cancelButton, LITE_BS_NORMAL);
-    }
-    pageDisappeared(&page);
-    if (g.w.list != nullptr) {
-        stopSimpleListAnim(g.w.list);
-    }
+    climateConfirmUnpress(&g.confirm);
+    climateListPageStopped(&page, g.w.list);
 }
 
 void onExit(activity_t*)
@@ -835,70 +714,29 @@ void onExit(activity_t*)
     pageUnregister(&page);
 }
 
-void unpressButtons()
-{
-    for (LiteTextButton* b : {g.w.confirmButton, g.w.cancelButton, g.w.startButton}) {
-        if (b != nullptr) {
-            lite_set_text_button_state(b, LITE_BS_NORMAL);
-        }
-    }
-}
-
 int onEvent(int id, void*)
 {
-    switch (id) {
-    case 14:
-        unpressButtons();
-        break;
-    case 34:
-        if (g.confirmShown != 0) {
-            showConfirmation(false);
-            redrawPage();
-        } else {
-            fadeOutSubhero(&gUiCtl);
-            g.acRequestPending.store(0);
-        }
-        break;
-    case 36:
-        updateWaitingPage(WAITING_START_DONE, 1);
-        break;
-    case 37:
-        updateWaitingPage(WAITING_STOP_DONE, 1);
-        break;
-    case 38:
-        updateWaitingPage(WAITING_TIMER_ERROR, 0);
-        break;
-    case 39:
+    if (climateShowWaitingResult({{36, WAITING_START_DONE, 1},
+                                  {37, WAITING_STOP_DONE, 1},
+                                  {38, WAITING_TIMER_ERROR, 0},
+                                  {40, WAITING_ACTIVATE_DONE, 1},
+                                  {41, WAITING_DEACTIVATE_DONE, 1},
+                                  {44, WAITING_TIMER_ERROR, 1}},
+                                 id) ||
+        climateCloseWaiting(id, &g.eCurStatus) ||
+        climateConfirmPageEvent(id, &g.confirm, g.w.startButton, &g.acRequestPending)) {
+        return 0;
+    }
+    if (id == 39) {
         g.timerResultIgnored = 1;
         g.eCurStatus = 0;
-        break;
-    case 40:
-        updateWaitingPage(WAITING_ACTIVATE_DONE, 1);
-        break;
-    case 41:
-        updateWaitingPage(WAITING_DEACTIVATE_DONE, 1);
-        break;
-    case 44:
-        updateWaitingPage(WAITING_TIMER_ERROR, 1);
-        break;
-    case 51:
-        UI_LOG_DEBUG("[%s][%d]:Enter here");
-        stopWaitingPage();
-        break;
-    case 53:
-        UI_LOG_DEBUG("[%s][%d]:Enter, Error Precondition timeout");
-        g.eCurStatus = 0;
-        stopWaitingPage();
-        break;
-    default:
-        break;
     }
     return 0;
 }
 
 void onMouse(int action, int, int)
 {
-    if (g.w.list == nullptr || (g.w.cancelButton != nullptr && lite_is_box_visible(LITE_BOX(g.w.cancelButton)))) {
+    if (g.w.list == nullptr || climateConfirmCoversTouch(&g.confirm)) {
         return;
     }
     listDragOnMouse(g.w.list, &g.listDrag, action);

@@ -3,14 +3,15 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
+#include "climate_confirm.h"
 #include "climate_feedback.h"
 #include "climate_images.h"
+#include "climate_page_parts.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -19,6 +20,7 @@
 #include "page_base.h"
 #include "page_dump.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "qas_message.h"
 #include "simple_list.h"
 #include "state.h"
@@ -49,7 +51,7 @@ using namespace climate_images;
 using climate_widgets::newTextButton;
 using climate_widgets::newLabel;
 
-constexpr const char* kClockImage = "/usr/local/share/zol/image/climate_planning_clock.png";
+constexpr auto kClockImage = picturePath("climate_planning_clock.png");
 
 constexpr const char* kTitleTag = "LS_AC_LABEL_PHEV_TITLE";
 constexpr const char* kNextDepartureTag = "LS_AC_LABEL_PHEV_NEXT_DEPARTURE";
@@ -63,14 +65,14 @@ constexpr const char* kChargeModeTitleTag = "LS_AC_LABEL_PHEV_CHARGEMODE_TITLE";
 constexpr const char* kChargeNowTag = "LS_AC_LABEL_PHEV_CHARGEMODE_CHARGENOW";
 constexpr const char* kChargeForDepartureTag = "LS_AC_LABEL_PHEV_CHARGEMODE_CHARGEFORDEPARTURE";
 
-// What the confirmation asks, by whether climatisation is on.
-struct ConfirmTexts {
-    const char* primary;
-    const char* secondary;
-    const char* caption;
-};
-constexpr ConfirmTexts kConfirmStart{"LS_AC_LABEL_CLIMATIZE", "LS_AC_LABEL_STARTNOW_INFO", "LS_AC_LABEL_START_BUTTON"};
-constexpr ConfirmTexts kConfirmStop{"LS_AC_LABEL_STOP", "LS_AC_LABEL_STOP_INFO", "LS_AC_LABEL_STOP_BUTTON"};
+// What the confirmation asks, by whether climatisation is on; each text is
+// measured in its own font.
+constexpr ClimateConfirmTexts kConfirmStart{"LS_AC_LABEL_CLIMATIZE",    "LS_AC_LABEL_STARTNOW_INFO",
+                                            "LS_AC_LABEL_START_BUTTON", "LS_AC_LABEL_START_BUTTON",
+                                            "LS_AC_LABEL_CLIMATIZE",    "LS_AC_LABEL_STARTNOW_INFO"};
+constexpr ClimateConfirmTexts kConfirmStop{"LS_AC_LABEL_STOP",        "LS_AC_LABEL_STOP_INFO",
+                                           "LS_AC_LABEL_STOP_BUTTON", "LS_AC_LABEL_STOP_BUTTON",
+                                           "LS_AC_LABEL_STOP",        "LS_AC_LABEL_STOP_INFO"};
 
 const DFBRectangle kScreenRect{0, 0, 240, 320};
 const DFBRectangle kSeparatorRect{0, 63, 240, 3};
@@ -79,38 +81,17 @@ const DFBRectangle kRowRect{0, 0, 240, 60};
 const DFBRectangle kRowIconRect{0, 11, 64, 38};
 const DFBRectangle kCheckImageRect{7, 9, 61, 34};
 const DFBRectangle kStartStopRect{0, 220, 240, 61};
-const DFBRectangle kConfirmRect{0, 180, 240, 61};
-const DFBRectangle kCancelRect{0, 235, 240, 61};
-const DFBRectangle kConfirmTextRect{20, 0, 200, 64};
 constexpr int kTitleFontSize = 16;
-constexpr int kConfirmFontSize = 22;
 constexpr int kRowTextWidth = 130;
 constexpr int kClimatizeWidth = 200;
-constexpr int kConfirmTextWidth = 200;
-constexpr int kConfirmArea = 198;
-constexpr int kResultDelayMs = 30;
-constexpr int kCloseDelayMs = 5000;
-constexpr int32_t kAnswerWindowMs = 20000;
 constexpr size_t kDepartureTextSize = 50;
 constexpr uint32_t kDepartureTimer1Id = 4;
-constexpr int kTimerActiveMarker = 3;
 // Waiting-page codes of climatisation at departure switched on and off, and
 // their success texts.
 constexpr int kDepartureOn = 21;
 constexpr int kDepartureOnDone = 22;
 constexpr int kDepartureOff = 23;
 constexpr int kDepartureOffDone = 24;
-
-struct PhevTimer {
-    ClimateTimer* record;
-    uint32_t id;
-};
-constexpr PhevTimer kTimers[] = {
-    {&acPHEVTimer1, 4},
-    {&acPHEVTimer2, 5},
-    {&acPHEVTimer3, 6},
-    {&acPHEVTimer4, 7},
-};
 
 // Power states in which the vehicle cannot climatise at once.
 constexpr uint32_t kNoStartPowerStates[] = {7, 8, 10, 12};
@@ -133,20 +114,15 @@ struct Widgets {
     LiteLabel* chargeModeLabel;
     LiteButton* chargeModeButton;
     LiteTextButton* startStopButton;
-    LiteImage* overlayBackground;
-    LiteLabel* overlayPrimary;
-    LiteLabel* overlaySecondary;
-    LiteTextButton* confirmButton;
-    LiteTextButton* cancelButton;
 };
 
 struct HybridPage {
     Widgets w{};
+    ClimateConfirm confirm{};
     ListDrag listDrag{};
     uint8_t isAirConditionOn = 0;
     int32_t eCurStatus = 0;
     uint8_t climatizeSetting = 0;
-    uint8_t confirmShown = 0;
     // Cleared by the answer timer's own thread.
     std::atomic<uint8_t> acRequestPending{0};
     int resultTimeoutId = -1;
@@ -178,13 +154,6 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero42", kRegistrations, kHandlers, hero_event_notify);
 
-void setColour(LiteLabel* label, int colour)
-{
-    if (label != nullptr) {
-        lite_set_label_color(label, &Colors[colour]);
-    }
-}
-
 void loadImage(LiteImage* image, const char* path)
 {
     if (image != nullptr) {
@@ -194,9 +163,7 @@ void loadImage(LiteImage* image, const char* path)
 
 void redrawPage()
 {
-    if (hero42Act.window != nullptr) {
-        lite_draw_box(hero42Act.window->box, nullptr, DFB_TRUE);
-    }
+    climateRedraw(&hero42Act);
 }
 
 void enqueueResult(LiteTimeoutFunc result, int argument, int ms)
@@ -204,16 +171,9 @@ void enqueueResult(LiteTimeoutFunc result, int argument, int ms)
     lite_enqueue_window_timeout(ms, result, argument, &g.resultTimeoutId);
 }
 
-void loadPhevTimers()
-{
-    for (const PhevTimer& t : kTimers) {
-        load_climate_timer(t.record, t.id);
-    }
-}
-
 bool anyDepartureTimerActive()
 {
-    for (const PhevTimer& t : kTimers) {
+    for (const ClimatePhevTimer& t : kClimatePhevTimers) {
         if (t.record->active != 0) {
             return true;
         }
@@ -223,7 +183,7 @@ bool anyDepartureTimerActive()
 
 bool startBlockedByPowerState()
 {
-    const uint32_t stPwf = im_slot<244>(im())();
+    const uint32_t stPwf = powerState();
     for (uint32_t blocked : kNoStartPowerStates) {
         if (stPwf == blocked) {
             return true;
@@ -240,7 +200,7 @@ void reloadHero42Labels()
     vek_lite_set_label_text_by_id(g.w.nextDepartureLabel, kNextDepartureTag);
     vek_lite_set_label_text_by_id(g.w.climatizeLabel, kClimatizeTag);
     vek_lite_set_label_text_by_id(g.w.chargeModeTitle, kChargeModeTitleTag);
-    setColour(g.w.title, PALETTE_BLUE_GREY);
+    climateSetColour(g.w.title, PALETTE_BLUE_GREY);
     updateFontTypeByTag(g.w.title, kTitleTag);
     updateFontTypeByTag(g.w.nextDepartureLabel, kNextDepartureTag);
     updateFontTypeByTag(g.w.climatizeLabel, kClimatizeTag);
@@ -257,7 +217,7 @@ void updateDepartureText()
     const int weekday = find_most_recent_phev_timer(&chosen);
     if (chosen == nullptr) {
         vek_lite_set_label_text_by_id(g.w.departureTimeLabel, kNoTimerTag);
-        setColour(g.w.departureTimeLabel, PALETTE_WHITE);
+        climateSetColour(g.w.departureTimeLabel, PALETTE_WHITE);
         return;
     }
     char prefix[kDepartureTextSize] = "";
@@ -283,35 +243,7 @@ void updateDepartureText()
 
 void layoutConfirmOverlay()
 {
-    const ConfirmTexts& t = g.isAirConditionOn != 0 ? kConfirmStop : kConfirmStart;
-    vek_setup_label_by_tag_color_width(g.w.overlayPrimary, t.primary, &Colors[PALETTE_WHITE], kConfirmTextWidth);
-    vek_setup_label_by_tag_color_width(g.w.overlaySecondary, t.secondary, &Colors[PALETTE_GREY], kConfirmTextWidth);
-    if (g.w.confirmButton != nullptr) {
-        vek_lite_set_text_button_caption_by_id(g.w.confirmButton, t.caption);
-        updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), t.caption);
-    }
-    const int hPrimary = get_lang_font_size_by_tag(t.primary) * lite_get_label_total_lines(g.w.overlayPrimary);
-    const int hSecondary = get_lang_font_size_by_tag(t.secondary) * lite_get_label_total_lines(g.w.overlaySecondary);
-    const int top = hPrimary + hSecondary <= kConfirmArea ? (kConfirmArea - hPrimary - hSecondary) / 2 : 0;
-    utilSetLiteBoxPosition(LITE_BOX(g.w.overlayPrimary), kConfirmTextRect.x, top);
-    utilSetLiteBoxPosition(LITE_BOX(g.w.overlaySecondary), kConfirmTextRect.x, top + hPrimary);
-    UI_LOG_DEBUG("[%s][%d]:hPrimary:%d, hSecondary:%d, Y postion:%d", hPrimary, hSecondary, top);
-}
-
-void showConfirmOverlay(bool shown)
-{
-    const int v = shown ? 1 : 0;
-    g.confirmShown = static_cast<uint8_t>(v);
-    setVisible(LITE_BOX(g.w.overlayBackground), v);
-    setVisible(LITE_BOX(g.w.overlayPrimary), v);
-    setVisible(LITE_BOX(g.w.overlaySecondary), v);
-    for (LiteTextButton* b : {g.w.confirmButton, g.w.cancelButton}) {
-        if (b != nullptr) {
-            lite_enable_text_button(b, v);
-            setVisible(LITE_BOX(b), v);
-        }
-    }
-    setVisible(LITE_BOX(g.w.startStopButton), shown ? 0 : 1);
+    climateConfirmSetTexts(&g.confirm, g.isAirConditionOn != 0 ? kConfirmStop : kConfirmStart);
 }
 
 // --- Rows and the start/stop button -------------------------------------------
@@ -326,11 +258,11 @@ void setStartStopEnabled(bool enabled)
 
 void paintChargeModeRow(bool inRange)
 {
-    const bool forDeparture = im_slot<288>(im())() == 1;
+    const bool forDeparture = chargeModeSelected() == 1;
     loadImage(g.w.chargeModeImage, forDeparture ? kPlugTimer : kPlug);
     vek_lite_set_label_text_by_id(g.w.chargeModeLabel, forDeparture ? kChargeForDepartureTag : kChargeNowTag);
-    setColour(g.w.chargeModeTitle, inRange ? PALETTE_BLUE_GREY : PALETTE_GREY);
-    setColour(g.w.chargeModeLabel, inRange ? PALETTE_WHITE : PALETTE_GREY);
+    climateSetColour(g.w.chargeModeTitle, inRange ? PALETTE_BLUE_GREY : PALETTE_GREY);
+    climateSetColour(g.w.chargeModeLabel, inRange ? PALETTE_WHITE : PALETTE_GREY);
     enableButton(g.w.chargeModeButton, inRange);
 }
 
@@ -339,15 +271,15 @@ void refreshClimatizeRow()
 {
     const bool anyActive = anyDepartureTimerActive();
     const bool inRange = connected();
-    g.climatizeSetting = im_slot<287>(im())() == 1 ? 1 : 0;
+    g.climatizeSetting = climatiseAtDeparture() == 1 ? 1 : 0;
     g.isAirConditionOn = util_is_ac_on() ? 1 : 0;
     const char* caption = g.isAirConditionOn != 0 && inRange ? kStopCaptionTag : kStartCaptionTag;
     if (g.w.startStopButton != nullptr) {
         vek_lite_set_text_button_caption_by_id(g.w.startStopButton, caption);
         updateTextFontTypeByTag(LITE_BOX(g.w.startStopButton), caption);
     }
-    if (g.w.cancelButton != nullptr) {
-        vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
+    if (g.confirm.cancelButton != nullptr) {
+        vek_lite_set_text_button_caption_by_id(g.confirm.cancelButton, kCancelTag);
     }
     const bool checkable = inRange && anyActive;
     setStartStopEnabled(inRange);
@@ -355,12 +287,12 @@ void refreshClimatizeRow()
         UI_LOG_INFO("[%s][%d]:Precondition couldn't be used");
     }
     enableButton(g.w.checkboxButton, checkable);
-    setColour(g.w.climatizeLabel, checkable ? PALETTE_WHITE : PALETTE_GREY);
+    climateSetColour(g.w.climatizeLabel, checkable ? PALETTE_WHITE : PALETTE_GREY);
     const char* check = g.climatizeSetting != 0 ? (checkable ? kCheckActive : kCheckActiveGrey) : kCheckInactive;
     loadImage(g.w.checkboxImage, check);
     paintChargeModeRow(inRange);
     layoutConfirmOverlay();
-    if (startBlockedByPowerState() || im_slot<263>(im())() != 1) {
+    if (startBlockedByPowerState() || climatiseNowAllowed() != 1) {
         setStartStopEnabled(false);
     }
     updateDepartureText();
@@ -369,9 +301,9 @@ void refreshClimatizeRow()
 void readAirConditionState()
 {
     g.isAirConditionOn = util_is_ac_on() ? 1 : 0;
-    const uint32_t status = im_slot<212>(im())();
+    const uint32_t status = climateStatus();
     if (status == 0 || status == 8) {
-        im_slot<192>(im())(1);
+        setPreconditionShown(1);
     }
 }
 
@@ -382,22 +314,21 @@ void hero42DumpContent()
     const PageDumpLock dumping = pageDumpStart();
     pageDumpImage(&page, g.w.clockImage);
     pageDumpImage(&page, g.w.checkboxImage);
-    pageDumpImage(&page, g.w.overlayBackground);
+    pageDumpImage(&page, g.confirm.background);
     pageDumpImage(&page, g.w.background);
     pageDumpLabel(&page, g.w.nextDepartureLabel);
     pageDumpLabel(&page, g.w.departureTimeLabel);
     pageDumpLabel(&page, g.w.climatizeLabel);
-    pageDumpLabel(&page, g.w.overlayPrimary);
-    pageDumpLabel(&page, g.w.overlaySecondary);
+    pageDumpLabel(&page, g.confirm.primary);
+    pageDumpLabel(&page, g.confirm.secondary);
     pageDumpLabel(&page, g.w.title);
     pageDumpTextButtonFace(&page, g.w.startStopButton);
-    pageDumpTextButtonFace(&page, g.w.confirmButton);
-    pageDumpTextButtonFace(&page, g.w.cancelButton);
+    climateDumpConfirmFaces(&page, &g.confirm);
     pageDumpButton(&page, g.w.departureTimeButton, "departureTimeButton");
     pageDumpButton(&page, g.w.checkboxButton, "checkboxButton");
     pageDumpTextButton(&page, g.w.startStopButton, "Start_Stop_Button");
-    pageDumpTextButton(&page, g.w.confirmButton, "confirmButton");
-    pageDumpTextButton(&page, g.w.cancelButton, "cancelButton");
+    pageDumpTextButton(&page, g.confirm.confirmButton, "confirmButton");
+    pageDumpTextButton(&page, g.confirm.cancelButton, "cancelButton");
     pageDumpImage(&page, g.w.chargeModeImage);
     pageDumpLabel(&page, g.w.chargeModeTitle);
     pageDumpLabel(&page, g.w.chargeModeLabel);
@@ -406,19 +337,13 @@ void hero42DumpContent()
 
 // --- Requests ---------------------------------------------------------------
 
-int clearAcRequestPending(void*)
-{
-    g.acRequestPending.store(0);
-    return 0;
-}
-
 void requestAirCondition(uint8_t on)
 {
     if (on == g.isAirConditionOn) {
         return;
     }
     g.isAirConditionOn = on;
-    im_slot<192>(im())(0);
+    setPreconditionShown(0);
     set_ventilation(on != 0);
 }
 
@@ -428,13 +353,7 @@ void onStartStopPressed(LiteTextButton*, void*)
         return;
     }
     layoutConfirmOverlay();
-    showConfirmOverlay(true);
-    redrawPage();
-}
-
-void onCancelPressed(LiteTextButton*, void*)
-{
-    showConfirmOverlay(false);
+    climateConfirmShow(&g.confirm, true);
     redrawPage();
 }
 
@@ -446,11 +365,10 @@ void onConfirmPressed(LiteTextButton*, void*)
     requestAirCondition(stop ? 0 : 1);
     g.eCurStatus = code;
     startWaitingPage(code);
-    g.answerTimer.stop(&g.answerTimer);
-    g.answerTimer.start(&g.answerTimer, kAnswerWindowMs, 0, clearAcRequestPending, nullptr);
+    climateOpenAnswerWindow(&g.answerTimer, &g.acRequestPending);
     startClimateFeedbackActivety(0);
     g.lastErrorCode = 0;
-    showConfirmOverlay(false);
+    climateConfirmShow(&g.confirm, false);
 }
 
 // Departure timer 1 goes again with the new climatisation-at-departure
@@ -472,12 +390,8 @@ void onClimatizeCheckboxPressed(LiteButton*, void*)
     g.eCurStatus = code;
     startWaitingPage(code);
     startClimateFeedbackActivety(0);
-    const ClimateTimer& t = acPHEVTimer1;
-    const uint8_t active = t.active != 0 ? 1 : 0;
-    clima_timer_info_send_full(g.climatizeSetting, static_cast<uint8_t>(im_slot<288>(im())()),
-                               climate_timer_weekday_mask(&t), 0, active != 0 ? kTimerActiveMarker : 0,
-                               kDepartureTimer1Id, static_cast<uint8_t>(t.minute), static_cast<uint8_t>(t.hour), 0, 0,
-                               active);
+    climateSendDepartureTimer(g.climatizeSetting, static_cast<uint8_t>(chargeModeSelected()), acPHEVTimer1,
+                              kDepartureTimer1Id);
 }
 
 void onDepartureTimePressed(LiteButton*, void*)
@@ -509,7 +423,7 @@ bool climateRunning()
 bool askAgainForStartStop(bool done)
 {
     if (!done && climate_power_state_may_follow()) {
-        im_slot<159>(im())(UR_CLIMA);
+        requestVehicleData(UR_CLIMA);
         return true;
     }
     return false;
@@ -526,28 +440,28 @@ void handleClimateStatus()
             const bool start = g.eCurStatus == WAITING_CLIMATIZE_START;
             const bool done = start ? climateRunning() : !climateRunning();
             if (!ok) {
-                enqueueResult(showStartError, 1, kResultDelayMs);
+                enqueueResult(showStartError, 1, kClimateResultDelayMs);
                 break;
             }
             if (askAgainForStartStop(done)) {
                 return;
             }
-            enqueueResult(start ? showStartSuccess : showStopSuccess, 1, kResultDelayMs);
+            enqueueResult(start ? showStartSuccess : showStopSuccess, 1, kClimateResultDelayMs);
             autoHide = done;
             break;
         }
         case kDepartureOn:
         case kDepartureOff:
             if (timerResultIgnored != 1) {
-                enqueueResult(g.eCurStatus == kDepartureOn ? ShowDepartureActive : ShowDepartureDeActive, 0, kResultDelayMs);
-                enqueueResult(stopHero42Overlay, 0, kCloseDelayMs);
+                enqueueResult(g.eCurStatus == kDepartureOn ? ShowDepartureActive : ShowDepartureDeActive, 0, kClimateResultDelayMs);
+                enqueueResult(stopHero42Overlay, 0, kClimateCloseDelayMs);
             }
             break;
         default:
             break;
         }
         if (autoHide) {
-            enqueueResult(stopHero42Overlay, 0, kCloseDelayMs);
+            enqueueResult(stopHero42Overlay, 0, kClimateCloseDelayMs);
         }
         g.eCurStatus = 0;
         return;
@@ -555,18 +469,7 @@ void handleClimateStatus()
     if (g.acRequestPending.load() == 0 || (page.isAppeared == 0 && checkInFeedbackMode() == 0) || ok) {
         return;
     }
-    const uint32_t raw = im_slot<279>(im())();
-    const int32_t code = raw >= 1 && raw <= 5 ? static_cast<int32_t>(raw) : 6;
-    if (code != g.lastErrorCode) {
-        if (getCurrentUiState() != UI_STATE_CLIMATE_WAITING) {
-            startClimateFeedbackActivety(0);
-        }
-        updateWaitingPage(WAITING_TIMER_ERROR, 0);
-        if (g.resultTimeoutId != -1 && lite_remove_window_timeout(g.resultTimeoutId) == DFB_OK) {
-            g.resultTimeoutId = -1;
-        }
-    }
-    g.lastErrorCode = code;
+    climateReportRefusal(&g.lastErrorCode, &g.resultTimeoutId);
 }
 
 void refreshAndDump()
@@ -580,10 +483,10 @@ void onClima(intptr_t)
 {
     if (g.eCurStatus != 0 || g.acRequestPending.load() != 0) {
         if (g.eCurStatus == kDepartureOn || g.eCurStatus == kDepartureOff) {
-            const uint8_t real = im_slot<287>(im())() == 1 ? 1 : 0;
+            const uint8_t real = climatiseAtDeparture() == 1 ? 1 : 0;
             UI_LOG_INFO("[%s][%d]:current setting valus:%d, real setting:%d\n", g.climatizeSetting, real);
             if (real != g.climatizeSetting && showTimeOut() == 0) {
-                im_slot<159>(im())(UR_CLIMA);
+                requestVehicleData(UR_CLIMA);
                 return;
             }
         }
@@ -591,7 +494,7 @@ void onClima(intptr_t)
         handleClimateStatus();
     }
     if (page.isAppeared != 0 && page.isInitialised != 0) {
-        loadPhevTimers();
+        climateLoadPhevTimers();
         readAirConditionState();
         refreshAndDump();
     }
@@ -706,6 +609,16 @@ void buildChargeModeRow()
     g.w.chargeModeButton = newTransparentButton(item->box, kRowRect, onChargeModePressed);
 }
 
+// The start/stop button makes way for the confirmation.
+void makeWayForConfirmation(bool shown)
+{
+    setVisible(LITE_BOX(g.w.startStopButton), !shown);
+}
+
+// The confirm caption is chosen when the confirmation is laid out.
+const ClimateConfirmLook kConfirmLook{&hero42Act, {20, 0, 200, 64},  true, {0, 180, 240, 61}, {0, 235, 240, 61},
+                                      nullptr,    kStartTag,         true, onConfirmPressed,   makeWayForConfirmation};
+
 void createHero42Widgets(activity_t* activity)
 {
     LiteBox* box = activity->window->box;
@@ -738,23 +651,7 @@ void createHero42Widgets(activity_t* activity)
         lite_on_text_button_press(g.w.startStopButton, onStartStopPressed, nullptr);
     }
 
-    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayBackground);
-    g.w.overlayPrimary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
-    g.w.overlaySecondary = newLabel(box, kConfirmTextRect, kConfirmFontSize);
-    g.w.confirmButton = newTextButton(box, kConfirmRect, kButton, kButtonPressed);
-    if (g.w.confirmButton != nullptr) {
-        // The caption is chosen when the confirmation is laid out.
-        vek_lite_set_text_button_caption_by_str(g.w.confirmButton, " ");
-        updateTextFontTypeByTag(LITE_BOX(g.w.confirmButton), kStartTag);
-        lite_on_text_button_press(g.w.confirmButton, onConfirmPressed, nullptr);
-    }
-    g.w.cancelButton = newTextButton(box, kCancelRect, kCancelButton, kCancelButtonPressed);
-    if (g.w.cancelButton != nullptr) {
-        vek_lite_set_text_button_caption_by_id(g.w.cancelButton, kCancelTag);
-        updateTextFontTypeByTag(LITE_BOX(g.w.cancelButton), kCancelTag);
-        lite_on_text_button_press(g.w.cancelButton, onCancelPressed, nullptr);
-    }
-    showConfirmOverlay(false);
+    climateConfirmBuild(&g.confirm, &kConfirmLook, box);
     timer_setup(&g.answerTimer);
 }
 
@@ -770,7 +667,7 @@ int hero42OnCreate(int, activity_t* activity)
     if (onCreateSanityCheck(activity) != 0) {
         return 1;
     }
-    for (const PhevTimer& t : kTimers) {
+    for (const ClimatePhevTimer& t : kClimatePhevTimers) {
         t.record->id = t.id;
     }
     return pageCreateBuiltOnAppear(&page, activity);
@@ -778,28 +675,18 @@ int hero42OnCreate(int, activity_t* activity)
 
 void appear()
 {
-    if (g.resultTimeoutId != -1) {
-        lite_remove_window_timeout(g.resultTimeoutId);
-        g.resultTimeoutId = -1;
-    }
+    climateDropQueuedResult(&g.resultTimeoutId);
     g.eCurStatus = 0;
     reloadHero42Labels();
-    loadPhevTimers();
+    climateLoadPhevTimers();
     readAirConditionState();
     refreshClimatizeRow();
-    showConfirmOverlay(false);
+    climateConfirmShow(&g.confirm, false);
 }
 
 void hero42WillAppear(activity_t* activity)
 {
-    pageBuildOnAppear(&page, activity, createHero42Widgets);
-    {
-        const PageLock lock(&page);
-        appear();
-    }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&page);
-    update_ui_info_request(static_cast<update_request_action_t>(kRkeActions));
+    climatePageWillAppear(&page, activity, createHero42Widgets, appear, kRkeActions);
 }
 
 void hero42OnStart(activity_t*)
@@ -809,10 +696,7 @@ void hero42OnStart(activity_t*)
 
 void hero42OnStop(activity_t*)
 {
-    pageDisappeared(&page);
-    if (g.w.list != nullptr) {
-        stopSimpleListAnim(g.w.list);
-    }
+    climateListPageStopped(&page, g.w.list);
 }
 
 void hero42OnExit(activity_t*)
@@ -820,72 +704,28 @@ void hero42OnExit(activity_t*)
     pageUnregister(&page);
 }
 
-void resetHero42Buttons()
-{
-    for (LiteTextButton* b : {g.w.startStopButton, g.w.confirmButton, g.w.cancelButton}) {
-        if (b != nullptr) {
-            lite_set_text_button_state(b, LITE_BS_NORMAL);
-        }
-    }
-}
-
-// What each UI event does to the waiting page.
-struct WaitingResult {
-    int event;
-    int request;
-    uint8_t success;
-};
-constexpr WaitingResult kWaitingResults[] = {
-    {36, WAITING_CLIMATIZE_START_DONE, 1},
-    {37, WAITING_CLIMATIZE_STOP_DONE, 1},
-    {38, WAITING_TIMER_ERROR, 0},
-    {42, kDepartureOnDone, 1},
-    {43, kDepartureOffDone, 1},
-};
-
 int hero42OnEvent(int id, void*)
 {
-    for (const WaitingResult& r : kWaitingResults) {
-        if (r.event == id) {
-            updateWaitingPage(r.request, r.success);
-            return 0;
-        }
+    if (climateShowWaitingResult({{36, WAITING_CLIMATIZE_START_DONE, 1},
+                                  {37, WAITING_CLIMATIZE_STOP_DONE, 1},
+                                  {38, WAITING_TIMER_ERROR, 0},
+                                  {42, kDepartureOnDone, 1},
+                                  {43, kDepartureOffDone, 1}},
+                                 id) ||
+        climateCloseWaiting(id, &g.eCurStatus) ||
+        climateConfirmPageEvent(id, &g.confirm, g.w.startStopButton, &g.acRequestPending)) {
+        return 0;
     }
-    switch (id) {
-    case 14:
-        resetHero42Buttons();
-        break;
-    case 34:
-        if (g.confirmShown != 0) {
-            showConfirmOverlay(false);
-            redrawPage();
-        } else {
-            fadeOutSubhero(&gUiCtl);
-            g.acRequestPending.store(0);
-        }
-        break;
-    case 39:
+    if (id == 39) {
         timerResultIgnored = 1;
         g.eCurStatus = 0;
-        break;
-    case 51:
-        UI_LOG_DEBUG("[%s][%d]:Enter here");
-        stopWaitingPage();
-        break;
-    case 53:
-        UI_LOG_DEBUG("[%s][%d]:Enter, Error Precondition timeout");
-        g.eCurStatus = 0;
-        stopWaitingPage();
-        break;
-    default:
-        break;
     }
     return 0;
 }
 
 void hero42OnMouse(int action, int, int)
 {
-    if (g.w.list == nullptr || (g.w.cancelButton != nullptr && lite_is_box_visible(LITE_BOX(g.w.cancelButton)))) {
+    if (g.w.list == nullptr || climateConfirmCoversTouch(&g.confirm)) {
         return;
     }
     listDragOnMouse(g.w.list, &g.listDrag, action);

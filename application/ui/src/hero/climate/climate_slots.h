@@ -4,8 +4,6 @@
 
 #include "page_slots.h"
 
-// --- The reads of the climate main and waiting pages, the timer pages and
-// the timer operations.
 
 // get_cl_b2: the vehicle's power state (st_pwf).
 inline uint32_t powerState()
@@ -37,4 +35,18 @@ inline uint32_t climatiseAtDeparture()
 inline void requestVehicleData(uint32_t mask)
 {
     im_slot<159>(im())(mask);
+}
+
+// get_clima_b28_bits0_1 (charging_time_selected): 1 when the vehicle charges
+// for the next departure, else it charges now.
+inline uint32_t chargeModeSelected()
+{
+    return im_slot<288>(im())();
+}
+
+// get_range_b12_hi2 (bits 6-7 of range byte 12): the hybrid starts
+// climatisation at once only while it reads 1.
+inline uint32_t climatiseNowAllowed()
+{
+    return im_slot<263>(im())();
 }

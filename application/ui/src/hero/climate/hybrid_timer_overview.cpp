@@ -3,15 +3,15 @@
 
 #include "activity_prepare.h"
 #include "box_geometry.h"
+#include "climate_confirm.h"
 #include "climate_feedback.h"
 #include "climate_images.h"
+#include "climate_page_parts.h"
 #include "climate_slots.h"
 #include "climate_timer_ops.h"
 #include "climate_widgets.h"
 #include "fade.h"
 #include "font_by_tag.h"
-#include "im_request_table.h"
-#include "info_manager_slots.h"
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
@@ -21,6 +21,7 @@
 #include "page_dump.h"
 #include "pages.h"
 #include "palette.h"
+#include "picture_path.h"
 #include "simple_list.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
@@ -47,10 +48,9 @@ namespace {
 
 using namespace climate_images;
 
-using climate_widgets::newTextButton;
 using climate_widgets::newLabel;
 
-constexpr const char* kTimer4Image = "/usr/local/share/zol/image/climate_add_timer_02.png";
+constexpr auto kTimer4Image = picturePath("climate_add_timer_02.png");
 
 constexpr const char* kTitleTag = "LS_AC_LABEL_PHEV_CLIMATE";
 constexpr const char* kTimeTag = "LS_AC_LABEL_SETTIMER_NUM";
@@ -80,17 +80,11 @@ const DFBRectangle kNextDepartureRect{72, 41, 147, 30};
 const DFBRectangle kTimerDeleteRect{72, 61, 147, 30};
 const DFBRectangle kSeparatorRect{0, 63, 240, 3};
 const DFBRectangle kListSeparatorRect{0, 0, 240, 3};
-const DFBRectangle kDeleteRect{0, 189, 240, 61};
-const DFBRectangle kCancelRect{0, 243, 240, 61};
-const DFBRectangle kConfirmTextRect{20, 76, 200, 124};
 constexpr int kTimer4AmPmY = 12;
 constexpr int kNextDepartureY = 45;
 constexpr int kTimerDeleteY = 65;
 constexpr int kTitleFontSize = 18;
-constexpr int kConfirmFontSize = 22;
 constexpr useconds_t kSendDelayUs = 300000;
-constexpr int kResultDelayMs = 30;
-constexpr int kCloseDelayMs = 5000;
 constexpr size_t kTextSize = 150;
 constexpr uint32_t kTimer4Id = 7;
 constexpr uint8_t kEveryDay = 0x7F;
@@ -133,16 +127,15 @@ struct Widgets {
     LiteLabel* timer4AmpmLabel;
     LiteLabel* nextDepartureLabel;
     LiteLabel* timerDeleteLabel;
-    LiteImage* overlayBackground;
-    LiteTextButton* deleteButton;
-    LiteTextButton* CancelButton;
-    LiteLabel* confirmLabel;
 };
 
 constexpr int kTimer4Item = 3;
 
 struct OverviewPage {
     Widgets w{};
+    // The delete confirmation: its text is the primary one, its confirm
+    // button deletes.
+    ClimateConfirm confirm{};
     ClimateTimer timerBackup{};
     int resultTimeoutId = -1;
     int32_t eCurStatus = 0;
@@ -150,7 +143,6 @@ struct OverviewPage {
     // Set on the UI thread, read by the result checks on it too; kept atomic
     // as on the other climate pages, whose flags other threads clear.
     std::atomic<uint8_t> acRequestPending{0};
-    uint8_t confirmShown = 0;
     uint32_t changingTimerId = 255;
     // The timer-4 row is built into the list.
     uint8_t timer4Listed = 1;
@@ -163,7 +155,8 @@ void onClima(intptr_t);
 void onConnection(intptr_t);
 void onCoding(intptr_t);
 
-const PageRegistration kRegistrations[] = {{EC_RKE, UR_CODING | UR_CLIMA}, {EC_CONNECTION, 1}};
+constexpr uint32_t kRequests = UR_CODING | UR_CLIMA;
+const PageRegistration kRegistrations[] = {{EC_RKE, kRequests}, {EC_CONNECTION, 1}};
 // Answers are judged also while the waiting page covers the page.
 const PageHandler kHandlers[] = {
     {EC_RKE, UR_CLIMA, PAGE_ALWAYS, onClima},
@@ -172,18 +165,9 @@ const PageHandler kHandlers[] = {
 };
 PageBase page = makePageBase("Hero422", kRegistrations, kHandlers, hero_event_notify);
 
-void setColour(LiteLabel* label, int colour)
-{
-    if (label != nullptr) {
-        lite_set_label_color(label, &Colors[colour]);
-    }
-}
-
 void redrawPage()
 {
-    if (hero422Act.window != nullptr) {
-        lite_draw_box(hero422Act.window->box, nullptr, DFB_TRUE);
-    }
+    climateRedraw(&hero422Act);
 }
 
 void enqueueResult(LiteTimeoutFunc result, int ms)
@@ -259,19 +243,19 @@ void refreshTimerRows()
     }
     if (timer4Active != 0) {
         enableButton(g.w.buttonSetTimer4, inRange);
-        setColour(g.w.timer4TimeLabel, inRange ? PALETTE_WHITE : PALETTE_GREY);
-        setColour(g.w.timer4AmpmLabel, inRange ? PALETTE_WHITE : PALETTE_GREY);
-        setColour(g.w.nextDepartureLabel, inRange ? PALETTE_BLUE_GREY : PALETTE_GREY);
-        setColour(g.w.timerDeleteLabel, inRange ? PALETTE_BLUE_GREY : PALETTE_GREY);
+        climateSetColour(g.w.timer4TimeLabel, inRange ? PALETTE_WHITE : PALETTE_GREY);
+        climateSetColour(g.w.timer4AmpmLabel, inRange ? PALETTE_WHITE : PALETTE_GREY);
+        climateSetColour(g.w.nextDepartureLabel, inRange ? PALETTE_BLUE_GREY : PALETTE_GREY);
+        climateSetColour(g.w.timerDeleteLabel, inRange ? PALETTE_BLUE_GREY : PALETTE_GREY);
     }
     const bool rowsEnabled = inRange && timer4Active == 0;
     for (int i = 0; i < 3; ++i) {
         const RowWidgets& r = g.w.rows[i];
         enableButton(r.checkBox, rowsEnabled);
         enableButton(r.setButton, rowsEnabled);
-        setColour(r.timeLabel, rowsEnabled ? PALETTE_WHITE : PALETTE_GREY);
-        setColour(r.ampmLabel, rowsEnabled ? PALETTE_WHITE : PALETTE_GREY);
-        setColour(r.weekdayLabel, rowsEnabled ? PALETTE_BLUE_GREY : PALETTE_GREY);
+        climateSetColour(r.timeLabel, rowsEnabled ? PALETTE_WHITE : PALETTE_GREY);
+        climateSetColour(r.ampmLabel, rowsEnabled ? PALETTE_WHITE : PALETTE_GREY);
+        climateSetColour(r.weekdayLabel, rowsEnabled ? PALETTE_BLUE_GREY : PALETTE_GREY);
         const char* check = kCheckInactive;
         if (kRows[i].record->active != 0) {
             check = timer4Active != 0 || !inRange ? kCheckActiveGrey : kCheckActive;
@@ -284,7 +268,7 @@ void refreshTimerRows()
 
 void logTimerUpdate()
 {
-    const int updated = static_cast<int>(im_slot<284>(im())());
+    const int updated = static_cast<int>(updatedClimateTimerId());
     UI_LOG_DEBUG("[%s][%d]:Update timer1, id_st_tim: %d, st_tim: %d", updated, acPHEVTimer1.active);
     UI_LOG_DEBUG("[%s][%d]:Update timer2, id_st_tim: %d, st_tim: %d", updated, acPHEVTimer2.active);
     UI_LOG_DEBUG("[%s][%d]:Update timer3, id_st_tim: %d, st_tim: %d", updated, acPHEVTimer3.active);
@@ -312,19 +296,6 @@ void updateTimerTexts()
 
 // --- Dump -----------------------------------------------------------------------
 
-void dumpTimer(const ClimateTimer& t)
-{
-    char line[64];
-    const char* state = t.active != 0 ? "active" : "deactive";
-    if (t.invalid != 0) {
-        snprintf(line, sizeof line, "timerID:%d  --:-- %s", static_cast<int>(t.id), state);
-    } else {
-        snprintf(line, sizeof line, "timerID:%d  %02d:%02d %s", static_cast<int>(t.id), static_cast<int>(t.hour),
-                 static_cast<int>(t.minute), state);
-    }
-    pageLog(&page, line);
-}
-
 void hero422DumpContent()
 {
     const PageDumpLock dumping = pageDumpStart();
@@ -333,7 +304,7 @@ void hero422DumpContent()
         pageDumpImage(&page, r.checkImage);
     }
     pageDumpImage(&page, g.w.timer4Image);
-    pageDumpImage(&page, g.w.overlayBackground);
+    pageDumpImage(&page, g.confirm.background);
     pageDumpLabel(&page, g.w.title);
     for (const RowWidgets& r : g.w.rows) {
         pageDumpLabel(&page, r.timeLabel);
@@ -344,19 +315,18 @@ void hero422DumpContent()
     pageDumpLabel(&page, g.w.timer4AmpmLabel);
     pageDumpLabel(&page, g.w.nextDepartureLabel);
     pageDumpLabel(&page, g.w.timerDeleteLabel);
-    pageDumpLabel(&page, g.w.confirmLabel);
-    pageDumpTextButtonFace(&page, g.w.deleteButton);
-    pageDumpTextButtonFace(&page, g.w.CancelButton);
+    pageDumpLabel(&page, g.confirm.primary);
+    climateDumpConfirmFaces(&page, &g.confirm);
     for (const ClimateTimer* t : kStoreOrder) {
-        dumpTimer(*t);
+        climateDumpTimer(&page, *t);
     }
     for (int i = 0; i < 3; ++i) {
         pageDumpButton(&page, g.w.rows[i].checkBox, kRows[i].checkBoxName);
         pageDumpButton(&page, g.w.rows[i].setButton, kRows[i].setButtonName);
     }
     pageDumpButton(&page, g.w.buttonSetTimer4, "buttonSetTimer4");
-    pageDumpTextButton(&page, g.w.deleteButton, "deleteButton");
-    pageDumpTextButton(&page, g.w.CancelButton, "CancelButton");
+    pageDumpTextButton(&page, g.confirm.confirmButton, "deleteButton");
+    pageDumpTextButton(&page, g.confirm.cancelButton, "CancelButton");
 }
 
 // --- Labels -------------------------------------------------------------------
@@ -368,7 +338,7 @@ void placeTagLabel(LiteLabel* label, const char* tag, int colour, int x, int y)
     }
     vek_lite_set_label_text_by_id(label, tag);
     updateFontTypeByTag(label, tag);
-    setColour(label, colour);
+    climateSetColour(label, colour);
     utilSetLiteBoxPosition(LITE_BOX(label), x, y);
 }
 
@@ -388,13 +358,9 @@ void reloadHero422Labels()
     const int rowColour = connected() ? PALETTE_BLUE_GREY : PALETTE_GREY;
     placeTagLabel(g.w.timerDeleteLabel, kTimerDeleteTag, rowColour, kTimerDeleteRect.x, kTimerDeleteY);
     placeTagLabel(g.w.nextDepartureLabel, kNextDepartureTag, rowColour, kNextDepartureRect.x, kNextDepartureY);
-    if (g.w.confirmLabel != nullptr) {
-        vek_setup_label_by_tag_color_width_noPos(g.w.confirmLabel, kConfirmTag, &Colors[PALETTE_WHITE], kConfirmTextRect.w);
-        utilSetLiteBox(LITE_BOX(g.w.confirmLabel), kConfirmTextRect.x, kConfirmTextRect.y, kConfirmTextRect.w,
-                       kConfirmTextRect.h);
-    }
-    setCaption(g.w.deleteButton, kDeleteTag);
-    setCaption(g.w.CancelButton, kCancelTag);
+    climateConfirmSetText(&g.confirm, kConfirmTag);
+    setCaption(g.confirm.confirmButton, kDeleteTag);
+    setCaption(g.confirm.cancelButton, kCancelTag);
     for (const RowWidgets& r : g.w.rows) {
         if (r.weekdayLabel != nullptr) {
             updateFontTypeByTag(r.weekdayLabel, kWeekdayFontTag);
@@ -404,19 +370,20 @@ void reloadHero422Labels()
 
 // --- Delete confirmation --------------------------------------------------------
 
-void showDeleteOverlay(bool shown)
+void onDeleteConfirmed(LiteTextButton*, void*);
+
+// The list and the title make way for the confirmation.
+void makeWayForConfirmation(bool shown)
 {
-    const int v = shown ? 1 : 0;
-    g.confirmShown = static_cast<uint8_t>(v);
     if (g.w.list != nullptr) {
-        setVisible(g.w.list->box, 1 - v);
+        setVisible(g.w.list->box, !shown);
     }
-    setVisible(LITE_BOX(g.w.title), 1 - v);
-    setVisible(LITE_BOX(g.w.confirmLabel), v);
-    setVisible(LITE_BOX(g.w.overlayBackground), v);
-    setVisible(LITE_BOX(g.w.deleteButton), v);
-    setVisible(LITE_BOX(g.w.CancelButton), v);
+    setVisible(LITE_BOX(g.w.title), !shown);
 }
+
+// The buttons stay enabled while hidden, as the dump shows.
+const ClimateConfirmLook kConfirmLook{&hero422Act, {20, 76, 200, 124}, false, {0, 189, 240, 61}, {0, 243, 240, 61},
+                                      kDeleteTag,  kDeleteTag,         false, onDeleteConfirmed,  makeWayForConfirmation};
 
 // --- Requests -------------------------------------------------------------------
 
@@ -459,7 +426,7 @@ void onTimer4Pressed(LiteButton*, void*)
     if (g.listDrag.dragging) {
         return;
     }
-    showDeleteOverlay(true);
+    climateConfirmShow(&g.confirm, true);
     redrawPage();
 }
 
@@ -472,12 +439,6 @@ void onDeleteConfirmed(LiteTextButton*, void*)
     startClimateFeedbackActivety(0);
 }
 
-void onDeleteCancelled(LiteTextButton*, void*)
-{
-    showDeleteOverlay(false);
-    redrawPage();
-}
-
 // --- Judging the vehicle's answer -----------------------------------------------
 
 // Results go out as window time-outs, so they reach the page after the
@@ -487,7 +448,7 @@ void handleTimerOverviewStatus()
 {
     const bool pending = g.acRequestPending.load() != 0;
     UI_LOG_INFO("[%s][%d]:climate status:%d, current status:%d, st_pwf:%d, util_is_ac_on:%d\n",
-                static_cast<int>(im_slot<212>(im())()), g.eCurStatus, static_cast<int>(im_slot<244>(im())()),
+                static_cast<int>(climateStatus()), g.eCurStatus, static_cast<int>(powerState()),
                 util_is_ac_on() ? 1 : 0);
     switch (g.eCurStatus) {
     case WAITING_ACTIVATE:
@@ -497,7 +458,7 @@ void handleTimerOverviewStatus()
             enqueueResult(!correct                              ? showHero422ActiveError
                           : g.eCurStatus == WAITING_ACTIVATE ? showHero422ActiveSuccess
                                                               : showHero422DeActiveSuccess,
-                          kResultDelayMs);
+                          kClimateResultDelayMs);
         }
         break;
     case WAITING_TIMER_DELETE: {
@@ -505,20 +466,20 @@ void handleTimerOverviewStatus()
         const int active = stored != nullptr ? stored->active : 0;
         UI_LOG_INFO("[%s][%d]:timer4 active:%d", active);
         if (active != 0 && showTimeOut() == 0) {
-            im_slot<159>(im())(UR_CLIMA);
+            requestVehicleData(UR_CLIMA);
             return;
         }
         if (active == 0 && pending) {
-            enqueueResult(showHero422DeleteSuccess, kResultDelayMs);
+            enqueueResult(showHero422DeleteSuccess, kClimateResultDelayMs);
         }
         break;
     }
     default:
-        enqueueResult(showHero422ActiveError, kResultDelayMs);
+        enqueueResult(showHero422ActiveError, kClimateResultDelayMs);
         break;
     }
     if (pending) {
-        enqueueResult(hideHero422Overlay, kCloseDelayMs);
+        enqueueResult(hideHero422Overlay, kClimateCloseDelayMs);
     }
     g.eCurStatus = 0;
 }
@@ -533,7 +494,7 @@ bool switchAnswerPending()
     }
     const ClimaTimerStoreEntry* stored = im_clima_timer_by_id(static_cast<int>(g.changingTimerId));
     const int active = stored != nullptr ? stored->active : 0;
-    const uint32_t updated = im_slot<284>(im())();
+    const uint32_t updated = updatedClimateTimerId();
     UI_LOG_INFO("[%s][%d]:in hero231 UR_CLIMA %s, eCurStatus:%d, receive update timerID:%d, current changing "
                 "timerID:%d, the active result:%d\n",
                 "hero_event_notify", g.eCurStatus, static_cast<int>(updated), static_cast<int>(g.changingTimerId),
@@ -542,7 +503,7 @@ bool switchAnswerPending()
     if (updated != g.changingTimerId || active != wanted) {
         UI_LOG_INFO("[%s][%d]:Current waiting timerID:%d", static_cast<int>(g.changingTimerId));
         if (showTimeOut() == 0) {
-            im_slot<159>(im())(UR_CLIMA);
+            requestVehicleData(UR_CLIMA);
             return true;
         }
     }
@@ -598,7 +559,7 @@ LiteLabel* newTagLabel(LiteBox* box, const DFBRectangle& rect, const char* tag, 
     if (label != nullptr) {
         updateFontTypeByTag(label, tag);
         vek_lite_set_label_text_by_id(label, tag);
-        setColour(label, colour);
+        climateSetColour(label, colour);
     }
     return label;
 }
@@ -676,19 +637,7 @@ void createHero422Widgets(activity_t* activity)
     }
     g.w.separator = vek_lite_new_image(box, kSeparatorRect, kSeparator);
 
-    g.w.overlayBackground = vek_lite_new_image(box, kScreenRect, kOverlayBackground);
-    g.w.confirmLabel = newLabel(box, kConfirmTextRect, kConfirmFontSize);
-    g.w.deleteButton = newTextButton(box, kDeleteRect, kButton, kButtonPressed);
-    setCaption(g.w.deleteButton, kDeleteTag);
-    if (g.w.deleteButton != nullptr) {
-        lite_on_text_button_press(g.w.deleteButton, onDeleteConfirmed, nullptr);
-    }
-    g.w.CancelButton = newTextButton(box, kCancelRect, kCancelButton, kCancelButtonPressed);
-    setCaption(g.w.CancelButton, kCancelTag);
-    if (g.w.CancelButton != nullptr) {
-        lite_on_text_button_press(g.w.CancelButton, onDeleteCancelled, nullptr);
-    }
-    showDeleteOverlay(false);
+    climateConfirmBuild(&g.confirm, &kConfirmLook, box);
 }
 
 // --- Activity callbacks ---------------------------------------------------------
@@ -709,26 +658,16 @@ int hero422OnCreate(int, activity_t* activity)
 
 void appear()
 {
+    climateDropQueuedResult(&g.resultTimeoutId);
+    g.eCurStatus = 0;
+    climateConfirmShow(&g.confirm, false);
     reloadHero422Labels();
     updateTimerTexts();
 }
 
 void hero422WillAppear(activity_t* activity)
 {
-    pageBuildOnAppear(&page, activity, createHero422Widgets);
-    if (g.resultTimeoutId != -1) {
-        lite_remove_window_timeout(g.resultTimeoutId);
-        g.resultTimeoutId = -1;
-    }
-    g.eCurStatus = 0;
-    showDeleteOverlay(false);
-    {
-        const PageLock lock(&page);
-        appear();
-    }
-    lite_draw_box(activity->window->box, nullptr, DFB_TRUE);
-    pageAppeared(&page);
-    update_ui_info_request(static_cast<update_request_action_t>(UR_CODING | UR_CLIMA));
+    climatePageWillAppear(&page, activity, createHero422Widgets, appear, kRequests);
 }
 
 // A state change straight to the overview starts it before it was ever
@@ -742,10 +681,7 @@ void hero422OnStart(activity_t*)
 
 void hero422OnStop(activity_t*)
 {
-    pageDisappeared(&page);
-    if (g.w.list != nullptr) {
-        stopSimpleListAnim(g.w.list);
-    }
+    climateListPageStopped(&page, g.w.list);
 }
 
 void hero422OnExit(activity_t*)
@@ -755,38 +691,18 @@ void hero422OnExit(activity_t*)
 
 int hero422OnEvent(int id, void*)
 {
+    if (climateShowWaitingResult({{40, WAITING_ACTIVATE_DONE, 1},
+                                  {41, WAITING_DEACTIVATE_DONE, 1},
+                                  {44, WAITING_TIMER_ERROR, 1},
+                                  {45, WAITING_TIMER_DELETE + 1, 1}},
+                                 id) ||
+        climateConfirmPageEvent(id, &g.confirm, nullptr, &g.acRequestPending)) {
+        return 0;
+    }
     switch (id) {
-    case 14:
-        for (LiteTextButton* b : {g.w.deleteButton, g.w.CancelButton}) {
-            if (b != nullptr) {
-                lite_set_text_button_state(b, LITE_BS_NORMAL);
-            }
-        }
-        break;
-    case 34:
-        if (g.confirmShown != 0) {
-            showDeleteOverlay(false);
-            redrawPage();
-        } else {
-            fadeOutSubhero(&gUiCtl);
-            g.acRequestPending.store(0);
-        }
-        break;
     case 39:
         g.acRequestPending.store(0);
         g.eCurStatus = 0;
-        break;
-    case 40:
-        updateWaitingPage(WAITING_ACTIVATE_DONE, 1);
-        break;
-    case 41:
-        updateWaitingPage(WAITING_DEACTIVATE_DONE, 1);
-        break;
-    case 44:
-        updateWaitingPage(WAITING_TIMER_ERROR, 1);
-        break;
-    case 45:
-        updateWaitingPage(WAITING_TIMER_DELETE + 1, 1);
         break;
     case 51:
         stopWaitingPage();
