@@ -3,6 +3,8 @@
 // the release of a pressed button.
 #pragma once
 
+#include "picture_path.h"
+
 #include <lite/label.h>
 #include <lite/text_button.h>
 #include <lite/types.h>
@@ -18,9 +20,9 @@ struct OverlayButtonLook {
 };
 
 // The standard OK button's pictures.
-inline constexpr const char* kOverlayOkImages[3] = {"/usr/local/share/zol/image/button_standard.png",
-                                             "/usr/local/share/zol/image/button_standard_pressed.png",
-                                             "/usr/local/share/zol/image/button_standard.png"};
+inline constexpr auto kOverlayOkNormal = picturePath("button_standard.png");
+inline constexpr auto kOverlayOkPressed = picturePath("button_standard_pressed.png");
+inline constexpr const char* kOverlayOkImages[3] = {kOverlayOkNormal, kOverlayOkPressed, kOverlayOkNormal};
 
 // A button at box with the look's pictures (the normal one's name kept for
 // the content dump), white caption and press handler; the caption is the

@@ -146,13 +146,6 @@ void pageDisappeared(PageBase* page)
     page->isAppeared = 0;
 }
 
-void pageLocked(PageBase* page, void (*refresh)(void))
-{
-    pthread_mutex_lock(&page->mutex);
-    refresh();
-    pthread_mutex_unlock(&page->mutex);
-}
-
 int pageHandleEvent(PageBase* page, uint32_t type, uint32_t action, intptr_t argument)
 {
     for (size_t i = 0; i < page->handlerCount; ++i) {

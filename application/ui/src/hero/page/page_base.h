@@ -166,9 +166,6 @@ private:
     pthread_mutex_t* mutex_;
 };
 
-// Runs refresh under the page mutex.
-void pageLocked(PageBase* page, void (*refresh)(void));
-
 // The listener's body: runs, under the page mutex, each handler whose type
 // and action equal the event's and whose condition holds. 0.
 int pageHandleEvent(PageBase* page, uint32_t type, uint32_t action, intptr_t argument);
