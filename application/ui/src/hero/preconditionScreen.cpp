@@ -2,6 +2,8 @@
 // vehicle cannot pre-condition now (low fuel, low charge, not enough energy,
 // an error), by the vehicle's climate request status, with an OK button that
 // closes it.
+#include "preconditionScreen.h"
+
 #include "activity_prepare.h"
 #include "font_by_tag.h"
 #include "im_request_table.h"
