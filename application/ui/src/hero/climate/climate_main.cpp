@@ -12,6 +12,7 @@
 #include "lang_label.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "mutex_lock.h"
 #include "page_base.h"
 #include "page_dump.h"
 #include "page_thread.h"
@@ -366,7 +367,7 @@ void showNoTimer()
 
 void nextTimerDisplay()
 {
-    pthread_mutex_lock(&g.displayMutex);
+    const MutexLock locked(&g.displayMutex);
     int day = -1;
     const ClimateTimer* timer = nullptr;
     if (isHybrid()) {
@@ -386,7 +387,6 @@ void nextTimerDisplay()
             redrawBoxInParent(LITE_BOX(label));
         }
     }
-    pthread_mutex_unlock(&g.displayMutex);
 }
 
 void dump()

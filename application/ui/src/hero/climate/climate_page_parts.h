@@ -19,15 +19,6 @@
 #include <initializer_list>
 #include <stdint.h>
 
-// The climate switch state's mutex, held for a scope.
-class [[nodiscard]] ClimateSwitchLock {
-public:
-    ClimateSwitchLock() { pthread_mutex_lock(&g_ac_switch.mutex); }
-    ~ClimateSwitchLock() { pthread_mutex_unlock(&g_ac_switch.mutex); }
-    ClimateSwitchLock(const ClimateSwitchLock&) = delete;
-    ClimateSwitchLock& operator=(const ClimateSwitchLock&) = delete;
-};
-
 // Results go to the page as window time-outs this long after the answer;
 // the waiting page closes this long after.
 constexpr int kClimateResultDelayMs = 30;

@@ -114,23 +114,23 @@ int send_timer_info(uint32_t id, ClimateTimer timer, uint8_t on)
 
 void turn_on_ac(uint8_t on)
 {
-    pthread_mutex_lock(&g_ac_switch.mutex);
-    UI_LOG_INFO("[%s][%d]:%s: g_ac_on = %d, turn_on = %d\n", __func__, g_ac_switch.g_ac_on, on);
-    if (on == g_ac_switch.g_ac_on) {
-        pthread_mutex_unlock(&g_ac_switch.mutex);
-        return;
+    {
+        const ClimateSwitchLock locked;
+        UI_LOG_INFO("[%s][%d]:%s: g_ac_on = %d, turn_on = %d\n", __func__, g_ac_switch.g_ac_on, on);
+        if (on == g_ac_switch.g_ac_on) {
+            return;
+        }
+        g_ac_switch.g_ac_on = on;
+        g_ac_switch.g_waiting_vehicle = 1;
+        setPreconditionShown(0);
     }
-    g_ac_switch.g_ac_on = on;
-    g_ac_switch.g_waiting_vehicle = 1;
-    setPreconditionShown(0);
-    pthread_mutex_unlock(&g_ac_switch.mutex);
     // The request leaves the switch state free: the link may take its time.
     set_ventilation(on != 0);
 }
 
 void update_ac_status_from_vehicle(void)
 {
-    pthread_mutex_lock(&g_ac_switch.mutex);
+    const ClimateSwitchLock locked;
     UI_LOG_INFO("[%s][%d]:%s: g_ac_on = %d, util_is_ac_on = %d\n", __func__, g_ac_switch.g_ac_on,
                 util_is_ac_on() ? 1 : 0);
     g_ac_switch.g_ac_on = util_is_ac_on() ? 1 : 0;
@@ -138,13 +138,12 @@ void update_ac_status_from_vehicle(void)
     if (climate_request_accepted()) {
         setPreconditionShown(1);
     }
-    pthread_mutex_unlock(&g_ac_switch.mutex);
 }
 
 void update_ac_status_by_connection_change(void)
 {
     const uint8_t inRange = connected() ? 1 : 0;
-    pthread_mutex_lock(&g_ac_switch.mutex);
+    const ClimateSwitchLock locked;
     UI_LOG_INFO("[%s][%d]:%s: g_ac_on = %d, util_is_ac_on = %d\n", __func__, g_ac_switch.g_ac_on,
                 util_is_ac_on() ? 1 : 0);
     if (inRange != g_ac_switch.lastInRange) {
@@ -152,7 +151,6 @@ void update_ac_status_by_connection_change(void)
         g_ac_switch.g_waiting_vehicle = 0;
     }
     g_ac_switch.lastInRange = inRange;
-    pthread_mutex_unlock(&g_ac_switch.mutex);
 }
 
 int get_latest_next_day(uint8_t mask, uint32_t minute, uint32_t hour, uint8_t active, int32_t* seconds)

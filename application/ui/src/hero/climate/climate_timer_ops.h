@@ -6,6 +6,7 @@
 #pragma once
 
 #include "climate_timer.h"
+#include "mutex_lock.h"
 
 #include <pthread.h>
 #include <stdint.h>
@@ -40,6 +41,12 @@ struct ClimateSwitchState {
     uint8_t lastInRange;
 };
 extern ClimateSwitchState g_ac_switch;
+
+// The climate switch state's mutex, held for a scope.
+class [[nodiscard]] ClimateSwitchLock : public MutexLock {
+public:
+    ClimateSwitchLock() : MutexLock(&g_ac_switch.mutex) {}
+};
 
 // The key's clock in local time.
 struct tm climate_local_now(void);

@@ -2,6 +2,7 @@
 #include "charging_ring.h"
 
 #include "lang_widgets.h"
+#include "mutex_lock.h"
 #include "page_slots.h"
 #include "ui_log.h"
 #include "vehicle_predicates.h"
@@ -191,7 +192,7 @@ bool rest(ChargingRing* ring, int ms)
 // Runs the cycle until stopped, after a lead of leadMs without a frame.
 void animate(ChargingRing* ring, int kind, const Step* cycle, size_t steps, int leadMs)
 {
-    pthread_mutex_lock(&ring->animationMutex);
+    const MutexLock locked(&ring->animationMutex);
     ring->animationKind.store(kind);
     LiteImage* shown = nullptr;
     bool running = leadMs == 0 || rest(ring, leadMs);
@@ -208,7 +209,6 @@ void animate(ChargingRing* ring, int kind, const Step* cycle, size_t steps, int 
     }
     setVisible(shown, false);
     ring->animationKind.store(CHARGING_ANIMATION_NONE);
-    pthread_mutex_unlock(&ring->animationMutex);
 }
 
 void chargingInitThread(PageThread*, void* arg)
@@ -321,7 +321,7 @@ void createChargingRingWithSet(ChargingRing* ring, LiteBox* parent, int set)
 
 void destroyChargingRing(ChargingRing* ring)
 {
-    pthread_mutex_lock(&ring->lock);
+    const MutexLock locked(&ring->lock);
     endThread(ring);
     LiteImage** pictures[] = {&ring->plug, &ring->white, &ring->green, &ring->red};
     for (LiteImage** picture : pictures) {
@@ -331,7 +331,6 @@ void destroyChargingRing(ChargingRing* ring)
         destroyImage(&ring->blue[i]);
         destroyImage(&ring->yellow[i]);
     }
-    pthread_mutex_unlock(&ring->lock);
 }
 
 void loadChargingRingImages(ChargingRing* ring, int mode)
@@ -357,25 +356,23 @@ void hideStaticRingImages(ChargingRing* ring)
 
 void cancelChargingAnimation(ChargingRing* ring)
 {
-    pthread_mutex_lock(&ring->lock);
+    const MutexLock locked(&ring->lock);
     cancelLocked(ring);
-    pthread_mutex_unlock(&ring->lock);
 }
 
 void stopChargingRing(ChargingRing* ring)
 {
-    pthread_mutex_lock(&ring->lock);
+    const MutexLock locked(&ring->lock);
     cancelLocked(ring);
     setVisible(ring->plug, false);
     if (ring->page->afterStop != nullptr) {
         ring->page->afterStop(ring);
     }
-    pthread_mutex_unlock(&ring->lock);
 }
 
 void updateChargingRing(ChargingRing* ring)
 {
-    pthread_mutex_lock(&ring->lock);
+    const MutexLock locked(&ring->lock);
     int state = CHARGING_STATE_INVALID;
     uint32_t rawMode = 0;
     if (isKeyConnected()) {
@@ -411,7 +408,6 @@ void updateChargingRing(ChargingRing* ring)
     if (ring->page->afterUpdate != nullptr) {
         ring->page->afterUpdate(ring, state, rawMode);
     }
-    pthread_mutex_unlock(&ring->lock);
 }
 
 const char* chargingRingPicture(const ChargingRing* ring)

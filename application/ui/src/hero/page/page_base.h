@@ -26,6 +26,7 @@
 
 #include "activity.h"
 #include "im_events.h"
+#include "mutex_lock.h"
 #include "vehicle_update_record.h"
 
 #include <pthread.h>
@@ -155,15 +156,9 @@ void pageAppeared(PageBase* page);
 void pageDisappeared(PageBase* page);
 
 // Holds the page mutex for its scope.
-class [[nodiscard]] PageLock {
+class [[nodiscard]] PageLock : public MutexLock {
 public:
-    explicit PageLock(PageBase* page) : mutex_(&page->mutex) { pthread_mutex_lock(mutex_); }
-    ~PageLock() { pthread_mutex_unlock(mutex_); }
-    PageLock(const PageLock&) = delete;
-    PageLock& operator=(const PageLock&) = delete;
-
-private:
-    pthread_mutex_t* mutex_;
+    explicit PageLock(PageBase* page) : MutexLock(&page->mutex) {}
 };
 
 // The listener's body: runs, under the page mutex, each handler whose type
