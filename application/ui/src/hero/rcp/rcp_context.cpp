@@ -2,6 +2,7 @@
 #include "rcp_context.h"
 
 #include "im_events.h"
+#include "mutex_lock.h"
 #include "overlay_requests.h"
 #include "rcp_popup.h"
 #include "rcp_slots.h"
@@ -114,16 +115,17 @@ void rcpContextWindowInit(activity_t* activity)
 void rcpContextForgetWidgets(void)
 {
     context.splashThread.stop();
-    pthread_mutex_lock(&context.state1Mutex);
-    context.splashBackground = nullptr;
-    context.splashVehicle = nullptr;
-    for (LiteImage*& frame : context.splashFrames) {
-        frame = nullptr;
+    {
+        const MutexLock locked(&context.state1Mutex);
+        context.splashBackground = nullptr;
+        context.splashVehicle = nullptr;
+        for (LiteImage*& frame : context.splashFrames) {
+            frame = nullptr;
+        }
+        context.splashConnected = nullptr;
+        context.splashPrimary = nullptr;
+        context.splashSecondary = nullptr;
     }
-    context.splashConnected = nullptr;
-    context.splashPrimary = nullptr;
-    context.splashSecondary = nullptr;
-    pthread_mutex_unlock(&context.state1Mutex);
     context.built = 0;
 }
 

@@ -1,6 +1,7 @@
 // The parking movement screen: the car between its arrows, the move codes and the stop.
 #include "rcp_state5.h"
 
+#include "mutex_lock.h"
 #include "rcp_states.h"
 #include "widget_ops.h"
 
@@ -233,17 +234,18 @@ LiteButton* newButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPress
 
 void resetCar()
 {
-    pthread_mutex_lock(&view.mutex);
-    view.lastTouchY = 0;
-    placeCar(kCarRestY);
-    view.forwardLatch = 0;
-    view.backwardLatch = 0;
-    view.forwardMoving = 0;
-    view.backwardMoving = 0;
-    forwardAllowed = 1;
-    backwardAllowed = 1;
-    hideDriveArrows();
-    pthread_mutex_unlock(&view.mutex);
+    {
+        const MutexLock locked(&view.mutex);
+        view.lastTouchY = 0;
+        placeCar(kCarRestY);
+        view.forwardLatch = 0;
+        view.backwardLatch = 0;
+        view.forwardMoving = 0;
+        view.backwardMoving = 0;
+        forwardAllowed = 1;
+        backwardAllowed = 1;
+        hideDriveArrows();
+    }
     UI_LOG_DEBUG("[%s][%d]:Enter, reset to original position");
     refreshCar();
 }
@@ -479,7 +481,7 @@ void state5Init(activity_t* activity)
         return;
     }
     LiteBox* parent = activity->window->box;
-    pthread_mutex_lock(&view.mutex);
+    const MutexLock locked(&view.mutex);
     view.background = newImage(parent, {0, 0, 240, 320}, kBackground);
     view.forwardArrow = newImage(parent, {0, 0, 240, 160}, picturePath("rcp_state5_arrow_front.png"));
     view.backwardArrow = newImage(parent, {0, 160, 240, 160}, picturePath("rcp_state5_arrow_back.png"));
@@ -509,7 +511,6 @@ void state5Init(activity_t* activity)
         lite_enable_button(view.slider, 0);
     }
     view.tableBuilt = 0;
-    pthread_mutex_unlock(&view.mutex);
 }
 
 void state5Enter(activity_t* activity)
@@ -525,10 +526,11 @@ void state5Enter(activity_t* activity)
         view.tableBuilt = 1;
     }
     setVisible(view.background, true);
-    pthread_mutex_lock(&view.mutex);
-    setVisible(view.car, true);
-    placeCar(kCarRestY);
-    pthread_mutex_unlock(&view.mutex);
+    {
+        const MutexLock locked(&view.mutex);
+        setVisible(view.car, true);
+        placeCar(kCarRestY);
+    }
     refreshCar();
     setButton(view.slider, true, true);
     release(view.forwardButton);
@@ -570,9 +572,8 @@ void state5Exit(activity_t*)
     }
     applyTable();
     setButton(view.slider, false, false);
-    pthread_mutex_lock(&view.mutex);
+    const MutexLock locked(&view.mutex);
     setVisible(view.car, false);
-    pthread_mutex_unlock(&view.mutex);
 }
 
 int state5Handle(activity_t* activity, int argument)
@@ -610,11 +611,10 @@ void state5Back(activity_t*, int)
 
 void carTo(int y, LiteImage* shown, LiteImage* hidden)
 {
-    pthread_mutex_lock(&view.mutex);
+    const MutexLock locked(&view.mutex);
     placeCar(y);
     setVisible(shown, true);
     setVisible(hidden, false);
-    pthread_mutex_unlock(&view.mutex);
 }
 
 // One side of rcpMoveButtonPressed: the move code once per move, the car
@@ -622,30 +622,36 @@ void carTo(int y, LiteImage* shown, LiteImage* hidden)
 void pressMove(uint8_t enable, int allowed, uint8_t& latch, uint8_t code, int y, LiteImage* drive, LiteImage* other,
                const char* movingLog, const char* startLog)
 {
-    pthread_mutex_lock(&view.mutex);
-    if (enable == 0 || allowed == 0 || view.heldUntilLift != 0) {
-        view.forwardLatch = 0;
-        view.backwardLatch = 0;
-        placeCar(kCarRestY);
-        hideDriveArrows();
-    } else if (latch != 0) {
-        UI_LOG_DEBUG(movingLog);
-    } else {
-        latch = 1;
-        view.rcpButtonStatus = code;
-        pthread_mutex_unlock(&view.mutex);
-        sendCode(code);
-        pthread_mutex_lock(&view.mutex);
+    // The code goes out with the view free: the send may wait for the link.
+    bool starts = false;
+    {
+        const MutexLock locked(&view.mutex);
+        if (enable == 0 || allowed == 0 || view.heldUntilLift != 0) {
+            view.forwardLatch = 0;
+            view.backwardLatch = 0;
+            placeCar(kCarRestY);
+            hideDriveArrows();
+        } else if (latch != 0) {
+            UI_LOG_DEBUG(movingLog);
+        } else {
+            latch = 1;
+            view.rcpButtonStatus = code;
+            starts = true;
+        }
+    }
+    if (!starts) {
+        refreshCar();
+        return;
+    }
+    sendCode(code);
+    {
+        const MutexLock locked(&view.mutex);
         placeCar(y);
         setVisible(drive, true);
         setVisible(other, false);
-        pthread_mutex_unlock(&view.mutex);
-        refreshCar();
-        UI_LOG_DEBUG(startLog);
-        return;
     }
-    pthread_mutex_unlock(&view.mutex);
     refreshCar();
+    UI_LOG_DEBUG(startLog);
 }
 
 // Ends a drag that left the move: the car back at rest and the stop.
@@ -653,10 +659,11 @@ void restore(uint8_t& latch)
 {
     UI_LOG_DEBUG("[%s][%d]:Car restore to origin position");
     latch = 0;
-    pthread_mutex_lock(&view.mutex);
-    placeCar(kCarRestY);
-    hideDriveArrows();
-    pthread_mutex_unlock(&view.mutex);
+    {
+        const MutexLock locked(&view.mutex);
+        placeCar(kCarRestY);
+        hideDriveArrows();
+    }
     rcpOnCarStop();
 }
 
@@ -806,9 +813,10 @@ void rcpOnCarStop(void)
     forwardAllowed = 1;
     backwardAllowed = 1;
     release(view.slider);
-    pthread_mutex_lock(&view.mutex);
-    placeCar(kCarRestY);
-    pthread_mutex_unlock(&view.mutex);
+    {
+        const MutexLock locked(&view.mutex);
+        placeCar(kCarRestY);
+    }
 
     clean_rcp_msg_queue();
     UI_LOG_DEBUG("[%s][%d]:Send stop");
@@ -832,11 +840,12 @@ void rcpOnCarStop(void)
     }
     // The stop went out whatever ST_CONN reads: the move is over, and the
     // next press starts a new one.
-    pthread_mutex_lock(&view.mutex);
-    view.forwardLatch = 0;
-    view.backwardLatch = 0;
-    hideDriveArrows();
-    pthread_mutex_unlock(&view.mutex);
+    {
+        const MutexLock locked(&view.mutex);
+        view.forwardLatch = 0;
+        view.backwardLatch = 0;
+        hideDriveArrows();
+    }
     release(view.forwardButton);
     release(view.backwardButton);
     refreshCar();

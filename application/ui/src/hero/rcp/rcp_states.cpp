@@ -5,6 +5,7 @@
 #include "font_by_tag.h"
 #include "lang_lookup.h"
 #include "lang_widgets.h"
+#include "mutex_lock.h"
 #include "palette.h"
 #include "picture_path.h"
 #include "qas_message.h"
@@ -189,17 +190,18 @@ void hideSplash()
 bool splashStep(int hide, int show)
 {
     RcpContext& c = ctx();
-    pthread_mutex_lock(&c.state1Mutex);
-    if (hide >= 0) {
-        setSplashVisible(c.splashFrames[hide], false);
+    {
+        const MutexLock locked(&c.state1Mutex);
+        if (hide >= 0) {
+            setSplashVisible(c.splashFrames[hide], false);
+        }
+        if (show >= 0) {
+            setSplashVisible(c.splashFrames[show], true);
+        }
+        if (c.splashFrames[0] != nullptr) {
+            redrawBoxInParent(LITE_BOX(c.splashFrames[0]));
+        }
     }
-    if (show >= 0) {
-        setSplashVisible(c.splashFrames[show], true);
-    }
-    if (c.splashFrames[0] != nullptr) {
-        redrawBoxInParent(LITE_BOX(c.splashFrames[0]));
-    }
-    pthread_mutex_unlock(&c.state1Mutex);
     return c.splashThread.sleepMs(kFrameMs);
 }
 
@@ -209,31 +211,31 @@ bool splashStep(int hide, int show)
 void splashCleanup()
 {
     RcpContext& c = ctx();
-    pthread_mutex_lock(&c.state1Mutex);
-    for (LiteImage* frame : c.splashFrames) {
-        setSplashVisible(frame, false);
-    }
-    const bool leaving = c.state1Leaving != 0;
-    if (leaving) {
+    bool leaving = false;
+    {
+        const MutexLock locked(&c.state1Mutex);
+        for (LiteImage* frame : c.splashFrames) {
+            setSplashVisible(frame, false);
+        }
+        leaving = c.state1Leaving != 0;
         c.state1Leaving = 0;
     }
-    pthread_mutex_unlock(&c.state1Mutex);
     if (leaving) {
         UI_LOG_DEBUG("[%s][%d]:Press BackButton");
     } else {
         const int st = rcpStConn();
         if (st != 2 && st != 3) {
-            pthread_mutex_lock(&c.state1Mutex);
+            const MutexLock locked(&c.state1Mutex);
             setSplashVisible(c.splashConnected, true);
             redrawSplash();
-            pthread_mutex_unlock(&c.state1Mutex);
         }
         clearUiFlag(getUiControlObj(), UI_FLAG_TOUCH_BLOCKED);
         c.splashThread.lingerMs(kConnectedMs);
     }
-    pthread_mutex_lock(&c.state1Mutex);
-    hideSplash();
-    pthread_mutex_unlock(&c.state1Mutex);
+    {
+        const MutexLock locked(&c.state1Mutex);
+        hideSplash();
+    }
     UI_LOG_DEBUG("[%s][%d]:Exit");
 }
 
@@ -276,7 +278,7 @@ void state1Init(activity_t* activity)
     }
     RcpContext& c = ctx();
     LiteBox* parent = activity->window->box;
-    pthread_mutex_lock(&c.state1Mutex);
+    const MutexLock locked(&c.state1Mutex);
     c.splashBackground =
         newSplashImage(parent, DFBRectangle{1, 1, 240, 320}, picturePath("rcp_state1_background.png"));
     char path[kPathSize];
@@ -290,7 +292,6 @@ void state1Init(activity_t* activity)
     }
     c.splashPrimary = newSplashLabel(parent, kSplashPrimaryTag, PALETTE_WHITE, 44);
     c.splashSecondary = newSplashLabel(parent, kSplashSecondaryTag, PALETTE_GREY, 64);
-    pthread_mutex_unlock(&c.state1Mutex);
 }
 
 int state1Timeout(int)
@@ -309,23 +310,24 @@ void state1Enter(activity_t* activity)
     // A splash of the last run may still be in its clean-up: its hiding
     // must not meet this run's splash.
     c.splashThread.join();
-    pthread_mutex_lock(&c.state1Mutex);
-    char path[kPathSize];
-    rcpVehiclePicturePath(kSplashVehicles, path, sizeof path);
-    if (c.splashVehicle != nullptr) {
-        vek_lite_load_image(c.splashVehicle, path);
+    {
+        const MutexLock locked(&c.state1Mutex);
+        char path[kPathSize];
+        rcpVehiclePicturePath(kSplashVehicles, path, sizeof path);
+        if (c.splashVehicle != nullptr) {
+            vek_lite_load_image(c.splashVehicle, path);
+        }
+        setSplashVisible(c.splashBackground, true);
+        setSplashVisible(c.splashVehicle, true);
+        setSplashVisible(c.splashConnected, false);
+        if (c.splashPrimary != nullptr) {
+            setSplashTexts();
+            lite_set_box_visible(LITE_BOX(c.splashPrimary), 1);
+            lite_set_box_visible(LITE_BOX(c.splashSecondary), 1);
+        }
+        c.state1Leaving = 0;
+        c.state1ChangePending = 0;
     }
-    setSplashVisible(c.splashBackground, true);
-    setSplashVisible(c.splashVehicle, true);
-    setSplashVisible(c.splashConnected, false);
-    if (c.splashPrimary != nullptr) {
-        setSplashTexts();
-        lite_set_box_visible(LITE_BOX(c.splashPrimary), 1);
-        lite_set_box_visible(LITE_BOX(c.splashSecondary), 1);
-    }
-    c.state1Leaving = 0;
-    c.state1ChangePending = 0;
-    pthread_mutex_unlock(&c.state1Mutex);
     setUiFlag(getUiControlObj(), UI_FLAG_TOUCH_BLOCKED);
     rcpTouchesBlocked();
     lite_enqueue_window_timeout(kSplashTimeoutMs, state1Timeout, 0, &c.state1TimeoutId);
@@ -351,9 +353,10 @@ int state1Handle(activity_t*, int argument)
 {
     RcpContext& c = ctx();
     if (argument != 0) {
-        pthread_mutex_lock(&c.state1Mutex);
-        setSplashTexts();
-        pthread_mutex_unlock(&c.state1Mutex);
+        {
+            const MutexLock locked(&c.state1Mutex);
+            setSplashTexts();
+        }
         return 0;
     }
     const int st = rcpStConn();
@@ -377,9 +380,8 @@ int state1Handle(activity_t*, int argument)
 void setLeaving()
 {
     RcpContext& c = ctx();
-    pthread_mutex_lock(&c.state1Mutex);
+    const MutexLock locked(&c.state1Mutex);
     c.state1Leaving = 1;
-    pthread_mutex_unlock(&c.state1Mutex);
 }
 
 void state1Back(activity_t*, int flag)
