@@ -232,18 +232,24 @@ LiteButton* newButton(LiteBox* parent, const DFBRectangle& rect, LiteButtonPress
 
 // --- The car ---------------------------------------------------------------------
 
+// No move latched or under way, both directions allowed: the state at rest.
+void clearMoves()
+{
+    view.forwardLatch = 0;
+    view.backwardLatch = 0;
+    view.forwardMoving = 0;
+    view.backwardMoving = 0;
+    forwardAllowed = 1;
+    backwardAllowed = 1;
+}
+
 void resetCar()
 {
     {
         const MutexLock locked(&view.mutex);
         view.lastTouchY = 0;
         placeCar(kCarRestY);
-        view.forwardLatch = 0;
-        view.backwardLatch = 0;
-        view.forwardMoving = 0;
-        view.backwardMoving = 0;
-        forwardAllowed = 1;
-        backwardAllowed = 1;
+        clearMoves();
         hideDriveArrows();
     }
     UI_LOG_DEBUG("[%s][%d]:Enter, reset to original position");
@@ -553,12 +559,7 @@ void state5Exit(activity_t*)
     release(view.backwardButton);
     view.forwardEnable = 0;
     view.backwardEnable = 0;
-    view.forwardLatch = 0;
-    view.backwardLatch = 0;
-    view.forwardMoving = 0;
-    view.backwardMoving = 0;
-    forwardAllowed = 1;
-    backwardAllowed = 1;
+    clearMoves();
     view.lastTouchY = 0;
     view.rcpButtonStatus = 0;
     view.activity = nullptr;
